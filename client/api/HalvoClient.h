@@ -1,0 +1,77 @@
+/*
+ * HalvoClient: the flat interface of the device engine, media engine and
+ * local data. C-compatible. Every record that crosses this interface has a
+ * fixed size and fixed offsets (asserted below); text fields are
+ * NUL-terminated UTF-8. The caller owns every buffer it passes.
+ */
+#ifndef HALVO_CLIENT_H
+#define HALVO_CLIENT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(HalvoClient_BUILDING)
+#define HALVO_API __attribute__((visibility("default")))
+#else
+#define HALVO_API
+#endif
+
+#ifdef __cplusplus
+#define HALVO_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+extern "C" {
+#else
+#define HALVO_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+/* ===== Result codes ===== */
+#define HALVO_CLIENT_SUCCESS 1
+#define HALVO_CLIENT_ERROR_UNKNOWN 0
+#define HALVO_CLIENT_ERROR_INVALID_PARAM (-1)
+#define HALVO_CLIENT_ERROR_DEVICE_NOTEXIST (-2)
+#define HALVO_CLIENT_ERROR_DEVICE_OFFLINE (-3)
+#define HALVO_CLIENT_ERROR_TIMEOUT (-4)
+#define HALVO_CLIENT_ERROR_CONNECT_SERVER (-5)
+#define HALVO_CLIENT_ERROR_GROUP_NOTEXIST (-6)
+#define HALVO_CLIENT_ERROR_PASSWORD (-7)
+#define HALVO_CLIENT_ERROR_USER_NOTEXIST (-8)
+#define HALVO_CLIENT_ERROR_DEVICE_NAMEHASEXIST (-12)
+#define HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST (-13)
+#define HALVO_CLIENT_ERROR_GROUP_HASEXIST (-14)
+#define HALVO_CLIENT_ERROR_NO_PERMISSION (-15)
+#define HALVO_CLIENT_ERROR_WND_NOTPLAYING (-23)
+#define HALVO_CLIENT_ERROR_NOT_SUPPORTED (-25)
+#define HALVO_CLIENT_ERROR_USER_LOCKED (-27)
+#define HALVO_CLIENT_ERROR_USER_BLACKLIST (-28)
+#define HALVO_CLIENT_ERROR_VIEW_NAMEHASEXIST (-33)
+#define HALVO_CLIENT_ERROR_WND_NOTREGISTERED (-37)
+#define HALVO_CLIENT_ERROR_USER_NAMEHASEXIST (-38)
+#define HALVO_CLIENT_ERROR_DEVICE_LIMIT (-100)
+
+/* Client types given to Halvo_Client_Init. */
+#define HalvoClientType_Torvin 0
+#define HalvoClientType_Selvane 1
+
+/*
+ * The client callback: category, code, three integers, a data pointer valid
+ * only during the call, two further pointer-sized values, and the user data
+ * given to Halvo_Client_Init. May be called on any thread.
+ */
+typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data,
+                                    intptr_t arg4, intptr_t arg5, void *user);
+
+/* ===== Records ===== */
+/* (each area adds its public records in its own block below) */
+
+/* ----- records: devices and groups ----- */
+/* ----- end records: devices and groups ----- */
+
+/* ===== Exports ===== */
+
+/* ----- exports: lifecycle ----- */
+/* ----- end exports: lifecycle ----- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HALVO_CLIENT_H */

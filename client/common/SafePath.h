@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Names that become part of a path (user, device, map, channel names) pass
+// through here, so no outside text can steer a write or a delete elsewhere.
+namespace SafePath {
+
+// One path component made of the name: separators, NUL and control
+// characters become '_', "." and ".." become "_" and "__", an empty name
+// becomes "_". Printable non-ASCII text is kept.
+QString component(const QString &name);
+
+// True when path, made absolute and cleaned, lies inside root (or is root).
+bool isInside(const QString &root, const QString &path);
+
+// root + "/" + component(name); the result always lies inside root.
+QString child(const QString &root, const QString &name);
+
+} // namespace SafePath

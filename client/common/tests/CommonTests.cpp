@@ -1,0 +1,76 @@
+#include "AppPaths.h"
+#include "FixedText.h"
+#include "SafePath.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+TEST(FixedText, CutsAtCharacterBoundaryAndTerminates)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        size_t field;
+        QByteArray expected;
+    } cases[] = {
+        {"fits", "abc", 8, "abc"},
+        {"exactly field minus one", "abcdefg", 8, "abcdefg"},
+        {"one too long", "abcdefgh", 8, "abcdefg"},
+        {"two-byte char across the end", QString::fromUtf8("abcdef\xC3\xA9"), 8, "abcdef"},
+        {"three-byte char across the end", QString::fromUtf8("abcde\xE2\x82\xAC"), 8, "abcde"},
+        {"three-byte char fits", QString::fromUtf8("abcd\xE2\x82\xAC"), 8, QByteArray("abcd\xE2\x82\xAC")},
+        {"empty", "", 4, ""},
+        {"one byte field", "x", 1, ""},
+    };
+    for (const auto &c : cases) {
+        char field[16];
+        std::memset(field, 'Z', sizeof field);
+        FixedText::write(field, c.field, c.text);
+        EXPECT_EQ(FixedText::bytes(field, c.field), c.expected) << c.name;
+        EXPECT_EQ(field[c.field - 1], '\0') << c.name;
+        EXPECT_EQ(field[c.field], 'Z') << c.name << ": wrote past the field";
+    }
+}
+
+TEST(FixedText, ReadIsBoundedByTheField)
+{
+    char field[4] = {'a', 'b', 'c', 'd'}; // no NUL inside
+    EXPECT_EQ(FixedText::read(field), QString("abcd"));
+}
+
+TEST(RecordField, LittleEndianAndBoundsChecked)
+{
+    uint8_t rec[8] = {};
+    RecordField::setInt32(rec, sizeof rec, 2, -2);
+    EXPECT_EQ(rec[2], 0xFE);
+    EXPECT_EQ(rec[5], 0xFF);
+    EXPECT_EQ(RecordField::getInt32(rec, sizeof rec, 2), -2);
+    RecordField::setInt32(rec, sizeof rec, 5, 7); // would cross the end
+    EXPECT_EQ(rec[7], 0);
+    EXPECT_EQ(RecordField::getInt32(rec, sizeof rec, 6), 0);
+    EXPECT_EQ(RecordField::getInt32(rec, sizeof rec, SIZE_MAX - 1), 0);
+}
+
+TEST(SafePath, ComponentsNeverLeaveTheirRoot)
+{
+    const QString root = QDir::tempPath() + "/root";
+    const QStringList names = {"../x", "..", ".", "a/b", "a\\b", "", "/etc/passwd", QString::fromUtf8("caf\xC3\xA9")};
+    for (const QString &name : names) {
+        const QString p = SafePath::child(root, name);
+        EXPECT_TRUE(SafePath::isInside(root, p)) << name.toStdString() << " -> " << p.toStdString();
+        EXPECT_NE(p, root) << name.toStdString();
+        EXPECT_FALSE(SafePath::component(name).contains('/')) << name.toStdString();
+    }
+    EXPECT_EQ(SafePath::component(QString::fromUtf8("caf\xC3\xA9")), QString::fromUtf8("caf\xC3\xA9"));
+    EXPECT_FALSE(SafePath::isInside(root, root + "/../rootx"));
+    EXPECT_FALSE(SafePath::isInside(root, root + "x"));
+}
+
+TEST(AppPaths, DataRootFollowsTorvinHome)
+{
+    EXPECT_EQ(AppPaths::dataRoot(), QDir::cleanPath(torvin::test::dataRoot()));
+    EXPECT_EQ(AppPaths::inDataRoot("/ErrorLog/"), AppPaths::dataRoot() + "/ErrorLog/");
+    EXPECT_TRUE(QDir(AppPaths::dataRoot()).exists());
+}

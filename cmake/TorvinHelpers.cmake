@@ -1,0 +1,71 @@
+# Shared shapes for targets, so every component looks the same.
+
+# torvin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [WIDGETS])
+# One GoogleTest program; each test case becomes a ctest test. WIDGETS links the
+# widget test main (QApplication on the offscreen platform) instead of the core one.
+function(torvin_add_test)
+  cmake_parse_arguments(T "WIDGETS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT TORVIN_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_WIDGETS)
+    target_link_libraries(${T_NAME} PRIVATE torvin_testmain_widgets)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE torvin_testmain)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVIN_APP_DIR=${TORVIN_APP_DIR}" TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# torvin_add_library(NAME <name> [SHARED] SOURCES <files...> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDES ...])
+# Builds the sources once as an object library <name>Obj and makes from it
+#  - <name>Static: a static library that tests link to reach internal classes;
+#  - <name>: the deliverable (shared when SHARED is given, else static), which
+#    exports only what is marked with the library's export macro.
+function(torvin_add_library)
+  cmake_parse_arguments(L "SHARED" "NAME" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDES;DEFINES" ${ARGN})
+  add_library(${L_NAME}Obj OBJECT ${L_SOURCES})
+  target_include_directories(${L_NAME}Obj PUBLIC ${L_INCLUDES})
+  target_link_libraries(${L_NAME}Obj PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  target_compile_definitions(${L_NAME}Obj PUBLIC ${L_DEFINES} PRIVATE ${L_NAME}_BUILDING)
+  add_library(${L_NAME}Static STATIC)
+  target_link_libraries(${L_NAME}Static PUBLIC ${L_NAME}Obj ${L_PUBLIC_LIBS} ${L_PRIVATE_LIBS})
+  set_target_properties(${L_NAME}Static PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  if(L_SHARED)
+    add_library(${L_NAME} SHARED)
+  else()
+    add_library(${L_NAME} STATIC)
+    set_target_properties(${L_NAME} PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  endif()
+  target_link_libraries(${L_NAME} PUBLIC ${L_NAME}Obj PRIVATE ${L_PUBLIC_LIBS} ${L_PRIVATE_LIBS})
+endfunction()
+
+# Includes every <folder>/*.cmake fragment below the current source folder.
+# Each component area owns its own fragment, which appends to the variables
+# the including CMakeLists.txt declares.
+macro(torvin_include_fragments)
+  file(GLOB _frags RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cmake)
+  list(SORT _frags)
+  foreach(_f ${_frags})
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${_f})
+  endforeach()
+endmacro()
+
+# Adds every immediate sub-folder that has a CMakeLists.txt.
+macro(torvin_add_subdirs)
+  file(GLOB _subs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT _subs)
+  foreach(_s ${_subs})
+    get_filename_component(_d ${_s} DIRECTORY)
+    add_subdirectory(${_d})
+  endforeach()
+endmacro()

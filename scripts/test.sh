@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds and runs every test.
+# Usage: scripts/test.sh [build-folder]   (default: build)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build}"
+
+"$here/scripts/setup-deps.sh"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel "$(nproc)"
+
+jobs=$(nproc)
+# Tests that need a real X server (OpenGL, window manager) carry the label xvfb.
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --label-exclude xvfb)
+if (cd "$build" && ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'); then
+  (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L xvfb)
+fi

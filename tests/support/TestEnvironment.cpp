@@ -1,0 +1,36 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace torvin::test {
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_root;
+}
+
+void setTimeZone(const char *tz)
+{
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+}
+
+void prepareEnvironment()
+{
+    if (!std::getenv("TZ"))
+        setTimeZone("UTC");
+    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/torvin-test-XXXXXX");
+    ::setenv("TORVIN_HOME", g_root->path().toLocal8Bit().constData(), 1);
+    std::atexit([] { g_root.reset(); });
+}
+
+QString dataRoot()
+{
+    return g_root ? g_root->path() : QString();
+}
+
+} // namespace torvin::test

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace torvin::test {
+
+// Prepares the process for a test run: TZ (UTC unless the caller already set
+// one) and a fresh, empty data root in TORVIN_HOME that is removed at exit.
+void prepareEnvironment();
+
+// The data root this test process uses.
+QString dataRoot();
+
+// Sets TZ for the rest of the process and re-reads it.
+void setTimeZone(const char *tz);
+
+} // namespace torvin::test
