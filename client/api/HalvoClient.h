@@ -65,10 +65,40 @@ typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, 
 /* ----- records: devices and groups ----- */
 /* ----- end records: devices and groups ----- */
 
+/* ----- records: users ----- */
+/* ----- end records: users ----- */
+
+/* ----- records: network search, record files and logs ----- */
+/* ----- end records: network search, record files and logs ----- */
+
+/* ----- records: projects and views ----- */
+/* ----- end records: projects and views ----- */
+
+/* ----- records: media ----- */
+/* ----- end records: media ----- */
+
 /* ===== Exports ===== */
 
 /* ----- exports: lifecycle ----- */
 /* ----- end exports: lifecycle ----- */
+
+/* ----- exports: data center ----- */
+/* ----- end exports: data center ----- */
+
+/* ----- exports: devices, groups and network search ----- */
+/* ----- end exports: devices, groups and network search ----- */
+
+/* ----- exports: users, login, cloud ----- */
+/* ----- end exports: users, login, cloud ----- */
+
+/* ----- exports: windows, live view, tours and views ----- */
+/* ----- end exports: windows, live view, tours and views ----- */
+
+/* ----- exports: configuration and device control ----- */
+/* ----- end exports: configuration and device control ----- */
+
+/* ----- exports: recording, record search, playback ----- */
+/* ----- end exports: recording, record search, playback ----- */
 
 #ifdef __cplusplus
 }
