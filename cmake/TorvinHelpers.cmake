@@ -19,7 +19,10 @@ function(torvin_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVIN_APP_DIR=${TORVIN_APP_DIR}" TIMEOUT ${T_TIMEOUT})
+  # One environment entry only: a list here would be split into separate
+  # property names by gtest_discover_tests. The test support library points
+  # TORVIN_APP_DIR at the application folder itself.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
