@@ -56,8 +56,8 @@ extern "C" {
  * only during the call, two further pointer-sized values, and the user data
  * given to Halvo_Client_Init. May be called on any thread.
  */
-typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data,
-                                    intptr_t arg4, intptr_t arg5, void *user);
+typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data, intptr_t arg4,
+                                    intptr_t arg5, void *user);
 
 /* ===== Records ===== */
 /* (each area adds its public records in its own block below) */
@@ -80,6 +80,28 @@ typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, 
 /* ===== Exports ===== */
 
 /* ----- exports: lifecycle ----- */
+/*
+ * The per-window draw callback (kind 0 of Halvo_Client_RegisterAllCallback),
+ * called on the decoding thread for every decoded frame of a play window
+ * whose number / 64 is its slot: port = the play-window number, dc = the
+ * frame's painting context, window = the native window handle, the picture
+ * size in pixels, frames per second, kilobits per second, the user data.
+ */
+typedef int (*WindowDrawCallback)(int port, void *dc, void *window, int pictureWidth, int pictureHeight, int frameRate,
+                                  int bitRate, void *user);
+
+/*
+ * Starts the library (the first argument is not used). A second call only
+ * replaces the callback, the user data and the client type. Returns 0.
+ */
+HALVO_API int Halvo_Client_Init(int reserved, ClientEventCallback callback, void *user, int clientType);
+/* Stops the library; waits at most 10 s for a running device search. Returns 0. */
+HALVO_API int Halvo_Client_UnInit(void);
+/*
+ * Kind 0: draw callback (a WindowDrawCallback) for slot index 0 to 3; kinds 1
+ * and 2 are kept and never called; other kinds do nothing. Returns 1.
+ */
+HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callback, void *user);
 /* ----- end exports: lifecycle ----- */
 
 /* ----- exports: data center ----- */

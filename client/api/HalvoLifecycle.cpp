@@ -1,1 +1,70 @@
 #include "HalvoClient.h"
+
+#include "CAppThread.h"
+#include "CMessageCenter.h"
+#include "DrawCallbackTable.h"
+#include "connectors/CConfigureHandle.h"
+#include "media/CNetManager.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <mutex>
+
+namespace {
+std::mutex g_lifecycleMutex;
+CAppThread *g_appThread = nullptr;
+
+constexpr int kSearchWaitStepMs = 10;
+constexpr int kSearchWaitLimitMs = 10000;
+
+// Filled in with the data center: it keeps the client type for the rules
+// that differ between the main and the schedule program.
+void GiveDataCenterClientType(int) {}
+
+void WaitWhileDeviceSearchRuns()
+{
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        CConfigureHandle *handle = CConfigureHandle::Existing();
+        if (!handle || handle->IsSearchIdle() || since.elapsed() >= kSearchWaitLimitMs)
+            return;
+        QThread::msleep(kSearchWaitStepMs);
+    }
+}
+} // namespace
+
+extern "C" {
+
+HALVO_API int Halvo_Client_Init(int, ClientEventCallback callback, void *user, int clientType)
+{
+    std::lock_guard<std::mutex> lock(g_lifecycleMutex);
+    CMessageCenter::Instance()->SetClientCallback(callback, user);
+    if (!g_appThread)
+        g_appThread = new CAppThread();
+    GiveDataCenterClientType(clientType);
+    CNetManager::Instance()->setCallback(callback, user);
+    return 0;
+}
+
+HALVO_API int Halvo_Client_UnInit(void)
+{
+    std::lock_guard<std::mutex> lock(g_lifecycleMutex);
+    WaitWhileDeviceSearchRuns();
+    if (g_appThread) {
+        g_appThread->StopAndWait();
+        delete g_appThread;
+        g_appThread = nullptr;
+    }
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->SetClientCallback(nullptr, nullptr);
+    return 0;
+}
+
+HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callback, void *user)
+{
+    return DrawCallbackTable::Instance().Register(kind, index, callback, user);
+}
+
+} // extern "C"

@@ -1,0 +1,249 @@
+#include "CAppThread.h"
+
+#include "CLogicMdl.h"
+#include "CMessageCenter.h"
+#include "connectors/CConfigureHandle.h"
+#include "connectors/CDevCtrlHandle.h"
+#include "media/CAlarmHandle.h"
+#include "media/CDecodeChannelManager.h"
+#include "media/CMonitorHandle.h"
+#include "media/CPlaybackHandle.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kIdleWaitMs = 10;
+
+bool IsMonitorReply(int code)
+{
+    switch (code) {
+    case TaskCode::CloseWindowVideo:
+    case TaskCode::CloseChannelVideo:
+    case TaskCode::CloseDeviceVideo:
+    case TaskCode::ManualRecordStart:
+    case TaskCode::ManualRecordStop:
+    case TaskCode::RecordStop166:
+    case TaskCode::Snapshot:
+    case TaskCode::LoginDevice:
+    case TaskCode::ConfigureReply285:
+    case TaskCode::TalkStart:
+    case TaskCode::TalkStop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsPlaybackReply(int code)
+{
+    switch (code) {
+    case TaskCode::RecordFileQuery:
+    case TaskCode::PlaybackStart:
+    case TaskCode::DownloadStop:
+    case TaskCode::PlaybackPause:
+    case TaskCode::PlaybackSeek:
+    case TaskCode::PlaybackReply415:
+        return true;
+    default:
+        return false;
+    }
+}
+
+intptr_t PayloadOf(const TaskRecord &record)
+{
+    return reinterpret_cast<intptr_t>(record.Payload);
+}
+} // namespace
+
+CAppThread::CAppThread()
+{
+    AcquireMakerConnector();
+    CDecodeChannelManager::Instance()->Init(CDecodeChannelManager::kDefaultChannels);
+    CMessageCenter::Instance()->GetLogicMdl()->SetAppCallback(&CAppThread::OnModuleResult, this);
+    m_stop.store(false);
+    start(QThread::InheritPriority);
+}
+
+CAppThread::~CAppThread()
+{
+    StopAndWait();
+    qDebug() << "CMessageCenter::Release"
+             << "before";
+    CMessageCenter::Release();
+    qDebug() << "CMonitorHandle::UnInstance"
+             << "before";
+    CMonitorHandle::UnInstance();
+    qDebug() << "CPlaybackHandle::UnInstance"
+             << "before";
+    CPlaybackHandle::UnInstance();
+    qDebug() << "CAlarmHandle::UnInstance"
+             << "before";
+    CAlarmHandle::UnInstance();
+    qDebug() << "CConfigureHandle::UnInstance"
+             << "before";
+    CConfigureHandle::UnInstance();
+    qDebug() << "CDataCenter::UnInstance"
+             << "before";
+    ReleaseDataCenter();
+    qDebug() << "CDataCenter::UnInstance"
+             << "after";
+    qDebug() << "ReleaseMakerConnector"
+             << "before";
+    ReleaseMakerConnector();
+    qDebug() << "~CAppThread"
+             << "after";
+}
+
+void CAppThread::AcquireMakerConnector()
+{
+    // Filled in with the connector factory: obtain the connector of vendor 0.
+}
+
+void CAppThread::ReleaseMakerConnector()
+{
+    // Filled in with the connector factory: release vendor types 0 and 8 to 10.
+}
+
+void CAppThread::ReleaseDataCenter()
+{
+    // Filled in with the data center: CDataCenter::UnInstance().
+}
+
+void CAppThread::StoreChangedDeviceRecord(const TaskRecord &)
+{
+    // Filled in with the data center: store the device record again.
+}
+
+int CAppThread::PostTask(TaskRecord &record)
+{
+    CMessageCenter *center = CMessageCenter::Existing();
+    if (!center)
+        return 0;
+    if (record.Kind == TaskKind_Request)
+        center->TrackRequest(record);
+    center->GetLogicMdl()->Route(record);
+    return 0;
+}
+
+void CAppThread::StopAndWait()
+{
+    m_stop.store(true, std::memory_order_release);
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->WakeInboxWaiters();
+    m_fence.wait(*this);
+}
+
+void CAppThread::OnModuleResult(const TaskEnvelope &envelope, void *)
+{
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->PushResult(envelope.Task);
+}
+
+void CAppThread::run()
+{
+    CMessageCenter *center = CMessageCenter::Instance();
+    TaskRecord record;
+    while (!m_stop.load(std::memory_order_acquire)) {
+        if (center->TakeFirst(record) == 0)
+            Dispatch(record);
+        else
+            center->WaitForInbox(kIdleWaitMs);
+    }
+    m_fence.markFinished();
+}
+
+void CAppThread::Dispatch(const TaskRecord &record)
+{
+    if (record.Kind == TaskKind_Reply)
+        DispatchReply(record);
+    else if (record.Kind == TaskKind_Notify)
+        DispatchNotify(record);
+}
+
+void CAppThread::DispatchReply(const TaskRecord &reply)
+{
+    CMessageCenter *center = CMessageCenter::Existing();
+    TaskRecord request;
+    if (!center || center->TakeTrackedRequest(reply.Sequence, request) != 0)
+        return;
+    const int code = request.Code;
+    if (IsMonitorReply(code))
+        CMonitorHandle::Instance()->HandleResponse(request, reply);
+    else if (code >= TaskCode::ConfigureReplyFirst && code <= TaskCode::ConfigureReplyLast)
+        CConfigureHandle::Instance()->HandleResponse(request, reply);
+    else if (IsPlaybackReply(code))
+        CPlaybackHandle::Instance()->OnTaskReply(request, reply);
+}
+
+void CAppThread::DispatchNotify(const TaskRecord &n)
+{
+    const int code = n.Code;
+    switch (code) {
+    case TaskCode::DeviceStatus:
+    case TaskCode::VideoOpened:
+    case TaskCode::AlarmVideoObject:
+    case TaskCode::VideoEvent6:
+    case TaskCode::VideoEvent10:
+    case TaskCode::VideoEvent11:
+    case TaskCode::VideoEvent12:
+    case TaskCode::VideoEvent35:
+        CMonitorHandle::Instance()->HandleNotify(n);
+        return;
+    case TaskCode::DeviceAlarm:
+        CAlarmHandle::Instance()->AddAlarmMessage(n);
+        return;
+    case TaskCode::AlarmEvent:
+        CMessageCenter::NotifyClient(8, n.Param2, n.DeviceId, n.Param1, n.Value1, n.Value2, 0, 0);
+        return;
+    case TaskCode::PlaybackEvent:
+        CPlaybackHandle::Instance()->HandleNotify(n);
+        return;
+    case TaskCode::DeviceRecordChanged:
+        StoreChangedDeviceRecord(n);
+        return;
+    case TaskCode::RebootEnded:
+    case TaskCode::TimeSyncEnded:
+    case TaskCode::DevCtrl28:
+    case TaskCode::DeviceLogCleared:
+    case TaskCode::DevCtrl38:
+        CDevCtrlHandle::Instance()->HandleNotify(n);
+        return;
+    case TaskCode::PtzMoveEnded:
+    case TaskCode::MonitorEvent30:
+        CMessageCenter::NotifyClient(3, code == TaskCode::PtzMoveEnded ? 18 : 19, n.DeviceId, n.Param1, n.Param2,
+                                     n.Value2, 0, 0);
+        return;
+    case TaskCode::MonitorEvent31:
+        CMessageCenter::NotifyClient(3, 20, n.DeviceId, n.Param1, n.Param2, 0, 0, 0);
+        return;
+    case TaskCode::UpgradeProgress:
+        CMessageCenter::NotifyClient(4, 10, n.DeviceId, n.Param1, n.Param2, n.Param3, n.Param4, n.Value1);
+        if (n.Param1 == 2 && (n.Param3 == 0 || n.Param3 == 1))
+            CConfigureHandle::Instance()->UpgradeNextDevice();
+        if (n.DeviceId == -1)
+            qDebug() << "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1";
+        return;
+    case TaskCode::ConfigSessionClosed:
+        CConfigureHandle::Instance()->ReleaseConfigSession(n.DeviceId);
+        return;
+    case TaskCode::SubConnectionBack:
+        CMessageCenter::NotifyClient(2, 4, n.DeviceId, n.Value1, 0, 0, 0, 0);
+        return;
+    case TaskCode::DeviceLogQuery:
+        CMessageCenter::NotifyClient(1, 10, n.DeviceId, 0, n.Param1, PayloadOf(n), 0, 0);
+        return;
+    case TaskCode::DeviceLogQueryEnded:
+        CMessageCenter::NotifyClient(1, 11, n.DeviceId, n.Param1, n.Param2, PayloadOf(n), 0, 0);
+        return;
+    case TaskCode::RecordFileQuery:
+        if (n.Result < 0)
+            CMessageCenter::NotifyClient(1, 12, n.DeviceId, n.Value1, n.Result, 0, 0, 0);
+        else
+            CMessageCenter::NotifyClient(1, 12, n.DeviceId, 0, n.Param1, PayloadOf(n), 0, 0);
+        return;
+    default:
+        if (code >= TaskCode::ConfigFirst && code <= TaskCode::ConfigLast)
+            CConfigureHandle::Instance()->HandleNotify(n);
+        return;
+    }
+}

@@ -1,0 +1,3 @@
+#include "CConfigureMdl.h"
+
+CConfigureMdl::CConfigureMdl(CProcessBase *parent) : CProcessBase(parent, false) {}

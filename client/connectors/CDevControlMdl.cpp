@@ -1,0 +1,3 @@
+#include "CDevControlMdl.h"
+
+CDevControlMdl::CDevControlMdl(CProcessBase *parent) : CProcessBase(parent, false) {}

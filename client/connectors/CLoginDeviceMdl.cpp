@@ -1,0 +1,3 @@
+#include "CLoginDeviceMdl.h"
+
+CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase *parent) : CProcessBase(parent, false) {}

@@ -1,0 +1,9 @@
+# Configure, device-control and login module threads with their handles.
+list(APPEND HALVO_SOURCES
+  connectors/CConfigureHandle.cpp
+  connectors/CConfigureHandle.h
+  connectors/CConfigureMdl.cpp
+  connectors/CDevControlMdl.cpp
+  connectors/CDevCtrlHandle.cpp
+  connectors/CLoginDeviceMdl.cpp
+)

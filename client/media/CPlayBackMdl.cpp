@@ -1,0 +1,3 @@
+#include "CPlayBackMdl.h"
+
+CPlayBackMdl::CPlayBackMdl(CProcessBase *parent) : CProcessBase(parent, false) {}

@@ -1,0 +1,5 @@
+#include "CPlaybackHandle.h"
+
+void CPlaybackHandle::OnTaskReply(const TaskRecord &, const TaskRecord &) {}
+
+void CPlaybackHandle::HandleNotify(const TaskRecord &) {}

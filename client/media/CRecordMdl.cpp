@@ -1,0 +1,16 @@
+#include "CRecordMdl.h"
+
+CRecordMdl::~CRecordMdl()
+{
+    stopRecordThread();
+}
+
+void CRecordMdl::startRecordThread()
+{
+    m_stop.store(false);
+}
+
+void CRecordMdl::stopRecordThread()
+{
+    m_stop.store(true);
+}
