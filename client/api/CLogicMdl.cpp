@@ -98,6 +98,31 @@ void CLogicMdl::StartRecordThread()
     m_recordMdl->startRecordThread();
 }
 
+void CLogicMdl::QueueLoginNow(int deviceId)
+{
+    m_logDevMdl->QueueLoginNow(deviceId);
+}
+
+void CLogicMdl::QueueLoginLater(int deviceId)
+{
+    m_logDevMdl->QueueLoginLater(deviceId);
+}
+
+void CLogicMdl::LogoutAndQueueLogin(int deviceId)
+{
+    m_logDevMdl->LogoutAndQueueLogin(deviceId);
+}
+
+void CLogicMdl::EnableAutoModifyIp(bool enable)
+{
+    m_logDevMdl->EnableAutoModifyIp(enable);
+}
+
+void CLogicMdl::StartLinkCheck()
+{
+    m_logDevMdl->StartLinkCheck();
+}
+
 CProcessBase *CLogicMdl::Module(int moduleId) const
 {
     switch (moduleId) {

@@ -29,7 +29,15 @@ public:
     void SetAppCallback(AppCallback callback, void *argument);
 
     bool IsRecording(int deviceId, int channel);
+    // Called when the data center has loaded the user's data.
     void StartRecordThread();
+
+    // Forwarders to the login module.
+    void QueueLoginNow(int deviceId);
+    void QueueLoginLater(int deviceId);
+    void LogoutAndQueueLogin(int deviceId);
+    void EnableAutoModifyIp(bool enable);
+    void StartLinkCheck();
 
     // The queue owner of a module id; null for ids that are not a module.
     CProcessBase *Module(int moduleId) const;

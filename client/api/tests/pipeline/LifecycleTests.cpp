@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QThread>
 
 #include <thread>
@@ -19,7 +21,7 @@ TEST(Lifecycle, RepeatedInitAndUnInitLeaveNoThreadBehind)
     // A sanitizer starts a helper thread with the first thread of the
     // process; let that happen before the count is taken.
     std::thread([] {}).join();
-    const int baseline = SettledThreadCount(ProcessThreadCount());
+    const int baseline = StableThreadCount();
     EventSink sink;
     for (int round = 0; round < 5; ++round) {
         ASSERT_EQ(Halvo_Client_Init(0, &EventSink::Callback, &sink, HalvoClientType_Torvin), 0) << "round " << round;
@@ -44,7 +46,7 @@ TEST(Lifecycle, SecondInitOnlySwapsTheCallback)
 {
     EventSink first, second;
     ASSERT_EQ(Halvo_Client_Init(0, &EventSink::Callback, &first, HalvoClientType_Torvin), 0);
-    const int threads = SettledThreadCount(ProcessThreadCount());
+    const int threads = StableThreadCount();
     CLogicMdl *router = CMessageCenter::Existing()->GetLogicMdl();
     ASSERT_EQ(Halvo_Client_Init(0, &EventSink::Callback, &second, HalvoClientType_Selvane), 0);
     EXPECT_EQ(ProcessThreadCount(), threads) << "no second dispatch thread";
@@ -175,4 +177,61 @@ TEST(Lifecycle, CloudCodesBecomeClientCodes)
                  {-13, -1}, {-20, -1}, {-23, -1}, {-31, -1}, {0, -1},  {1, 1},    {5, 5}};
     for (const Case &c : cases)
         EXPECT_EQ(TranslateCloudResult(c.cloud), c.client) << "cloud code " << c.cloud;
+}
+
+namespace {
+QStringList g_shutdownLines;
+void CaptureShutdown(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_shutdownLines << text;
+}
+} // namespace
+
+TEST(Lifecycle, ShutDownReleasesInItsOrder)
+{
+    EventSink sink;
+    ASSERT_EQ(Halvo_Client_Init(0, &EventSink::Callback, &sink, HalvoClientType_Torvin), 0);
+    g_shutdownLines.clear();
+    QtMessageHandler previous = qInstallMessageHandler(&CaptureShutdown);
+    Halvo_Client_UnInit();
+    qInstallMessageHandler(previous);
+
+    const char *expected[] = {
+        "CMessageCenter::Release before",
+        "StopThread() before",
+        "StopAllThread() before",
+        "m_recordMdl->stopRecordThread() before",
+        "m_monitorMdl->StopThread() before",
+        " m_logDevMdl->StopThread before",
+        "m_cfgMdl->StopThread() before",
+        "m_devCtrlMdl->StopThread() before",
+        "  m_playbackMdl->StopThread() before",
+        "  m_playbackMdl->StopThread() after",
+        "SAFE_DELETE(m_monitorMdl) before",
+        "SAFE_DELETE(m_logDevMdl) before",
+        "SAFE_DELETE(m_cfgMdl) before",
+        "SAFE_DELETE(m_devCtrlMdl) before",
+        "SAFE_DELETE(m_playbackMdl) before",
+        "CMonitorHandle::UnInstance before",
+        "CPlaybackHandle::UnInstance before",
+        "CAlarmHandle::UnInstance before",
+        "CConfigureHandle::UnInstance before",
+        "CDataCenter::UnInstance before",
+        "CDataCenter::UnInstance after",
+        "~CAppThread after",
+    };
+    int from = 0;
+    for (const char *step : expected) {
+        int found = -1;
+        for (int i = from; i < g_shutdownLines.size() && found < 0; ++i)
+            if (g_shutdownLines[i].endsWith(QString::fromUtf8(step)))
+                found = i;
+        ASSERT_GE(found, 0) << "step \"" << step << "\" missing or out of order in:\n"
+                            << g_shutdownLines.join("\n").toStdString();
+        from = found + 1;
+    }
+    // The router's steps carry the time stamp in front.
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} StopThread\\(\\) before$")
+                    .match(g_shutdownLines.filter("StopThread() before").value(0))
+                    .hasMatch());
 }

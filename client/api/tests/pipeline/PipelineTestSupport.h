@@ -70,6 +70,9 @@ inline TaskRecord MakeRecord(int code, int kind, int deviceId = 0)
 
 // Threads of this process, from /proc/self/task.
 int ProcessThreadCount();
+// The thread count once it has stayed the same for a little while, for a
+// baseline taken just after other threads ended.
+int StableThreadCount();
 // Waits (briefly) until the thread count drops to at most expected, since a
 // finished thread leaves the task list a moment after it was waited for.
 int SettledThreadCount(int expected);
