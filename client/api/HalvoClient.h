@@ -77,6 +77,36 @@ typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, 
 /* ----- records: media ----- */
 /* ----- end records: media ----- */
 
+/* ----- records: logs ----- */
+/* One operation or alarm log entry (376 bytes). LogType 0 operation, 1 alarm;
+ * for alarm entries AlarmState is 0 at the start and non-zero at the stop. */
+typedef struct Halvo_LogInfo {
+    int32_t LogType;
+    int32_t SubLogType;
+    int32_t Year;
+    int32_t Month;
+    int32_t Day;
+    int32_t Reserved1;
+    int32_t Hour;
+    int32_t Minute;
+    int32_t Second;
+    int32_t Reserved2;
+    int32_t DeviceID;
+    int32_t ChannelID;
+    char DeviceName[64];
+    int32_t Status;
+    char Info[256];
+    int32_t AlarmState;
+} Halvo_LogInfo;
+HALVO_STATIC_ASSERT(sizeof(Halvo_LogInfo) == 376, "Halvo_LogInfo is 376 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, Hour) == 24, "Halvo_LogInfo.Hour");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, DeviceID) == 40, "Halvo_LogInfo.DeviceID");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, DeviceName) == 48, "Halvo_LogInfo.DeviceName");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, Status) == 112, "Halvo_LogInfo.Status");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, Info) == 116, "Halvo_LogInfo.Info");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, AlarmState) == 372, "Halvo_LogInfo.AlarmState");
+/* ----- end records: logs ----- */
+
 /* ===== Exports ===== */
 
 /* ----- exports: lifecycle ----- */
