@@ -277,8 +277,17 @@ CSqlLogManager::State CSqlLogManager::state() const
 int CSqlLogManager::addLog(Halvo_LogInfo entry)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_state == State::Failed || m_state == State::Stopped || m_stop ||
-        m_queue.size() >= size_t(std::max(1, m_options.queueCapacity))) {
+    const bool first = m_firstEntry;
+    m_firstEntry = false;
+    const bool closed = m_state == State::Failed || m_state == State::Stopped || m_stop;
+    if (first && closed) {
+        // The first entry is taken even when the log could not be opened:
+        // its writer relies on that. It is dropped.
+        ++m_accepted;
+        ++m_done;
+        return 1;
+    }
+    if (closed || m_queue.size() >= size_t(std::max(1, m_options.queueCapacity))) {
         ++m_refused;
         return -1;
     }
@@ -333,6 +342,17 @@ qint64 CSqlLogManager::refusedCount() const
     return m_refused;
 }
 
+bool CSqlLogManager::waitUntilReady(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    while (m_state == State::Opening) {
+        if (!m_handled.wait(&m_mutex, deadline))
+            break;
+    }
+    return m_state == State::Open;
+}
+
 bool CSqlLogManager::waitUntilHandled(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -367,14 +387,16 @@ void CSqlLogManager::writeBatch(std::vector<Halvo_LogInfo> &batch)
 {
     QSqlDatabase db = QSqlDatabase::database(m_options.connectionName, false);
     QSqlQuery operate(db), alarm(db);
-    const bool prepared =
-        operate.prepare(QString::fromLatin1(InsertOperate)) && alarm.prepare(QString::fromLatin1(InsertAlarm));
-    const bool inTransaction = prepared && db.transaction();
+    // Each statement is prepared once per batch; a table that cannot take
+    // inserts fails only its own entries.
+    const bool operateReady = operate.prepare(QString::fromLatin1(InsertOperate));
+    const bool alarmReady = alarm.prepare(QString::fromLatin1(InsertAlarm));
+    const bool inTransaction = db.transaction();
     qint64 inserted = 0, failed = 0;
     for (const Halvo_LogInfo &e : batch) {
         if (e.LogType != 0 && e.LogType != 1)
             continue; // neither table takes it
-        if (!prepared) {
+        if (!(e.LogType == 0 ? operateReady : alarmReady)) {
             ++failed;
             continue;
         }

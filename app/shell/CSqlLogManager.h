@@ -74,6 +74,10 @@ public:
     qint64 failedCount() const;
     qint64 refusedCount() const;
 
+    // Waits until the database has been opened or has failed to open; true
+    // when it is open.
+    bool waitUntilReady(int timeoutMs);
+
     // Waits until every entry accepted so far has been handled (inserted,
     // dropped or failed). False on timeout.
     bool waitUntilHandled(int timeoutMs);
@@ -113,6 +117,7 @@ private:
     std::deque<Halvo_LogInfo> m_queue;
     State m_state = State::Opening;
     bool m_stop = false;
+    bool m_firstEntry = true;
     qint64 m_accepted = 0;
     qint64 m_done = 0; // inserted + dropped + failed
     qint64 m_inserted = 0;
