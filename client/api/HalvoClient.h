@@ -63,9 +63,132 @@ typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, 
 /* (each area adds its public records in its own block below) */
 
 /* ----- records: devices and groups ----- */
+/* Protocol family of a device (field Vendor); selects its connector. */
+typedef enum VendorType {
+    HalvoVendor_Korvel = 0,
+    HalvoVendor_Onvif = 1,
+    HalvoVendor_Hikvision = 2,
+    HalvoVendor_Dahua = 3,
+    HalvoVendor_KorvelVariant8 = 8,
+    HalvoVendor_KorvelVariant9 = 9,
+    HalvoVendor_KorvelVariant10 = 10
+} VendorType;
+
+/* How a device is reached (field LoginType). */
+typedef enum LoginType {
+    HalvoLogin_SearchKnown = -1, /* added by key from a network search; an address login */
+    HalvoLogin_Address = 0,      /* IPv4 address or host name in Address */
+    HalvoLogin_CloudSerial = 2,  /* cloud serial number in CloudID */
+    HalvoLogin_Uuid = 4,         /* UUID in CloudID */
+    HalvoLogin_IPv6 = 5,         /* IPv6 address in Address */
+    HalvoLogin_Domain = 6        /* domain name in Address */
+} LoginType;
+
+/* Kind of device (field DeviceType). */
+typedef enum DeviceType { HalvoDevice_DVR = 0, HalvoDevice_NVR = 1, HalvoDevice_IPC = 2 } DeviceType;
+
+#define HALVO_DEVICE_DEFAULT_PORT 34567
+#define HALVO_DEVICE_STATUS_BLOCK_SIZE 232
+
+/* One device. Fields marked "run time" are never stored. */
+typedef struct Halvo_DeviceInfo {
+    int32_t ID;
+    int32_t GroupID; /* 0: the default group */
+    char Name[64];
+    char Address[64];
+    char UserName[64];
+    char Password[64]; /* in clear while in memory only */
+    char MAC[32];
+    char CloudID[64]; /* cloud serial, or UUID for login type 4 */
+    int32_t Port;
+    int32_t AnalogChan;
+    int32_t DigitalChan;
+    int32_t AlarmInputChan;
+    int32_t AlarmChan;
+    int32_t LoginResult; /* run time */
+    int32_t LoginType;
+    int32_t LoginHandle; /* run time; 0 or less: not logged in */
+    int32_t DeviceType;
+    int32_t Vendor;
+    int32_t LoginMode;
+    int32_t IsCloudDevice;    /* run time */
+    int32_t AuxLoginHandle;   /* run time */
+    int32_t AlarmLoginHandle; /* run time */
+    int32_t UpgradeHandle;    /* run time */
+    int32_t StatusInfo;       /* run time: token of the 232-byte status block inside the library, 0 for none */
+    char DeviceText[64];      /* run time */
+    int32_t RefCount;         /* run time */
+    uint8_t Released;         /* run time */
+    uint8_t Reserved[3];
+} Halvo_DeviceInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_DeviceInfo) == 496, "Halvo_DeviceInfo is 496 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Name) == 8, "Name at 8");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Address) == 72, "Address at 72");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, UserName) == 136, "UserName at 136");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Password) == 200, "Password at 200");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, MAC) == 264, "MAC at 264");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, CloudID) == 296, "CloudID at 296");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Port) == 360, "Port at 360");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, LoginResult) == 380, "LoginResult at 380");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, LoginType) == 384, "LoginType at 384");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, LoginHandle) == 388, "LoginHandle at 388");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, DeviceType) == 392, "DeviceType at 392");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Vendor) == 396, "Vendor at 396");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, LoginMode) == 400, "LoginMode at 400");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, IsCloudDevice) == 404, "IsCloudDevice at 404");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, AuxLoginHandle) == 408, "AuxLoginHandle at 408");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, AlarmLoginHandle) == 412, "AlarmLoginHandle at 412");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, UpgradeHandle) == 416, "UpgradeHandle at 416");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, StatusInfo) == 420, "StatusInfo at 420");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, DeviceText) == 424, "DeviceText at 424");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, RefCount) == 488, "RefCount at 488");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Released) == 492, "Released at 492");
+
+/* One device group; group 0 ("Default Group") exists only in memory. */
+typedef struct Halvo_DeviceGroupInfo {
+    int32_t ID;
+    char Name[64];
+} Halvo_DeviceGroupInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_DeviceGroupInfo) == 68, "Halvo_DeviceGroupInfo is 68 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceGroupInfo, Name) == 4, "group Name at 4");
 /* ----- end records: devices and groups ----- */
 
 /* ----- records: users ----- */
+/* Rights of a user account (field Right), one bit each. */
+typedef enum UserRight {
+    HalvoRight_Monitor = 1 << 0,
+    HalvoRight_Playback = 1 << 1,
+    HalvoRight_PTZ = 1 << 2,
+    HalvoRight_DeviceConfig = 1 << 3,
+    HalvoRight_DeviceManager = 1 << 4,
+    HalvoRight_ClientLog = 1 << 5,
+    HalvoRight_AlarmConfig = 1 << 6,
+    HalvoRight_Emap = 1 << 7,
+    HalvoRight_ClientConfig = 1 << 8,
+    HalvoRight_Record = 1 << 9
+} UserRight;
+
+#define HALVO_USER_ACCOUNT_LOCAL 0
+#define HALVO_USER_ACCOUNT_CLOUD 1
+
+/* One user account, and the logged-in user. */
+typedef struct Halvo_UserInfo {
+    int32_t ID;
+    char Name[64];
+    char Password[64]; /* in clear while in memory only */
+    int32_t AccountType; /* 0 local, 1 cloud */
+    int32_t Type;        /* 0 the first-run superuser, 1 accounts added later */
+    int32_t Right;       /* UserRight bits */
+} Halvo_UserInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_UserInfo) == 144, "Halvo_UserInfo is 144 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, Name) == 4, "user Name at 4");
+HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, Password) == 68, "user Password at 68");
+HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, AccountType) == 132, "AccountType at 132");
+HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, Type) == 136, "Type at 136");
+HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, Right) == 140, "Right at 140");
 /* ----- end records: users ----- */
 
 /* ----- records: network search, record files and logs ----- */

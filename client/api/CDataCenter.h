@@ -1,0 +1,242 @@
+#pragma once
+
+#include "HalvoClient.h"
+#include "PtzRecords.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSemaphore>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CMyThread;
+class QSqlDatabase;
+
+// The library's in-memory hub: fronts the per-user stores, holds the state
+// that several modules share, the logged-in user and that user's folder, and
+// after each login loads every store once on a thread of its own.
+//
+// Every operation may be called from any thread; each state map has its own
+// lock, taken by its operations only.
+class CDataCenter
+{
+public:
+    // Created on first call (once, whatever the number of callers).
+    static CDataCenter *Instance();
+    // The data center when it exists; never creates one.
+    static CDataCenter *Existing();
+    // Deletes the data center (after the load has stopped) and clears the
+    // pointer; a later Instance builds a fresh one.
+    static void UnInstance();
+
+    // ----- start-up load -----
+    // Starts the loader; while a load runs, one more load follows it, so the
+    // data of the user who logged in last is always loaded.
+    void StartLoad();
+    // Waits up to 1000 ms for the loader; when it has not finished, asks it
+    // to stop between steps. Returns whether it had finished.
+    bool StopLoad();
+    // Number of loads that have run to their end (event (3, 21) sent).
+    int CompletedLoads() const;
+
+    // ----- logged-in user, folders and settings -----
+    // Stores the login record and derives the user folder. When the folder
+    // changes, a running load is stopped and the per-user stores are released,
+    // so they reopen in the new folder.
+    void SetLoginUser(const Halvo_UserInfo &user);
+    Halvo_UserInfo *getLoginInfo(Halvo_UserInfo *out) const;
+    QString UserFolder() const;
+    // Equals the login record's AccountType; non-zero: a cloud account.
+    static int AccountType();
+    // Folder of the users database, data root + "/data/users".
+    static QString UsersFolder();
+    // The folder a user's data lives in: data root + "/data/users/" or
+    // "/data/cloudusers/" + the name as one safe path component; empty for
+    // another account type.
+    static QString FolderForUser(const QString &name, int accountType);
+    // The user folder, else the data root.
+    QString SettingsBase() const;
+
+    bool LoadSettings();
+    bool SavePaths();
+    bool IsAutoSyncSystemTime() const;
+    void SetDatabaseUser(QSqlDatabase &database) const;
+
+    QString CapturePath() const;
+    void SetCapturePath(const QString &path);
+    QString RecordPath() const;
+    void SetRecordPath(const QString &path);
+    QString AlarmRecordPath() const;
+    void SetAlarmRecordPath(const QString &path);
+    QString DownloadPath() const;
+    void SetDownloadPath(const QString &path);
+    QString Language() const;
+
+    int GetFluencyLevel() const { return m_fluencyLevel.load(); }
+    void SetFluencyLevel(int level);
+
+    // Record settings as the last load read them.
+    struct RecordSettingsValues
+    {
+        bool isCover = false;
+        int leaveSpace = 0;
+        int packageTime = 30;
+        QList<QByteArray> disks;
+    };
+    RecordSettingsValues RecordSettings() const;
+
+    // ----- run-time state -----
+    int GetClientType() const { return m_clientType.load(); }
+    void SetClientType(int type) { m_clientType.store(type); }
+    int GetOpenGLSupport() const { return m_openGLSupport.load(); }
+    void SetOpenGLSupport(int value) { m_openGLSupport.store(value); }
+    uint8_t GetAutoModifyIP() const { return m_autoModifyIP.load(); }
+    void SetAutoModifyIP(uint8_t on) { m_autoModifyIP.store(on); }
+    int GetLastRemoveResult() const { return m_lastRemoveResult.load(); }
+    void SetLastRemoveResult(int result) { m_lastRemoveResult.store(result); }
+    QSemaphore &RemoveSemaphore() { return m_removeSemaphore; }
+
+    int GetDeviceLoginStatus(int deviceId) const;
+    void SetDeviceLoginStatus(int deviceId, int status);
+    void RemoveDeviceLoginStatus(int deviceId);
+
+    struct ChannelOpenState
+    {
+        int open = 0;
+        int value = 0;
+    };
+    static QString ChannelStreamKey(int deviceId, int channel, int streamType);
+    static QString ChannelKey(int deviceId, int channel);
+    bool GetChannelOpenState(const QString &key, ChannelOpenState &out) const;
+    void SetChannelOpenState(const QString &key, int open, int value);
+    void ResetChannelOpenStates(int deviceId, int open, int value);
+
+    uint8_t GetChannelRecordFlag(const QString &key) const;
+    int SetChannelRecordFlag(const QString &key, uint8_t flag);
+    int GetFirstChannelRecordFlag(QString &key, uint8_t &flag);
+    int GetNextChannelRecordFlag(QString &key, uint8_t &flag);
+
+    int GetTourState(const QString &key, int out[4]) const;
+    int SetTourState(const QString &key, const int state[4]);
+
+    static constexpr int kDeviceInfoBlockSize = 2304;
+    static constexpr int kDeviceExtBlockSize = 1092;
+    int SetDeviceInfoBlock(int deviceId, const void *block);
+    int GetDeviceInfoBlock(int deviceId, void *out) const;
+    int SetDeviceExtBlock(int deviceId, const void *block);
+    int GetDeviceExtBlock(int deviceId, void *out) const;
+    int GetDeviceExtBlockHead(int deviceId, void *out16) const;
+
+    void SetDecoderSplit(int deviceId, int split);
+    int GetDecoderSplit(int deviceId) const;
+
+    // ----- PTZ preset and tour cache, by ChannelKey -----
+    void AddPreset(QString key, const PtzPresetEntry &preset);
+    void RemovePreset(QString key, const PtzPresetEntry &preset);
+    // Valid until that preset is changed or removed.
+    const PtzPresetEntry *FindPreset(QString key, int presetNumber) const;
+    void AddTourPoint(QString key, const PtzTourPoint &point);
+    void RemoveTourPoint(QString key, const PtzTourPoint &point, int position);
+    void RemovePresetFromTours(QString key, const PtzPresetEntry &preset);
+    void ClearTour(QString key, int tourNumber);
+    void ClearTours(QString key);
+    static constexpr int kMaxPresets = 256;
+    void SetPresets(QString key, const PtzPresetEntry *presets, int count);
+    struct PresetList
+    {
+        int32_t count;
+        PtzPresetEntry presets[kMaxPresets];
+    };
+    bool GetPresets(QString key, PresetList &out) const;
+    void UpdatePreset(QString key, const PtzPresetEntry &preset);
+    struct TourSpec
+    {
+        int number = 0;
+        std::vector<int> presetNumbers;
+    };
+    void SetTourPoints(QString key, const std::vector<TourSpec> &tours);
+    int GetTourPoints(QString key, int tourNumber, std::vector<int> &presetNumbers) const;
+    bool HasPresets(QString key) const;
+    bool HasTours(QString key) const;
+    void FreePresets();
+    void FreeTours();
+
+private:
+    CDataCenter();
+    ~CDataCenter();
+
+    static int32_t LoadAllThread(void *self);
+    void LoadAll();
+    void LoadSettingsStep();
+    bool LoadStopped() const { return m_stopLoad.load(); }
+    void WaitLoaderIdle();
+
+    // Steps of the load, in order (see LoadAll).
+    void LoadUsersAtStart();
+    void LoadGroups();
+    void LoadSelvaneDevices();
+    void LoadSelvaneTimes();
+    void ReloadDevicesAndLogin();
+    void LoadViewProjects();
+    void LoadTourProjects();
+    void LoadAlarmLink();
+    void LoadBackupPlans();
+    void LoadWindowPlans();
+    void LoadAlarmSettings();
+    void StartRecordModule();
+
+    using PresetPtr = std::unique_ptr<PtzPresetEntry>;
+    using PresetVector = std::vector<PresetPtr>;
+
+    QSemaphore m_removeSemaphore{0};
+    mutable QMutex m_extMutex;
+    QMap<int, QByteArray> m_extBlocks;
+    mutable QMutex m_infoMutex;
+    QMap<int, QByteArray> m_infoBlocks;
+    mutable QMutex m_loginStatusMutex;
+    QMap<int, int> m_loginStatus;
+    mutable QMutex m_openStateMutex;
+    QMap<QString, ChannelOpenState> m_openStates;
+    mutable QMutex m_recordFlagMutex;
+    QMap<QString, uint8_t> m_recordFlags;
+    QMap<QString, uint8_t>::const_iterator m_recordFlagCursor;
+    mutable QMutex m_presetMutex;
+    std::map<QString, PresetVector> m_presets;
+    mutable QMutex m_tourMutex;
+    std::map<QString, std::map<int, PresetVector>> m_tours;
+    mutable QMutex m_tourStateMutex;
+    QMap<QString, std::array<int, 4>> m_tourStates;
+
+    mutable QMutex m_userMutex; // login record, folder, language, media folders, record settings
+    Halvo_UserInfo m_loginUser{};
+    QString m_userFolder;
+    QString m_language;
+    QString m_capturePath;
+    QString m_recordPath;
+    QString m_alarmRecordPath;
+    QString m_downloadPath;
+    RecordSettingsValues m_recordSettings;
+
+    mutable QMutex m_decoderSplitMutex;
+    QMap<int, int> m_decoderSplit;
+
+    QMutex m_loaderMutex; // held for a whole load
+    std::atomic<int> m_lastRemoveResult{-1};
+    std::atomic<uint8_t> m_autoModifyIP{0};
+    std::atomic<int> m_fluencyLevel{4};
+    std::atomic<int> m_openGLSupport{-1};
+    std::atomic<int> m_clientType{0};
+
+    std::atomic<bool> m_stopLoad{false};
+    std::atomic<bool> m_loadPending{false};
+    std::atomic<int> m_completedLoads{0};
+    std::unique_ptr<CMyThread> m_loader;
+};

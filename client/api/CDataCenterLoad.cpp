@@ -1,0 +1,164 @@
+// The start-up load of the data center: after each login every store of the
+// user is read once, in an order that keeps references valid (groups before
+// devices, window plans and alarm settings before the recording module), and
+// the client is told that the data is ready.
+#include "CDataCenter.h"
+
+#include "CMessageCenter.h"
+#include "CMyThread.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_loaderStateMutex;
+bool g_loaderBusy = false;
+} // namespace
+
+void CDataCenter::StartLoad()
+{
+    std::lock_guard<std::mutex> lock(g_loaderStateMutex);
+    if (g_loaderBusy) {
+        // The running load picks this up when it ends: a login made while a
+        // load runs still gets its own data loaded.
+        m_loadPending.store(true);
+        return;
+    }
+    g_loaderBusy = true;
+    m_loader->waitFinished(); // a load that just ended is leaving its thread
+    m_loader->start(QThread::InheritPriority);
+}
+
+bool CDataCenter::StopLoad()
+{
+    if (m_loader->waitFinished(QDeadlineTimer(1000)))
+        return true;
+    m_stopLoad.store(true);
+    return false;
+}
+
+void CDataCenter::WaitLoaderIdle()
+{
+    m_stopLoad.store(true);
+    m_loader->waitFinished();
+    m_stopLoad.store(false);
+}
+
+int CDataCenter::CompletedLoads() const
+{
+    return m_completedLoads.load();
+}
+
+int32_t CDataCenter::LoadAllThread(void *self)
+{
+    static_cast<CDataCenter *>(self)->LoadAll();
+    return 0;
+}
+
+void CDataCenter::LoadAll()
+{
+    for (;;) {
+        m_loadPending.store(false);
+        bool finished = false;
+        {
+            QMutexLocker lock(&m_loaderMutex);
+            using Step = void (CDataCenter::*)();
+            static const Step kSteps[] = {
+                &CDataCenter::LoadGroups,        &CDataCenter::LoadSelvaneDevices,
+                &CDataCenter::LoadSelvaneTimes,  &CDataCenter::ReloadDevicesAndLogin,
+                &CDataCenter::LoadViewProjects,  &CDataCenter::LoadTourProjects,
+                &CDataCenter::LoadAlarmLink,     &CDataCenter::LoadBackupPlans,
+                &CDataCenter::LoadSettingsStep,  &CDataCenter::LoadWindowPlans,
+                &CDataCenter::LoadAlarmSettings, &CDataCenter::StartRecordModule,
+            };
+            size_t done = 0;
+            for (const Step step : kSteps) {
+                if (LoadStopped())
+                    break;
+                (this->*step)();
+                ++done;
+            }
+            finished = done == std::size(kSteps);
+        }
+        if (finished) {
+            m_completedLoads.fetch_add(1);
+            CMessageCenter::NotifyClient(3, 21, -1, -1, -1, 0, 0, 0);
+        }
+        std::lock_guard<std::mutex> lock(g_loaderStateMutex);
+        if (!m_loadPending.load() || LoadStopped()) {
+            g_loaderBusy = false;
+            return;
+        }
+    }
+}
+
+void CDataCenter::LoadSettingsStep()
+{
+    LoadSettings();
+}
+
+// Steps whose store is not part of the library yet do nothing; each store
+// puts its read here when it arrives.
+
+void CDataCenter::LoadUsersAtStart()
+{
+    // No-op until the user store exists: CUserInfoManager::readAllUsers.
+}
+
+void CDataCenter::LoadGroups()
+{
+    // No-op until the device store exists: CDeviceInfoManager::readAllGroups.
+}
+
+void CDataCenter::LoadSelvaneDevices()
+{
+    // No-op until the schedule store exists: CSelvaneManager::readAllDevices.
+}
+
+void CDataCenter::LoadSelvaneTimes()
+{
+    // No-op until the schedule store exists: CSelvaneManager::readAllTimes.
+}
+
+void CDataCenter::ReloadDevicesAndLogin()
+{
+    // No-op until the device store and the device login module exist:
+    // CDeviceInfoManager::readAllDevices, its first device, then the login
+    // worker through the router.
+}
+
+void CDataCenter::LoadViewProjects()
+{
+    // No-op until the view-project store exists.
+}
+
+void CDataCenter::LoadTourProjects()
+{
+    // No-op until the tour store exists.
+}
+
+void CDataCenter::LoadAlarmLink()
+{
+    // No-op until the alarm linkage file model exists (user folder +
+    // "/alarmlink.xml").
+}
+
+void CDataCenter::LoadBackupPlans()
+{
+    // No-op until the backup plan models exist (user folder + "/backup.xml",
+    // "/backupPeriod.xml").
+}
+
+void CDataCenter::LoadWindowPlans()
+{
+    // No-op until the storage store exists: CStorageManager::readAllPlans.
+}
+
+void CDataCenter::LoadAlarmSettings()
+{
+    // No-op until the alarm settings store exists: CAlarmManager::readAllAlarms.
+}
+
+void CDataCenter::StartRecordModule()
+{
+    // No-op until the recording module can be started through the router.
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SettingKey.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// Every settings key the library reads or writes, with its default. A folder
+// has one settings file, "config.ini" (configFile); the data center's keys
+// live in the settings base (the user folder, else the data root), the
+// application keys in the data root's file.
+namespace ClientSettings {
+
+inline QString configFile(const QString &folder)
+{
+    return folder + QStringLiteral("/config.ini");
+}
+
+// Media folders; empty means the default below the settings base.
+inline const SettingKey<QString> kCapturePath{"Path/CapturePath", QString()};
+inline const SettingKey<QString> kDownloadPath{"Path/DownloadPath", QString()};
+inline const SettingKey<QString> kAlarmRecordPath{"Path/AlarmRecordPath", QString()};
+inline const SettingKey<QString> kRecordPath{"Path/RecordPath", QString()};
+
+inline const SettingKey<int> kFluencyLevel{"Local/FluencyLevel", 4};
+
+inline const SettingKey<bool> kRecordIsCover{"Record/IsCover", false};
+inline const SettingKey<int> kRecordLeaveSpace{"Record/LeaveSpace", 0};
+inline const SettingKey<int> kRecordPackageTime{"Record/PackageTime", 30};
+inline const SettingKey<QStringList> kRecordDisks{"Record/Disks", QStringList()};
+
+// Application settings file (data root).
+inline const SettingKey<QString> kLanguage{"Local/language", QLocale::system().name()};
+inline const SettingKey<bool> kAutoSyncSystemTime{"Local/AutoSyncSystemTime", true};
+
+// Built-in words of the installation, kept as settings with their defaults
+// (data root). The database word is user name and password alike.
+inline const SettingKey<QString> kDatabaseWord{"Security/DatabaseWord", QStringLiteral("halvo")};
+// Default user name of a new device record and name of the first-run
+// superuser account.
+inline const SettingKey<QString> kSuperUserName{"Security/SuperUserName", QStringLiteral("admin")};
+
+} // namespace ClientSettings
