@@ -1,5 +1,6 @@
 #include "CAppThread.h"
 
+#include "CDataCenter.h"
 #include "CLogicMdl.h"
 #include "CMessageCenter.h"
 #include "connectors/CConfigureHandle.h"
@@ -106,7 +107,7 @@ void CAppThread::ReleaseMakerConnector()
 
 void CAppThread::ReleaseDataCenter()
 {
-    // Filled in with the data center: CDataCenter::UnInstance().
+    CDataCenter::UnInstance();
 }
 
 void CAppThread::StoreChangedDeviceRecord(const TaskRecord &)

@@ -1,8 +1,8 @@
 #include "CDataCenter.h"
 
 #include "CMyThread.h"
-#include "store/CUserStores.h"
 #include "CWriteLogThread.h"
+#include "store/CUserStores.h"
 
 #include <cstring>
 #include <mutex>
@@ -44,9 +44,7 @@ void CDataCenter::UnInstance()
     g_instance.store(nullptr, std::memory_order_release);
 }
 
-CDataCenter::CDataCenter()
-    : m_recordFlagCursor(m_recordFlags.constEnd())
-    , m_loader(std::make_unique<CMyThread>())
+CDataCenter::CDataCenter() : m_recordFlagCursor(m_recordFlags.constEnd()), m_loader(std::make_unique<CMyThread>())
 {
     CWriteLogThread::Instance();
     m_loader->setCallback(&CDataCenter::LoadAllThread, this);

@@ -4,6 +4,7 @@
 // the client is told that the data is ready.
 #include "CDataCenter.h"
 
+#include "CLogicMdl.h"
 #include "CMessageCenter.h"
 #include "CMyThread.h"
 
@@ -160,5 +161,8 @@ void CDataCenter::LoadAlarmSettings()
 
 void CDataCenter::StartRecordModule()
 {
-    // No-op until the recording module can be started through the router.
+    if (CMessageCenter *center = CMessageCenter::Existing()) {
+        if (CLogicMdl *router = center->ExistingLogicMdl())
+            router->StartRecordThread();
+    }
 }

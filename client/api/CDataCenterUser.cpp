@@ -2,10 +2,10 @@
 #include "CDataCenter.h"
 
 #include "AppPaths.h"
-#include "store/CUserStores.h"
 #include "ClientSettingsKeys.h"
 #include "FixedText.h"
 #include "SafePath.h"
+#include "store/CUserStores.h"
 
 #include <QDir>
 #include <QSettings>
@@ -96,7 +96,8 @@ bool CDataCenter::LoadSettings()
     SetFluencyLevel(ClientSettings::kFluencyLevel.read(settings));
 
     // Default folders are created; a folder named in the file is not.
-    const struct {
+    const struct
+    {
         QString *folder;
         const char *name;
     } defaults[] = {{&capture, "/pictures"}, {&download, "/downloads"}, {&alarmRecord, "/AlarmRecord"}};

@@ -74,7 +74,7 @@ int CopyToLocal8Bit(const QString &text, char *buffer, size_t size)
 TimeFields TimeToFields(int64_t secondsSince1970)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(secondsSince1970, QTimeZone::systemTimeZone());
-    return TimeFields{t.date().year(),  t.date().month(),  t.date().day(),  0,
+    return TimeFields{t.date().year(), t.date().month(),  t.date().day(),   0,
                       t.time().hour(), t.time().minute(), t.time().second()};
 }
 
@@ -146,9 +146,11 @@ size_t Utf8ToAnsi(const char *utf8, char *buffer, size_t size)
     size_t in = 0, out = 0;
     while (in < length) {
         const unsigned char lead = p[in];
-        const size_t n = lead < 0x80 ? 1 : lead >= 0xC0 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                       : lead >= 0xF0 && lead <= 0xF7 ? 4
-                                                                                                      : 0;
+        const size_t n = lead < 0x80                    ? 1
+                         : lead >= 0xC0 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF7 ? 4
+                                                        : 0;
         bool valid = n > 0 && in + n <= length;
         for (size_t k = 1; valid && k < n; ++k)
             valid = (p[in + k] & 0xC0) == 0x80;

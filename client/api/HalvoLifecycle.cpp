@@ -1,6 +1,7 @@
 #include "HalvoClient.h"
 
 #include "CAppThread.h"
+#include "CDataCenter.h"
 #include "CMessageCenter.h"
 #include "DrawCallbackTable.h"
 #include "connectors/CConfigureHandle.h"
@@ -18,9 +19,12 @@ CAppThread *g_appThread = nullptr;
 constexpr int kSearchWaitStepMs = 10;
 constexpr int kSearchWaitLimitMs = 10000;
 
-// Filled in with the data center: it keeps the client type for the rules
-// that differ between the main and the schedule program.
-void GiveDataCenterClientType(int) {}
+// The data center keeps the client type for the rules that differ between
+// the main and the schedule program.
+void GiveDataCenterClientType(int clientType)
+{
+    CDataCenter::Instance()->SetClientType(clientType);
+}
 
 void WaitWhileDeviceSearchRuns()
 {

@@ -9,7 +9,8 @@
 namespace CUserStores {
 
 // Release order at shut-down, lowest first.
-enum Rank {
+enum Rank
+{
     Devices = 0,
     AlarmSettings = 1,
     ViewProjects = 2,

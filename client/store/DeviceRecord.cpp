@@ -1,7 +1,7 @@
 #include "DeviceRecord.h"
 
-#include "ClientSettingsKeys.h"
 #include "CipherKeys.h"
+#include "ClientSettingsKeys.h"
 #include "FixedText.h"
 
 #include <QSettings>

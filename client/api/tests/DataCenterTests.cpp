@@ -1,0 +1,430 @@
+#include "AppPaths.h"
+#include "CDataCenter.h"
+#include "ClientSettingsKeys.h"
+#include "DataCenterTestSupport.h"
+#include "FixedText.h"
+#include "HalvoClient.h"
+#include "store/CStoreDatabase.h"
+#include "store/CUserStores.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+Halvo_UserInfo userNamed(const char *name, int accountType)
+{
+    Halvo_UserInfo u{};
+    u.ID = 1;
+    FixedText::write(u.Name, name);
+    FixedText::write(u.Password, "pw");
+    u.AccountType = accountType;
+    u.Type = 1;
+    u.Right = 0xFFFF;
+    return u;
+}
+
+// A per-user store as the later stores are built: it reads the user folder
+// once, when it is created, and registers its release.
+class FolderStore
+{
+public:
+    static FolderStore *Instance()
+    {
+        if (!s_instance) {
+            s_instance = new FolderStore;
+            CUserStores::registerStore(&s_instance, CUserStores::Devices, true, &FolderStore::UnInstance);
+        }
+        return s_instance;
+    }
+    static void UnInstance()
+    {
+        delete s_instance;
+        s_instance = nullptr;
+    }
+    static FolderStore *Existing() { return s_instance; }
+    const CStoreDatabase &db() const { return m_db; }
+
+private:
+    FolderStore()
+        : m_db(QStringLiteral("folderstore"),
+               CStoreDatabase::filePath(CDataCenter::Instance()->UserFolder(), QStringLiteral("folder.db")),
+               {QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT)")})
+    {
+    }
+    CStoreDatabase m_db;
+    static FolderStore *s_instance;
+};
+FolderStore *FolderStore::s_instance = nullptr;
+
+class DataCenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Halvo_Client_Init(0, &TextEventSink::Callback, &sink, HalvoClientType_Selvane), 0);
+    }
+    void TearDown() override { Halvo_Client_UnInit(); }
+
+    // What the login export does: store the user, create the folder, load.
+    void logIn(const Halvo_UserInfo &user)
+    {
+        CDataCenter *dc = CDataCenter::Instance();
+        dc->SetLoginUser(user);
+        if (!dc->UserFolder().isEmpty())
+            QDir().mkpath(dc->UserFolder());
+        dc->StartLoad();
+    }
+
+    TextEventSink sink;
+};
+
+} // namespace
+
+TEST_F(DataCenterTest, LoaderEndsWithDataReadyEventAfterLogin)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    EXPECT_EQ(dc->GetClientType(), HalvoClientType_Selvane) << "Init gives the data center the client type";
+    Halvo_UserInfo before;
+    std::memset(&before, 0x5A, sizeof before);
+    dc->getLoginInfo(&before);
+    const Halvo_UserInfo zero{};
+    EXPECT_EQ(std::memcmp(&before, &zero, sizeof zero), 0) << "no login yet: all zero";
+
+    logIn(userNamed("alice", HALVO_USER_ACCOUNT_LOCAL));
+    ASSERT_TRUE(sink.WaitFor(3, 21, 1));
+    const auto ready = sink.Of(3, 21);
+    EXPECT_EQ(ready[0].p1, -1);
+    EXPECT_EQ(ready[0].p2, -1);
+    EXPECT_EQ(ready[0].p3, -1);
+    EXPECT_EQ(ready[0].data, 0);
+    EXPECT_TRUE(dc->StopLoad());
+    EXPECT_EQ(dc->CompletedLoads(), 1);
+
+    Halvo_UserInfo info{};
+    dc->getLoginInfo(&info);
+    EXPECT_STREQ(info.Name, "alice");
+    EXPECT_EQ(CDataCenter::AccountType(), 0);
+
+    logIn(userNamed("bob", HALVO_USER_ACCOUNT_CLOUD));
+    ASSERT_TRUE(sink.WaitFor(3, 21, 2));
+    EXPECT_EQ(CDataCenter::AccountType(), 1);
+}
+
+TEST_F(DataCenterTest, LoginsDuringALoadAreEachFollowedByALoad)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    for (int i = 0; i < 5; ++i)
+        dc->StartLoad();
+    ASSERT_TRUE(sink.WaitFor(3, 21, 1));
+    ASSERT_TRUE(dc->StopLoad());
+    // The first start runs; the others, made while it ran, fold into at
+    // most one more load.
+    EXPECT_GE(dc->CompletedLoads(), 1);
+    EXPECT_LE(dc->CompletedLoads(), 2);
+    EXPECT_EQ(size_t(dc->CompletedLoads()), sink.Of(3, 21).size());
+}
+
+TEST(DataCenterFolders, UserFoldersStayInsideTheDataRoot)
+{
+    const QString root = AppPaths::dataRoot();
+    struct Case
+    {
+        const char *name;
+        int accountType;
+        QString expected;
+    } cases[] = {
+        {"alice", 0, root + "/data/users/alice"},
+        {"bob", 1, root + "/data/cloudusers/bob"},
+        {"carol", 2, QString()},
+        {"../x", 0, root + "/data/users/.._x"},
+        {"..", 0, root + "/data/users/__"},
+        {"a/b", 1, root + "/data/cloudusers/a_b"},
+        {"/etc", 0, root + "/data/users/_etc"},
+        {"caf\xC3\xA9", 0, root + QString::fromUtf8("/data/users/caf\xC3\xA9")},
+    };
+    for (const auto &c : cases) {
+        CDataCenter::Instance()->SetLoginUser(userNamed(c.name, c.accountType));
+        const QString folder = CDataCenter::Instance()->UserFolder();
+        EXPECT_EQ(folder, c.expected) << c.name;
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(folder).absoluteFilePath().startsWith(root + "/data/")) << c.name;
+        }
+    }
+    CDataCenter::UnInstance();
+}
+
+TEST_F(DataCenterTest, AnotherUserReopensThePerUserStores)
+{
+    logIn(userNamed("dora", HALVO_USER_ACCOUNT_LOCAL));
+    ASSERT_TRUE(sink.WaitFor(3, 21, 1));
+    FolderStore *first = FolderStore::Instance();
+    ASSERT_TRUE(first->db().isOpen());
+    EXPECT_EQ(first->db().path(), AppPaths::dataRoot() + "/data/users/dora/folder.db");
+
+    logIn(userNamed("dora", HALVO_USER_ACCOUNT_LOCAL)); // same user: stores kept
+    ASSERT_TRUE(sink.WaitFor(3, 21, 2));
+    EXPECT_EQ(FolderStore::Existing(), first);
+
+    logIn(userNamed("erik", HALVO_USER_ACCOUNT_LOCAL));
+    EXPECT_EQ(FolderStore::Existing(), nullptr) << "the previous user's store is released";
+    ASSERT_TRUE(sink.WaitFor(3, 21, 3));
+    EXPECT_EQ(FolderStore::Instance()->db().path(), AppPaths::dataRoot() + "/data/users/erik/folder.db");
+
+    CDataCenter::UnInstance();
+    EXPECT_EQ(FolderStore::Existing(), nullptr) << "the data center releases every store";
+}
+
+TEST_F(DataCenterTest, SettingsLoadClampsAndCreatesOnlyDefaultFolders)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    logIn(userNamed("fred", HALVO_USER_ACCOUNT_LOCAL));
+    ASSERT_TRUE(sink.WaitFor(3, 21, 1));
+    const QString base = dc->UserFolder();
+    ASSERT_EQ(base, AppPaths::dataRoot() + "/data/users/fred");
+    const QString file = ClientSettings::configFile(base);
+
+    struct Case
+    {
+        const char *name;
+        QVariant value; // null: key missing
+        int expected;
+    } levels[] = {{"zero", 0, 1},  {"negative", -3, 1}, {"nine", 9, 7},
+                  {"seven", 7, 7}, {"five", 5, 5},      {"missing", QVariant(), 4}};
+    for (const auto &c : levels) {
+        {
+            QSettings s(file, QSettings::IniFormat);
+            if (c.value.isNull())
+                s.remove(ClientSettings::kFluencyLevel.name);
+            else
+                s.setValue(ClientSettings::kFluencyLevel.name, c.value);
+        }
+        ASSERT_TRUE(dc->LoadSettings());
+        EXPECT_EQ(dc->GetFluencyLevel(), c.expected) << c.name;
+    }
+
+    // Missing paths: defaults below the user folder, created.
+    EXPECT_EQ(dc->CapturePath(), base + "/pictures");
+    EXPECT_EQ(dc->DownloadPath(), base + "/downloads");
+    EXPECT_EQ(dc->AlarmRecordPath(), base + "/AlarmRecord");
+    EXPECT_TRUE(QDir(base + "/pictures").exists());
+
+    // A folder named in the file is taken as it is and not created.
+    const QString named = AppPaths::inDataRoot("named-capture");
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(ClientSettings::kCapturePath.name, named);
+        s.setValue(ClientSettings::kRecordPackageTime.name, 45);
+        s.setValue(ClientSettings::kRecordDisks.name, QStringList{"/media/a", "/media/b"});
+    }
+    ASSERT_TRUE(dc->LoadSettings());
+    EXPECT_EQ(dc->CapturePath(), named);
+    EXPECT_FALSE(QDir(named).exists());
+    EXPECT_EQ(dc->RecordSettings().packageTime, 45);
+    EXPECT_EQ(dc->RecordSettings().disks, (QList<QByteArray>{"/media/a", "/media/b"}));
+
+    // The record folder is saved but not read back.
+    dc->SetRecordPath(AppPaths::inDataRoot("records"));
+    ASSERT_TRUE(dc->SavePaths());
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(ClientSettings::kRecordPath.name).toString(),
+              AppPaths::inDataRoot("records"));
+    dc->SetRecordPath(AppPaths::inDataRoot("changed"));
+    ASSERT_TRUE(dc->LoadSettings());
+    EXPECT_EQ(dc->RecordPath(), AppPaths::inDataRoot("changed"));
+}
+
+TEST_F(DataCenterTest, OtherAccountTypeUsesTheDataRootSettings)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    dc->SetLoginUser(userNamed("gus", 2));
+    EXPECT_TRUE(dc->UserFolder().isEmpty());
+    EXPECT_EQ(dc->SettingsBase(), AppPaths::dataRoot());
+    ASSERT_TRUE(dc->LoadSettings());
+    EXPECT_EQ(dc->CapturePath(), AppPaths::dataRoot() + "/pictures");
+    ASSERT_TRUE(dc->SavePaths());
+    EXPECT_EQ(QSettings(ClientSettings::configFile(AppPaths::dataRoot()), QSettings::IniFormat)
+                  .value(ClientSettings::kCapturePath.name)
+                  .toString(),
+              AppPaths::dataRoot() + "/pictures");
+
+    EXPECT_TRUE(dc->IsAutoSyncSystemTime());
+    QSettings(ClientSettings::configFile(AppPaths::dataRoot()), QSettings::IniFormat)
+        .setValue(ClientSettings::kAutoSyncSystemTime.name, false);
+    EXPECT_FALSE(dc->IsAutoSyncSystemTime()) << "read on each call";
+
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dbword");
+    dc->SetDatabaseUser(db);
+    EXPECT_EQ(db.userName(), QStringLiteral("halvo"));
+    EXPECT_EQ(db.password(), QStringLiteral("halvo"));
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("dbword");
+}
+
+TEST(DataCenterState, MapsAnswerDefaultsAndKeepOneEntryPerKey)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    EXPECT_EQ(dc->GetDeviceLoginStatus(99), 0);
+    dc->SetDeviceLoginStatus(99, 2);
+    EXPECT_EQ(dc->GetDeviceLoginStatus(99), 2);
+    dc->RemoveDeviceLoginStatus(99);
+    EXPECT_EQ(dc->GetDeviceLoginStatus(99), 0);
+
+    EXPECT_EQ(dc->GetChannelRecordFlag("1:0"), 0);
+    int state[4] = {7, 7, 7, 7};
+    EXPECT_EQ(dc->GetTourState("1:0", state), -1);
+    EXPECT_EQ(state[0], 7) << "output untouched";
+    const int set[4] = {1, 2, 3, 4};
+    EXPECT_EQ(dc->SetTourState("1:0", set), 0);
+    EXPECT_EQ(dc->GetTourState("1:0", state), 0);
+    EXPECT_EQ(state[3], 4);
+
+    dc->SetChannelOpenState(CDataCenter::ChannelStreamKey(1, 0, 0), 1, 5);
+    dc->SetChannelOpenState(CDataCenter::ChannelStreamKey(1, 0, 0), 1, 6);
+    dc->SetChannelOpenState(CDataCenter::ChannelStreamKey(1, 3, 1), 1, 7);
+    dc->SetChannelOpenState(CDataCenter::ChannelStreamKey(12, 0, 0), 1, 8);
+    CDataCenter::ChannelOpenState s;
+    ASSERT_TRUE(dc->GetChannelOpenState("1:0:0", s));
+    EXPECT_EQ(s.value, 6) << "second set replaces";
+    dc->ResetChannelOpenStates(1, 0, 0);
+    struct Case
+    {
+        const char *key;
+        int open;
+    } cases[] = {{"1:0:0", 0}, {"1:3:1", 0}, {"12:0:0", 1}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(dc->GetChannelOpenState(c.key, s)) << c.key;
+        EXPECT_EQ(s.open, c.open) << c.key;
+    }
+
+    dc->SetDeviceLoginStatus(5, 1);
+    dc->SetDecoderSplit(5, 4);
+    EXPECT_EQ(dc->GetDecoderSplit(5), 0) << "readable only while logged in";
+    dc->SetDeviceLoginStatus(5, 2);
+    EXPECT_EQ(dc->GetDecoderSplit(5), 4);
+
+    QByteArray ext(CDataCenter::kDeviceExtBlockSize, '\0');
+    int32_t positive = 3;
+    std::memcpy(ext.data(), &positive, 4);
+    ext[4] = 'H';
+    ASSERT_EQ(dc->SetDeviceExtBlock(5, ext.constData()), 0);
+    char head[16] = {};
+    EXPECT_EQ(dc->GetDeviceExtBlockHead(5, head), 0);
+    EXPECT_EQ(head[0], 'H');
+    EXPECT_EQ(dc->GetDeviceExtBlockHead(6, head), -1);
+
+    QString key;
+    uint8_t flag = 0;
+    EXPECT_EQ(dc->GetFirstChannelRecordFlag(key, flag), -1);
+    dc->SetChannelRecordFlag("2:1", 1);
+    dc->SetChannelRecordFlag("1:1", 3);
+    ASSERT_EQ(dc->GetFirstChannelRecordFlag(key, flag), 0);
+    EXPECT_EQ(key, QStringLiteral("1:1")) << "key order";
+    ASSERT_EQ(dc->GetNextChannelRecordFlag(key, flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(dc->GetNextChannelRecordFlag(key, flag), -1);
+
+    CDataCenter::UnInstance();
+    dc = CDataCenter::Instance();
+    EXPECT_EQ(dc->GetDeviceLoginStatus(5), 0) << "a fresh data center after UnInstance";
+    EXPECT_EQ(dc->GetChannelRecordFlag("1:1"), 0);
+    CDataCenter::UnInstance();
+}
+
+namespace {
+
+PtzPresetEntry preset(int number, uint8_t fill)
+{
+    PtzPresetEntry p{};
+    std::memset(p.bytes, fill, sizeof p.bytes);
+    p.bytes[0] = 0;
+    p.bytes[1] = uint8_t(number);
+    return p;
+}
+
+PtzTourPoint point(int tour, int number)
+{
+    PtzTourPoint t{};
+    t.tourNumber = uint8_t(tour);
+    t.preset = preset(number, 0);
+    return t;
+}
+
+std::vector<int> tourOf(CDataCenter *dc, const QString &key, int tour)
+{
+    std::vector<int> numbers;
+    dc->GetTourPoints(key, tour, numbers);
+    return numbers;
+}
+
+} // namespace
+
+TEST(DataCenterPtz, PresetsAndToursFollowTheConfigureModule)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    const QString key = CDataCenter::ChannelKey(7, 2);
+    EXPECT_EQ(key, QStringLiteral("7:2"));
+    EXPECT_EQ(dc->FindPreset(key, 3), nullptr);
+
+    dc->AddPreset(key, preset(3, 0x11));
+    const PtzPresetEntry *found = dc->FindPreset(key, 3);
+    dc->AddPreset(key, preset(3, 0x22));
+    CDataCenter::PresetList list{};
+    ASSERT_TRUE(dc->GetPresets(key, list));
+    EXPECT_EQ(list.count, 1) << "same number: one record";
+    EXPECT_EQ(list.presets[0].bytes[5], 0x22);
+    EXPECT_EQ(dc->FindPreset(key, 3), found) << "overwritten in place";
+
+    for (int tour : {1, 2}) {
+        for (int number : {5, 3, 6})
+            dc->AddTourPoint(key, point(tour, number));
+    }
+    dc->RemovePreset(key, preset(3, 0));
+    dc->RemovePresetFromTours(key, preset(3, 0));
+    EXPECT_EQ(dc->FindPreset(key, 3), nullptr);
+    EXPECT_EQ(tourOf(dc, key, 1), (std::vector<int>{5, 6}));
+    EXPECT_EQ(tourOf(dc, key, 2), (std::vector<int>{5, 6}));
+
+    dc->AddTourPoint(key, point(1, 5));
+    dc->RemoveTourPoint(key, point(1, 5), -1); // first point with that number
+    EXPECT_EQ(tourOf(dc, key, 1), (std::vector<int>{6, 5}));
+    dc->RemoveTourPoint(key, point(1, 0), 1); // by position
+    EXPECT_EQ(tourOf(dc, key, 1), (std::vector<int>{6}));
+    dc->RemoveTourPoint(key, point(1, 0), 9); // outside: nothing
+    EXPECT_EQ(tourOf(dc, key, 1), (std::vector<int>{6}));
+
+    dc->ClearTour(key, 1);
+    EXPECT_TRUE(tourOf(dc, key, 1).empty());
+    EXPECT_EQ(tourOf(dc, key, 2), (std::vector<int>{5, 6})) << "other tour of the key kept";
+    dc->SetTourPoints(key, {{4, {1, 2}}});
+    EXPECT_TRUE(tourOf(dc, key, 2).empty()) << "SetTourPoints replaces the key's tours";
+    EXPECT_EQ(tourOf(dc, key, 4), (std::vector<int>{1, 2}));
+    dc->ClearTours(key);
+    EXPECT_FALSE(dc->HasTours(key));
+
+    const QString other = CDataCenter::ChannelKey(8, 0);
+    dc->SetPresets(other, nullptr, 0);
+    EXPECT_TRUE(dc->HasPresets(other)) << "count 0 leaves an empty list";
+    ASSERT_TRUE(dc->GetPresets(other, list));
+    EXPECT_EQ(list.count, 0);
+    PtzPresetEntry update = preset(3, 0);
+    update.bytes[2] = 0xAB;
+    update.bytes[3] = 0xCD;
+    dc->AddPreset(other, preset(3, 0x33));
+    dc->UpdatePreset(other, update);
+    ASSERT_NE(dc->FindPreset(other, 3), nullptr);
+    EXPECT_EQ(dc->FindPreset(other, 3)->bytes[2], 0xAB);
+    EXPECT_EQ(dc->FindPreset(other, 3)->bytes[4], 0x33);
+
+    dc->AddTourPoint(key, point(1, 1));
+    CDataCenter::UnInstance();
+    dc = CDataCenter::Instance();
+    EXPECT_FALSE(dc->HasPresets(other));
+    EXPECT_FALSE(dc->HasTours(key)) << "both caches empty in a new data center";
+    CDataCenter::UnInstance();
+}
