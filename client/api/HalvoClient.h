@@ -56,8 +56,8 @@ extern "C" {
  * only during the call, two further pointer-sized values, and the user data
  * given to Halvo_Client_Init. May be called on any thread.
  */
-typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data, intptr_t arg4,
-                                    intptr_t arg5, void *user);
+typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data,
+                                    intptr_t arg4, intptr_t arg5, void *user);
 
 /* ===== Records ===== */
 /* (each area adds its public records in its own block below) */

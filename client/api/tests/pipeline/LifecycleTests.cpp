@@ -5,11 +5,13 @@
 #include "DrawCallbackTable.h"
 #include "HalvoClient.h"
 #include "PipelineTestSupport.h"
+#include "connectors/CConfigureHandle.h"
 #include "media/CDecodeChannelManager.h"
 #include "media/CNetManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -234,4 +236,23 @@ TEST(Lifecycle, ShutDownReleasesInItsOrder)
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} StopThread\\(\\) before$")
                     .match(g_shutdownLines.filter("StopThread() before").value(0))
                     .hasMatch());
+}
+
+TEST(Lifecycle, UnInitWaitsForARunningDeviceSearch)
+{
+    EventSink sink;
+    ASSERT_EQ(Halvo_Client_Init(0, &EventSink::Callback, &sink, HalvoClientType_Torvin), 0);
+    CConfigureHandle::Instance()->SetSearchIdle(false);
+    std::thread search([] {
+        QThread::msleep(150);
+        CConfigureHandle::Instance()->SetSearchIdle(true);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Halvo_Client_UnInit(), 0);
+    const qint64 elapsed = timer.elapsed();
+    search.join();
+    EXPECT_GE(elapsed, 140) << "the pipeline must outlive the search";
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_EQ(CMessageCenter::Existing(), nullptr);
 }
