@@ -1,0 +1,28 @@
+#include "CaptureDevice.h"
+
+#include "AudioSourceCapture.h"
+
+#include <mutex>
+
+namespace torvin::player {
+
+namespace {
+std::mutex g_factoryMutex;
+CaptureFactory g_factory;
+} // namespace
+
+void setCaptureFactory(CaptureFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    g_factory = std::move(factory);
+}
+
+std::unique_ptr<CaptureDevice> makeCaptureDevice()
+{
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    if (g_factory)
+        return g_factory();
+    return std::make_unique<AudioSourceCapture>();
+}
+
+} // namespace torvin::player

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace torvin::player {
+
+class VideoLayer;
+
+// Carries a port's pictures from its decode thread to the video layer on the
+// GUI thread. Pictures go as images through a queued call; a picture that
+// arrives while the previous one still waits replaces it (the oldest drops).
+// Nothing here paints a widget from another thread.
+class VideoPresenter : public std::enable_shared_from_this<VideoPresenter>
+{
+public:
+    // Any thread. Finds the window's widget and lays a video layer over it;
+    // 0 removes the layer.
+    void attach(WId window);
+    void detach() { attach(0); }
+    WId window() const;
+    // Decode thread.
+    void present(const QImage &image);
+    // Any thread: part of the picture to show, null for the whole picture.
+    void setSource(const QRect &source);
+    void setVisible(bool visible);
+    // Pictures handed to the layer (GUI side), for tests and measurements.
+    quint64 delivered() const { return m_delivered.load(); }
+    quint64 replaced() const { return m_replaced.load(); }
+
+private:
+    void post(std::function<void(VideoPresenter &)> fn);
+    void guiAttach(WId window);
+    void guiDeliver();
+
+    mutable std::mutex m_mutex;
+    WId m_window = 0;
+    QImage m_pending;
+    bool m_posted = false;
+    QRect m_source;
+    bool m_visible = true;
+    QPointer<VideoLayer> m_layer; // GUI thread only
+    std::atomic<quint64> m_delivered{0};
+    std::atomic<quint64> m_replaced{0};
+};
+
+} // namespace torvin::player
