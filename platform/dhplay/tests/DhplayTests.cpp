@@ -1,0 +1,96 @@
+#include "Dhplay.h"
+#include "PlayerTestSupport.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace torvin::player::test;
+
+namespace {
+void feed(int port, const QByteArray &stream)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(stream.constData());
+    for (qsizetype off = 0; off < stream.size(); off += 3000) {
+        ASSERT_EQ(Dhplay_InputData(port, p + off, int32_t(std::min<qsizetype>(3000, stream.size() - off))), 1);
+        ASSERT_TRUE(waitFor([&] { return Dhplay_GetSourceBufferRemain(port) < 40000; }, 3000));
+    }
+}
+} // namespace
+
+TEST(Dhplay, PlainStreamPlaysWithZoomedRegionAndSnapshot)
+{
+    const auto reference = referencePictures(clipPath("sub.h264"));
+    QWidget window;
+    window.resize(640, 360);
+    window.show();
+    ASSERT_EQ(Dhplay_SetStreamOpenMode(1, DHPLAY_STREAM_REALTIME), 1);
+    ASSERT_EQ(Dhplay_OpenStream(1, nullptr, 0, 4096000), 1);
+    ASSERT_EQ(Dhplay_Play(1, uintptr_t(window.winId())), 1);
+    feed(1, readFile(clipPath("sub.h264")));
+    ASSERT_TRUE(waitFor([&] { return meanDifference(window.grab().toImage(), reference[98]) < 3.0; }, 8000));
+
+    // The left half of the picture fills the window.
+    const Dhplay_Rect left{0, 0, 320, 360};
+    ASSERT_EQ(Dhplay_SetDisplayRegion(1, 0, &left, uintptr_t(window.winId()), 1), 1);
+    const QImage expected = reference[98].copy(0, 0, 320, 360).scaled(640, 360);
+    // The zoom shows from the next picture on.
+    const QByteArray again = readFile(clipPath("sub.h264"));
+    feed(1, again);
+    ASSERT_TRUE(waitFor([&] { return meanDifference(window.grab().toImage(), expected) < 8.0; }, 8000))
+        << meanDifference(window.grab().toImage(), expected);
+    const Dhplay_Rect none{0, 0, 0, 0};
+    EXPECT_EQ(Dhplay_SetDisplayRegion(1, 0, &none, uintptr_t(window.winId()), 0), 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dh.bmp");
+    ASSERT_EQ(Dhplay_SnapPicture(1, QFile::encodeName(path).constData()), 1);
+    EXPECT_EQ(probe(path)["width"], "640");
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(Dhplay_GetPictureSize(1, &w, &h), 1);
+    EXPECT_EQ(QSize(w, h), QSize(640, 360));
+    EXPECT_EQ(Dhplay_Stop(1), 1);
+    EXPECT_EQ(Dhplay_CloseStream(1), 1);
+}
+
+TEST(Dhplay, QueryInfoGivesTheDateAndTimeOfThePictureInTwentyFourBytes)
+{
+    ASSERT_EQ(Dhplay_OpenFile(2, QFile::encodeName(clipPath("sub.h264")).constData()), 1);
+    ASSERT_EQ(Dhplay_Play(2, 0), 1);
+    ASSERT_EQ(Dhplay_Pause(2, 1), 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Dhplay_Fast(2), 1);
+    int32_t values[6] = {};
+    int32_t returned = 0;
+    ASSERT_EQ(Dhplay_QueryInfo(2, DHPLAY_QUERY_PLAY_TIME, reinterpret_cast<uint8_t *>(values), 24, &returned), 1);
+    EXPECT_EQ(returned, 24);
+    // A bare stream carries no clock: its time counts from the start of the file.
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(0, Qt::LocalTime);
+    EXPECT_EQ(values[0], t.date().year());
+    EXPECT_EQ(values[5], t.time().second());
+    EXPECT_EQ(Dhplay_QueryInfo(2, DHPLAY_QUERY_PLAY_TIME, reinterpret_cast<uint8_t *>(values), 23, &returned), 0);
+    EXPECT_EQ(returned, 24);
+    EXPECT_EQ(Dhplay_QueryInfo(2, 7, reinterpret_cast<uint8_t *>(values), 24, &returned), 0);
+    Dhplay_Stop(2);
+    Dhplay_CloseFile(2);
+}
+
+TEST(Dhplay, PlayerRecordingKeepsTheStreamAsReceived)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rec.h264");
+    const QByteArray stream = readFile(clipPath("sub.h264"));
+    ASSERT_EQ(Dhplay_StartDataRecord(3, QFile::encodeName(path).constData()), 0) << "nothing open yet";
+    ASSERT_EQ(Dhplay_OpenStream(3, nullptr, 0, 4096000), 1);
+    ASSERT_EQ(Dhplay_Play(3, 0), 1);
+    ASSERT_EQ(Dhplay_StartDataRecord(3, QFile::encodeName(path).constData()), 1);
+    feed(3, stream);
+    ASSERT_EQ(Dhplay_StopDataRecord(3), 1);
+    EXPECT_EQ(Dhplay_StopDataRecord(3), 0);
+    EXPECT_EQ(readFile(path), stream);
+    EXPECT_EQ(probe(path)["nb_read_frames"], "100");
+    Dhplay_Stop(3);
+    Dhplay_CloseStream(3);
+}

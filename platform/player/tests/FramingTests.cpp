@@ -1,0 +1,93 @@
+#include "PlayerTestSupport.h"
+#include "PrivateFrame.h"
+#include "StreamSplitter.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace torvin::player;
+using namespace torvin::player::test;
+
+TEST(PrivateFrameHeader, ReadsEveryFrameKind)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        int result;
+        PrivateFrameHeader::Kind kind;
+        uint32_t length;
+        int width, height, rate;
+    } cases[] = {
+        {"key frame", QByteArray::fromHex("000001FC0219F0871EA56241E8030000"), 1, PrivateFrameHeader::Key, 1000, 1920,
+         1080, 25},
+        {"other video frame", QByteArray::fromHex("000001FD2C010000"), 1, PrivateFrameHeader::Video, 300, 0, 0, 0},
+        {"audio frame", QByteArray::fromHex("000001FA0E024001"), 1, PrivateFrameHeader::Audio, 320, 0, 0, 0},
+        {"info frame", QByteArray::fromHex("000001F904004600"), 1, PrivateFrameHeader::Info, 70, 0, 0, 0},
+        {"key frame cut short", QByteArray::fromHex("000001FC0219F0871EA5"), 0, PrivateFrameHeader::Key, 0, 0, 0, 0},
+        {"not a frame code", QByteArray::fromHex("000001670219F087"), -1, PrivateFrameHeader::Key, 0, 0, 0, 0},
+        {"absurd length", QByteArray::fromHex("000001FDFFFFFFFF"), -1, PrivateFrameHeader::Video, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateFrameHeader h;
+        const int r =
+            parsePrivateFrameHeader(reinterpret_cast<const uint8_t *>(c.bytes.constData()), size_t(c.bytes.size()), h);
+        ASSERT_EQ(r, c.result);
+        if (r != 1)
+            continue;
+        EXPECT_EQ(h.kind, c.kind);
+        EXPECT_EQ(h.payloadLength, c.length);
+        EXPECT_EQ(h.width, c.width);
+        EXPECT_EQ(h.height, c.height);
+        EXPECT_EQ(h.frameRate, c.rate);
+        if (c.kind == PrivateFrameHeader::Key) {
+            EXPECT_EQ(h.codec, 2);
+            EXPECT_EQ(privateStampToEpoch(h.stamp),
+                      QDateTime(QDate(2016, 5, 17), QTime(10, 20, 30), Qt::LocalTime).toSecsSinceEpoch());
+        }
+    }
+    EXPECT_EQ(privateStampToEpoch(packStamp(2020, 13, 1, 0, 0, 0)), -1) << "month 13";
+}
+
+namespace {
+QByteArray trimZeros(QByteArray b)
+{
+    while (b.startsWith('\0'))
+        b.remove(0, 1);
+    while (b.endsWith('\0'))
+        b.chop(1);
+    return b;
+}
+} // namespace
+
+TEST(StreamSplitter, BareStreamsSplitIntoAccessUnitsLikeLibavcodecsParser)
+{
+    for (const char *clip : {"sub.h264", "sub.h265"}) {
+        SCOPED_TRACE(clip);
+        const auto units = accessUnits(clipPath(clip));
+        const QByteArray data = readFile(clipPath(clip));
+        StreamSplitter splitter;
+        std::vector<MediaUnit> out;
+        for (qsizetype off = 0; off < data.size(); off += 1500) {
+            splitter.push(reinterpret_cast<const uint8_t *>(data.constData()) + off,
+                          size_t(std::min<qsizetype>(1500, data.size() - off)));
+            MediaUnit u;
+            while (splitter.next(u))
+                out.push_back(u);
+        }
+        splitter.finish();
+        MediaUnit last;
+        while (splitter.next(last))
+            out.push_back(last);
+        ASSERT_EQ(out.size(), units.size());
+        int keys = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            keys += out[i].key ? 1 : 0;
+            // Parsers differ only in which unit a zero byte between start codes goes to.
+            EXPECT_EQ(trimZeros(out[i].payload), trimZeros(units[i])) << "unit " << i;
+        }
+        EXPECT_EQ(keys, 4);
+        EXPECT_EQ(splitter.codec(), QByteArray(clip).endsWith("265") ? 5 : 2);
+    }
+}
