@@ -38,9 +38,9 @@ TEST(PlayCtrl, OpenStreamNeedsTheFortyByteHeader)
     };
     uint8_t foreign[40] = {0x00, 0x00, 0x01, 0xFC};
     const Case cases[] = {{"with the header", kHeader, 40, 1},
-                 {"no header", nullptr, 0, 0},
-                 {"short header", kHeader, 39, 0},
-                 {"foreign header", foreign, 40, 0}};
+                          {"no header", nullptr, 0, 0},
+                          {"short header", kHeader, 39, 0},
+                          {"foreign header", foreign, 40, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlayM4_OpenStream(1, c.header, c.size, 4096000), c.result);
