@@ -2,6 +2,7 @@
 
 #include "CMyThread.h"
 #include "CWriteLogThread.h"
+#include "ClientHelpers.h"
 #include "store/CUserStores.h"
 
 #include <cstring>
@@ -246,4 +247,36 @@ int CDataCenter::GetDecoderSplit(int deviceId) const
         return 0;
     QMutexLocker lock(&m_decoderSplitMutex);
     return m_decoderSplit.value(deviceId, 0);
+}
+
+// ----- alarm-log filter -----
+
+namespace {
+
+int64_t logTime(const Halvo_LogInfo &log)
+{
+    return FieldsToTime(TimeFields{log.Year, log.Month, log.Day, 0, log.Hour, log.Minute, log.Second});
+}
+
+} // namespace
+
+int CDataCenter::FilterAlarmLog(Halvo_LogInfo log)
+{
+    if (log.SubLogType != 3 && log.SubLogType != 4)
+        return 0;
+    if (log.DeviceID < 0 || log.DeviceID >= kLogSlots)
+        return 0;
+    QMutexLocker lock(&m_logSlotMutex);
+    Halvo_LogInfo &slot = m_logSlots[log.DeviceID];
+    const int64_t apart = logTime(log) - logTime(slot);
+    if (slot.DeviceID != log.DeviceID || slot.SubLogType != log.SubLogType || slot.AlarmState != log.AlarmState ||
+        apart > 1800 || apart < -1800 || log.Status == 1)
+        slot = log;
+    return 0;
+}
+
+Halvo_LogInfo CDataCenter::LogSlot(int slot) const
+{
+    QMutexLocker lock(&m_logSlotMutex);
+    return slot >= 0 && slot < kLogSlots ? m_logSlots[slot] : Halvo_LogInfo{};
 }

@@ -138,6 +138,13 @@ public:
     void SetDecoderSplit(int deviceId, int split);
     int GetDecoderSplit(int deviceId) const;
 
+    // Keeps, per device 0..35, the last alarm log of sub type 3 or 4 that
+    // differed from the kept one (device, sub type, alarm state, more than
+    // 1800 s apart, or status 1). Always 0.
+    static constexpr int kLogSlots = 36;
+    int FilterAlarmLog(Halvo_LogInfo log);
+    Halvo_LogInfo LogSlot(int slot) const;
+
     // ----- PTZ preset and tour cache, by ChannelKey -----
     void AddPreset(QString key, const PtzPresetEntry &preset);
     void RemovePreset(QString key, const PtzPresetEntry &preset);
@@ -196,6 +203,8 @@ private:
     using PresetPtr = std::unique_ptr<PtzPresetEntry>;
     using PresetVector = std::vector<PresetPtr>;
 
+    mutable QMutex m_logSlotMutex;
+    Halvo_LogInfo m_logSlots[kLogSlots] = {};
     QSemaphore m_removeSemaphore{0};
     mutable QMutex m_extMutex;
     QMap<int, QByteArray> m_extBlocks;

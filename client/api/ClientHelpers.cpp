@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "FixedText.h"
+#include "TaskRecord.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,6 +109,11 @@ QString GetPlaybackErrorTip(int taskCode, int result)
     default:
         return QStringLiteral("Tip.Unknown error!");
     }
+}
+
+QString GetPlaybackErrorTip(const TaskRecord &task)
+{
+    return GetPlaybackErrorTip(task.Code, task.Result);
 }
 
 namespace {

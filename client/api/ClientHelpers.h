@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QSemaphore;
+struct TaskRecord;
 
 // Small text, path and time helpers of the library. Local 8-bit text is
 // UTF-8 here.
@@ -53,6 +54,7 @@ int GetNextDay(const TimeFields &in, TimeFields &out);
 
 // Tip text key for a failed playback or download (task code, result).
 QString GetPlaybackErrorTip(int taskCode, int result);
+QString GetPlaybackErrorTip(const TaskRecord &task);
 
 // Control texts of the helper processes: codes 0-4 to text, other codes leave
 // text unchanged; text to code, -1 for an unknown text.

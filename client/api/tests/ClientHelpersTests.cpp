@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "ClientHelpers.h"
 #include "DeviceCipher.h"
+#include "TaskRecord.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,12 @@ TEST(ClientHelpers, TextAndPathCases)
                 {403, 5, "Tip.The device is removed!"},
                 {403, 9, "Tip.Unknown error!"},
                 {404, 2, ""}};
-    for (const auto &t : tips)
-        EXPECT_EQ(GetPlaybackErrorTip(t.code, t.result), QString(t.text)) << t.code << "/" << t.result;
+    for (const auto &t : tips) {
+        TaskRecord task{};
+        task.Code = t.code;
+        task.Result = t.result;
+        EXPECT_EQ(GetPlaybackErrorTip(task), QString(t.text)) << t.code << "/" << t.result;
+    }
 
     const char *commands[] = {"qprocess::start\n", "qprocess::pause\n", "qprocess::resum\n", "qprocess::quite\n",
                               "qprocess::restart\n"};

@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -117,18 +119,63 @@ TEST_F(DataCenterTest, LoaderEndsWithDataReadyEventAfterLogin)
     EXPECT_EQ(CDataCenter::AccountType(), 1);
 }
 
-TEST_F(DataCenterTest, LoginsDuringALoadAreEachFollowedByALoad)
+namespace {
+
+// Holds the loader inside its first data-ready event (the callback runs on
+// the loader thread) until the test opens the gate.
+struct GatedSink
 {
+    TextEventSink events;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool inside = false;
+    bool open = false;
+
+    static void Callback(int category, int code, int p1, int p2, int p3, intptr_t data, intptr_t p4, intptr_t p5,
+                         void *user)
+    {
+        auto *self = static_cast<GatedSink *>(user);
+        TextEventSink::Callback(category, code, p1, p2, p3, data, p4, p5, &self->events);
+        if (category != 3 || code != 21)
+            return;
+        std::unique_lock<std::mutex> lock(self->mutex);
+        self->inside = true;
+        self->cv.notify_all();
+        self->cv.wait(lock, [self] { return self->open; });
+    }
+};
+
+} // namespace
+
+TEST(DataCenterLoad, LoginsWhileALoadRunsGetOneMoreLoad)
+{
+    GatedSink sink;
+    ASSERT_EQ(Halvo_Client_Init(0, &GatedSink::Callback, &sink, HalvoClientType_Torvin), 0);
     CDataCenter *dc = CDataCenter::Instance();
-    for (int i = 0; i < 5; ++i)
-        dc->StartLoad();
-    ASSERT_TRUE(sink.WaitFor(3, 21, 1));
+    dc->StartLoad();
+    {
+        std::unique_lock<std::mutex> lock(sink.mutex);
+        ASSERT_TRUE(sink.cv.wait_for(lock, std::chrono::seconds(5), [&] { return sink.inside; }));
+    }
+    // The first load is still running: these fold into one more load.
+    dc->StartLoad();
+    dc->StartLoad();
+    dc->StartLoad();
+    {
+        std::lock_guard<std::mutex> lock(sink.mutex);
+        sink.open = true;
+    }
+    sink.cv.notify_all();
+    ASSERT_TRUE(sink.events.WaitFor(3, 21, 2));
     ASSERT_TRUE(dc->StopLoad());
-    // The first start runs; the others, made while it ran, fold into at
-    // most one more load.
-    EXPECT_GE(dc->CompletedLoads(), 1);
-    EXPECT_LE(dc->CompletedLoads(), 2);
-    EXPECT_EQ(size_t(dc->CompletedLoads()), sink.Of(3, 21).size());
+    EXPECT_EQ(dc->CompletedLoads(), 2);
+    EXPECT_EQ(sink.events.Of(3, 21).size(), 2u);
+
+    dc->StartLoad(); // idle again: a new start runs at once
+    ASSERT_TRUE(sink.events.WaitFor(3, 21, 3));
+    ASSERT_TRUE(dc->StopLoad());
+    EXPECT_EQ(dc->CompletedLoads(), 3);
+    Halvo_Client_UnInit();
 }
 
 TEST(DataCenterFolders, UserFoldersStayInsideTheDataRoot)
@@ -426,5 +473,46 @@ TEST(DataCenterPtz, PresetsAndToursFollowTheConfigureModule)
     dc = CDataCenter::Instance();
     EXPECT_FALSE(dc->HasPresets(other));
     EXPECT_FALSE(dc->HasTours(key)) << "both caches empty in a new data center";
+    CDataCenter::UnInstance();
+}
+
+TEST(DataCenterState, AlarmLogFilterKeepsChangedAlarmsOnly)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    const auto log = [](int device, int subType, int state, int minute, int status) {
+        Halvo_LogInfo l{};
+        l.LogType = 1;
+        l.SubLogType = subType;
+        l.Year = 2024;
+        l.Month = 6;
+        l.Day = 1;
+        l.Hour = 10;
+        l.Minute = minute;
+        l.DeviceID = device;
+        l.Status = status;
+        l.AlarmState = state;
+        FixedText::write(l.Info, QString("m%1").arg(minute));
+        return l;
+    };
+    struct Step
+    {
+        const char *name;
+        Halvo_LogInfo log;
+        const char *keptInfo; // Info of slot 2 afterwards
+    } steps[] = {
+        {"first alarm of the device", log(2, 3, 0, 0, 0), "m0"},
+        {"same alarm 10 min later", log(2, 3, 0, 10, 0), "m0"},
+        {"same alarm 31 min later", log(2, 3, 0, 31, 0), "m31"},
+        {"alarm state changes", log(2, 3, 1, 32, 0), "m32"},
+        {"sub type changes", log(2, 4, 1, 33, 0), "m33"},
+        {"status 1 always kept", log(2, 4, 1, 34, 1), "m34"},
+        {"other sub types ignored", log(2, 5, 0, 35, 0), "m34"},
+        {"device outside the slots ignored", log(36, 3, 0, 36, 0), "m34"},
+    };
+    for (const auto &step : steps) {
+        EXPECT_EQ(dc->FilterAlarmLog(step.log), 0) << step.name;
+        const Halvo_LogInfo kept = dc->LogSlot(2);
+        EXPECT_STREQ(kept.Info, step.keptInfo) << step.name;
+    }
     CDataCenter::UnInstance();
 }
