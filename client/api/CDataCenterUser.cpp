@@ -29,13 +29,15 @@ QString CDataCenter::UsersFolder()
 
 QString CDataCenter::FolderForUser(const QString &name, int accountType)
 {
-    const char *parent = accountType == HALVO_USER_ACCOUNT_LOCAL   ? "data/users"
-                         : accountType == HALVO_USER_ACCOUNT_CLOUD ? "data/cloudusers"
-                                                                   : nullptr;
-    if (!parent)
+    QString parent;
+    if (accountType == HALVO_USER_ACCOUNT_LOCAL)
+        parent = UsersFolder();
+    else if (accountType == HALVO_USER_ACCOUNT_CLOUD)
+        parent = AppPaths::inDataRoot(QStringLiteral("data/cloudusers"));
+    else
         return QString();
     // The name becomes one path component, so no name leaves the data root.
-    const QString folder = SafePath::child(AppPaths::inDataRoot(QLatin1String(parent)), name);
+    const QString folder = SafePath::child(parent, name);
     return SafePath::isInside(AppPaths::dataRoot(), folder) ? folder : QString();
 }
 

@@ -1,6 +1,6 @@
 #include "CStoreDatabase.h"
 
-#include "AppPaths.h"
+#include "CDataCenter.h"
 #include "CMessageCenter.h"
 #include "CWriteLogThread.h"
 #include "DeviceCipher.h"
@@ -48,12 +48,8 @@ struct CStoreDatabase::State
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(path);
         if (!db.open()) {
-            if (error) {
-                const QSqlError e = db.lastError();
-                *error = e.driverText().isEmpty() ? e.text() : e.driverText();
-                if (!e.databaseText().isEmpty())
-                    *error += QStringLiteral(": ") + e.databaseText();
-            }
+            if (error)
+                *error = db.lastError().text();
             return false;
         }
         for (const QString &statement : creates) {
@@ -273,7 +269,7 @@ void CStoreDatabase::readUserPassword(const QVariant &column, char *field, size_
 
 QString CStoreDatabase::usersFolder()
 {
-    const QString folder = AppPaths::inDataRoot(QStringLiteral("data/users"));
+    const QString folder = CDataCenter::UsersFolder();
     QDir().mkpath(folder);
     return folder;
 }
