@@ -3,6 +3,7 @@
 #include "CMyThread.h"
 #include "CWriteLogThread.h"
 #include "ClientHelpers.h"
+#include "DrawCallbackTable.h"
 #include "store/CUserStores.h"
 
 #include <cstring>
@@ -60,6 +61,13 @@ CDataCenter::~CDataCenter()
         WaitLoaderIdle(); // the loader stops between steps; it must not outlive us
     CWriteLogThread::UnInstance();
     CUserStores::releaseAll();
+    // The draw callbacks live as long as the data center: a later start must
+    // not call back into a client that registered them before.
+    DrawCallbackTable &draw = DrawCallbackTable::Instance();
+    for (int slot = 0; slot < DrawCallbackTable::kDrawSlots; ++slot)
+        draw.Register(0, slot, nullptr, nullptr);
+    draw.Register(1, 0, nullptr, nullptr);
+    draw.Register(2, 0, nullptr, nullptr);
 }
 
 // ----- login status -----

@@ -2,6 +2,7 @@
 #include "CDataCenter.h"
 #include "ClientSettingsKeys.h"
 #include "DataCenterTestSupport.h"
+#include "DrawCallbackTable.h"
 #include "FixedText.h"
 #include "HalvoClient.h"
 #include "store/CStoreDatabase.h"
@@ -515,4 +516,22 @@ TEST(DataCenterState, AlarmLogFilterKeepsChangedAlarmsOnly)
         EXPECT_STREQ(kept.Info, step.keptInfo) << step.name;
     }
     CDataCenter::UnInstance();
+}
+
+TEST(DataCenterState, DrawCallbacksEndWithTheDataCenter)
+{
+    int user = 0;
+    static int callbackStandIn; // only its address is stored and compared
+    void *callback = &callbackStandIn;
+    ASSERT_EQ(Halvo_Client_Init(0, nullptr, nullptr, HalvoClientType_Torvin), 0);
+    ASSERT_EQ(Halvo_Client_RegisterAllCallback(0, 2, callback, &user), 1);
+    ASSERT_EQ(Halvo_Client_RegisterAllCallback(1, 0, callback, &user), 1);
+    EXPECT_EQ(DrawCallbackTable::Instance().DrawEntryForPort(2 * 64 + 5).user, &user);
+    Halvo_Client_UnInit();
+
+    ASSERT_EQ(Halvo_Client_Init(0, nullptr, nullptr, HalvoClientType_Torvin), 0);
+    for (int slot = 0; slot < DrawCallbackTable::kDrawSlots; ++slot)
+        EXPECT_EQ(DrawCallbackTable::Instance().DrawEntry(slot).callback, nullptr) << "slot " << slot;
+    EXPECT_EQ(DrawCallbackTable::Instance().OtherEntry(1).callback, nullptr);
+    Halvo_Client_UnInit();
 }
