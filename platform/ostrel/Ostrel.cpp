@@ -217,9 +217,9 @@ int32_t Ostrel_SetInfoFrameCallBack_V2(int32_t port, Ostrel_InfoFrameCallBack ca
     return front().setInfoCallback(port, callback, user);
 }
 
-int32_t Ostrel_StartDataRecord(int32_t port, const char *path, int32_t type)
+int32_t Ostrel_StartDataRecord(int32_t port, const char *path, int32_t)
 {
-    return type == 0 ? front().startRecord(port, path) : front().fail(port, ErrorUnsupported);
+    return front().startRecord(port, path);
 }
 int32_t Ostrel_StopDataRecord(int32_t port)
 {

@@ -103,7 +103,11 @@ int32_t Ostrel_SetDecodeCallBack(int32_t port, Ostrel_DecodeCallBack callback, v
 int32_t Ostrel_SetDrawCallBack(int32_t port, Ostrel_DrawCallBack callback, void *user);
 int32_t Ostrel_SetInfoFrameCallBack_V2(int32_t port, Ostrel_InfoFrameCallBack callback, void *user);
 
-/* The player's own recording of the stream it receives (type 0: as received). */
+/* The player's own recording of the stream it receives: a path ending in
+ * ".avi" gets an AVI file of the pictures from the next key frame on, any
+ * other path the bytes as received. type is kept for callers; every type
+ * records the same way. The recording ends with Ostrel_StopDataRecord or
+ * when the stream closes. */
 int32_t Ostrel_StartDataRecord(int32_t port, const char *path, int32_t type);
 int32_t Ostrel_StopDataRecord(int32_t port);
 

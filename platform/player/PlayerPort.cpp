@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <cmath>
 
@@ -114,6 +115,15 @@ bool PlayerPort::closeStream()
     }
     stopWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A recording ends with its stream, so the file is finished and playable.
+    if (m_aviRecord) {
+        m_aviRecord->close();
+        m_aviRecord.reset();
+    }
+    if (m_record) {
+        std::fclose(m_record);
+        m_record = nullptr;
+    }
     m_source = Source::None;
     m_playing = false;
     m_queue.clear();
@@ -153,8 +163,11 @@ bool PlayerPort::inputData(const uint8_t *data, int length)
             std::fwrite(data, 1, size_t(length), m_record);
         m_splitter.push(data, size_t(length));
         MediaUnit unit;
-        while (m_splitter.next(unit))
+        while (m_splitter.next(unit)) {
+            if (m_aviRecord)
+                recordUnit(unit);
             enqueue(std::move(unit));
+        }
     }
     m_wake.notify_all();
     return true;
@@ -578,12 +591,40 @@ int PlayerPort::sourceBufferRemain() const
     return int(m_queuedBytes + m_splitter.pendingBytes());
 }
 
+void PlayerPort::recordUnit(const MediaUnit &unit)
+{
+    if (unit.type != MediaUnit::Video)
+        return;
+    if (!m_aviRecord->isOpen()) {
+        if (!unit.key || !unit.complete)
+            return;
+        // The size of the picture: announced by the frame header, else decoded already.
+        const int w = unit.width > 0 ? unit.width : m_width.load();
+        const int h = unit.height > 0 ? unit.height : m_height.load();
+        const int rate = unit.frameRate > 0 ? unit.frameRate : m_frameRate;
+        if (w <= 0 || h <= 0 || !m_aviRecord->open(m_aviPath, unit.codec, w, h, rate))
+            return;
+    }
+    m_aviRecord->write(unit.payload, unit.key);
+}
+
 bool PlayerPort::startRecord(const QString &path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_source != Source::Stream || m_record) {
+    if (m_source != Source::Stream || m_record || m_aviRecord) {
         setError(ErrorOrder);
         return false;
+    }
+    if (QFileInfo(path).suffix() == QLatin1String("avi")) {
+        // Created at the first key frame; the path must be writable now.
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            setError(ErrorFile);
+            return false;
+        }
+        m_aviRecord = std::make_unique<AviMuxer>();
+        m_aviPath = path;
+        return true;
     }
     // Exactly the bytes the stream delivers, so the file plays back as the stream did.
     m_record = std::fopen(QFile::encodeName(path).constData(), "wb");
@@ -597,6 +638,11 @@ bool PlayerPort::startRecord(const QString &path)
 bool PlayerPort::stopRecord()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_aviRecord) {
+        m_aviRecord->close();
+        m_aviRecord.reset();
+        return true;
+    }
     if (!m_record) {
         setError(ErrorOrder);
         return false;

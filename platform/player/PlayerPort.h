@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AviMuxer.h"
 #include "FileSource.h"
 #include "MediaUnit.h"
 #include "StreamSplitter.h"
@@ -121,6 +122,8 @@ public:
     bool resetBuffer(int kind); // 1 decoded pictures, 3 pending input
     int sourceBufferRemain() const;
 
+    // A path ending in .avi gets the pictures in an AVI file from the next
+    // key frame on; any other path gets the stream bytes as received.
     bool startRecord(const QString &path);
     bool stopRecord();
 
@@ -160,6 +163,7 @@ private:
     void showPicture(const AVFrame *frame);
     void playAudio(const MediaUnit &unit);
     void enqueue(MediaUnit &&unit);
+    void recordUnit(const MediaUnit &unit);
     Clock::duration interval() const;
     void seekTo(int ordinal);
 
@@ -189,7 +193,9 @@ private:
     bool m_resetDecoder = false;
     Clock::time_point m_lastShown{};
     std::thread m_worker;
-    FILE *m_record = nullptr;
+    FILE *m_record = nullptr; // raw recording: the bytes as received
+    std::unique_ptr<AviMuxer> m_aviRecord;
+    QString m_aviPath;
 
     DrawCallback m_drawCb = nullptr;
     void *m_drawUser = nullptr;

@@ -538,6 +538,48 @@ TEST(OstrelConvert, RecordingBecomesAnAviThatPlaysBack)
               0);
 }
 
+TEST(OstrelRecording, PlayerRecordsAviPathsAsAviAndOtherPathsAsReceived)
+{
+    QTemporaryDir dir;
+    const QByteArray stream = privateStream(accessUnits(clipPath("sub.h264")), 2, 640, 360);
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        bool avi;
+        bool stopByClose;
+    } cases[] = {{"AVI", "20260517102030123.avi", true, false},
+                 {"AVI finished by closing the stream", "closed.avi", true, true},
+                 {"raw", "raw.h264", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.file);
+        ASSERT_EQ(Ostrel_OpenStream(16, nullptr, 0, 16 * 1024 * 1024), 1);
+        ASSERT_EQ(Ostrel_Play(16, 0), 1);
+        ASSERT_EQ(Ostrel_StartDataRecord(16, QFile::encodeName(path).constData(), 0), 1);
+        EXPECT_EQ(Ostrel_StartDataRecord(16, QFile::encodeName(path).constData(), 0), 0) << "one at a time";
+        feed(16, stream);
+        if (!c.stopByClose) {
+            ASSERT_EQ(Ostrel_StopDataRecord(16), 1);
+        }
+        Ostrel_Stop(16);
+        ASSERT_EQ(Ostrel_CloseStream(16), 1);
+        if (c.avi) {
+            auto info = probe(path);
+            EXPECT_EQ(info["codec_name"], "h264");
+            EXPECT_EQ(info["width"], "640");
+            EXPECT_EQ(info["height"], "360");
+            EXPECT_EQ(info["nb_read_frames"], "100");
+            ASSERT_EQ(Ostrel_OpenFile(16, QFile::encodeName(path).constData()), 1);
+            EXPECT_EQ(Ostrel_GetFileTotalFrames(16), 100);
+            Ostrel_CloseFile(16);
+        } else {
+            EXPECT_EQ(readFile(path), stream);
+        }
+    }
+    EXPECT_EQ(Ostrel_StopDataRecord(16), 0) << "nothing records";
+}
+
 TEST(OstrelErrors, CallsInTheWrongOrderOrOutOfRangeFail)
 {
     struct Case
