@@ -75,9 +75,7 @@ bool PlayerPort::openStream(const QByteArray &, int bufferSize)
     m_bufferLimit = std::max(size_t(bufferSize), kMinBuffer);
     m_streamMode = 0;
     m_splitter.clear();
-    m_queue.clear();
-    m_queuedBytes = 0;
-    m_needKey = true;
+    clearQueue();
     m_streamStamp = -1;
     m_streamFrames = 0;
     m_shownOrdinal = -1;
@@ -126,25 +124,45 @@ bool PlayerPort::closeStream()
     }
     m_source = Source::None;
     m_playing = false;
-    m_queue.clear();
-    m_queuedBytes = 0;
+    clearQueue();
     m_splitter.clear();
     return true;
 }
 
 void PlayerPort::enqueue(MediaUnit &&unit)
 {
+    // Pictures are what a live port must not lag behind on; sound frames are
+    // small and only bounded by the buffer.
     const size_t frameLimit = m_streamMode == 0 ? kRealTimeFrames : kFileModeFrames;
+    const bool video = unit.type == MediaUnit::Video;
     while (!m_queue.empty() &&
-           (m_queue.size() >= frameLimit || m_queuedBytes + size_t(unit.payload.size()) > m_bufferLimit)) {
-        if (m_queue.front().type == MediaUnit::Video)
-            m_needKey = true; // what follows a dropped picture cannot be decoded cleanly
-        m_queuedBytes -= size_t(m_queue.front().payload.size());
-        m_queue.pop_front();
+           ((video && m_queuedVideo >= frameLimit) || m_queuedBytes + size_t(unit.payload.size()) > m_bufferLimit)) {
+        popFront();
         ++m_dropped;
     }
     m_queuedBytes += size_t(unit.payload.size());
+    m_queuedVideo += video ? 1 : 0;
     m_queue.push_back(std::move(unit));
+}
+
+MediaUnit PlayerPort::popFront()
+{
+    MediaUnit unit = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_queuedBytes -= size_t(unit.payload.size());
+    if (unit.type == MediaUnit::Video) {
+        --m_queuedVideo;
+        m_needKey = true; // until a key frame: what follows a dropped picture cannot be decoded cleanly
+    }
+    return unit;
+}
+
+void PlayerPort::clearQueue()
+{
+    m_queue.clear();
+    m_queuedBytes = 0;
+    m_queuedVideo = 0;
+    m_needKey = true;
 }
 
 bool PlayerPort::inputData(const uint8_t *data, int length)
@@ -264,9 +282,7 @@ bool PlayerPort::stop()
         m_playing = false;
         m_paused = false;
         m_steps = 0;
-        m_queue.clear();
-        m_queuedBytes = 0;
-        m_needKey = true;
+        clearQueue();
         m_resetDecoder = true;
     }
     m_presenter->detach();
@@ -563,9 +579,7 @@ bool PlayerPort::resetSourceBuffer()
         return false;
     }
     m_splitter.clear();
-    m_queue.clear();
-    m_queuedBytes = 0;
-    m_needKey = true;
+    clearQueue();
     return true;
 }
 
@@ -576,11 +590,8 @@ bool PlayerPort::resetBuffer(int kind)
         setError(m_source == Source::None ? ErrorOrder : ErrorParameter);
         return false;
     }
-    if (kind == 3) {
-        m_queue.clear();
-        m_queuedBytes = 0;
-        m_needKey = true;
-    }
+    if (kind == 3)
+        clearQueue();
     m_resetDecoder = true;
     return true;
 }
@@ -721,9 +732,9 @@ bool PlayerPort::runStream(std::unique_lock<std::mutex> &lock)
             return true;
         }
     }
-    MediaUnit unit = std::move(m_queue.front());
-    m_queue.pop_front();
-    m_queuedBytes -= size_t(unit.payload.size());
+    const bool wasGated = m_needKey;
+    MediaUnit unit = popFront();
+    m_needKey = wasGated;
     if (video && m_paused && m_steps > 0)
         --m_steps;
     if (video && m_needKey) {

@@ -163,6 +163,8 @@ private:
     void showPicture(const AVFrame *frame);
     void playAudio(const MediaUnit &unit);
     void enqueue(MediaUnit &&unit);
+    MediaUnit popFront();
+    void clearQueue();
     void recordUnit(const MediaUnit &unit);
     Clock::duration interval() const;
     void seekTo(int ordinal);
@@ -179,6 +181,7 @@ private:
     StreamSplitter m_splitter;
     std::deque<MediaUnit> m_queue;
     size_t m_queuedBytes = 0;
+    size_t m_queuedVideo = 0;
     bool m_needKey = true;
     FileSource m_file;
     size_t m_nextEntry = 0;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -223,6 +224,62 @@ TEST(OstrelDrawing, PicturesAppearInTheWindowAfterTheDrawCallbackAndMiceStillRea
     ASSERT_EQ(Ostrel_Stop(4), 1);
     EXPECT_TRUE(waitFor([&] { return window.findChild<QWidget *>("TorvinVideoLayer") == nullptr; }, 3000));
     Ostrel_CloseStream(4);
+}
+
+TEST(OstrelDrawing, DisplayRegionAndRenderSwitchChangeWhatTheWindowShows)
+{
+    const auto reference = referencePictures(clipPath("sub.h264"), 30);
+    const QImage last = reference[29];
+    QWidget window;
+    window.resize(640, 360);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    window.setPalette(palette);
+    window.show();
+    const auto units = accessUnits(clipPath("sub.h264"));
+    const QByteArray part = privateStream(std::vector<QByteArray>(units.begin(), units.begin() + 30), 2, 640, 360);
+    QImage idle(640, 360, QImage::Format_RGB32);
+    idle.fill(Qt::blue);
+    struct Case
+    {
+        const char *name;
+        Ostrel_Rect rect;
+        bool zoom;
+        bool render;
+        QImage expected;
+    } cases[] = {
+        {"whole picture", {0, 0, 0, 0}, false, true, last},
+        {"left half zoomed", {0, 0, 4096, 8192}, true, true, last.copy(0, 0, 320, 360).scaled(640, 360)},
+        {"lower right quarter zoomed",
+         {4096, 4096, 8192, 8192},
+         true,
+         true,
+         last.copy(320, 180, 320, 180).scaled(640, 360)},
+        {"rendering off keeps the window's own look", {0, 0, 0, 0}, false, false, idle},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Ostrel_OpenStream(17, nullptr, 0, 8 * 1024 * 1024), 1);
+        ASSERT_EQ(Ostrel_Play(17, uintptr_t(window.winId())), 1);
+        ASSERT_EQ(Ostrel_SetPlayerOption(17, 1, c.render ? 1 : 0), 1);
+        // The region needs the picture's size: give it the first picture.
+        feed(17, part.left(int(units[0].size()) + 16));
+        ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(17) >= 1; }, 3000));
+        ASSERT_EQ(Ostrel_SetDisplayRegion(17, 0, c.zoom ? &c.rect : nullptr, uintptr_t(window.winId()), c.zoom), 1);
+        feed(17, part.mid(int(units[0].size()) + 16));
+        ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(17) == 30; }, 3000));
+        QImage shown;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                shown = window.grab().toImage();
+                return meanDifference(shown, c.expected) < 8.0;
+            },
+            3000))
+            << meanDifference(shown, c.expected);
+        Ostrel_Stop(17);
+        Ostrel_CloseStream(17);
+    }
 }
 
 TEST(OstrelSnapshots, BmpOpensInAnotherDecoderAtTheStreamSize)
@@ -479,6 +536,31 @@ TEST(OstrelSound, SoundReachesTheOutputOnlyWhenOnAtItsVolume)
         Ostrel_Stop(c.port);
         Ostrel_CloseStream(c.port);
     }
+    setAudioSink(nullptr);
+}
+
+TEST(OstrelTalk, TalkPlayerWithoutWindowPlaysTheDevicesVoice)
+{
+    auto sink = std::make_shared<RecordingSink>();
+    setAudioSink(sink);
+    const QByteArray alaw = readFile(clipPath("audio.alaw"));
+    QByteArray voice;
+    for (int i = 0; i < 50; ++i)
+        voice += QByteArray("\x00\x00\x01\xFA\x0E\x02\x40\x01", 8) + alaw.mid(i * 320, 320);
+    ASSERT_EQ(Ostrel_OpenStream(499, nullptr, 0, 1024000), 1);
+    ASSERT_EQ(Ostrel_SetStreamOpenMode(499, OSTREL_STREAM_REALTIME), 1);
+    ASSERT_EQ(Ostrel_Play(499, 0), 1);
+    ASSERT_EQ(Ostrel_OpenSound(499), 1);
+    feed(499, voice);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(sink->mutex);
+            return sink->samples[499] == 50 * 320;
+        },
+        3000));
+    EXPECT_EQ(Ostrel_CloseAllSound(), 1);
+    EXPECT_EQ(Ostrel_Stop(499), 1);
+    EXPECT_EQ(Ostrel_CloseStream(499), 1);
     setAudioSink(nullptr);
 }
 
