@@ -355,6 +355,16 @@ TEST_F(CloudExports, FailedHandshakeSendsNoRequest)
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(CloudExports, HandshakeAnswerLongerThanItsBlockIsUsedByItsFirst28Bytes)
+{
+    FakeCloudServer::Script longer;
+    longer.trailer = std::string(100, '\x7F');
+    server.script(FakeCloudServer::kHandshake, longer);
+    EXPECT_EQ(KorvelCloudClient_UserCheckValid("alice"), 1);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(server.requests()[0].handshakeValid);
+}
+
 TEST_F(CloudExports, SilentOrClosingRequestConnectionIsReported)
 {
     KorvelCloudUpdateInfo update{};
@@ -393,4 +403,16 @@ TEST(CloudExportsTiming, ServerThatNeverAnswersIsGivenUpAfterFiveSeconds)
     const auto elapsed = Clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(4900));
     EXPECT_LT(elapsed, std::chrono::milliseconds(6500));
+}
+
+TEST(CloudFakeServer, ListensOnTheLoopbackAddressItIsGivenOnly)
+{
+    FakeCloudServer other("127.0.0.2");
+    ASSERT_TRUE(other.listening());
+    other.addAccount("dave", "pw");
+    CloudClient::instance().setTiming(kShort);
+    ASSERT_EQ(KorvelCloudClient_Init("127.0.0.2", other.port(), 5000), 1);
+    EXPECT_EQ(KorvelCloudClient_UserCheckValid("dave"), 1);
+    EXPECT_FALSE(FakeCloudServer("192.0.2.1").listening());
+    EXPECT_FALSE(FakeCloudServer("not an address").listening());
 }

@@ -98,12 +98,18 @@ uint32_t randomValue()
 
 } // namespace
 
-FakeCloudServer::FakeCloudServer()
+FakeCloudServer::FakeCloudServer(const std::string &address, uint16_t port) : m_address(address)
 {
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    // Nothing but loopback: a server here must never be reachable from outside.
+    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1 || (ntohl(addr.sin_addr.s_addr) >> 24) != 127)
+        return;
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    if (m_listenFd >= 0)
+        ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     socklen_t len = sizeof addr;
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
         ::listen(m_listenFd, 64) != 0 || ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
@@ -118,12 +124,15 @@ FakeCloudServer::FakeCloudServer()
 
 FakeCloudServer::~FakeCloudServer()
 {
-    m_stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
     m_changed.notify_all();
     if (m_acceptThread.joinable())
         m_acceptThread.join();
-    for (std::thread &t : m_connections)
-        t.join();
+    for (Connection &c : m_connections)
+        c.thread.join();
     if (m_listenFd >= 0)
         ::close(m_listenFd);
 }
@@ -134,11 +143,23 @@ void FakeCloudServer::acceptLoop()
         if (!readable(m_listenFd, kTickMs))
             continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0)
-            m_connections.emplace_back([this, fd] {
-                serve(fd);
-                ::close(fd);
-            });
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if (!*it->done) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = m_connections.erase(it);
+        }
+        if (fd < 0)
+            continue;
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_connections.push_back({std::thread([this, fd, done] {
+                                     serve(fd);
+                                     ::close(fd);
+                                     *done = true;
+                                 }),
+                                 done});
     }
 }
 
@@ -236,6 +257,8 @@ void FakeCloudServer::reply(int fd, const Answer &answer, const std::optional<Sc
         }
         bytes += script && script->body ? *script->body : answer.body;
     }
+    if (script)
+        bytes += script->trailer;
     if (script && script->behaviour == Behaviour::CloseEarly)
         return;
     if (script && script->behaviour == Behaviour::NeverAnswer) {

@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +39,7 @@ public:
         std::optional<int32_t> result;
         std::optional<std::string> body; // replaces the model's body
         std::optional<std::string> raw;  // sent instead of header and body
+        std::string trailer;             // bytes sent after the answer
         std::vector<size_t> splitAt;     // send in pieces cut at these offsets...
         int pieceGapMs = 0;              // ...this far apart
         bool holdOpen = false;           // after answering, stay open until the client leaves
@@ -87,12 +90,15 @@ public:
     // Script key of the handshake connection.
     static constexpr int32_t kHandshake = vaskel::kHandshakeCode;
 
-    FakeCloudServer();
+    // Any address of 127.0.0.0/8 may be taken, so tests can give each server
+    // its own address where the caller's port is fixed; port 0 picks a free one.
+    explicit FakeCloudServer(const std::string &address = "127.0.0.1", uint16_t port = 0);
     ~FakeCloudServer();
     FakeCloudServer(const FakeCloudServer &) = delete;
     FakeCloudServer &operator=(const FakeCloudServer &) = delete;
 
     bool listening() const { return m_listenFd >= 0; }
+    const std::string &address() const { return m_address; }
     uint16_t port() const { return m_port; }
 
     void script(int32_t messageId, const Script &script);
@@ -137,11 +143,17 @@ private:
     void waitForClientClose(int fd) const;
     bool sleepUnlessStopping(int ms) const;
 
+    std::string m_address;
     int m_listenFd = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stopping{false};
     std::thread m_acceptThread;
-    std::vector<std::thread> m_connections;
+    struct Connection
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::list<Connection> m_connections; // finished ones are joined as new ones arrive
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
