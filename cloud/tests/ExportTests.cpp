@@ -413,6 +413,14 @@ TEST(CloudFakeServer, ListensOnTheLoopbackAddressItIsGivenOnly)
     CloudClient::instance().setTiming(kShort);
     ASSERT_EQ(KorvelCloudClient_Init("127.0.0.2", other.port(), 5000), 1);
     EXPECT_EQ(KorvelCloudClient_UserCheckValid("dave"), 1);
+
+    // A script limited to one connection gives way to the model afterwards.
+    FakeCloudServer::Script once = FakeCloudServer::act(Behaviour::CloseEarly);
+    once.times = 1;
+    other.script(FakeCloudServer::kHandshake, once);
+    EXPECT_EQ(KorvelCloudClient_UserCheckValid("dave"), -30);
+    EXPECT_EQ(KorvelCloudClient_UserCheckValid("dave"), 1);
+
     EXPECT_FALSE(FakeCloudServer("192.0.2.1").listening());
     EXPECT_FALSE(FakeCloudServer("not an address").listening());
 }
