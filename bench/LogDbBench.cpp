@@ -7,6 +7,7 @@
 // Options: --logdb_max_rows=N leaves out the sizes above N.
 #include "CSqlLogManager.h"
 #include "FixedText.h"
+#include "OperationLogEntry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,19 +33,8 @@ const QDateTime Start(QDate(2026, 1, 1), QTime(0, 0, 0));
 
 Halvo_LogInfo alarmEntry(int device, int channel, int n)
 {
-    Halvo_LogInfo e;
-    std::memset(&e, 0, sizeof e);
-    const QDateTime t = Start.addSecs(n);
+    Halvo_LogInfo e = OperationLogEntry::base(Start.addSecs(n), n % 10, device, channel, 0);
     e.LogType = 1;
-    e.SubLogType = n % 10;
-    e.Year = t.date().year();
-    e.Month = t.date().month();
-    e.Day = t.date().day();
-    e.Hour = t.time().hour();
-    e.Minute = t.time().minute();
-    e.Second = t.time().second();
-    e.DeviceID = device;
-    e.ChannelID = channel;
     e.AlarmState = n & 1;
     return e;
 }

@@ -1,5 +1,6 @@
 #include "CSqlLogManager.h"
 #include "FixedText.h"
+#include "OperationLogEntry.h"
 #include "ShellTestSupport.h"
 
 #include <QSqlDatabase>
@@ -62,19 +63,8 @@ QByteArray first64(QByteArray utf8)
 Halvo_LogInfo makeEntry(int logType, int sub, int device, int channel, const QDateTime &t, const QByteArray &info,
                         int alarmState = 0, int status = 0)
 {
-    Halvo_LogInfo e;
-    std::memset(&e, 0, sizeof e);
+    Halvo_LogInfo e = OperationLogEntry::base(t, sub, device, channel, status);
     e.LogType = logType;
-    e.SubLogType = sub;
-    e.Year = t.date().year();
-    e.Month = t.date().month();
-    e.Day = t.date().day();
-    e.Hour = t.time().hour();
-    e.Minute = t.time().minute();
-    e.Second = t.time().second();
-    e.DeviceID = device;
-    e.ChannelID = channel;
-    e.Status = status;
     FixedText::write(e.DeviceName, "cam");
     FixedText::write(e.Info, info);
     e.AlarmState = alarmState;
