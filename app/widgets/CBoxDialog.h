@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CWindowMover.h"
+
+#include <QDialog>
+
+// The frame of the skinned dialog boxes: no system frame, a title band in the
+// skin's colours, rounded corners, and moved by dragging any spot where no
+// child widget lies. Its object name, the style sheet's selector, is
+// "BoxDialog_" + the class name unless the dialog sets one itself.
+class CBoxDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CBoxDialog(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    CWindowMover m_mover;
+};

@@ -1,0 +1,323 @@
+#include "CMessageBox.h"
+
+#include "CSkinManager.h"
+#include "WidgetSettings.h"
+
+#include <QBitmap>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+
+namespace {
+
+CMessageBox::ExecHook g_execHook;
+
+// The answer when the box is closed without a button; never a button index.
+constexpr int kClosedWithoutButton = -1;
+
+QRect desktopGeometry()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+}
+
+} // namespace
+
+void CMessageBox::setExecHook(ExecHook hook)
+{
+    g_execHook = std::move(hook);
+}
+
+CMessageBox::CMessageBox(int icon, const QString &title, const QString &text, QDialogButtonBox::StandardButtons buttons,
+                         QWidget *parent, bool centreOnParent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    buildFrame(title, text);
+    setIcon(icon);
+    m_frame->adjustSize();
+    if (parent && !centreOnParent) {
+        setGeometry(parent->geometry());
+    } else if (parent) {
+        const QRect f = m_frame->geometry();
+        const QRect p = parent->geometry();
+        setGeometry(f);
+        move(p.x() + (p.width() - f.width()) / 2, p.y() + (p.height() - f.height()) / 2);
+    } else {
+        const QRect d = desktopGeometry();
+        setGeometry(m_frame->geometry());
+        move((d.width() - width()) / 2, (d.height() - height()) / 2);
+    }
+    m_buttonBox->setStandardButtons(buttons);
+}
+
+CMessageBox::CMessageBox(QWidget *parent) : QDialog(parent)
+{
+    buildFrame(QString(), QString());
+    if (parent)
+        setGeometry(parent->geometry());
+}
+
+CMessageBox::CMessageBox(Look look, int icon, const QString &title, const QString &text, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_look(look)
+{
+    buildFrame(title, text);
+    setIcon(icon);
+    // The plain box always covers its parent; without one it sits in the
+    // middle of the desktop rather than at the origin.
+    if (parent) {
+        setGeometry(parent->geometry());
+    } else {
+        m_frame->adjustSize();
+        const QRect d = desktopGeometry();
+        setGeometry(m_frame->geometry());
+        move((d.width() - width()) / 2, (d.height() - height()) / 2);
+    }
+}
+
+void CMessageBox::buildFrame(const QString &title, const QString &text)
+{
+    m_frame = new QFrame(this, Qt::Window | Qt::FramelessWindowHint);
+    if (m_look == Look::Skinned)
+        m_frame->setObjectName(QStringLiteral("CMessageBox"));
+    m_frame->setMinimumWidth(250);
+    m_frame->installEventFilter(this);
+
+    m_label = new QLabel(m_frame);
+    m_label->setObjectName(QStringLiteral("qt_msgbox_label"));
+    m_label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    m_label->setOpenExternalLinks(true);
+    m_label->setContentsMargins(2, 0, 30, 0);
+    m_label->setIndent(9);
+
+    m_iconLabel = new QLabel(m_frame);
+    m_iconLabel->setObjectName(QStringLiteral("msgboxex_icon_label"));
+    m_iconLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    m_buttonBox = new QDialogButtonBox(m_frame);
+    m_buttonBox->setObjectName(QStringLiteral("msgbox_buttonbox"));
+    m_buttonBox->setCenterButtons(true);
+    connect(m_buttonBox, &QDialogButtonBox::clicked, this, &CMessageBox::_q_buttonClicked);
+
+    auto *line = new QFrame(m_frame);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(m_iconLabel, 0, 0, Qt::AlignTop);
+    grid->addWidget(m_label, 0, 1);
+    grid->setRowStretch(1, 100);
+    grid->addWidget(line, 2, 0, 1, 2);
+    grid->addWidget(m_buttonBox, 3, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
+    m_frame->setLayout(grid);
+
+    if (!title.isEmpty() || !text.isEmpty()) {
+        setWindowTitle(title);
+        setText(text);
+    }
+    setModal(true);
+    setWindowOpacity(0.5);
+}
+
+void CMessageBox::setText(const QString &text)
+{
+    m_label->setText(text);
+    const Qt::TextFormat format = m_label->textFormat();
+    m_label->setWordWrap(format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text)));
+}
+
+void CMessageBox::setIcon(int icon)
+{
+    // Qt's message-box pictures for 1 information, 2 warning, 3 critical and
+    // 4 question; none for any other value.
+    static const QStyle::StandardPixmap kPixmaps[] = {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning,
+                                                      QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion};
+    QPixmap pixmap;
+    if (icon >= 1 && icon <= 4) {
+        const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        pixmap = style()->standardIcon(kPixmaps[icon - 1], nullptr, this).pixmap(QSize(size, size));
+    }
+    m_iconLabel->setPixmap(pixmap);
+}
+
+QPushButton *CMessageBox::addButton(const QString &text, QDialogButtonBox::ButtonRole role)
+{
+    auto *button = new QPushButton(text);
+    if (m_look == Look::Skinned)
+        button->setObjectName(QStringLiteral("PushButtonMessage"));
+    addButton(button, role);
+    return button;
+}
+
+void CMessageBox::addButton(QAbstractButton *button, QDialogButtonBox::ButtonRole role)
+{
+    if (!button)
+        return;
+    removeButton(button);
+    m_buttonBox->addButton(button, role);
+    m_customButtons.append(button);
+}
+
+void CMessageBox::removeButton(QAbstractButton *button)
+{
+    m_customButtons.removeAll(button);
+    m_buttonBox->removeButton(button);
+}
+
+void CMessageBox::_q_buttonClicked(QAbstractButton *button)
+{
+    m_clicked = button;
+    const QDialogButtonBox::StandardButton standard = m_buttonBox->standardButton(button);
+    done(standard != QDialogButtonBox::NoButton ? int(standard) : int(m_customButtons.indexOf(button)));
+}
+
+void CMessageBox::done(int result)
+{
+    m_frame->hide();
+    QDialog::done(result);
+}
+
+void CMessageBox::reject()
+{
+    done(kClosedWithoutButton);
+}
+
+bool CMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_frame) {
+        switch (event->type()) {
+        case QEvent::Paint:
+            paintFrame();
+            break;
+        case QEvent::Resize:
+            maskFrame();
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                reject();
+                return true;
+            }
+            break;
+        case QEvent::Close:
+            if (isVisible()) {
+                event->ignore();
+                reject();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CMessageBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_look == Look::Plain ? QColor(Qt::black) : CSkinManager::getColor(32));
+}
+
+void CMessageBox::paintFrame()
+{
+    QPainter p(m_frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (m_look == Look::Plain) {
+        p.setBrush(QColor(28, 28, 28));
+        p.drawRoundedRect(m_frame->rect().adjusted(0, 0, -1, -1), 5, 5);
+    } else {
+        const int r = WidgetSettings::boxDialogTitleArcR();
+        p.setBrush(CSkinManager::getColor(32));
+        p.drawRoundedRect(m_frame->rect().adjusted(-1, -1, 1, 1), r, r, Qt::AbsoluteSize);
+    }
+}
+
+void CMessageBox::maskFrame()
+{
+    const qreal r = m_look == Look::Plain ? 6 : WidgetSettings::boxDialogTitleArcR();
+    const qreal w = m_frame->width();
+    const qreal h = m_frame->height();
+    QPainterPath path;
+    path.moveTo(r, 0);
+    path.arcTo(QRectF(0, 0, 2 * r, 2 * r), 90, 90);
+    path.lineTo(0, h - r);
+    path.arcTo(QRectF(0, h - 2 * r, 2 * r, 2 * r), 180, 90);
+    path.lineTo(w - r, h);
+    path.arcTo(QRectF(w - 2 * r, h - 2 * r, 2 * r, 2 * r), 270, 90);
+    path.lineTo(w, r);
+    path.arcTo(QRectF(w - 2 * r, 0, 2 * r, 2 * r), 0, 90);
+    path.closeSubpath();
+    QBitmap mask(m_frame->size());
+    mask.clear();
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path, Qt::color1);
+    p.end();
+    m_frame->setMask(mask);
+}
+
+void CMessageBox::placeFrame()
+{
+    const QPoint at = pos() + QPoint((width() - m_frame->width()) / 2, (height() - m_frame->height()) / 2);
+    m_frame->move(at);
+}
+
+void CMessageBox::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeFrame();
+}
+
+void CMessageBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_frame->adjustSize();
+    placeFrame();
+    m_frame->show();
+}
+
+int CMessageBox::run(CMessageBox &box, const QString &button0, const QString &button1, const QString &button2)
+{
+    const QString first = button0.isEmpty() ? QCoreApplication::translate("QDialogButtonBox", "OK") : button0;
+    box.addButton(first, QDialogButtonBox::ActionRole);
+    if (!button1.isEmpty())
+        box.addButton(button1, QDialogButtonBox::ActionRole);
+    if (!button2.isEmpty())
+        box.addButton(button2, QDialogButtonBox::ActionRole);
+    return g_execHook ? g_execHook(box) : box.exec();
+}
+
+int CMessageBox::showMessageBox(QWidget *parent, int icon, const QString &title, const QString &text,
+                                const QString &button0, const QString &button1, const QString &button2, int, int,
+                                bool centreOnParent)
+{
+    CMessageBox box(icon, title, text, QDialogButtonBox::NoButton, parent, centreOnParent);
+    return run(box, button0, button1, button2);
+}
+
+int CMessageBox::information(QWidget *parent, const QString &title, const QString &text, const QString &button0,
+                             const QString &button1, const QString &button2, int a, int b, bool centreOnParent)
+{
+    return showMessageBox(parent, 1, title, text, button0, button1, button2, a, b, centreOnParent);
+}
+
+int CMessageBox::warning(QWidget *parent, const QString &title, const QString &text, const QString &button0,
+                         const QString &button1, const QString &button2, int a, int b, bool centreOnParent)
+{
+    return showMessageBox(parent, 2, title, text, button0, button1, button2, a, b, centreOnParent);
+}
+
+int CMessageBox::question(QWidget *parent, const QString &title, const QString &text, const QString &button0,
+                          const QString &button1, const QString &button2, int a, int b, bool centreOnParent)
+{
+    return showMessageBox(parent, 4, title, text, button0, button1, button2, a, b, centreOnParent);
+}

@@ -1,0 +1,159 @@
+#include "CSkinManager.h"
+
+#include "AppPaths.h"
+#include "WidgetSettings.h"
+
+#include <QFile>
+#include <QStringList>
+#include <tinyxml2.h>
+
+namespace {
+
+struct RoleName
+{
+    int role;
+    const char *name;
+};
+
+// Load order matters: a role whose text is missing or unreadable takes the
+// colour of the role loaded just before it.
+constexpr RoleName kRoles[] = {
+    {0, "#StaticText"},
+    {2, "#ButtonText"},
+    {9, "#TitleBackBegin"},
+    {10, "#TitleBackEnd"},
+    {11, "#MainTitleBackBegin"},
+    {12, "#MainTitleBackEnd"},
+    {22, "#LoginBack"},
+    {23, "#VideoWidgetSelected"},
+    {24, "#VideoWidgetUnSelected"},
+    {3, "#Border"},
+    {4, "#DarkBorder"},
+    {5, "#TitleTextColor"},
+    {15, "#RecordMannal"},
+    {16, "#RecordRegular"},
+    {17, "#RecordMotion"},
+    {18, "#RecordIOAlarm"},
+    {19, "#LoginTitleBackBegin"},
+    {20, "#LoginTitleBackEnd"},
+    {21, "#LoginTitlePartBack"},
+    {14, "#RecordPanWeekDaytTimeBack"},
+    {25, "#WizardBack"},
+    {26, "#MainBack"},
+    {27, "#BoxDialogTitleBackBegin"},
+    {28, "#BoxDialogTitleBackEnd"},
+    {29, "#BoxDialogTitlePartBack"},
+    {30, "#BoxDialogBack"},
+    {31, "#BoxDialogTitleText"},
+    {32, "#MessageBoxBack"},
+    {33, "#TVWallSceneBack"},
+    {13, "#PlayBackTimeBack"},
+    {34, "#MotionDetectAreaBack"},
+    {35, "#FancyMessageBoxTitleTextColor"},
+    {36, "#FancyMessageBoxTitleBackBegin"},
+    {37, "#FancyMessageBoxTitleBackEnd"},
+};
+
+QString g_skinPath;
+QMap<QString, QString> g_names;
+QMap<int, QColor> g_roles;
+
+const tinyxml2::XMLElement *colorElement(const tinyxml2::XMLElement *root)
+{
+    if (const auto *c = root->FirstChildElement("Color"))
+        return c;
+    return root->NextSiblingElement("Color");
+}
+
+} // namespace
+
+void CSkinManager::loadSkin()
+{
+    g_skinPath = AppPaths::appDir() + "/skin/" + WidgetSettings::theme();
+
+    tinyxml2::XMLDocument doc;
+    const QByteArray file = (g_skinPath + "/skin.xml").toLocal8Bit();
+    if (doc.LoadFile(file.constData()) != tinyxml2::XML_SUCCESS)
+        return;
+    const tinyxml2::XMLElement *root = doc.FirstChildElement();
+    if (!root)
+        return;
+    const tinyxml2::XMLElement *colors = colorElement(root);
+    if (!colors)
+        return;
+
+    for (const auto *e = colors->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char *name = e->Attribute("name");
+        const char *value = e->Attribute("value");
+        // An empty name would match between every character of the sheet.
+        if (!name || !value || !*name)
+            continue;
+        g_names.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    }
+
+    QColor working;
+    for (const RoleName &r : kRoles) {
+        parseColor(g_names.value(QLatin1String(r.name)), working);
+        g_roles.insert(r.role, working);
+    }
+}
+
+QColor CSkinManager::getColor(int role)
+{
+    const QColor c = g_roles.value(role);
+    return c.isValid() ? c : QColor(Qt::darkBlue);
+}
+
+void CSkinManager::applySkinToStyleSheet(QString &styleSheet)
+{
+    for (auto it = g_names.cbegin(); it != g_names.cend(); ++it)
+        styleSheet.replace(it.key(), it.value());
+    styleSheet.replace(QLatin1String("@skinpath"), g_skinPath);
+}
+
+void CSkinManager::parseColor(const QString &text, QColor &color)
+{
+    if (text.isEmpty())
+        return;
+    const QString t = text.trimmed();
+    if (t.startsWith('#') && t.size() == 7) {
+        auto pair = [&](int at) { return t.mid(at, 2).toInt(nullptr, 16); };
+        color = QColor(pair(1), pair(3), pair(5), 255);
+        return;
+    }
+    if (t.left(3).compare(QLatin1String("rgb"), Qt::CaseInsensitive) != 0)
+        return;
+    QString rest = t;
+    rest.remove('(').remove(')');
+    const QStringList parts = rest.mid(3).split(',', Qt::KeepEmptyParts);
+    if (parts.size() != 3)
+        return;
+    const uint r = parts[0].trimmed().toUInt();
+    const uint g = parts[1].trimmed().toUInt();
+    const uint b = parts[2].trimmed().toUInt();
+    if (r > 255 || g > 255 || b > 255) {
+        color = QColor();
+        return;
+    }
+    color = QColor(int(r), int(g), int(b), 255);
+}
+
+QString CSkinManager::skinPath()
+{
+    return g_skinPath;
+}
+
+QColor CSkinManager::titleTextColor()
+{
+    return getColor(5);
+}
+
+QString CSkinManager::loadStyleSheet()
+{
+    QFile f(g_skinPath + "/style.ss");
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QString sheet = QString::fromLatin1(f.readAll());
+    applySkinToStyleSheet(sheet);
+    return sheet;
+}

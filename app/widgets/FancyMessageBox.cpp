@@ -1,0 +1,143 @@
+#include "FancyMessageBox.h"
+
+#include "CSkinManager.h"
+#include "WidgetSettings.h"
+
+#include <QApplication>
+#include <QAtomicPointer>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QThread>
+
+namespace {
+
+QAtomicPointer<FancyMessageBox> g_toast;
+
+bool onGuiThread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
+
+QFont toastFont(const QFont &base)
+{
+    QFont f = base;
+    f.setBold(true);
+    f.setPointSize(220 / WidgetSettings::kCaptionHeight);
+    return f;
+}
+
+} // namespace
+
+FancyMessageBox::FancyMessageBox() : QLabel(nullptr)
+{
+    setup();
+}
+
+FancyMessageBox::FancyMessageBox(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setup();
+}
+
+void FancyMessageBox::setup()
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedHeight(50);
+    m_effect = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(m_effect);
+    m_fade = new QPropertyAnimation(this, "opacity", this);
+    m_fade->setDuration(3000);
+    m_fade->setKeyValueAt(0.0, 0.0);
+    m_fade->setKeyValueAt(0.4, 1.0);
+    m_fade->setKeyValueAt(0.9, 1.0);
+    m_fade->setKeyValueAt(1.0, 0.0);
+    connect(m_fade, &QPropertyAnimation::finished, this, &QWidget::hide);
+    connect(this, &FancyMessageBox::signal_message, this, &FancyMessageBox::slot_message);
+}
+
+void FancyMessageBox::init()
+{
+    Instance();
+}
+
+FancyMessageBox *FancyMessageBox::Instance()
+{
+    FancyMessageBox *toast = g_toast.loadAcquire();
+    if (toast || !onGuiThread())
+        return toast;
+    toast = new FancyMessageBox;
+    g_toast.storeRelease(toast);
+    return toast;
+}
+
+void FancyMessageBox::showMessage(const QString &text)
+{
+    FancyMessageBox *toast = Instance();
+    if (!toast || toast->thread() != QThread::currentThread()) {
+        postMessage(text);
+        return;
+    }
+    toast->showText(text);
+}
+
+void FancyMessageBox::postMessage(const QString &text)
+{
+    if (FancyMessageBox *toast = Instance()) {
+        emit toast->signal_message(text);
+        return;
+    }
+    // Not created yet and not on the GUI thread: let the GUI thread create it.
+    if (qApp)
+        QMetaObject::invokeMethod(
+            qApp, [text] { Instance()->slot_message(text); }, Qt::QueuedConnection);
+}
+
+void FancyMessageBox::slot_message(const QString &text)
+{
+    showText(text);
+}
+
+void FancyMessageBox::showText(const QString &text)
+{
+    setText(text);
+    const QFontMetrics fm(toastFont(font()));
+    resize(fm.horizontalAdvance(text) + 20, 50);
+    startFade();
+}
+
+void FancyMessageBox::startFade()
+{
+    if (m_fade->state() == QAbstractAnimation::Running)
+        m_fade->stop();
+    show();
+    setOpacity(0);
+    m_fade->start();
+}
+
+double FancyMessageBox::opacity() const
+{
+    return m_effect->opacity();
+}
+
+void FancyMessageBox::setOpacity(double value)
+{
+    m_effect->setOpacity(value);
+}
+
+void FancyMessageBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, CSkinManager::getColor(36));
+    gradient.setColorAt(1, CSkinManager::getColor(37));
+    p.setPen(CSkinManager::getColor(35));
+    p.setBrush(gradient);
+    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.setPen(CSkinManager::getColor(35));
+    p.setFont(toastFont(font()));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void FancyMessageBox::showEvent(QShowEvent *) {}

@@ -1,0 +1,217 @@
+/* Application style sheet of the default skin. Colour names (#Name) are
+   replaced by the colours of skin.xml and @skinpath by the skin folder
+   before the sheet is applied. */
+
+QWidget {
+    color: #WidgetText;
+    font-size: 9pt;
+}
+
+QWidget[objectName^="MainWidget_"] {
+    background-color: #MainBack;
+}
+
+QDialog[objectName^="BoxDialog_"] {
+    background-color: #BoxDialogBack;
+    border: 1px solid #Border;
+}
+
+QDialog#CWaitingWidget {
+    background-color: #BoxDialogBack;
+    border: 1px solid #Border;
+}
+
+QFrame#CMessageBox {
+    background-color: #MessageBoxBack;
+}
+
+QLabel#qt_msgbox_label {
+    color: #StaticText;
+    font-size: 10pt;
+}
+
+QLabel#PageDisabledForwordPic {
+    background: transparent;
+}
+
+QFrame#DlgTitleBar {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #TitleBackBegin, stop:1 #TitleBackEnd);
+    border-bottom: 1px solid #DarkBorder;
+}
+
+QToolButton#SysMin, QToolButton#SysMax, QToolButton#SysClose {
+    background: transparent;
+    border: none;
+}
+
+QToolButton#SysMin:hover, QToolButton#SysMax:hover {
+    background-color: #ButtonHover;
+}
+
+QToolButton#SysClose:hover {
+    background-color: #RecordIOAlarm;
+}
+
+QPushButton#PushButtonMessage,
+QPushButton#NormalControlButton,
+QToolButton#CommonToolButton,
+QToolButton#NormalFunctionToolButton {
+    color: #ButtonText;
+    background-color: #ButtonBack;
+    border: 1px solid #Border;
+    border-radius: 3px;
+    min-width: 72px;
+    min-height: 22px;
+    padding: 2px 10px;
+}
+
+QPushButton#PushButtonMessage:hover,
+QPushButton#NormalControlButton:hover,
+QToolButton#CommonToolButton:hover,
+QToolButton#NormalFunctionToolButton:hover {
+    background-color: #ButtonHover;
+    border-color: #AccentColor;
+}
+
+QPushButton#PushButtonMessage:pressed,
+QPushButton#NormalControlButton:pressed,
+QToolButton#CommonToolButton:pressed,
+QToolButton#NormalFunctionToolButton:pressed {
+    background-color: #ButtonPressed;
+}
+
+QPushButton:disabled, QToolButton:disabled {
+    color: #DisabledText;
+}
+
+QCheckBox#CommonCheckButton::indicator:unchecked {
+    image: url(@skinpath/icons/uncheck.png);
+}
+
+QCheckBox#CommonCheckButton::indicator:checked {
+    image: url(@skinpath/icons/check.png);
+}
+
+QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QComboBox, QDateTimeEdit {
+    color: #FieldText;
+    background-color: #FieldBack;
+    border: 1px solid #Border;
+    selection-background-color: #SelectionBack;
+}
+
+QLineEdit:disabled, QSpinBox:disabled, QComboBox:disabled {
+    color: #DisabledText;
+}
+
+QComboBox::drop-down {
+    border: none;
+    width: 18px;
+}
+
+QComboBox::down-arrow {
+    image: url(@skinpath/buttons/arrowdown.png);
+}
+
+QWidget#FileterWidget QLineEdit {
+    border-radius: 3px;
+}
+
+QTableView, QTreeView, QListView {
+    color: #FieldText;
+    background-color: #FieldBack;
+    alternate-background-color: #LoginBack;
+    gridline-color: #Border;
+    selection-background-color: #SelectionBack;
+    border: 1px solid #Border;
+}
+
+QTableView#TableFrozen {
+    border: none;
+    border-right: 1px solid #Border;
+}
+
+QHeaderView::section {
+    color: #ButtonText;
+    background-color: #ButtonBack;
+    border: none;
+    border-right: 1px solid #Border;
+    padding: 2px 4px;
+}
+
+QScrollBar#VerticalScrollBar:vertical {
+    background: #FieldBack;
+    width: 10px;
+    margin: 0px;
+}
+
+QScrollBar#VerticalScrollBar::handle:vertical {
+    background: #ScrollHandle;
+    min-height: 24px;
+    border-radius: 4px;
+}
+
+QScrollBar#HorizontalScrollBar:horizontal {
+    background: #FieldBack;
+    height: 10px;
+    margin: 0px;
+}
+
+QScrollBar#HorizontalScrollBar::handle:horizontal {
+    background: #ScrollHandle;
+    min-width: 24px;
+    border-radius: 4px;
+}
+
+QScrollBar#VerticalScrollBar::add-line, QScrollBar#VerticalScrollBar::sub-line,
+QScrollBar#HorizontalScrollBar::add-line, QScrollBar#HorizontalScrollBar::sub-line {
+    width: 0px;
+    height: 0px;
+}
+
+QWidget#ItemOperationWidget {
+    background: transparent;
+}
+
+QWidget#ItemOperationWidget QToolButton {
+    border: none;
+    background: transparent;
+    min-width: 20px;
+}
+
+QFrame#CDrawerBox {
+    background-color: #LoginBack;
+}
+
+QToolButton#DrawerBoxItem {
+    color: #ButtonText;
+    font-weight: bold;
+}
+
+QToolButton#DeviceTreeTitleButton {
+    color: #ButtonText;
+    background-color: #ButtonBack;
+    border: none;
+    text-align: left;
+}
+
+QToolButton#DeviceTreeTitleButton:checked {
+    background-color: #ButtonPressed;
+}
+
+QProgressBar {
+    color: #ButtonText;
+    background-color: #FieldBack;
+    border: 1px solid #Border;
+    border-radius: 3px;
+    text-align: center;
+}
+
+QProgressBar::chunk {
+    background-color: #AccentColor;
+}
+
+QToolTip {
+    color: #FieldText;
+    background-color: #FieldBack;
+    border: 1px solid #Border;
+}
