@@ -7,7 +7,8 @@
 // The frame of the skinned dialog boxes: no system frame, a title band in the
 // skin's colours, rounded corners, and moved by dragging any spot where no
 // child widget lies. Its object name, the style sheet's selector, is
-// "BoxDialog_" + the class name unless the dialog sets one itself.
+// "BoxDialog_" + the class name (of a dialog class that has Q_OBJECT) unless
+// the dialog sets one itself.
 class CBoxDialog : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "CMessageBox.h"
 #include "CPlainMessageBox.h"
 
+#include "WidgetTestSupport.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+
 #include <gtest/gtest.h>
 #include <memory>
 

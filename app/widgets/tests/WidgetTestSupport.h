@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 
 // An application folder of its own for a test: TORVIN_APP_DIR points at a
 // temporary folder while the object lives, and skins can be written into it.
@@ -37,3 +38,9 @@ public:
     QStringList messages() const;
     bool contains(const QString &part) const;
 };
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
