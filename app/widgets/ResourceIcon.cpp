@@ -1,6 +1,6 @@
 #include "ResourceIcon.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 static void initWidgetResources()
 {
@@ -16,7 +16,7 @@ QIcon resourceIcon(const QString &name)
 {
     initWidgetResources();
     for (const QString &folder : {QStringLiteral(":/Resources/images/"), QStringLiteral(":/Resources/images/win/")}) {
-        if (QFile::exists(folder + name))
+        if (QFileInfo(folder + name).isFile())
             return QIcon(folder + name);
     }
     return QIcon();
