@@ -1,7 +1,7 @@
 #include "CBoxDialog.h"
 
+#include "CMainIni.h"
 #include "CSkinManager.h"
-#include "WidgetSettings.h"
 
 #include <QBitmap>
 #include <QLinearGradient>
@@ -25,7 +25,7 @@ bool CBoxDialog::event(QEvent *event)
 
 void CBoxDialog::paintEvent(QPaintEvent *event)
 {
-    const int band = WidgetSettings::boxDialogTitleHeight();
+    const int band = CMainIni::getBoxDialogTitleHeight();
     QPainter p(this);
     QLinearGradient gradient(0, 0, 0, 65);
     gradient.setColorAt(0, CSkinManager::getColor(27));
@@ -35,7 +35,7 @@ void CBoxDialog::paintEvent(QPaintEvent *event)
     p.fillRect(QRect(1, band, width() - 2, 3), CSkinManager::getColor(29));
     p.setOpacity(1);
     QFont f = font();
-    f.setPointSize(WidgetSettings::boxDialogTitleTextFontSize());
+    f.setPointSize(CMainIni::getBoxDialogTitleTextFontSize());
     f.setBold(true);
     p.setFont(f);
     p.setPen(CSkinManager::getColor(31));
@@ -46,7 +46,7 @@ void CBoxDialog::paintEvent(QPaintEvent *event)
 
 void CBoxDialog::resizeEvent(QResizeEvent *event)
 {
-    const int r = WidgetSettings::boxDialogTitleArcR();
+    const int r = CMainIni::getBoxDialogTitleArcR();
     QBitmap mask(size());
     mask.clear();
     QPainter p(&mask);

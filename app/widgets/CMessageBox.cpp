@@ -1,7 +1,7 @@
 #include "CMessageBox.h"
 
+#include "CMainIni.h"
 #include "CSkinManager.h"
-#include "WidgetSettings.h"
 
 #include <QBitmap>
 #include <QCoreApplication>
@@ -235,7 +235,7 @@ void CMessageBox::paintFrame()
         p.setBrush(QColor(28, 28, 28));
         p.drawRoundedRect(m_frame->rect().adjusted(0, 0, -1, -1), 5, 5);
     } else {
-        const int r = WidgetSettings::boxDialogTitleArcR();
+        const int r = CMainIni::getBoxDialogTitleArcR();
         p.setBrush(CSkinManager::getColor(32));
         p.drawRoundedRect(m_frame->rect().adjusted(-1, -1, 1, 1), r, r, Qt::AbsoluteSize);
     }
@@ -243,7 +243,7 @@ void CMessageBox::paintFrame()
 
 void CMessageBox::maskFrame()
 {
-    const qreal r = m_look == Look::Plain ? 6 : WidgetSettings::boxDialogTitleArcR();
+    const qreal r = m_look == Look::Plain ? 6 : CMainIni::getBoxDialogTitleArcR();
     const qreal w = m_frame->width();
     const qreal h = m_frame->height();
     QPainterPath path;

@@ -1,7 +1,7 @@
 #include "CSkinManager.h"
 
 #include "AppPaths.h"
-#include "WidgetSettings.h"
+#include "CMainIni.h"
 
 #include <QFile>
 #include <QStringList>
@@ -69,7 +69,7 @@ const tinyxml2::XMLElement *colorElement(const tinyxml2::XMLElement *root)
 
 void CSkinManager::loadSkin()
 {
-    g_skinPath = AppPaths::appDir() + "/skin/" + WidgetSettings::theme();
+    g_skinPath = AppPaths::appDir() + "/skin/" + CMainIni::getTheme();
 
     tinyxml2::XMLDocument doc;
     const QByteArray file = (g_skinPath + "/skin.xml").toLocal8Bit();

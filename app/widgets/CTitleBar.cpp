@@ -1,6 +1,6 @@
 #include "CTitleBar.h"
 
-#include "WidgetSettings.h"
+#include "CMainIni.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +27,7 @@ CTitleBar::CTitleBar(QWidget *parent) : QFrame(parent), m_window(parent), m_move
     connect(m_min, &QToolButton::clicked, this, [this] { onMinimal(); });
     connect(m_max, &QToolButton::clicked, this, [this](bool checked) { onMaxNormal(checked); });
     connect(m_close, &QToolButton::clicked, this, [this] { onClose(); });
-    if (WidgetSettings::hasFrame()) {
+    if (CMainIni::getHasFrame()) {
         m_min->hide();
         m_max->hide();
         m_close->hide();

@@ -1,7 +1,7 @@
 #include "FancyMessageBox.h"
 
+#include "CMainIni.h"
 #include "CSkinManager.h"
-#include "WidgetSettings.h"
 
 #include <QApplication>
 #include <QAtomicPointer>
@@ -24,7 +24,7 @@ QFont toastFont(const QFont &base)
 {
     QFont f = base;
     f.setBold(true);
-    f.setPointSize(220 / WidgetSettings::kCaptionHeight);
+    f.setPointSize(220 / SettingsKeys::CaptionHeight);
     return f;
 }
 

@@ -1,8 +1,7 @@
-#include "AppPaths.h"
 #include "CBoxDialog.h"
 #include "CDialogTitle.h"
+#include "CMainIni.h"
 #include "CSkinManager.h"
-#include "WidgetSettings.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -18,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void setSetting(const QString &key, const QVariant &value)
-{
-    QSettings ini(AppPaths::inDataRoot("config.ini"), QSettings::IniFormat);
-    ini.setValue(key, value);
-}
 
 // A dialog with a title bar, as the pages build them.
 struct TitledDialog
@@ -118,7 +110,7 @@ TEST(TitleBar, CloseHidesTheWindowAndTells)
 
 TEST(TitleBar, WithASystemFrameNoButtonsShowButTheBarStillWorks)
 {
-    setSetting("GUI/hasframe", true);
+    CMainIni::setHasFrame(true);
     TitledDialog t;
     EXPECT_TRUE(t.title->minButton()->isHidden());
     EXPECT_TRUE(t.title->maxButton()->isHidden());
@@ -202,7 +194,7 @@ TEST(BoxDialog, PaintsTheBandAndStripAtTheConfiguredHeight)
                                          {"#BoxDialogTitlePartBack", "#00ff00"},
                                          {"#BoxDialogTitleText", "#ffffff"}}));
     CSkinManager::loadSkin();
-    setSetting("GUI/BoxDialogTitleHeight", 50);
+    CMainIni::setValue(SettingsKeys::BoxDialogTitleHeight, 50);
     CAddGroupDlg dlg;
     dlg.setWindowTitle("Add Group");
     dlg.setStyleSheet("QDialog{background:#000000;}");

@@ -1,6 +1,6 @@
 #include "AppPaths.h"
+#include "CMainIni.h"
 #include "CSkinManager.h"
-#include "WidgetSettings.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
@@ -172,14 +172,14 @@ TEST(SkinLoad, UnreadableFilesKeepTheTablesButSetThePath)
     };
     TempAppDir app;
     app.writeSkinXml("good", skinXml({{"#Border", "#112233"}}));
-    WidgetSettings::setTheme("good");
+    CMainIni::setTheme("good");
     CSkinManager::loadSkin();
     ASSERT_EQ(CSkinManager::getColor(3), QColor(0x11, 0x22, 0x33));
     for (const Case &c : cases) {
         const QString theme = QString::fromLatin1(c.name).replace(' ', '_');
         if (!c.xml.isEmpty())
             app.writeSkinXml(theme, c.xml);
-        WidgetSettings::setTheme(theme);
+        CMainIni::setTheme(theme);
         CSkinManager::loadSkin();
         EXPECT_EQ(CSkinManager::skinPath(), app.path() + "/skin/" + theme) << c.name;
         EXPECT_EQ(CSkinManager::getColor(3), QColor(0x11, 0x22, 0x33)) << c.name;
@@ -219,9 +219,9 @@ TEST(SkinLoad, SecondLoadFollowsTheNewThemeAndKeepsOldNames)
     TempAppDir app;
     app.writeSkinXml("one", skinXml({{"#Border", "#010203"}, {"#OnlyInOne", "#0a0a0a"}}));
     app.writeSkinXml("two", skinXml({{"#Border", "#040506"}}));
-    WidgetSettings::setTheme("one");
+    CMainIni::setTheme("one");
     CSkinManager::loadSkin();
-    WidgetSettings::setTheme("two");
+    CMainIni::setTheme("two");
     CSkinManager::loadSkin();
     EXPECT_EQ(CSkinManager::skinPath(), app.path() + "/skin/two");
     EXPECT_EQ(CSkinManager::getColor(3), QColor(4, 5, 6));
@@ -234,7 +234,7 @@ TEST(SkinStyleSheet, NamesAreReplacedInNameOrderThenTheSkinPath)
 {
     TempAppDir app;
     app.writeSkinXml("blue", skinXml({{"#Border", "#123456"}, {"#Back", "red"}, {"#BackEnd", "blue"}}));
-    WidgetSettings::setTheme("blue");
+    CMainIni::setTheme("blue");
     CSkinManager::loadSkin();
     const QString skin = app.path() + "/skin/blue";
     const struct
@@ -272,7 +272,7 @@ TEST(SkinShipped, EveryStyleSheetParsesAndStylesEveryKindOfWidget)
     const QRegularExpression leftOver("#(?![0-9A-Fa-f]{6}(?![0-9A-Za-z]))[A-Za-z]\\w*|@skinpath");
     const QRegularExpression url("url\\(([^)]*)\\)");
     for (const QString &theme : themes) {
-        WidgetSettings::setTheme(theme);
+        CMainIni::setTheme(theme);
         CSkinManager::loadSkin();
         const QString sheet = CSkinManager::loadStyleSheet();
         ASSERT_FALSE(sheet.isEmpty()) << theme.toStdString();

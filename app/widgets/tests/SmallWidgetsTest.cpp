@@ -46,8 +46,8 @@ TEST(FramelessWidget, HoverPicksCursorAndDirection)
         int cursor;
         int direction;
     } cases[] = {
-        {{2, 1}, Qt::SizeAllCursor, 0},   {{50, 50}, Qt::SizeAllCursor, 0},  {{0, 10}, Qt::SizeHorCursor, 1},
-        {{99, 50}, Qt::SizeHorCursor, 2}, {{50, 0}, Qt::SizeVerCursor, 3},   {{50, 99}, Qt::SizeVerCursor, 4},
+        {{2, 1}, Qt::SizeAllCursor, 0},     {{50, 50}, Qt::SizeAllCursor, 0},  {{0, 10}, Qt::SizeHorCursor, 1},
+        {{99, 50}, Qt::SizeHorCursor, 2},   {{50, 0}, Qt::SizeVerCursor, 3},   {{50, 99}, Qt::SizeVerCursor, 4},
         {{99, 99}, Qt::SizeFDiagCursor, 7}, {{1, 99}, Qt::SizeBDiagCursor, 6}, {{99, 1}, Qt::SizeBDiagCursor, 8},
     };
     for (const auto &c : cases) {
