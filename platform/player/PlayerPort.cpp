@@ -37,8 +37,10 @@ PlayerPort::~PlayerPort()
 
 void PlayerPort::startWorker()
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_quit = false;
-    m_worker = std::thread([this] { run(); });
+    const quint64 generation = ++m_generation;
+    m_worker = std::thread([this, generation] { run(generation); });
 }
 
 void PlayerPort::stopWorker()
@@ -48,7 +50,13 @@ void PlayerPort::stopWorker()
         m_quit = true;
     }
     m_wake.notify_all();
-    if (m_worker.joinable())
+    if (!m_worker.joinable())
+        return;
+    // A callback that closes its own port runs on the decode thread: that
+    // thread ends by itself once the callback returns.
+    if (m_worker.get_id() == std::this_thread::get_id())
+        m_worker.detach();
+    else
         m_worker.join();
 }
 
@@ -709,10 +717,10 @@ bool PlayerPort::waitForDecoded(quint64 count, int timeoutMs) const
     return m_decodedCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_decoded.load() >= count; });
 }
 
-void PlayerPort::run()
+void PlayerPort::run(quint64 generation)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_quit) {
+    while (!m_quit && generation == m_generation) {
         const bool worked = m_source == Source::File ? runFile(lock) : runStream(lock);
         if (!worked && !m_quit)
             m_wake.wait_for(lock, std::chrono::milliseconds(10));

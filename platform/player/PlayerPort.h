@@ -156,7 +156,7 @@ private:
 
     void startWorker();
     void stopWorker();
-    void run();
+    void run(quint64 generation);
     bool runStream(std::unique_lock<std::mutex> &lock);
     bool runFile(std::unique_lock<std::mutex> &lock);
     void process(const MediaUnit &unit, bool show);
@@ -193,6 +193,7 @@ private:
     int m_speed = 0;
     int m_frameRate = 25;
     bool m_quit = false;
+    quint64 m_generation = 0; // a detached decode thread of an earlier open stops
     bool m_resetDecoder = false;
     Clock::time_point m_lastShown{};
     std::thread m_worker;

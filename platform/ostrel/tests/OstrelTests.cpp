@@ -96,6 +96,30 @@ TEST(OstrelFiles, ClipsPlayToTheirEndWithTheirSizeFramesAndTime)
     }
 }
 
+TEST(OstrelFiles, AFileEndCallbackMayCloseItsOwnPort)
+{
+    struct Closer
+    {
+        std::atomic<int> closed{0};
+        static void onEnd(int32_t port, void *user)
+        {
+            Ostrel_Stop(port);
+            static_cast<Closer *>(user)->closed = Ostrel_CloseFile(port) + 1;
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Closer closer;
+        ASSERT_EQ(Ostrel_OpenFile(18, QFile::encodeName(clipPath("sub.h264")).constData()), 1);
+        ASSERT_EQ(Ostrel_SetFileEndCallBack(18, &Closer::onEnd, &closer), 1);
+        for (int i = 0; i < 4; ++i)
+            Ostrel_Fast(18);
+        ASSERT_EQ(Ostrel_Play(18, 0), 1);
+        ASSERT_TRUE(waitFor([&] { return closer.closed.load() != 0; }, 5000));
+        EXPECT_EQ(closer.closed.load(), 2) << "the close inside the callback succeeded";
+    }
+}
+
 TEST(OstrelStreams, EveryFramingDecodesEveryPicture)
 {
     const auto h264 = accessUnits(clipPath("sub.h264"));
