@@ -4,7 +4,6 @@
 #include "FixedText.h"
 #include "SafePath.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -13,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -250,33 +250,33 @@ CSqlLogManager::~CSqlLogManager()
 void CSqlLogManager::stop()
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_stop = true;
-        m_work.wakeAll();
+        m_work.notify_all();
     }
     wait();
 }
 
 void CSqlLogManager::setState(State s)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_state = s;
     if (s == State::Failed || s == State::Stopped) {
         m_done += qint64(m_queue.size());
         m_queue.clear();
     }
-    m_handled.wakeAll();
+    m_handled.notify_all();
 }
 
 CSqlLogManager::State CSqlLogManager::state() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_state;
 }
 
 int CSqlLogManager::addLog(Halvo_LogInfo entry)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const bool first = m_firstEntry;
     m_firstEntry = false;
     const bool closed = m_state == State::Failed || m_state == State::Stopped || m_stop;
@@ -294,7 +294,7 @@ int CSqlLogManager::addLog(Halvo_LogInfo entry)
     m_queue.push_back(entry);
     ++m_accepted;
     m_maxDepth = std::max(m_maxDepth, int(m_queue.size()));
-    m_work.wakeOne();
+    m_work.notify_one();
     return 1;
 }
 
@@ -314,55 +314,46 @@ bool CSqlLogManager::isOpen() const
 
 int CSqlLogManager::queueDepth() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return int(m_queue.size());
 }
 
 int CSqlLogManager::maxQueueDepth() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_maxDepth;
 }
 
 qint64 CSqlLogManager::insertedCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_inserted;
 }
 
 qint64 CSqlLogManager::failedCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_failed;
 }
 
 qint64 CSqlLogManager::refusedCount() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_refused;
 }
 
 bool CSqlLogManager::waitUntilReady(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_mutex);
-    while (m_state == State::Opening) {
-        if (!m_handled.wait(&m_mutex, deadline))
-            break;
-    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_handled.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_state != State::Opening; });
     return m_state == State::Open;
 }
 
 bool CSqlLogManager::waitUntilHandled(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const qint64 target = m_accepted;
-    while (m_done < target) {
-        if (!m_handled.wait(&m_mutex, deadline))
-            return m_done >= target;
-    }
-    return true;
+    return m_handled.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_done >= target; });
 }
 
 bool CSqlLogManager::openDatabase()
@@ -423,11 +414,11 @@ void CSqlLogManager::writeBatch(std::vector<Halvo_LogInfo> &batch)
         failed += inserted;
         inserted = 0;
     }
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_inserted += inserted;
     m_failed += failed;
     m_done += qint64(batch.size());
-    m_handled.wakeAll();
+    m_handled.notify_all();
 }
 
 void CSqlLogManager::run()
@@ -442,9 +433,9 @@ void CSqlLogManager::run()
     batch.reserve(WriteBatch);
     for (;;) {
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             while (m_queue.empty() && !m_stop)
-                m_work.wait(&m_mutex, 200);
+                m_work.wait_for(lock, std::chrono::milliseconds(200));
             if (m_queue.empty() && m_stop)
                 break;
             while (!m_queue.empty() && batch.size() < WriteBatch) {

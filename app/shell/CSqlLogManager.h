@@ -7,11 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // The client's own operation and alarm log: the user's logs.db. Writers on
@@ -111,9 +112,10 @@ private:
 
     const Options m_options;
 
-    mutable QMutex m_mutex; // queue, counters, state
-    QWaitCondition m_work;
-    QWaitCondition m_handled;
+    // std types rather than Qt's, so thread checkers follow the waits.
+    mutable std::mutex m_mutex; // queue, counters, state
+    std::condition_variable m_work;
+    std::condition_variable m_handled;
     std::deque<Halvo_LogInfo> m_queue;
     State m_state = State::Opening;
     bool m_stop = false;
