@@ -34,28 +34,4 @@ int dragDirection(double a, double b)
     return 0;
 }
 
-QColor &styleBaseColor()
-{
-    static QColor c;
-    return c;
-}
-
-QColor &lastRequestedStyleBaseColor()
-{
-    static QColor c;
-    return c;
-}
-
-QPoint &alarmTipDragPoint()
-{
-    static QPoint p(0, 0);
-    return p;
-}
-
-QDateTime &earliestRecordTime()
-{
-    static QDateTime t;
-    return t;
-}
-
 } // namespace MainValues

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QColor>
-#include <QDateTime>
-#include <QPoint>
 #include <QString>
 
-// Process-wide values of the main program that several widgets and the
-// facade share, each with its fixed first value. GUI thread only, except the
-// constants. (The skin folder and colour tables belong to the skin manager.)
+// Fixed values of the main program that several widgets and the facade
+// share. Any thread. (The skin tables live in the skin manager, the panel base
+// colours in the panel painter, the alarm tip's drag point and the earliest
+// record time in the one widget that uses each.)
 namespace MainValues {
 
 // The default device user-name text; never changes.
@@ -22,16 +20,5 @@ double dragSlope2();
 // 1 when a * slope1 > b (mostly horizontal), -1 when b > a * slope2 (mostly
 // vertical), else 0 (diagonal).
 int dragDirection(double a, double b);
-
-// Base colours of the tool-button painting routines: invalid until set.
-QColor &styleBaseColor();
-QColor &lastRequestedStyleBaseColor();
-
-// Offset of the mouse press on the desktop alarm tip while it is dragged.
-QPoint &alarmTipDragPoint();
-
-// Earliest start among the records of the by-time playback view; null when
-// that view has no records.
-QDateTime &earliestRecordTime();
 
 } // namespace MainValues

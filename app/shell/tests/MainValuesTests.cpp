@@ -16,12 +16,3 @@ TEST(MainValues, DragSortsIntoSectors)
     EXPECT_NEAR(MainValues::dragSlope1(), 0.41421355, 1e-7);
     EXPECT_NEAR(MainValues::dragSlope2(), 2.4142134, 1e-6);
 }
-
-TEST(MainValues, FirstValues)
-{
-    EXPECT_EQ(MainValues::defaultUserText(), "tirbo");
-    EXPECT_FALSE(MainValues::styleBaseColor().isValid());
-    EXPECT_FALSE(MainValues::lastRequestedStyleBaseColor().isValid());
-    EXPECT_EQ(MainValues::alarmTipDragPoint(), QPoint(0, 0));
-    EXPECT_TRUE(MainValues::earliestRecordTime().isNull());
-}
