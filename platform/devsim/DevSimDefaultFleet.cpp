@@ -1,0 +1,74 @@
+#include "DevSimFleet.h"
+
+#include <QDateTime>
+
+namespace devsim {
+namespace {
+
+Device make(const char *name, int vendor, int kind, const char *address, int port, int analog, int digital)
+{
+    Device d;
+    d.name = QString::fromLatin1(name);
+    d.vendor = vendor;
+    d.kind = kind;
+    d.address = QString::fromLatin1(address);
+    d.port = port;
+    d.analog = analog;
+    d.digital = digital;
+    d.alarmIn = kind == KindIpc ? 1 : 4;
+    d.alarmOut = 1;
+    d.hostName = d.name;
+    // Factory state of the maker's devices: the superuser with an empty
+    // password, plus an operator account.
+    d.users = {{QStringLiteral("admin"), QString(), false, 0},
+               {QStringLiteral("user"), QStringLiteral("user1234"), false, 0}};
+    const int last = QString::fromLatin1(address).section(QLatin1Char('.'), 3, 3).toInt();
+    d.mac = QStringLiteral("00:12:41:00:00:%1").arg(last, 2, 16, QLatin1Char('0'));
+    d.serial = QStringLiteral("SN%1%2").arg(vendor, 2, 10, QLatin1Char('0')).arg(last, 10, 10, QLatin1Char('0'));
+    d.cloudSerial = QStringLiteral("%1").arg(quint64(0x9f3a000000ULL) + quint64(last), 16, 16, QLatin1Char('0'));
+    d.uuid = QStringLiteral("%1-0000-4000-8000-%2")
+                 .arg(0x4b56000 + last, 8, 16, QLatin1Char('0'))
+                 .arg(last, 12, 10, QLatin1Char('0'));
+    d.deviceText = QStringLiteral("%1 %2").arg(d.name, d.firmware);
+    d.disks = {{2 * 1024 * 1024, 512 * 1024, 0}};
+    if (kind == KindIpc)
+        d.disks = {{64 * 1024, 30 * 1024, 0}};
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    d.log = {{now - 86400, QStringLiteral("ShutDown"), QString(), QStringLiteral("shutdown")},
+             {now - 86390, QStringLiteral("Reboot"), QString(), QStringLiteral("power on")},
+             {now - 7200, QStringLiteral("SaveConfig"), QStringLiteral("admin"), QStringLiteral("admin,Encode")},
+             {now - 3600, QStringLiteral("EventStart"), QString(), QStringLiteral("MotionDetect,1")},
+             {now - 3590, QStringLiteral("EventStop"), QString(), QStringLiteral("MotionDetect,1")}};
+    return d;
+}
+
+} // namespace
+
+QList<Device> Fleet::defaultFleet()
+{
+    QList<Device> f;
+    f << make("Demo NVR", 0, KindNvr, "127.0.0.11", 34567, 0, 8);
+    f << make("Demo DVR", 0, KindDvr, "127.0.0.12", 34567, 4, 0);
+    Device hevc = make("Demo IPC H.265", 0, KindIpc, "127.0.0.13", 34567, 1, 0);
+    hevc.mainH265 = true;
+    hevc.subH265 = true;
+    f << hevc;
+    Device fish = make("Demo Fisheye", 0, KindIpc, "127.0.0.14", 34567, 1, 0);
+    fish.fisheye = true;
+    f << fish;
+    f << make("Demo Decoder", 0, KindDecoder, "127.0.0.15", 34567, 0, 16);
+    Device tamrel = make("Tamrel", 8, KindIpc, "127.0.0.16", 34567, 1, 0);
+    tamrel.hostName = QStringLiteral("Tamrel");
+    f << tamrel;
+    f << make("Demo IPC (9)", 9, KindIpc, "127.0.0.17", 25001, 1, 0);
+    f << make("Demo NVR (10)", 10, KindNvr, "127.0.0.18", 34567, 0, 4);
+    // Devices of the other makers, served by their own SDK stand-ins.
+    f << make("ONVIF Camera", 1, KindIpc, "127.0.0.21", 80, 1, 0);
+    f << make("Hik NVR", 2, KindNvr, "127.0.0.22", 8000, 0, 4);
+    f << make("Dahua DVR", 3, KindDvr, "127.0.0.23", 37777, 4, 0);
+    // Movement on the NVR's first channel shortly after a client subscribes.
+    f[0].alarmScript = {{3000, 4, 0, 1}, {8000, 4, 0, 0}};
+    return f;
+}
+
+} // namespace devsim

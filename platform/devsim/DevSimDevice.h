@@ -1,0 +1,147 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+
+// One simulated device as the fleet knows it. Plain data: the fleet owns the
+// live copies and hands out snapshots.
+namespace devsim {
+
+// Kinds of device the fleet simulates; the first three are the maker's
+// device-type words, the decoder drives a TV wall.
+enum DeviceKind : int
+{
+    KindDvr = 0,
+    KindNvr = 1,
+    KindIpc = 2,
+    KindDecoder = 3
+};
+
+// Record-file kinds, in the numbering of the maker's file-name tags.
+enum RecordKind : int
+{
+    RecordAlarm = 1,
+    RecordMotion = 2,
+    RecordRegular = 3,
+    RecordManual = 4
+};
+
+struct User
+{
+    QString name;
+    QString password;
+    bool locked = false;
+    int failures = 0; // wrong passwords in a row
+};
+
+struct RecordFile
+{
+    int channel = 0;
+    qint64 begin = 0; // seconds since 1970, UTC
+    qint64 end = 0;
+    int kind = RecordRegular;
+    QString name; // device-side file name with its kind tag
+    int sizeKB = 0;
+};
+
+struct LogEntry
+{
+    qint64 time = 0; // seconds since 1970, UTC
+    QString type;    // e.g. "LogIn", "ShutDown", "SaveConfig"
+    QString user;
+    QString data;
+};
+
+struct Disk
+{
+    int totalMB = 0;
+    int freeMB = 0;
+    int state = 0; // 0 normal, 1 error
+};
+
+// A scripted alarm: afterMs after the alarm subscription starts, the device
+// raises event (the maker's alarm event number) on channel with status.
+struct AlarmStep
+{
+    int afterMs = 0;
+    int event = 0;
+    int channel = 0;
+    int status = 1;
+};
+
+// Knobs that tests turn to make a device misbehave. forcedErrors maps an
+// operation name ("login", "getconfig", "setconfig", "realplay", "findfile",
+// "playback", "download", "talk", "control", "findlog", "modifyip") to the SDK
+// result code that operation then returns.
+struct Faults
+{
+    bool online = true;
+    int refuseLogin = 0; // non-zero: every login answers this SDK code
+    int latencyMs = 0;   // added before every answer
+    QHash<QString, int> forcedErrors;
+};
+
+struct Device
+{
+    int id = 0; // fleet-wide, assigned by the fleet
+    QString name;
+    int vendor = 0;
+    int kind = KindIpc;
+    QString address;
+    int port = 34567;
+    QString cloudSerial;
+    QString uuid;
+    QList<User> users;
+    int maxFailures = 3; // wrong passwords before a user is locked
+    bool blacklisted = false;
+    int maxLogins = 128;
+    int analog = 0;
+    int digital = 0;
+    int alarmIn = 0;
+    int alarmOut = 0;
+    QString serial;
+    QString mac;
+    QString hostName;
+    QString mask = QStringLiteral("255.0.0.0");
+    QString gateway = QStringLiteral("127.0.0.1");
+    QString deviceText;
+    QString firmware = QStringLiteral("V4.03.R11.00000001");
+    bool fisheye = false;
+    bool mainH265 = false;
+    bool subH265 = false;
+    int recordDays = 3; // days of record files, ending today
+    QList<Disk> disks;
+    QList<LogEntry> log;
+    QList<AlarmStep> alarmScript;
+    Faults faults;
+
+    // Run-time state.
+    QMap<QPair<int, int>, QByteArray> configs; // (command, channel) -> record
+    QHash<QString, QByteArray> json;           // member name -> JSON text
+    qint64 clockOffset = 0;                    // device clock minus host clock, seconds
+    bool rebooting = false;
+    qint64 talkFramesReceived = 0;
+    qint64 talkBytesReceived = 0;
+
+    int channels() const { return analog + digital; }
+    const User *findUser(const QString &n) const;
+    User *findUser(const QString &n);
+
+    // Record files of a channel that overlap [from, to), ordered by begin.
+    // They are made up from recordDays, so every device has the same regular
+    // day: files of 15 minutes, mostly regular, with motion, alarm and manual
+    // files between them.
+    QList<RecordFile> recordFiles(int channel, qint64 from, qint64 to, int kindFilter) const;
+};
+
+// Clip file names of a stream (0 main, 1 sub) in the application folder.
+QString clipPath(bool h265, int stream);
+QString audioPath();
+
+} // namespace devsim

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "DevSimClip.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace devsim {
+
+// Sends a clip as the maker's private stream from a thread of its own, one
+// video frame per period, each followed by its share of the audio. Live
+// streams loop for ever in real time; playbacks and downloads send a fixed
+// number of frames at a pace set by the speed and the fleet's time scale.
+class Streamer
+{
+public:
+    enum Mode
+    {
+        Live,
+        Playback,
+        Download
+    };
+
+    struct Params
+    {
+        Mode mode = Live;
+        std::shared_ptr<const Clip> video;
+        std::shared_ptr<const QByteArray> audio; // 8 kHz A-law, optional
+        int width = 0;
+        int height = 0;
+        int fps = 25;
+        int totalFrames = 0;      // playback and download: frames to send
+        qint64 baseTime = 0;      // seconds since 1970 of frame 0; with followClock the device clock offset
+        bool followClock = false; // live: stamp frames with baseTime + elapsed real time
+        double pace = 1.0;        // period multiplier (time scale); live streams use 1
+        // Called with one framed frame (header and payload) and its kind.
+        std::function<void(const uint8_t *data, size_t length, size_t headerSize, int kind)> sink;
+        // Called every progressEvery frames and once at the end with current = -1.
+        std::function<void(int total, int current)> progress;
+        int progressEvery = 25;
+        // Called on the streamer's thread when the last frame was sent.
+        std::function<void()> finished;
+    };
+
+    explicit Streamer(Params p);
+    ~Streamer(); // stops and joins
+
+    void stop();
+    void setPaused(bool paused);
+    // Suspended streams keep time but send nothing (a rebooting device).
+    void setSuspended(bool suspended);
+    // speed > 0: faster by 2^speed; speed < 0: slower by 2^-speed; 0 normal.
+    void setSpeed(int speed);
+    void seekFrame(int frame);
+    int framesSent() const { return m_sent.load(); }
+    bool done() const { return m_done.load(); }
+
+private:
+    void run();
+    void sendFrame(int index);
+
+    Params m_p;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_stop = false;
+    bool m_paused = false;
+    bool m_suspended = false;
+    int m_speed = 0;
+    int m_position = 0;
+    std::atomic<int> m_sent{0};
+    std::atomic<bool> m_done{false};
+    std::vector<uint8_t> m_buffer;
+    std::thread m_thread;
+};
+
+} // namespace devsim

@@ -1,0 +1,227 @@
+#include "DevSimClip.h"
+#include "DevSimFleet.h"
+#include "DevSimStreamer.h"
+#include "PrivateFrame.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QTime>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace devsim;
+
+namespace {
+
+Device testDevice(const char *address)
+{
+    Device d;
+    d.name = QStringLiteral("cam");
+    d.address = QString::fromLatin1(address);
+    d.analog = 2;
+    d.users = {{QStringLiteral("admin"), QStringLiteral("pw"), false, 0},
+               {QStringLiteral("old"), QStringLiteral("x"), true, 0}};
+    return d;
+}
+
+} // namespace
+
+TEST(DevSimFleet, DefaultFleetServesEveryVendorOnLoopback)
+{
+    const auto fleet = Fleet::defaultFleet();
+    QSet<int> vendors;
+    bool fisheye = false, decoder = false;
+    for (const auto &d : fleet) {
+        vendors.insert(d.vendor);
+        fisheye |= d.fisheye;
+        decoder |= d.kind == KindDecoder;
+        EXPECT_TRUE(d.address.startsWith(QLatin1String("127."))) << qPrintable(d.name);
+    }
+    for (int v : {0, 1, 2, 3, 8, 9, 10})
+        EXPECT_TRUE(vendors.contains(v)) << "vendor " << v;
+    EXPECT_TRUE(fisheye);
+    EXPECT_TRUE(decoder);
+}
+
+TEST(DevSimFleet, FleetFileRoundTripsAndRefusesOutsideAddresses)
+{
+    auto &fleet = Fleet::instance();
+    Device d = testDevice("127.0.0.50");
+    d.faults.forcedErrors.insert(QStringLiteral("getconfig"), -11307);
+    d.alarmScript = {{100, 4, 1, 1}};
+    fleet.setDevices({d});
+    const QByteArray json = fleet.toJson();
+    ASSERT_TRUE(fleet.loadJson(json));
+    const auto list = fleet.devices();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].address, QStringLiteral("127.0.0.50"));
+    EXPECT_EQ(list[0].users.size(), 2);
+    EXPECT_TRUE(list[0].users[1].locked);
+    EXPECT_EQ(list[0].faults.forcedErrors.value("getconfig"), -11307);
+    EXPECT_EQ(list[0].alarmScript.size(), 1);
+
+    QString error;
+    EXPECT_FALSE(fleet.loadJson(R"({"devices":[{"address":"10.0.0.1"}]})", &error));
+    EXPECT_TRUE(error.contains("10.0.0.1"));
+    EXPECT_FALSE(fleet.loadJson("{not json"));
+
+    // A fleet file in the data root replaces the default fleet.
+    QFile f(torvin::test::dataRoot() + "/fleet.json");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"devices":[{"name":"only","address":"127.0.0.99","vendor":9}]})");
+    f.close();
+    fleet.reload();
+    ASSERT_EQ(fleet.devices().size(), 1);
+    EXPECT_EQ(fleet.devices()[0].port, 25001) << "vendor default port";
+    EXPECT_GT(fleet.findByAddress("127.0.0.99", 25001), 0);
+    QFile::remove(f.fileName());
+}
+
+TEST(DevSimFleet, LoginRules)
+{
+    auto &fleet = Fleet::instance();
+    Device locked = testDevice("127.0.0.51");
+    Device black = testDevice("127.0.0.52");
+    black.blacklisted = true;
+    Device off = testDevice("127.0.0.53");
+    off.faults.online = false;
+    Device refuse = testDevice("127.0.0.54");
+    refuse.faults.refuseLogin = -11401;
+    fleet.setDevices({locked, black, off, refuse});
+
+    struct Case
+    {
+        const char *name;
+        const char *address;
+        const char *user;
+        const char *password;
+        LoginOutcome expected;
+    } cases[] = {
+        {"good", "127.0.0.51", "admin", "pw", LoginOutcome::Ok},
+        {"no device", "127.0.0.60", "admin", "pw", LoginOutcome::NoDevice},
+        {"unknown user", "127.0.0.51", "nobody", "pw", LoginOutcome::UnknownUser},
+        {"locked in the fleet", "127.0.0.51", "old", "x", LoginOutcome::Locked},
+        {"wrong 1", "127.0.0.51", "admin", "bad", LoginOutcome::WrongPassword},
+        {"wrong 2", "127.0.0.51", "admin", "bad", LoginOutcome::WrongPassword},
+        {"wrong 3 locks", "127.0.0.51", "admin", "bad", LoginOutcome::WrongPassword},
+        {"right password after lock", "127.0.0.51", "admin", "pw", LoginOutcome::Locked},
+        {"blacklisted", "127.0.0.52", "admin", "pw", LoginOutcome::Blacklisted},
+        {"offline", "127.0.0.53", "admin", "pw", LoginOutcome::Offline},
+        {"refused", "127.0.0.54", "admin", "pw", LoginOutcome::Forced},
+    };
+    for (const auto &c : cases) {
+        const auto r = fleet.loginByAddress(c.address, 34567, c.user, c.password);
+        EXPECT_EQ(int(r.outcome), int(c.expected)) << c.name;
+    }
+    EXPECT_EQ(fleet.loginByAddress("127.0.0.54", 34567, "admin", "pw").code, -11401);
+}
+
+TEST(DevSimFleet, RebootDisconnectsAndComesBack)
+{
+    auto &fleet = Fleet::instance();
+    fleet.setDevices({testDevice("127.0.0.55")});
+    const int id = fleet.findByAddress("127.0.0.55", 34567);
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> seen;
+    const int token = fleet.addListener([&](const Event &e) {
+        std::lock_guard<std::mutex> lk(m);
+        seen.push_back(e.type);
+        cv.notify_all();
+    });
+    ASSERT_TRUE(fleet.reboot(id, 100));
+    EXPECT_FALSE(fleet.online(id));
+    EXPECT_EQ(int(fleet.login(id, "admin", "pw").outcome), int(LoginOutcome::Offline));
+    std::unique_lock<std::mutex> lk(m);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(3), [&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen[0], Event::Disconnected);
+    EXPECT_EQ(seen[1], Event::Reconnected);
+    lk.unlock();
+    EXPECT_TRUE(fleet.online(id));
+    fleet.removeListener(token);
+}
+
+TEST(DevSimDevice, RecordFilesCoverEachDayInQuarterHours)
+{
+    Device d = testDevice("127.0.0.56");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const qint64 from = QDateTime(yesterday, QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 to = QDateTime(yesterday.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+    const auto all = d.recordFiles(0, from, to, 0);
+    ASSERT_EQ(all.size(), 96);
+    QSet<int> kinds;
+    for (int i = 0; i < all.size(); ++i) {
+        kinds.insert(all[i].kind);
+        if (i) {
+            EXPECT_EQ(all[i].begin, all[i - 1].end) << "files follow each other";
+        }
+        EXPECT_LT(all[i].name.toUtf8().size(), 108);
+    }
+    EXPECT_EQ(kinds.size(), 4);
+    for (const auto &f : d.recordFiles(1, from, to, RecordMotion))
+        EXPECT_TRUE(f.name.contains("[M]"));
+    EXPECT_TRUE(d.recordFiles(2, from, to, 0).isEmpty()) << "no such channel";
+    EXPECT_TRUE(d.recordFiles(0, to + 86400 * 2, to + 86400 * 3, 0).isEmpty()) << "no future files";
+}
+
+TEST(DevSimClip, SplitsTheBuiltClipsIntoPictures)
+{
+    for (bool h265 : {false, true}) {
+        for (int stream : {0, 1}) {
+            auto clip = Clip::load(clipPath(h265, stream), h265);
+            ASSERT_TRUE(clip) << qPrintable(clipPath(h265, stream));
+            const auto &frames = clip->frames();
+            EXPECT_EQ(frames.size(), 100u) << qPrintable(clipPath(h265, stream));
+            int keys = 0;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                if (frames[i].key) {
+                    ++keys;
+                    EXPECT_EQ(i % 25, 0u) << "key frame at " << i;
+                }
+            }
+            EXPECT_EQ(keys, 4);
+            EXPECT_EQ(frames.back().offset + frames.back().length, clip->data().size());
+        }
+    }
+}
+
+TEST(DevSimStreamer, LiveStreamKeepsTheClipRate)
+{
+    auto clip = Clip::load(clipPath(false, 1), false);
+    ASSERT_TRUE(clip);
+    std::atomic<int> video{0}, audio{0}, keys{0};
+    Streamer::Params p;
+    p.video = clip;
+    p.audio = Clip::loadRaw(audioPath());
+    p.width = 640;
+    p.height = 360;
+    p.sink = [&](const uint8_t *data, size_t len, size_t hs, int kind) {
+        PrivateFrame::Parsed parsed;
+        if (!PrivateFrame::parseHeader(data, len, parsed) || parsed.headerSize != hs ||
+            parsed.payloadLength + hs != len)
+            return;
+        if (kind == PrivateFrame::AudioFrame)
+            ++audio;
+        else
+            ++video;
+        if (kind == PrivateFrame::KeyFrame && parsed.width == 640 && parsed.height == 360 && parsed.frameRate == 25)
+            ++keys;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Streamer s(p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = video / secs;
+    EXPECT_NEAR(rate, 25.0, 3.0);
+    EXPECT_EQ(audio.load(), video.load());
+    EXPECT_GE(keys.load(), 1);
+}
