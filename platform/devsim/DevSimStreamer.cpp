@@ -66,13 +66,12 @@ void Streamer::seekFrame(int frame)
     m_position = qMax(0, frame);
 }
 
-void Streamer::sendFrame(int index)
+void Streamer::sendVideo(int index, PrivateFrame::KeyInfo &info)
 {
     const auto &frames = m_p.video->frames();
     const size_t i = size_t(index) % frames.size();
     const auto &f = frames[i];
     const int kind = f.key ? PrivateFrame::KeyFrame : PrivateFrame::VideoFrame;
-    PrivateFrame::KeyInfo info;
     info.frameRate = m_p.fps;
     info.width = m_p.width;
     info.height = m_p.height;
@@ -91,7 +90,13 @@ void Streamer::sendFrame(int index)
     std::memcpy(m_buffer.data() + hs, m_p.video->frameData(i), size_t(f.length));
     if (m_p.sink)
         m_p.sink(m_buffer.data(), m_buffer.size(), hs, kind);
+}
 
+void Streamer::sendFrame(int index)
+{
+    PrivateFrame::KeyInfo info;
+    if (m_p.video)
+        sendVideo(index, info);
     if (m_p.audio && !m_p.audio->isEmpty() && m_p.mode != Download) {
         const int per = AudioBytesPerSecond / m_p.fps; // 320 bytes at 25 fps
         const int total = int(m_p.audio->size());
@@ -108,7 +113,7 @@ void Streamer::sendFrame(int index)
 void Streamer::run()
 {
     using clock = std::chrono::steady_clock;
-    if (!m_p.video || m_p.video->frames().empty()) {
+    if ((!m_p.video || m_p.video->frames().empty()) && (!m_p.audio || m_p.audio->isEmpty())) {
         m_done = true;
         return;
     }

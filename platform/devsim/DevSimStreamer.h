@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevSimClip.h"
+#include "PrivateFrame.h"
 
 #include <QByteArray>
 
@@ -15,7 +16,7 @@
 
 namespace devsim {
 
-// Sends a clip as the maker's private stream from a thread of its own, one
+// Sends a clip (or, for a talk, only audio) as the maker's private stream from a thread of its own, one
 // video frame per period, each followed by its share of the audio. Live
 // streams loop for ever in real time; playbacks and downloads send a fixed
 // number of frames at a pace set by the speed and the fleet's time scale.
@@ -66,6 +67,7 @@ public:
 private:
     void run();
     void sendFrame(int index);
+    void sendVideo(int index, PrivateFrame::KeyInfo &info);
 
     Params m_p;
     std::mutex m_mutex;

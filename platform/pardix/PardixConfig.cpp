@@ -1,0 +1,396 @@
+#include "PardixState.h"
+
+#include "FixedText.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <thread>
+
+using namespace pardix;
+
+namespace {
+
+constexpr size_t NetBlock = PARDIX_NET_BLOCK_SIZE;
+constexpr size_t SearchEntry = PARDIX_SEARCH_ENTRY_SIZE;
+constexpr int StatusSize = 232;
+
+bool validConfigChannel(const devsim::Device &d, int channel)
+{
+    return channel == -1 || (channel >= 0 && channel < qMax(1, d.channels()));
+}
+
+bool isMakerVendor(int v)
+{
+    return v == 0 || v == 8 || v == 9 || v == 10;
+}
+
+// Dotted IPv4 text as the four bytes in order; 0 when not an address.
+uint32_t ipBytes(const QString &text, uint8_t out[4])
+{
+    QHostAddress a;
+    if (!a.setAddress(text) || a.protocol() != QAbstractSocket::IPv4Protocol) {
+        std::memset(out, 0, 4);
+        return 0;
+    }
+    const quint32 v = a.toIPv4Address();
+    out[0] = uint8_t(v >> 24);
+    out[1] = uint8_t(v >> 16);
+    out[2] = uint8_t(v >> 8);
+    out[3] = uint8_t(v);
+    return v;
+}
+
+QString ipText(const uint8_t *b)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]);
+}
+
+// The network words a device announces and takes back in an address change.
+struct NetWords
+{
+    int word1 = 80, word2 = 8443, word3 = 34568, word4 = 10, word5 = 0, word6 = 1, word7 = 0;
+    uint8_t flag = 0;
+};
+
+QByteArray networkBlock(const devsim::Device &d)
+{
+    QByteArray b(int(NetBlock), '\0');
+    auto *p = reinterpret_cast<uint8_t *>(b.data());
+    const NetWords w;
+    RecordField::setText(p, NetBlock, 0, 64, d.hostName);
+    ipBytes(d.address, p + 64);
+    ipBytes(d.mask, p + 68);
+    ipBytes(d.gateway, p + 72);
+    RecordField::setInt32(p, NetBlock, 76, w.word1);
+    RecordField::setInt32(p, NetBlock, 80, d.port);
+    RecordField::setInt32(p, NetBlock, 84, w.word3);
+    RecordField::setInt32(p, NetBlock, 88, w.word2);
+    RecordField::setInt32(p, NetBlock, 92, w.word4);
+    RecordField::setInt32(p, NetBlock, 96, w.word5);
+    RecordField::setInt32(p, NetBlock, 100, w.word6);
+    RecordField::setText(p, NetBlock, 109, 32, d.mac);
+    return b;
+}
+
+QByteArray statusBlock(const devsim::Device &d)
+{
+    QByteArray b(StatusSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(b.data());
+    RecordField::setInt32(p, StatusSize, 0, d.channels());
+    RecordField::setInt32(p, StatusSize, 4, int(d.disks.size()));
+    RecordField::setText(p, StatusSize, 168, 64, d.firmware);
+    return b;
+}
+
+void searchEntry(const devsim::Device &d, uint8_t *e)
+{
+    const NetWords w;
+    std::memset(e, 0, SearchEntry);
+    RecordField::setText(e, SearchEntry, 0, 64, d.hostName);
+    ipBytes(d.address, e + 64);
+    ipBytes(d.mask, e + 68);
+    ipBytes(d.gateway, e + 72);
+    RecordField::setText(e, SearchEntry, 76, 32,
+                         d.kind == devsim::KindNvr   ? QStringLiteral("NVR")
+                         : d.kind == devsim::KindDvr ? QStringLiteral("DVR")
+                                                     : QStringLiteral("IPC"));
+    RecordField::setText(e, SearchEntry, 108, 64, d.cloudSerial);
+    RecordField::setText(e, SearchEntry, 172, 64, d.firmware);
+    RecordField::setInt32(e, SearchEntry, 236, w.word1);
+    RecordField::setInt32(e, SearchEntry, 240, d.port);
+    RecordField::setInt32(e, SearchEntry, 244, w.word3);
+    RecordField::setInt32(e, SearchEntry, 248, w.word2);
+    RecordField::setInt32(e, SearchEntry, 252, w.word4);
+    RecordField::setInt32(e, SearchEntry, 260, w.word6);
+    RecordField::setInt32(e, SearchEntry, 264, w.word7);
+    RecordField::setUInt8(e, SearchEntry, 268, w.flag);
+    RecordField::setText(e, SearchEntry, 269, 32, d.mac);
+    RecordField::setText(e, SearchEntry, 301, 32, d.serial);
+}
+
+QList<devsim::Device> answeringDevices()
+{
+    QList<devsim::Device> out;
+    for (const auto &d : devsim::Fleet::instance().devices())
+        if (isMakerVendor(d.vendor) && d.faults.online && !d.rebooting)
+            out.append(d);
+    return out;
+}
+
+QByteArray defaultJson(const QString &name)
+{
+    QJsonValue value;
+    if (name == QLatin1String("fVideo.Volume"))
+        value = QJsonDocument::fromJson(R"([{"AudioMode":"Single","LeftVolume":50,"RightVolume":50}])").array();
+    else
+        value = QJsonObject();
+    return QJsonDocument(QJsonObject{{name, value}}).toJson(QJsonDocument::Compact);
+}
+
+// Writes a JSON text into the caller's reply buffer, NUL included, or fails
+// when the buffer has no room for all of it.
+int replyJson(const QByteArray &text, char *reply, int size, int *returned)
+{
+    if (!reply || size <= text.size()) {
+        setError(PARDIX_E_ILLEGAL_PARAM);
+        return 0;
+    }
+    std::memcpy(reply, text.constData(), size_t(text.size()));
+    reply[text.size()] = '\0';
+    if (returned)
+        *returned = int(text.size());
+    return 1;
+}
+
+int jsonGet(int login, const char *name, int channel, char *reply, int size, int *returned)
+{
+    const int id = deviceFor(login, "getconfig");
+    devsim::Device d;
+    if (!id || !name || !devsim::Fleet::instance().device(id, &d))
+        return 0;
+    if (!validConfigChannel(d, channel)) {
+        setError(PARDIX_E_ILLEGAL_PARAM);
+        return 0;
+    }
+    const QString key = QStringLiteral("%1@%2").arg(QString::fromUtf8(name)).arg(channel);
+    const QByteArray text = d.json.contains(key) ? d.json.value(key) : defaultJson(QString::fromUtf8(name));
+    return replyJson(text, reply, size, returned);
+}
+
+} // namespace
+
+extern "C" {
+
+int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int size, int *returned, int)
+{
+    const int id = deviceFor(login, "getconfig");
+    devsim::Device d;
+    if (!id || !devsim::Fleet::instance().device(id, &d))
+        return Pardix_GetLastError();
+    if (!buffer || size <= 0 || !validConfigChannel(d, channel))
+        return PARDIX_E_ILLEGAL_PARAM;
+    QByteArray record;
+    switch (command) {
+    case PARDIX_CMD_TIME: {
+        int32_t t[8];
+        toDateTime8(QDateTime::currentSecsSinceEpoch() + d.clockOffset, t, true);
+        record = QByteArray(reinterpret_cast<const char *>(t), sizeof t);
+        break;
+    }
+    case PARDIX_CMD_NETWORK:
+        record = networkBlock(d);
+        break;
+    case PARDIX_CMD_STATUS:
+        record = statusBlock(d);
+        break;
+    default:
+        // A record never written reads as a cleared record of the asked size.
+        record = d.configs.value({command, channel}, QByteArray(size, '\0'));
+        break;
+    }
+    if (record.size() > size)
+        return PARDIX_E_ILLEGAL_PARAM;
+    std::memcpy(buffer, record.constData(), size_t(record.size()));
+    if (returned)
+        *returned = int(record.size());
+    return 1;
+}
+
+int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer, int size, int)
+{
+    const int id = deviceFor(login, "setconfig");
+    devsim::Device d;
+    if (!id || !devsim::Fleet::instance().device(id, &d))
+        return Pardix_GetLastError();
+    if (!buffer || size <= 0 || !validConfigChannel(d, channel))
+        return PARDIX_E_ILLEGAL_PARAM;
+    const QByteArray record(static_cast<const char *>(buffer), size);
+    if (command == PARDIX_CMD_TIME) {
+        if (size < 32)
+            return PARDIX_E_ILLEGAL_PARAM;
+        int32_t t[8];
+        std::memcpy(t, buffer, sizeof t);
+        const qint64 secs = fromDateTime8(t, true);
+        if (t[0] < 2000 || t[0] > 2037 || secs <= 0)
+            return PARDIX_E_ILLEGAL_PARAM;
+        devsim::Fleet::instance().update(id, [&](devsim::Device &x) {
+            x.clockOffset = secs - QDateTime::currentSecsSinceEpoch();
+            x.log.append({secs, QStringLiteral("SetTime"), QString(), QStringLiteral("time set")});
+        });
+        return 1;
+    }
+    if (command == PARDIX_CMD_STATUS)
+        return PARDIX_E_ILLEGAL_PARAM; // read only
+    devsim::Fleet::instance().update(id, [&](devsim::Device &x) { x.configs.insert({command, channel}, record); });
+    return 1;
+}
+
+int Pardix_QueryDevice(int login, void *buffer, int, int)
+{
+    return buffer && deviceFor(login, "getconfig") ? 1 : 0;
+}
+
+int Pardix_GetChannelAbility_Json(int login, const char *name, int channel, char *reply, int size, int *returned, int)
+{
+    return jsonGet(login, name, channel, reply, size, returned);
+}
+
+int Pardix_GetDevConfig_JsonV2(int login, const char *name, int, int channel, char *reply, int size, int *returned, int)
+{
+    return jsonGet(login, name, channel, reply, size, returned);
+}
+
+int Pardix_SetDevConfig_JsonV2(int login, const char *name, int, int channel, const char *json, int length, int)
+{
+    const int id = deviceFor(login, "setconfig");
+    if (!id || !name || !json || length <= 0)
+        return 0;
+    const QByteArray text(json, length);
+    QJsonParseError pe;
+    const QJsonDocument value = QJsonDocument::fromJson(text, &pe);
+    if (value.isNull()) {
+        setError(PARDIX_E_ILLEGAL_PARAM);
+        return 0;
+    }
+    const QString member = QString::fromUtf8(name);
+    const QJsonValue stored = value.isArray() ? QJsonValue(value.array()) : QJsonValue(value.object());
+    const QByteArray reply = QJsonDocument(QJsonObject{{member, stored}}).toJson(QJsonDocument::Compact);
+    devsim::Fleet::instance().update(
+        id, [&](devsim::Device &d) { d.json.insert(QStringLiteral("%1@%2").arg(member).arg(channel), reply); });
+    return 1;
+}
+
+int Pardix_SetConfigWithoutLogin(int command, int, const void *block, int size, int)
+{
+    if (command != PARDIX_CMD_NETWORK || !block || size < int(NetBlock))
+        return PARDIX_E_ILLEGAL_PARAM;
+    auto &fleet = devsim::Fleet::instance();
+    const auto *p = static_cast<const uint8_t *>(block);
+    const int id = fleet.findByMac(RecordField::getText(p, NetBlock, 109, 32));
+    if (!id || !fleet.online(id))
+        return PARDIX_E_TIMEOUT;
+    fleet.answerDelay(id);
+    if (const int forced = fleet.forcedError(id, QStringLiteral("modifyip")))
+        return forced;
+    devsim::Device d;
+    fleet.device(id, &d);
+    const devsim::User *u = d.findUser(RecordField::getText(p, NetBlock, 141, 64));
+    if (!u || u->locked || u->password != RecordField::getText(p, NetBlock, 205, 64))
+        return PARDIX_E_NOLOGIN_PASSWORD;
+    const QString ip = ipText(p + 64);
+    const int port = RecordField::getInt32(p, NetBlock, 80);
+    // The simulation stays on the loopback network, one device per address.
+    const int other = fleet.findByAddress(ip, port);
+    if (p[64] != 127 || port <= 0 || port > 65535 || (other && other != id))
+        return PARDIX_E_ILLEGAL_PARAM;
+    const QString host = RecordField::getText(p, NetBlock, 0, 64);
+    fleet.update(id, [&](devsim::Device &x) {
+        x.address = ip;
+        x.port = port;
+        x.mask = ipText(p + 68);
+        x.gateway = ipText(p + 72);
+        if (!host.isEmpty())
+            x.hostName = host;
+    });
+    return 1;
+}
+
+int Pardix_SearchDevice(void *buffer, int bytes, int *returned, int)
+{
+    if (!buffer || bytes < int(SearchEntry)) {
+        setError(PARDIX_E_ILLEGAL_PARAM);
+        return 0;
+    }
+    const auto list = answeringDevices();
+    const int n = qMin(int(list.size()), bytes / int(SearchEntry));
+    for (int i = 0; i < n; ++i)
+        searchEntry(list[i], static_cast<uint8_t *>(buffer) + size_t(i) * SearchEntry);
+    if (returned)
+        *returned = n * int(SearchEntry);
+    return 1;
+}
+
+int Pardix_SearchDeviceCallback(Pardix_SearchCallback callback, void *user, int)
+{
+    if (!callback) {
+        setError(PARDIX_E_ILLEGAL_PARAM);
+        return 0;
+    }
+    const auto list = answeringDevices();
+    // The answers arrive on the SDK's thread while the caller waits.
+    std::thread t([&] {
+        uint8_t e[SearchEntry];
+        for (const auto &d : list) {
+            searchEntry(d, e);
+            callback(e, user);
+        }
+    });
+    t.join();
+    return 1;
+}
+
+int Pardix_ControlDevice(int login, int action, int)
+{
+    const int id = deviceFor(login, "control");
+    if (!id)
+        return 0;
+    auto &fleet = devsim::Fleet::instance();
+    switch (action) {
+    case PARDIX_CONTROL_REBOOT:
+        return fleet.reboot(id) ? 1 : 0;
+    case PARDIX_CONTROL_CLEAR_LOG:
+        fleet.update(id, [](devsim::Device &d) { d.log.clear(); });
+        return 1;
+    default:
+        setError(PARDIX_E_SDK_NOTSUPPORT);
+        return 0;
+    }
+}
+
+int Pardix_FindDeviceLog(int login, const void *query, void *result, int size, int)
+{
+    constexpr size_t Q = PARDIX_LOG_QUERY_SIZE, Item = PARDIX_LOG_ITEM_SIZE;
+    if (!query || !result || size < 4) {
+        setError(PARDIX_E_ILLEGAL_PARAM);
+        return 0;
+    }
+    const int id = deviceFor(login, "findlog");
+    devsim::Device d;
+    if (!id || !devsim::Fleet::instance().device(id, &d))
+        return 0;
+    int32_t b[8], e[8];
+    for (int i = 0; i < 8; ++i) {
+        b[i] = RecordField::getInt32(query, Q, 8 + 4 * size_t(i));
+        e[i] = RecordField::getInt32(query, Q, 40 + 4 * size_t(i));
+    }
+    const qint64 from = fromDateTime8(b, false), to = fromDateTime8(e, false);
+    const int start = qMax(0, RecordField::getInt32(query, Q, 4));
+    const int room = qMin(128, (size - 4) / int(Item));
+    auto *out = static_cast<uint8_t *>(result);
+    std::memset(out, 0, size_t(size));
+    int n = 0;
+    for (int pos = start; pos < d.log.size() && n < room; ++pos) {
+        const auto &l = d.log[pos];
+        if (l.time < from || l.time > to)
+            continue;
+        uint8_t *item = out + 4 + size_t(n) * Item;
+        RecordField::setText(item, Item, 0, 24, l.type);
+        RecordField::setText(item, Item, 24, 32, l.user);
+        RecordField::setText(item, Item, 56, 68, l.data);
+        int32_t t[8];
+        toDateTime8(l.time, t, false);
+        for (int i = 0; i < 8; ++i)
+            RecordField::setInt32(item, Item, 124 + 4 * size_t(i), t[i]);
+        RecordField::setInt32(item, Item, 156, pos);
+        ++n;
+    }
+    RecordField::setInt32(out, size_t(size), 0, n);
+    return 1;
+}
+
+} // extern "C"
