@@ -5,6 +5,7 @@
 #include "CMessageCenter.h"
 #include "connectors/CConfigureHandle.h"
 #include "connectors/CDevCtrlHandle.h"
+#include "connectors/ISocketInterFace.h"
 #include "media/CAlarmHandle.h"
 #include "media/CDecodeChannelManager.h"
 #include "media/CMonitorHandle.h"
@@ -97,12 +98,14 @@ CAppThread::~CAppThread()
 
 void CAppThread::AcquireMakerConnector()
 {
-    // Filled in with the connector factory: obtain the connector of vendor 0.
+    // The maker's SDK is initialised before any device logs in.
+    GetSocketInterFace(0, 0);
 }
 
 void CAppThread::ReleaseMakerConnector()
 {
-    // Filled in with the connector factory: release vendor types 0 and 8 to 10.
+    for (int vendor : {0, 8, 9, 10})
+        ReleaseSocketInterFace(0, vendor);
 }
 
 void CAppThread::ReleaseDataCenter()

@@ -192,6 +192,61 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, Right) == 140, "Right at 140");
 /* ----- end records: users ----- */
 
 /* ----- records: network search, record files and logs ----- */
+/* One device found by a network search (424 bytes). The network words are the
+ * device's own settings, carried from the search to an address change. */
+typedef struct Halvo_LanDeviceInfo {
+    char HostName[64];
+    char IP[16]; /* dotted IPv4 text */
+    char Mask[16];
+    char Gateway[16];
+    char SerialNo[32]; /* serial number, or the id derived from the MAC */
+    char SerialSpill[32];
+    char MAC[32]; /* six colon-separated hex pairs */
+    int32_t TcpPort;
+    int32_t NetWord2;
+    int32_t NetWord1;
+    int32_t NetWord3;
+    int32_t NetWord4;
+    int32_t NetWord5;
+    int32_t NetWord6;
+    int32_t NetWord7;
+    uint8_t NetFlag;
+    uint8_t Reserved0[3];
+    int32_t Vendor; /* VendorType of the found device */
+    int32_t Extra;
+    uint8_t Reserved1[4];
+    char Text1[32];
+    char Text2[64];
+    char Text3[64];
+    uint8_t Reserved2[8];
+} Halvo_LanDeviceInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_LanDeviceInfo) == 424, "Halvo_LanDeviceInfo is 424 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, SerialNo) == 112, "SerialNo at 112");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, MAC) == 176, "MAC at 176");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, TcpPort) == 208, "TcpPort at 208");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, NetWord5) == 228, "NetWord5 at 228");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, NetFlag) == 240, "NetFlag at 240");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, Vendor) == 244, "Vendor at 244");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, Text1) == 256, "Text1 at 256");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, Text2) == 288, "Text2 at 288");
+HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, Text3) == 352, "Text3 at 352");
+
+/* One record file of a device or a local recording (160 bytes). */
+typedef struct Halvo_RecordInfo {
+    int32_t DeviceID;
+    int32_t Channel;
+    int32_t Window;
+    int32_t IsDeviceFile; /* 1 device file, 0 local file */
+    int32_t Source[4];    /* file attributes taken over from the record query */
+    char FileName[112];
+    int64_t StartTime; /* seconds since 1970 */
+    int64_t EndTime;
+} Halvo_RecordInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_RecordInfo) == 160, "Halvo_RecordInfo is 160 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_RecordInfo, FileName) == 32, "FileName at 32");
+HALVO_STATIC_ASSERT(offsetof(Halvo_RecordInfo, StartTime) == 144, "StartTime at 144");
 /* ----- end records: network search, record files and logs ----- */
 
 /* ----- records: projects and views ----- */

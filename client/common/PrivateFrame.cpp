@@ -120,7 +120,7 @@ bool parseHeader(const uint8_t *d, size_t size, Parsed &out)
     case InfoFrameCode:
         out.kind = -1;
         out.headerSize = ShortHeaderSize;
-        out.payloadLength = get32(d + 4);
+        out.payloadLength = uint32_t(d[6]) | uint32_t(d[7]) << 8;
         return true;
     default:
         return false;

@@ -18,12 +18,12 @@ enum Kind : int
 
 // Low nibble of byte 4 of a key-frame header: the codec of the stream. The
 // maker's own writers always put 2 there; our simulated devices mark H.265
-// streams with 3 so that a reader can choose its decoder before it has seen
+// streams with 5 so that a reader can choose its decoder before it has seen
 // a parameter set.
 enum Codec : uint8_t
 {
     CodecH264 = 2,
-    CodecH265 = 3,
+    CodecH265 = 5,
 };
 
 constexpr size_t KeyHeaderSize = 16;
@@ -82,9 +82,10 @@ struct Parsed
 bool parseHeader(const uint8_t *data, size_t size, Parsed &out);
 
 // Walks a buffer of framed data: finds the next frame starting at or after
-// offset whose header and payload lie completely inside the buffer. Info
-// frames carry their length like other frames. Returns the offset of the
+// offset whose header and payload lie completely inside the buffer. Returns the offset of the
 // frame, or size when none is complete.
+// Info frames (00 00 01 F9) carry their type in byte 4 and a 16-bit length
+// in bytes 6-7.
 size_t nextFrame(const uint8_t *data, size_t size, size_t offset, Parsed &out);
 
 } // namespace PrivateFrame

@@ -16,7 +16,7 @@ Fleet &Fleet::instance()
     return fleet;
 }
 
-Fleet::Fleet() : m_timerThread([this] { timerLoop(); }) {}
+Fleet::Fleet() = default;
 
 Fleet::~Fleet()
 {
@@ -518,6 +518,14 @@ void Fleet::schedule(int delayMs, std::function<void()> fn)
     {
         std::lock_guard<std::mutex> lk(m_timerMutex);
         m_timers.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(0, delayMs)), std::move(fn));
+        // The timer thread runs only while work is due, so an idle fleet
+        // leaves no thread behind.
+        if (!m_timerRunning && !m_stop) {
+            if (m_timerThread.joinable())
+                m_timerThread.join(); // it has already left its loop
+            m_timerRunning = true;
+            m_timerThread = std::thread([this] { timerLoop(); });
+        }
     }
     m_timerCv.notify_all();
 }
@@ -525,11 +533,7 @@ void Fleet::schedule(int delayMs, std::function<void()> fn)
 void Fleet::timerLoop()
 {
     std::unique_lock<std::mutex> lk(m_timerMutex);
-    while (!m_stop) {
-        if (m_timers.empty()) {
-            m_timerCv.wait(lk);
-            continue;
-        }
+    while (!m_stop && !m_timers.empty()) {
         const auto due = m_timers.begin()->first;
         if (std::chrono::steady_clock::now() < due) {
             m_timerCv.wait_until(lk, due);
@@ -541,6 +545,7 @@ void Fleet::timerLoop()
         fn();
         lk.lock();
     }
+    m_timerRunning = false;
 }
 
 } // namespace devsim

@@ -137,6 +137,7 @@ private:
     std::condition_variable m_timerCv;
     std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> m_timers;
     bool m_stop = false;
+    bool m_timerRunning = false;
     std::thread m_timerThread;
 };
 

@@ -50,7 +50,7 @@ TEST(PrivateFrame, HeaderBytesForATableOfFrames)
          PrivateFrame::KeyFrame,
          {30, 640, 360, {2000, 1, 1, 0, 0, 59}, PrivateFrame::CodecH265},
          70000,
-         "00 00 01 FC 03 1E 50 2D 3B 00 42 00 70 11 01 00"},
+         "00 00 01 FC 05 1E 50 2D 3B 00 42 00 70 11 01 00"},
         {"key 2560x1440 15 fps, last representable time",
          PrivateFrame::KeyFrame,
          {15, 2560, 1440, {2063, 12, 31, 23, 59, 59}, PrivateFrame::CodecH264},
