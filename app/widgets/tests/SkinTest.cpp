@@ -1,5 +1,8 @@
 #include "AppPaths.h"
+#include "CFramelessWidget.h"
 #include "CMainIni.h"
+#include "CMyIpAddrEdit.h"
+#include "CMyIpPartLineEdit.h"
 #include "CSkinManager.h"
 #include "WidgetTestSupport.h"
 
@@ -329,6 +332,24 @@ TEST(SkinShipped, EveryStyleSheetParsesAndStylesEveryKindOfWidget)
         for (const QString &m : catcher.messages())
             EXPECT_FALSE(m.contains("Could not parse")) << theme.toStdString() << ": " << m.toStdString();
     }
+}
+
+TEST(SkinShipped, StyleSheetsSetInCodeParse)
+{
+    CSkinManager::loadSkin();
+    MessageCatcher catcher;
+    QWidget parent;
+    CFramelessWidget frameless(QRect(0, 0, 200, 200), &parent, true);
+    CMyIpAddrEdit ip(&parent);
+    ip.setGeometry(0, 120, 160, 24);
+    parent.show();
+    frameless.ensurePolished();
+    frameless.closeButton()->ensurePolished();
+    for (int i = 0; i < 4; ++i)
+        ip.field(i)->ensurePolished();
+    QApplication::processEvents();
+    for (const QString &m : catcher.messages())
+        EXPECT_FALSE(m.contains("Could not parse")) << m.toStdString();
 }
 
 TEST(SkinShipped, PicturesTheKitNamesLoad)
