@@ -29,12 +29,18 @@ const QColor kPanel(0x3a, 0x47, 0x56);
 QColor stateColour(const QString &name, const QColor &normal)
 {
     if (name.contains("Disconnected") || name.contains("_dis") || name.contains("Disabled") ||
-        name.contains("NoSource") || name.contains("uncheck"))
+        name.contains("NoSource") || name.contains("uncheck") || name.endsWith("_Off"))
         return kGrey;
-    if (name.contains("Connected") || name.contains("online"))
+    if (name.contains("Connected") || name.contains("online") || name.endsWith("_On"))
         return kGreen;
-    if (name.contains("RealPlayed"))
+    if (name.contains("RealPlayed") || name.endsWith("_Select") || name.endsWith("_over"))
         return kAccent;
+    if (name == "motion")
+        return QColor(0xe8, 0xc0, 0x30);
+    if (name == "alarm")
+        return kRed;
+    if (name == "normal")
+        return kBlue;
     return normal;
 }
 
@@ -204,6 +210,10 @@ void paintGlyph(QPainter &p, const QRectF &r, const QString &glyph, const QColor
     } else if (glyph == "play") {
         p.setBrush(fg);
         p.drawPolygon(QPolygonF() << P(5, 3) << P(13, 8) << P(5, 13));
+    } else if (glyph == "pause") {
+        p.setBrush(fg);
+        p.drawRect(R(4, 3, 2.5, 10));
+        p.drawRect(R(9.5, 3, 2.5, 10));
     } else if (glyph == "stop") {
         p.setBrush(fg);
         p.drawRect(R(4, 4, 8, 8));
