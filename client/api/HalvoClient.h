@@ -8,6 +8,7 @@
 #define HALVO_CLIENT_H
 
 #include <stddef.h>
+#include <stdio.h>
 #include <stdint.h>
 
 #if defined(HalvoClient_BUILDING)
@@ -329,6 +330,43 @@ HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callba
 
 /* ----- exports: recording, record search, playback ----- */
 /* ----- end exports: recording, record search, playback ----- */
+
+/* ----- private frame header ----- */
+/* One encoded frame to be wrapped in the maker's private frame header. The
+ * offsets of the fields the exports read are those of the maker's record;
+ * the data pointer takes the eight bytes from 4 to 11. */
+#pragma pack(push, 4)
+typedef struct PrivateFrameInfo {
+    int32_t Reserved0;
+    const uint8_t *Data; /* the encoded frame */
+    int32_t Year;        /* 2000-2063 */
+    int32_t Month;
+    int32_t Day;
+    int32_t Hour;
+    int32_t Minute;
+    int32_t Second;
+    int32_t Reserved1[2];
+    int32_t FrameRate;
+    uint16_t Width;
+    uint16_t Height;
+} PrivateFrameInfo;
+#pragma pack(pop)
+
+HALVO_STATIC_ASSERT(offsetof(PrivateFrameInfo, Data) == 4, "Data at 4");
+HALVO_STATIC_ASSERT(offsetof(PrivateFrameInfo, Year) == 12, "Year at 12");
+HALVO_STATIC_ASSERT(offsetof(PrivateFrameInfo, FrameRate) == 44, "FrameRate at 44");
+HALVO_STATIC_ASSERT(offsetof(PrivateFrameInfo, Width) == 48, "Width at 48");
+HALVO_STATIC_ASSERT(offsetof(PrivateFrameInfo, Height) == 50, "Height at 50");
+
+/* Frame kinds: 0 key frame, 1 other video frame, 2 audio frame; any other
+ * kind gets no header. */
+/* Writes header and frame to an open stream: 1, -2 for a null stream, -1 for
+ * a null record, a negative length or a missing frame. */
+HALVO_API int AddPrivateHead(const PrivateFrameInfo *info, int kind, int length, FILE *stream);
+/* Copies header and frame to dest, which must hold both (at most 16 + length
+ * bytes): 1, -2 for a null buffer, -1 as above. */
+HALVO_API int AddPrivateHead1(const PrivateFrameInfo *info, uint8_t *dest, int kind, int length);
+/* ----- end private frame header ----- */
 
 #ifdef __cplusplus
 }
