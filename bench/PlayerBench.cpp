@@ -1,6 +1,8 @@
 // CPU per frame of decode-and-draw through the maker's player (stream in,
 // picture painted in its window) against bare libavcodec decoding of the same
-// access units, for 1 and 16 ports on the sub stream.
+// access units: 1, 16 and 64 ports on the sub stream and 16 on the main
+// stream; also the pictures dropped and the delay from a frame entering the
+// player to its picture reaching the window.
 #include "Ostrel.h"
 #include "OstrelEngine.h"
 #include "PlayerTestSupport.h"
@@ -27,10 +29,11 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-const std::vector<QByteArray> &units()
+const std::vector<QByteArray> &units(bool main)
 {
-    static const std::vector<QByteArray> u = accessUnits(clipPath("sub.h264"));
-    return u;
+    static const std::vector<QByteArray> sub = accessUnits(clipPath("sub.h264"));
+    static const std::vector<QByteArray> mainStream = accessUnits(clipPath("main.h264"));
+    return main ? mainStream : sub;
 }
 
 std::map<int, double> g_bareCpuPerFrame;
@@ -58,26 +61,28 @@ void decodeBare(const std::vector<QByteArray> &aus)
 void BM_BareLibavcodec(benchmark::State &state)
 {
     const int ports = int(state.range(0));
+    const bool main = state.range(1) != 0;
     double cpu = 0;
     qint64 frames = 0;
     for (auto _ : state) {
         const double start = cpuSeconds();
         std::vector<std::thread> threads;
         for (int p = 0; p < ports; ++p)
-            threads.emplace_back([] { decodeBare(units()); });
+            threads.emplace_back([main] { decodeBare(units(main)); });
         for (auto &t : threads)
             t.join();
         cpu += cpuSeconds() - start;
-        frames += qint64(ports) * qint64(units().size());
+        frames += qint64(ports) * qint64(units(main).size());
     }
-    g_bareCpuPerFrame[ports] = cpu / double(frames);
+    g_bareCpuPerFrame[ports * 10 + int(main)] = cpu / double(frames);
     state.counters["cpu_us_per_frame"] = 1e6 * cpu / double(frames);
 }
 
 void BM_OstrelDecodeAndDraw(benchmark::State &state)
 {
     const int ports = int(state.range(0));
-    const QByteArray stream = privateStream(units(), 2, 640, 360);
+    const bool main = state.range(1) != 0;
+    const QByteArray stream = privateStream(units(main), 2, main ? 1280 : 640, main ? 720 : 360);
     std::vector<std::unique_ptr<QWidget>> windows;
     for (int p = 0; p < ports; ++p) {
         windows.push_back(std::make_unique<QWidget>());
@@ -87,6 +92,8 @@ void BM_OstrelDecodeAndDraw(benchmark::State &state)
     double cpu = 0;
     qint64 frames = 0;
     quint64 dropped = 0;
+    double delaySum = 0, delayMax = 0;
+    int delayPorts = 0;
     for (auto _ : state) {
         const double start = cpuSeconds();
         std::vector<qsizetype> offset(size_t(ports), 0);
@@ -117,14 +124,18 @@ void BM_OstrelDecodeAndDraw(benchmark::State &state)
         waitFor(
             [&] {
                 for (int p = 0; p < ports; ++p)
-                    if (Ostrel_GetPlayedFrames(p) < int(units().size()))
+                    if (Ostrel_GetPlayedFrames(p) < int(units(main).size()))
                         return false;
                 return true;
             },
             20000);
         QCoreApplication::processEvents();
         for (int p = 0; p < ports; ++p) {
-            dropped += ostrelEngine().port(p)->droppedUnits();
+            auto *port = ostrelEngine().port(p);
+            dropped += port->droppedUnits();
+            delaySum += port->meanDelayMs();
+            delayMax = std::max(delayMax, port->maxDelayMs());
+            ++delayPorts;
             frames += Ostrel_GetPlayedFrames(p);
             Ostrel_Stop(p);
             Ostrel_CloseStream(p);
@@ -135,14 +146,18 @@ void BM_OstrelDecodeAndDraw(benchmark::State &state)
     const double perFrame = cpu / double(std::max<qint64>(frames, 1));
     state.counters["cpu_us_per_frame"] = 1e6 * perFrame;
     state.counters["frames_dropped"] = double(dropped);
-    if (g_bareCpuPerFrame.count(ports))
-        state.counters["ratio_to_bare"] = perFrame / g_bareCpuPerFrame[ports];
+    state.counters["delay_ms_mean"] = delayPorts ? delaySum / delayPorts : 0.0;
+    state.counters["delay_ms_max"] = delayMax;
+    if (g_bareCpuPerFrame.count(ports * 10 + int(main)))
+        state.counters["ratio_to_bare"] = perFrame / g_bareCpuPerFrame[ports * 10 + int(main)];
 }
 
 } // namespace
 
-BENCHMARK(BM_BareLibavcodec)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OstrelDecodeAndDraw)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arguments: ports, main stream (1) or sub stream (0).
+#define PLAYER_CASES ->Args({1, 0})->Args({16, 0})->Args({64, 0})->Args({16, 1})->ArgNames({"ports", "main"})
+BENCHMARK(BM_BareLibavcodec) PLAYER_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OstrelDecodeAndDraw) PLAYER_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

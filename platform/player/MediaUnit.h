@@ -30,10 +30,11 @@ struct MediaUnit
     int frameRate = 0; // from the maker's key-frame header, 0 when unknown
     int width = 0;     // picture size announced by the header, 0 when unknown
     int height = 0;
-    qint64 stamp = -1;  // frame time in seconds since 1970, -1 when the stream carries none
-    int infoType = 0;   // info frames only
-    bool pcm = false;   // audio payload is 16-bit PCM (AVI files) instead of A-law
-    QByteArray payload; // elementary stream, audio samples or info bytes
+    qint64 stamp = -1;    // frame time in seconds since 1970, -1 when the stream carries none
+    int infoType = 0;     // info frames only
+    bool pcm = false;     // audio payload is 16-bit PCM (AVI files) instead of A-law
+    QByteArray payload;   // elementary stream, audio samples or info bytes
+    qint64 arrivalNs = 0; // steady-clock time the bytes were pushed, 0 for files
 };
 
 } // namespace torvin::player

@@ -189,7 +189,9 @@ bool PlayerPort::inputData(const uint8_t *data, int length)
             std::fwrite(data, 1, size_t(length), m_record);
         m_splitter.push(data, size_t(length));
         MediaUnit unit;
+        const qint64 now = Clock::now().time_since_epoch().count();
         while (m_splitter.next(unit)) {
+            unit.arrivalNs = now;
             if (m_aviRecord)
                 recordUnit(unit);
             enqueue(std::move(unit));
@@ -553,7 +555,6 @@ bool PlayerPort::setDisplayRegion(const QRect &region)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_region = region.isValid() ? region : QRect();
     }
-    m_presenter->setSource(region.isValid() ? region : QRect());
     return true;
 }
 
@@ -711,6 +712,16 @@ quint64 PlayerPort::deliveredPictures() const
     return m_presenter->delivered();
 }
 
+double PlayerPort::meanDelayMs() const
+{
+    return m_presenter->meanDelayMs();
+}
+
+double PlayerPort::maxDelayMs() const
+{
+    return m_presenter->maxDelayMs();
+}
+
 bool PlayerPort::waitForDecoded(quint64 count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -860,7 +871,7 @@ void PlayerPort::process(const MediaUnit &unit, bool show)
         }
     }
     if (show)
-        showPicture(frame);
+        showPicture(frame, unit.arrivalNs);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (show)
@@ -870,15 +881,17 @@ void PlayerPort::process(const MediaUnit &unit, bool show)
     m_decodedCv.notify_all();
 }
 
-void PlayerPort::showPicture(const AVFrame *frame)
+void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs)
 {
     DrawCallback drawCb;
     void *drawUser;
     DecodeCallback decodeCb;
     void *decodeUser;
     ColourValues colour;
+    QRect region;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        region = m_region;
         drawCb = m_drawCb;
         drawUser = m_drawUser;
         decodeCb = m_decodeCb;
@@ -892,14 +905,16 @@ void PlayerPort::showPicture(const AVFrame *frame)
     }
     if (!m_render.load() || (!drawCb && !m_presenter->window()))
         return;
-    QImage image = m_converter.toImage(frame, colour);
+    // Made at the window's size, so the client draws in window coordinates
+    // and the GUI thread only copies the picture.
+    QImage image = m_converter.toImage(frame, colour, region, m_presenter->targetSize());
     if (image.isNull())
         return;
     if (drawCb) {
         QPainter painter(&image);
         drawCb(m_port, &painter, drawUser);
     }
-    m_presenter->present(image);
+    m_presenter->present(image, arrivalNs);
 }
 
 void PlayerPort::playAudio(const MediaUnit &unit)

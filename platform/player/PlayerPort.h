@@ -142,6 +142,10 @@ public:
     quint64 decodedFrames() const { return m_decoded.load(); }
     quint64 droppedUnits() const { return m_dropped.load(); }
     quint64 deliveredPictures() const;
+    // Delay from a picture's bytes entering the port to the picture reaching
+    // its window's layer.
+    double meanDelayMs() const;
+    double maxDelayMs() const;
     // Waits until at least count frames were decoded; false on time-out.
     bool waitForDecoded(quint64 count, int timeoutMs) const;
 
@@ -160,7 +164,7 @@ private:
     bool runStream(std::unique_lock<std::mutex> &lock);
     bool runFile(std::unique_lock<std::mutex> &lock);
     void process(const MediaUnit &unit, bool show);
-    void showPicture(const AVFrame *frame);
+    void showPicture(const AVFrame *frame, qint64 arrivalNs);
     void playAudio(const MediaUnit &unit);
     void enqueue(MediaUnit &&unit);
     MediaUnit popFront();

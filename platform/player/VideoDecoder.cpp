@@ -35,7 +35,7 @@ void PictureConverter::toI420(const AVFrame *f, QByteArray &out)
     av_image_copy_plane(dst + w * h + cw * ch, cw, f->data[2], f->linesize[2], cw, ch);
 }
 
-QImage PictureConverter::toImage(const AVFrame *f, const ColourValues &c)
+QImage PictureConverter::toImage(const AVFrame *f, const ColourValues &c, const QRect &crop, const QSize &size)
 {
     const int w = f->width, h = f->height;
     if (w <= 0 || h <= 0)
@@ -79,14 +79,27 @@ QImage PictureConverter::toImage(const AVFrame *f, const ColourValues &c)
         stride[0] = w;
         stride[1] = stride[2] = cw;
     }
-    m_sws = sws_getCachedContext(m_sws, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                                 nullptr, nullptr);
+    // A crop starts on even pixels so the half-size chroma planes line up.
+    QRect part = crop.isValid() ? crop.intersected(QRect(0, 0, w, h)) : QRect(0, 0, w, h);
+    if (part.isEmpty())
+        part = QRect(0, 0, w, h);
+    part.setLeft(part.left() & ~1);
+    part.setTop(part.top() & ~1);
+    src[0] += part.top() * stride[0] + part.left();
+    src[1] += (part.top() / 2) * stride[1] + part.left() / 2;
+    src[2] += (part.top() / 2) * stride[2] + part.left() / 2;
+    // Pictures scaled for a window take the fast filter: the colour
+    // conversion is most of the cost of drawing beyond decoding.
+    const QSize out = size.isEmpty() ? part.size() : size;
+    const int flags = out == part.size() ? SWS_BILINEAR : SWS_FAST_BILINEAR;
+    m_sws = sws_getCachedContext(m_sws, part.width(), part.height(), AVPixelFormat(f->format), out.width(),
+                                 out.height(), AV_PIX_FMT_BGRA, flags, nullptr, nullptr, nullptr);
     if (!m_sws)
         return {};
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(out, QImage::Format_RGB32);
     uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(m_sws, src, stride, 0, h, dst, dstStride);
+    sws_scale(m_sws, src, stride, 0, part.height(), dst, dstStride);
     return image;
 }
 

@@ -30,7 +30,9 @@ class PictureConverter
 {
 public:
     ~PictureConverter();
-    QImage toImage(const AVFrame *frame, const ColourValues &colour);
+    // crop: part of the picture (null for all); size: size of the image made
+    // of it (empty for the crop's own size).
+    QImage toImage(const AVFrame *frame, const ColourValues &colour, const QRect &crop = {}, const QSize &size = {});
     // Planar 4:2:0, Y then U then V, without row padding.
     void toI420(const AVFrame *frame, QByteArray &out);
 

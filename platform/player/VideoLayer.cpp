@@ -19,10 +19,9 @@ VideoLayer::VideoLayer(QWidget *target) : QWidget(target)
     hide(); // until the first picture arrives, the window keeps its own look
 }
 
-void VideoLayer::showFrame(const QImage &image, const QRect &source)
+void VideoLayer::showFrame(const QImage &image)
 {
     m_image = image;
-    m_source = source;
     ++m_shown;
     if (isHidden())
         show();
@@ -36,14 +35,19 @@ void VideoLayer::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    const QRect source = m_source.isValid() ? m_source.intersected(m_image.rect()) : m_image.rect();
-    painter.drawImage(rect(), m_image, source.isValid() ? source : m_image.rect());
+    if (m_image.size() == size())
+        painter.drawImage(0, 0, m_image);
+    else
+        painter.drawImage(rect(), m_image);
 }
 
 bool VideoLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize)
+    if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        if (sizeChanged)
+            sizeChanged(size());
+    }
     return false;
 }
 

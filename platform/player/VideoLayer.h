@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 namespace torvin::player {
 
@@ -14,8 +15,11 @@ class VideoLayer : public QWidget
 public:
     explicit VideoLayer(QWidget *target);
 
-    // source: the part of the picture to show (digital zoom); null for all.
-    void showFrame(const QImage &image, const QRect &source);
+    // The picture comes made for the layer's size; another size (the window
+    // was just resized) is scaled.
+    void showFrame(const QImage &image);
+    // Called on the GUI thread whenever the layer's size changes.
+    std::function<void(const QSize &)> sizeChanged;
     quint64 shownFrames() const { return m_shown; }
 
 protected:
@@ -24,7 +28,6 @@ protected:
 
 private:
     QImage m_image;
-    QRect m_source;
     quint64 m_shown = 0;
 };
 

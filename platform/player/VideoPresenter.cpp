@@ -3,6 +3,7 @@
 #include "VideoLayer.h"
 
 #include <QApplication>
+#include <chrono>
 
 namespace torvin::player {
 
@@ -43,22 +44,34 @@ void VideoPresenter::guiAttach(WId window)
     if (m_layer && m_layer->parentWidget() == target)
         return;
     delete m_layer.data();
-    if (target)
+    QSize size;
+    if (target) {
         m_layer = new VideoLayer(target);
+        std::weak_ptr<VideoPresenter> weak = weak_from_this();
+        m_layer->sizeChanged = [weak](const QSize &s) {
+            if (auto self = weak.lock()) {
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                self->m_targetSize = s;
+            }
+        };
+        size = target->size();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_targetSize = size;
 }
 
-void VideoPresenter::present(const QImage &image)
+void VideoPresenter::present(const QImage &image, qint64 arrivalNs)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_window || !m_visible)
             return;
+        m_pending = image;
+        m_pendingArrival = arrivalNs;
         if (m_posted) {
-            m_pending = image;
             ++m_replaced;
             return;
         }
-        m_pending = image;
         m_posted = true;
     }
     post([](VideoPresenter &self) { self.guiDeliver(); });
@@ -67,24 +80,38 @@ void VideoPresenter::present(const QImage &image)
 void VideoPresenter::guiDeliver()
 {
     QImage image;
-    QRect source;
+    qint64 arrival;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         image = std::move(m_pending);
         m_pending = QImage();
         m_posted = false;
-        source = m_source;
+        arrival = m_pendingArrival;
     }
     if (m_layer && !image.isNull()) {
-        m_layer->showFrame(image, source);
+        m_layer->showFrame(image);
         ++m_delivered;
+        if (arrival > 0) {
+            const qint64 delay = std::chrono::steady_clock::now().time_since_epoch().count() - arrival;
+            m_delaySumNs += delay;
+            ++m_delayCount;
+            qint64 seen = m_maxDelayNs.load();
+            while (delay > seen && !m_maxDelayNs.compare_exchange_weak(seen, delay)) {
+            }
+        }
     }
 }
 
-void VideoPresenter::setSource(const QRect &source)
+double VideoPresenter::meanDelayMs() const
+{
+    const quint64 n = m_delayCount.load();
+    return n ? double(m_delaySumNs.load()) / double(n) / 1e6 : 0.0;
+}
+
+QSize VideoPresenter::targetSize() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_source = source;
+    return m_targetSize;
 }
 
 void VideoPresenter::setVisible(bool visible)

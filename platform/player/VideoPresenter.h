@@ -24,14 +24,19 @@ public:
     void attach(WId window);
     void detach() { attach(0); }
     WId window() const;
-    // Decode thread.
-    void present(const QImage &image);
-    // Any thread: part of the picture to show, null for the whole picture.
-    void setSource(const QRect &source);
+    // Decode thread. arrivalNs: steady-clock time its bytes entered the
+    // player (0 when unknown), to measure the delay up to the layer.
+    void present(const QImage &image, qint64 arrivalNs = 0);
+    // Any thread: size of the window's layer, empty while there is none.
+    QSize targetSize() const;
     void setVisible(bool visible);
     // Pictures handed to the layer (GUI side), for tests and measurements.
     quint64 delivered() const { return m_delivered.load(); }
     quint64 replaced() const { return m_replaced.load(); }
+    // Delay from a picture's bytes entering the player to the picture
+    // reaching the layer, over the pictures delivered so far.
+    double meanDelayMs() const;
+    double maxDelayMs() const { return double(m_maxDelayNs.load()) / 1e6; }
 
 private:
     void post(std::function<void(VideoPresenter &)> fn);
@@ -41,12 +46,16 @@ private:
     mutable std::mutex m_mutex;
     WId m_window = 0;
     QImage m_pending;
+    qint64 m_pendingArrival = 0;
     bool m_posted = false;
-    QRect m_source;
+    QSize m_targetSize;
     bool m_visible = true;
     QPointer<VideoLayer> m_layer; // GUI thread only
     std::atomic<quint64> m_delivered{0};
     std::atomic<quint64> m_replaced{0};
+    std::atomic<qint64> m_delaySumNs{0};
+    std::atomic<quint64> m_delayCount{0};
+    std::atomic<qint64> m_maxDelayNs{0};
 };
 
 } // namespace torvin::player

@@ -306,6 +306,54 @@ TEST(OstrelDrawing, DisplayRegionAndRenderSwitchChangeWhatTheWindowShows)
     }
 }
 
+TEST(OstrelDrawing, PicturesAreMadeAtTheWindowSizeSoClientsDrawInWindowCoordinates)
+{
+    const auto reference = referencePictures(clipPath("sub.h264"), 60);
+    const auto units = accessUnits(clipPath("sub.h264"));
+    struct Seen
+    {
+        std::mutex mutex;
+        QSize device;
+    } seen;
+    auto draw = [](int32_t, void *painter, void *user) {
+        auto *s = static_cast<Seen *>(user);
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->device = QSize(static_cast<QPainter *>(painter)->device()->width(),
+                          static_cast<QPainter *>(painter)->device()->height());
+    };
+    QWidget window;
+    window.resize(320, 180);
+    window.show();
+    ASSERT_EQ(Ostrel_OpenStream(19, nullptr, 0, 8 * 1024 * 1024), 1);
+    ASSERT_EQ(Ostrel_SetDrawCallBack(19, draw, &seen), 1);
+    ASSERT_EQ(Ostrel_Play(19, uintptr_t(window.winId())), 1);
+    ASSERT_TRUE(waitFor([&] { return window.findChild<QWidget *>("TorvinVideoLayer") != nullptr; }, 3000));
+    struct Case
+    {
+        QSize window;
+        int upTo; // pictures fed so far
+    } cases[] = {{{320, 180}, 30}, {{480, 270}, 60}};
+    int fed = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        window.resize(c.window);
+        QCoreApplication::processEvents();
+        feed(19, privateStream(std::vector<QByteArray>(units.begin() + fed, units.begin() + c.upTo), 2, 640, 360));
+        fed = c.upTo;
+        ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(19) == c.upTo; }, 3000));
+        {
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            EXPECT_EQ(seen.device, c.window);
+        }
+        const QImage expected =
+            reference[size_t(c.upTo - 1)].scaled(c.window, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_TRUE(waitFor([&] { return meanDifference(window.grab().toImage(), expected) < 8.0; }, 3000))
+            << meanDifference(window.grab().toImage(), expected);
+    }
+    Ostrel_Stop(19);
+    Ostrel_CloseStream(19);
+}
+
 TEST(OstrelSnapshots, BmpOpensInAnotherDecoderAtTheStreamSize)
 {
     QTemporaryDir dir;
