@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -175,6 +176,87 @@ public:
     bool HasTours(QString key) const;
     void FreePresets();
     void FreeTours();
+
+    // ----- devices, groups, users, tours and view projects -----
+    // Lookups pass to the stores; the records point into the stores' maps.
+    Halvo_DeviceInfo *GetDeviceInfo(int deviceId);
+    Halvo_DeviceInfo *GetDeviceByName(const char *name);
+    Halvo_DeviceInfo *GetDeviceByNameAndID(const char *name, int deviceId);
+    Halvo_DeviceInfo *GetDeviceByAddress(const char *address);
+    // key: cloud serial, "_", MAC.
+    Halvo_DeviceInfo *GetDeviceByID(const char *key);
+    Halvo_DeviceInfo *GetDeviceByCloudID(const char *cloudId);
+    Halvo_DeviceInfo *GetKorvelDeviceByLoginHandle(int handle);
+    Halvo_DeviceInfo *GetDeviceByLoginHandle(int handle);
+    Halvo_DeviceInfo *GetDeviceByUpgradeHandle(int handle);
+    Halvo_DeviceInfo *GetDeviceByIndex(int index);
+    int GetDeviceCount();
+    Halvo_DeviceInfo *GetFirstDevice();
+    Halvo_DeviceInfo *GetNextDevice();
+    Halvo_DeviceGroupInfo *GetGroupInfo(int groupId);
+    Halvo_DeviceGroupInfo *GetFirstGroup();
+    Halvo_DeviceGroupInfo *GetNextGroup();
+    int ExportDevicesDB(const QString &folder);
+    int ImportDevicesDB(const QString &folder);
+    bool SaveDevice(int deviceId);
+
+    // The most devices a user may keep; adding more answers
+    // HALVO_CLIENT_ERROR_DEVICE_LIMIT.
+    static constexpr int kDeviceLimit = 1000;
+    // HALVO_CLIENT_ERROR_DEVICE_LIMIT when kDeviceLimit devices exist, else 0.
+    int CheckDeviceLimit();
+
+    // The new ID, or 0 (not stored), -6 (no such group), -12 (name taken,
+    // with check), -13 (address and port taken, with check).
+    int AddDevice(Halvo_DeviceInfo *device, uint8_t check);
+    // 0, -1 (another device has the name), -2 (no such device), -3 (not stored).
+    int EditDevice(int deviceId, const Halvo_DeviceInfo *device);
+    // Blocks until the device login module has logged a logged-in device out
+    // (not on the dispatch or login module thread). 0 or more when removed;
+    // -2 no such device; HALVO_CLIENT_ERROR_TIMEOUT when no logout came.
+    int RemoveDevice(int deviceId);
+    bool RemoveDeviceByID(const char *key);
+    bool RemoveAllDevice();
+    bool DeleteDeviceRecord(int deviceId);
+    void ForgetDevice(int deviceId);
+    // Closes every window of a logged-in device before its removal; the login
+    // module then logs it out, stores the last remove result and releases the
+    // remove semaphore. Set by the live-view engine (tests set their own).
+    using DeviceCloser = std::function<void(int deviceId)>;
+    static void SetDeviceCloser(DeviceCloser closer);
+
+    // The new ID, or -1 when a group has the name.
+    int AddGroup(Halvo_DeviceGroupInfo *group);
+    bool RemoveGroup(int groupId);
+
+    bool LoadUsers();
+    Halvo_UserInfo *GetFirstUser();
+    Halvo_UserInfo *GetNextUser();
+    Halvo_UserInfo *GetUserByName(const char *name);
+    int AddUser(const char *name, const char *password, int rights);
+    // Result of the store's update, or -1 (no record), -8 (no such user),
+    // -38 (another user has the new name).
+    int EditUser(const char *name, const Halvo_UserInfo *user);
+    bool RemoveUser(const char *name);
+    // Bit (modulo 32) of the logged-in user's rights, as 0 or 1.
+    int GetUserPower(int bit) const;
+
+    bool GetTourProject(int index, Halvo_ProjectInfo *out);
+    bool GetFirstTourProject(Halvo_ProjectInfo *out);
+    bool GetNextTourProject(Halvo_ProjectInfo *out);
+    bool AppendTourProject(Halvo_ProjectInfo *project);
+    bool EditTourProject(int index, const Halvo_ProjectInfo *project);
+    bool RemoveTourProject(int index);
+    int GetTourProjectsCount();
+
+    bool GetViewProject(int id, Halvo_ViewProjectInfo *out);
+    bool FindViewProjectByName(const char *name);
+    bool GetFirstViewProject(Halvo_ViewProjectInfo *out);
+    bool GetNextViewProject(Halvo_ViewProjectInfo *out);
+    int CreateViewProject(Halvo_ViewProjectInfo *project);
+    bool EditViewProject(int id, const Halvo_ViewProjectInfo *project);
+    bool RemoveViewProject(int id);
+    int GetViewProjectsCount();
 
 private:
     CDataCenter();

@@ -7,6 +7,10 @@
 #include "CLogicMdl.h"
 #include "CMessageCenter.h"
 #include "CMyThread.h"
+#include "store/CDeviceInfoManager.h"
+#include "store/CTourInfoManager.h"
+#include "store/CUserInfoManager.h"
+#include "store/CViewProjectInfoManager.h"
 
 #include <mutex>
 
@@ -102,12 +106,12 @@ void CDataCenter::LoadSettingsStep()
 
 void CDataCenter::LoadUsersAtStart()
 {
-    // No-op until the user store exists: CUserInfoManager::readAllUsers.
+    CUserInfoManager::Instance()->readAllUsers();
 }
 
 void CDataCenter::LoadGroups()
 {
-    // No-op until the device store exists: CDeviceInfoManager::readAllGroups.
+    CDeviceInfoManager::Instance()->readAllGroups();
 }
 
 void CDataCenter::LoadSelvaneDevices()
@@ -122,19 +126,21 @@ void CDataCenter::LoadSelvaneTimes()
 
 void CDataCenter::ReloadDevicesAndLogin()
 {
-    // No-op until the device store and the device login module exist:
-    // CDeviceInfoManager::readAllDevices, its first device, then the login
-    // worker through the router.
+    CDeviceInfoManager *store = CDeviceInfoManager::Instance();
+    store->readAllDevices();
+    store->getFirstDevice(); // logs the device count
+    // The login worker is started through the router once the device login
+    // module has one.
 }
 
 void CDataCenter::LoadViewProjects()
 {
-    // No-op until the view-project store exists.
+    CViewProjectInfoManager::Instance()->readAllProjects();
 }
 
 void CDataCenter::LoadTourProjects()
 {
-    // No-op until the tour store exists.
+    CTourInfoManager::Instance()->readAllProjects();
 }
 
 void CDataCenter::LoadAlarmLink()

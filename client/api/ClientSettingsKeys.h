@@ -40,5 +40,7 @@ inline const SettingKey<QString> kDatabaseWord{"Security/DatabaseWord", QStringL
 // Default user name of a new device record and name of the first-run
 // superuser account.
 inline const SettingKey<QString> kSuperUserName{"Security/SuperUserName", QStringLiteral("admin")};
+// Password of the superuser account that a first run creates.
+inline const SettingKey<QString> kSuperUserPassword{"Security/SuperUserPassword", QStringLiteral("admin")};
 
 } // namespace ClientSettings

@@ -251,6 +251,49 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_RecordInfo, StartTime) == 144, "StartTime at 
 /* ----- end records: network search, record files and logs ----- */
 
 /* ----- records: projects and views ----- */
+#define HALVO_PROJECT_WINDOWS 64
+
+/* One window of a tour or view project: the channel it shows. */
+typedef struct ProjectWindow {
+    uint8_t Valid; /* 1: the window shows the channel, 0: it stays empty */
+    uint8_t Reserved[3];
+    int32_t DeviceID;
+    int32_t Channel;
+    int32_t Stream;
+} ProjectWindow;
+
+HALVO_STATIC_ASSERT(sizeof(ProjectWindow) == 16, "ProjectWindow is 16 bytes");
+HALVO_STATIC_ASSERT(offsetof(ProjectWindow, DeviceID) == 4, "ProjectWindow.DeviceID at 4");
+HALVO_STATIC_ASSERT(offsetof(ProjectWindow, Stream) == 12, "ProjectWindow.Stream at 12");
+
+/* One tour: a page of windows shown for StayTime seconds. */
+typedef struct Halvo_ProjectInfo {
+    int32_t Index; /* assigned by the store: 1, 2, ... */
+    char Name[64];
+    int32_t StayTime;
+    ProjectWindow Windows[HALVO_PROJECT_WINDOWS];
+    int32_t WindowMode;
+} Halvo_ProjectInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_ProjectInfo) == 1100, "Halvo_ProjectInfo is 1100 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ProjectInfo, Name) == 4, "Halvo_ProjectInfo.Name at 4");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ProjectInfo, StayTime) == 68, "Halvo_ProjectInfo.StayTime at 68");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ProjectInfo, Windows) == 72, "Halvo_ProjectInfo.Windows at 72");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ProjectInfo, WindowMode) == 1096, "Halvo_ProjectInfo.WindowMode at 1096");
+
+/* One view project: a saved layout of the live-view page. */
+typedef struct Halvo_ViewProjectInfo {
+    int32_t Index; /* assigned by the store: 1, 2, ... */
+    char Name[64];
+    int32_t Reserved;
+    int32_t WindowMode;
+    ProjectWindow Windows[HALVO_PROJECT_WINDOWS]; /* slot i: i-th window from the first of the saved page */
+} Halvo_ViewProjectInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_ViewProjectInfo) == 1100, "Halvo_ViewProjectInfo is 1100 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ViewProjectInfo, Name) == 4, "Halvo_ViewProjectInfo.Name at 4");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ViewProjectInfo, WindowMode) == 72, "Halvo_ViewProjectInfo.WindowMode at 72");
+HALVO_STATIC_ASSERT(offsetof(Halvo_ViewProjectInfo, Windows) == 76, "Halvo_ViewProjectInfo.Windows at 76");
 /* ----- end records: projects and views ----- */
 
 /* ----- records: media ----- */

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "HalvoClient.h"
+#include "StoreSupport.h"
+
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CStoreDatabase;
+
+// The devices and device groups of the logged-in user. A local account keeps
+// them in the user folder's "devices.db" and mirrors both tables in memory; a
+// cloud account keeps them in memory only. Callers check names, addresses and
+// groups before they call.
+//
+// Any thread may call. The record addresses that the lookups return stay
+// readable until the store is destroyed: removal and reloading take records
+// out of the maps without freeing them. Statements run on the calling
+// thread, outside the map locks; the first/next cursors are shared, so one
+// thread walks at a time.
+class CDeviceInfoManager
+{
+public:
+    // Created on first use in the current user folder and account type.
+    static CDeviceInfoManager *Instance();
+    static CDeviceInfoManager *Existing();
+    static void UnInstance();
+
+    // nameIdentifies: the new row is found again by its name alone, else by
+    // name and cloud serial. Writes the new ID into device.
+    bool insertDevice(Halvo_DeviceInfo *device, bool nameIdentifies);
+    // Replaces the stored device of device->ID; the stored holder count and
+    // status block stay. Memory changes only when the row was written.
+    bool updateDevice(const Halvo_DeviceInfo *device);
+    bool deleteDevice(int id);
+    bool insertGroup(Halvo_DeviceGroupInfo *group);
+    bool updateGroup(int id, const Halvo_DeviceGroupInfo *group);
+    bool deleteGroup(int id);
+    bool readAllDevices();
+    bool readAllGroups();
+
+    // folder + "/devices.backup": one insert statement per row of Devices.
+    int exportDevicesTable(const QString &folder);
+    // Takes the rows of a backup file that insert into Devices with its own
+    // columns; every value is bound. Rows whose ID exists are not inserted.
+    int importDevicesTable(const QString &folder);
+
+    Halvo_DeviceInfo *getDeviceByID(int id);
+    Halvo_DeviceInfo *getDeviceByName(const char *name);
+    Halvo_DeviceInfo *getDeviceByNameAndID(const char *name, int id);
+    Halvo_DeviceInfo *getDeviceByAddress(const char *address);
+    // key: cloud serial, "_", MAC.
+    Halvo_DeviceInfo *getDeviceByIDString(const char *key);
+    Halvo_DeviceInfo *getDeviceByCloudID(const char *cloudId);
+    // Only the maker's own protocol families (vendor 0, 8 and 9).
+    Halvo_DeviceInfo *getKorvelDeviceByLoginHandle(int handle);
+    Halvo_DeviceInfo *getDeviceByLoginHandle(int handle);
+    Halvo_DeviceInfo *getDeviceByUpgradeHandle(int handle);
+    Halvo_DeviceInfo *getDeviceByIndex(int index);
+    int getDeviceIndex(int id);
+    int getDeviceCount();
+    Halvo_DeviceGroupInfo *getGroupByID(int id);
+    // The last group (ascending ID) of that name.
+    Halvo_DeviceGroupInfo *getGroupByName(const char *name);
+
+    Halvo_DeviceInfo *getFirstDevice();
+    Halvo_DeviceInfo *getNextDevice();
+    Halvo_DeviceGroupInfo *getFirstGroup();
+    Halvo_DeviceGroupInfo *getNextGroup();
+
+    // One row by ID into out: -1 for a null record, 0 for a cloud account, 1
+    // otherwise.
+    int reloadDevice(int id, Halvo_DeviceInfo *out);
+    int reloadGroup(int id, Halvo_DeviceGroupInfo *out);
+
+    // The database; null for a cloud account.
+    CStoreDatabase *database() const { return m_db.get(); }
+
+private:
+    friend struct StoreSupport::StoreSingleton<CDeviceInfoManager, CUserStores::Devices, true>;
+    CDeviceInfoManager();
+    ~CDeviceInfoManager();
+
+    static bool isCloud();
+    template <typename Match> Halvo_DeviceInfo *findDevice(Match match);
+    void addDeviceLocked(const Halvo_DeviceInfo &device, int refCount);
+    void addDefaultGroupLocked();
+
+    using DeviceMap = std::map<int, std::unique_ptr<Halvo_DeviceInfo>>;
+    using GroupMap = std::map<int, std::unique_ptr<Halvo_DeviceGroupInfo>>;
+
+    std::unique_ptr<CStoreDatabase> m_db;
+    QRecursiveMutex m_deviceMutex;
+    DeviceMap m_devices;
+    StoreSupport::MapCursor<DeviceMap> m_deviceCursor;
+    std::vector<std::unique_ptr<Halvo_DeviceInfo>> m_retiredDevices;
+    QRecursiveMutex m_groupMutex;
+    GroupMap m_groups;
+    StoreSupport::MapCursor<GroupMap> m_groupCursor;
+    std::vector<std::unique_ptr<Halvo_DeviceGroupInfo>> m_retiredGroups;
+};
