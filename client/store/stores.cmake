@@ -22,6 +22,8 @@ list(APPEND HALVO_SOURCES
 set(_stores_tests
   DataCenterRulesTests.cpp
   DeviceStoreTests.cpp
+  UserStoreTests.cpp
+  ProjectStoreTests.cpp
 )
 list(TRANSFORM _stores_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/store/tests/)
 torvin_add_test(NAME HalvoStoresTests
