@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -824,4 +825,54 @@ TEST_F(KorvelConnectTest, DeviceLogQueryFitsTheCallersBuffer)
     std::vector<uint8_t> out(20484);
     fleet().update(deviceId("127.0.0.80"), [](devsim::Device &d) { d.faults.forcedErrors.insert("findlog", -11307); });
     EXPECT_EQ(c->QueryDeviceLog(h, query, out.data(), 20484, 0), -3);
+}
+
+namespace {
+
+struct KeyWatch
+{
+    Waiter w;
+    bool armed = false;
+    int firstKind = -1;
+};
+
+void watchKey(int32_t, int32_t, const uint8_t *buffer, int32_t length, void *user)
+{
+    auto *k = static_cast<KeyWatch *>(user);
+    PrivateFrame::Parsed p;
+    std::lock_guard<std::mutex> lk(k->w.m);
+    if (!k->armed || k->firstKind >= 0 || !PrivateFrame::parseHeader(buffer, size_t(length), p) ||
+        p.kind == PrivateFrame::AudioFrame)
+        return;
+    k->firstKind = p.kind;
+    k->w.notify();
+}
+
+} // namespace
+
+TEST_F(KorvelConnectTest, KeyFrameOnRequestAndPtzCommands)
+{
+    const int h = login();
+    KeyWatch watch;
+    const int play = c->ConnectChanel(h, 0, 1, 0, watchKey, &watch);
+    ASSERT_GT(play, 0);
+    std::this_thread::sleep_for(100ms); // past the clip's first key frame
+    {
+        std::lock_guard<std::mutex> lk(watch.w.m);
+        watch.armed = true;
+        EXPECT_GE(c->MakeKeyFrame(h, 0, 1), 1);
+    }
+    ASSERT_TRUE(watch.w.waitFor(2s, [&] { return watch.firstKind >= 0; }));
+    EXPECT_EQ(watch.firstKind, PrivateFrame::KeyFrame);
+    EXPECT_TRUE(c->DisconnectChanel(play, 0, 0));
+
+    PtzParams p{5, 0, 0, 0};
+    struct Case
+    {
+        int command;
+        int channel;
+        bool ok;
+    } cases[] = {{0, 0, true}, {13, 1, true}, {31, 0, true}, {40, 1, true}, {0, 2, false}, {31, -5, false}};
+    for (const auto &k : cases)
+        EXPECT_EQ(c->PTZControl(h, k.command, k.channel, &p, 0, 0, 0), k.ok) << k.command << "/" << k.channel;
 }
