@@ -127,6 +127,14 @@ struct Device
     qint64 clockOffset = 0;                    // device clock minus host clock, seconds
     bool rebooting = false;
     qint64 talkFramesReceived = 0;
+    // The last configuration request the device saw: operation, command (or
+    // query kind) and the time-out the client allowed for it.
+    struct LastCall
+    {
+        QString op;
+        int command = 0;
+        int timeoutMs = 0;
+    } lastCall;
     qint64 talkBytesReceived = 0;
 
     int channels() const { return analog + digital; }

@@ -166,8 +166,9 @@ int jsonGet(int login, const char *name, int channel, char *reply, int size, int
 
 extern "C" {
 
-int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int size, int *returned, int)
+int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int size, int *returned, int timeoutMs)
 {
+    noteCall(login, "getconfig", command, timeoutMs);
     const int id = deviceFor(login, "getconfig");
     devsim::Device d;
     if (!id || !devsim::Fleet::instance().device(id, &d))
@@ -201,8 +202,9 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
     return 1;
 }
 
-int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer, int size, int)
+int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer, int size, int timeoutMs)
 {
+    noteCall(login, "setconfig", command, timeoutMs);
     const int id = deviceFor(login, "setconfig");
     devsim::Device d;
     if (!id || !devsim::Fleet::instance().device(id, &d))
@@ -230,8 +232,9 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
     return 1;
 }
 
-int Pardix_QueryDevice(int login, void *buffer, int, int)
+int Pardix_QueryDevice(int login, void *buffer, int kind, int timeoutMs)
 {
+    noteCall(login, "querydevice", kind, timeoutMs);
     return buffer && deviceFor(login, "getconfig") ? 1 : 0;
 }
 

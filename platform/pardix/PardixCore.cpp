@@ -88,6 +88,18 @@ int deviceFor(int login, const char *op)
     return s.deviceId;
 }
 
+void noteCall(int login, const char *op, int command, int timeoutMs)
+{
+    Session s;
+    if (!State::get().session(login, &s))
+        return;
+    devsim::Fleet::instance().update(s.deviceId, [&](devsim::Device &d) {
+        d.lastCall.op = QString::fromLatin1(op);
+        d.lastCall.command = command;
+        d.lastCall.timeoutMs = timeoutMs;
+    });
+}
+
 qint64 localSeconds(const int32_t *w)
 {
     return QDateTime(QDate(w[0], w[1], w[2]), QTime(w[3], w[4], w[5])).toSecsSinceEpoch();

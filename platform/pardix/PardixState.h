@@ -88,6 +88,9 @@ void setError(int code);
 // forced error.
 int deviceFor(int login, const char *op);
 
+// Keeps what the device behind a login saw of a configuration request.
+void noteCall(int login, const char *op, int command, int timeoutMs);
+
 // Converts between the SDK's six-word local date-time and seconds.
 qint64 localSeconds(const int32_t *sixWords);
 void toSixWords(qint64 secs, int32_t *out);

@@ -876,3 +876,36 @@ TEST_F(KorvelConnectTest, KeyFrameOnRequestAndPtzCommands)
     for (const auto &k : cases)
         EXPECT_EQ(c->PTZControl(h, k.command, k.channel, &p, 0, 0, 0), k.ok) << k.command << "/" << k.channel;
 }
+
+TEST_F(KorvelConnectTest, ConfigurationTimeOutsByCommand)
+{
+    const int h = login();
+    const int id = deviceId("127.0.0.80");
+    struct Case
+    {
+        bool get;
+        int command;
+        const char *op;
+        int sdkCommand; // the command or query kind the device sees
+        int timeoutMs;
+    } cases[] = {
+        {true, 9, "getconfig", 9, 3000},        {true, 51, "getconfig", 51, 10000},
+        {true, 129, "getconfig", 129, 10000},   {true, 134, "getconfig", 134, 15000},
+        {true, 192, "getconfig", 192, 15000},   {true, 65534, "querydevice", 1, 10000},
+        {true, 65535, "querydevice", 7, 30000}, {true, 65536, "querydevice", 2, 30000},
+        {false, 160, "setconfig", 160, 5000},   {false, 161, "setconfig", 161, 15000},
+        {false, 52, "setconfig", 52, 15000},    {false, 134, "setconfig", 134, 15000},
+    };
+    for (const auto &k : cases) {
+        uint8_t buf[64] = {};
+        int got = 0;
+        const int r = k.get ? c->GetDevConfig(h, 0, k.command, -1, buf, sizeof buf, &got, true)
+                            : c->SetDevConfig(h, 0, k.command, -1, buf, sizeof buf, true);
+        EXPECT_EQ(r, 1) << k.command;
+        devsim::Device d;
+        ASSERT_TRUE(fleet().device(id, &d));
+        EXPECT_EQ(d.lastCall.op, QString(k.op)) << k.command;
+        EXPECT_EQ(d.lastCall.command, k.sdkCommand) << k.command;
+        EXPECT_EQ(d.lastCall.timeoutMs, k.timeoutMs) << k.command;
+    }
+}
