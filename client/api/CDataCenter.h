@@ -258,6 +258,21 @@ public:
     bool RemoveViewProject(int id);
     int GetViewProjectsCount();
 
+    // ----- network search results by device key (cloud serial, "_", MAC) -----
+    // Stores the entry and moves the device of that key, when its vendor
+    // matches, to the entry's address and port; a device that is not logged
+    // in is then queued for a login.
+    void UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *entry);
+    // 1 found (copied out), 0 not found, -1 no output. A key with the twelve
+    // zeros of a device without serial matches any serial with that MAC.
+    int GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *out);
+    // The first entry (key order) with that IP: taken out of the pending
+    // entries, or only found among all. 1, 0, or -1 without output.
+    int TakeLanDeviceByIP(const char *address, Halvo_LanDeviceInfo *out);
+    int FindLanDeviceByIP(const char *address, Halvo_LanDeviceInfo *out);
+    int CountLanDevicesWithIP(const Halvo_LanDeviceInfo *entry);
+    int CountLanDevicesWithSerial(const char *serial);
+
 private:
     CDataCenter();
     ~CDataCenter();
@@ -330,4 +345,10 @@ private:
     std::atomic<bool> m_loadPending{false};
     std::atomic<int> m_completedLoads{0};
     std::unique_ptr<CMyThread> m_loader;
+
+    // Network search results by device key; the pending ones are consumed by
+    // TakeLanDeviceByIP.
+    mutable QMutex m_lanMutex;
+    QMap<QString, Halvo_LanDeviceInfo> m_lanByKey;
+    QMap<QString, Halvo_LanDeviceInfo> m_lanPending;
 };

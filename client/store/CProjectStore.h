@@ -41,6 +41,8 @@ public:
 
     bool readAllProjects()
     {
+        if (!m_db)
+            return false;
         bool ok = false;
         const QList<QVariantList> rows = m_db->select(QStringLiteral("SELECT * FROM Projects"), {}, &ok);
         if (!ok)
@@ -77,7 +79,7 @@ public:
     // before any statement runs.
     bool addProject(Record *project)
     {
-        if (!project)
+        if (!project || !m_db)
             return false;
         QMutexLocker lock(&m_mutex);
         const int index = m_projects.empty() ? 1 : m_projects.rbegin()->first + 1;
@@ -103,7 +105,7 @@ public:
 
     bool updateProject(int index, const Record *project)
     {
-        if (!project || !contains(index))
+        if (!project || !m_db || !contains(index))
             return false;
         const bool written = StoreSupport::inTransaction(*m_db, [&] {
             const QString videoSql =
@@ -133,6 +135,8 @@ public:
     // lock with the stored record, when there is one.
     template <typename BeforeErase> bool removeProject(int index, BeforeErase beforeErase)
     {
+        if (!m_db)
+            return false;
         const bool written = StoreSupport::inTransaction(*m_db, [&] {
             return m_db->exec(QStringLiteral("DELETE FROM Projects WHERE %1=?").arg(m_tables.projectKey), {index}) &&
                    m_db->exec(QStringLiteral("DELETE FROM ProjectVideo WHERE %1=?").arg(m_tables.videoKey), {index});
@@ -186,9 +190,11 @@ public:
 protected:
     explicit CProjectStore(const ProjectTables &tables) : m_tables(tables)
     {
+        const QString folder = CDataCenter::Instance()->UserFolder();
+        if (folder.isEmpty())
+            return; // no user logged in: nothing can be stored
         const QString name = QLatin1String(tables.connection);
-        const QString path =
-            CStoreDatabase::filePath(CDataCenter::Instance()->UserFolder(), name + QStringLiteral(".db"));
+        const QString path = CStoreDatabase::filePath(folder, name + QStringLiteral(".db"));
         m_db = std::make_unique<CStoreDatabase>(
             name, path, QStringList{QLatin1String(tables.createProjects), QLatin1String(tables.createVideo)});
     }

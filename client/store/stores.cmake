@@ -17,6 +17,7 @@ list(APPEND HALVO_SOURCES
   api/CDataCenterDevices.cpp
   api/CDataCenterUsers.cpp
   api/CDataCenterProjects.cpp
+  api/CDataCenterLan.cpp
 )
 
 set(_stores_tests

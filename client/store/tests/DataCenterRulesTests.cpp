@@ -266,3 +266,117 @@ TEST(DataCenterRules, UserPowerFollowsTheLoggedInRights)
         EXPECT_EQ(session.Center()->GetUserPower(c.bit), c.expected) << "right " << c.right << " bit " << c.bit;
     }
 }
+
+namespace {
+
+Halvo_LanDeviceInfo lanEntry(const char *ip, const char *serial, const char *mac, int port, int vendor = 0)
+{
+    Halvo_LanDeviceInfo e;
+    std::memset(&e, 0, sizeof e);
+    FixedText::write(e.IP, ip);
+    FixedText::write(e.SerialNo, serial);
+    FixedText::write(e.MAC, mac);
+    e.TcpPort = port;
+    e.Vendor = vendor;
+    return e;
+}
+
+} // namespace
+
+TEST(DataCenterRules, SearchResultMovesTheDeviceOfItsKey)
+{
+    LibrarySession session;
+    CDataCenter *dc = session.Center();
+    struct Case
+    {
+        const char *name;
+        const char *deviceName;
+        int deviceVendor;
+        int loginStatus;
+        const char *expectedName;
+        const char *expectedAddress;
+        int expectedPort;
+        bool pinged;
+    };
+    const Case cases[] = {
+        {"named after its address: renamed too", "127.0.0.2", 0, 0, "127.0.0.20", "127.0.0.20", 9000, true},
+        {"own name kept", "porch", 0, 0, "porch", "127.0.0.20", 9000, true},
+        {"logged in: moved, no ping", "porch", 0, 2, "porch", "127.0.0.20", 9000, false},
+        {"another vendor: untouched", "porch", 3, 0, "porch", "127.0.0.2", 34567, false},
+    };
+    for (const Case &c : cases) {
+        Halvo_DeviceInfo d = makeDevice(c.deviceName, "127.0.0.2");
+        std::strcpy(d.CloudID, "SN9");
+        std::strcpy(d.MAC, "00:11:22:33:44:55");
+        d.Vendor = c.deviceVendor;
+        const int id = dc->AddDevice(&d, 1);
+        ASSERT_GT(id, 0) << c.name;
+        dc->SetDeviceLoginStatus(id, c.loginStatus);
+        {
+            std::lock_guard<std::mutex> lock(session.pinger->mutex);
+            session.pinger->asked.clear();
+        }
+        const Halvo_LanDeviceInfo entry = lanEntry("127.0.0.20", "SN9", "00:11:22:33:44:55", 9000);
+        dc->UpdateLanDevice("SN9_00:11:22:33:44:55", &entry);
+        const Halvo_DeviceInfo *stored = dc->GetDeviceInfo(id);
+        EXPECT_STREQ(stored->Name, c.expectedName) << c.name;
+        EXPECT_STREQ(stored->Address, c.expectedAddress) << c.name;
+        EXPECT_EQ(stored->Port, c.expectedPort) << c.name;
+        {
+            std::lock_guard<std::mutex> lock(session.pinger->mutex);
+            EXPECT_EQ(session.pinger->asked.size(), c.pinged ? 1u : 0u) << c.name;
+            if (c.pinged && !session.pinger->asked.empty()) {
+                EXPECT_EQ(session.pinger->asked[0].host, "127.0.0.20") << c.name;
+                EXPECT_EQ(session.pinger->asked[0].timeoutMs, 100) << c.name;
+            }
+        }
+        EXPECT_EQ(runSqlite3(session.Db("devices.db"), {QString("SELECT Address FROM Devices WHERE ID=%1").arg(id)}),
+                  c.expectedAddress)
+            << c.name << ": the table follows";
+        EXPECT_EQ(dc->RemoveDevice(id), 0) << c.name;
+    }
+}
+
+TEST(DataCenterRules, SearchResultsByKeyAndAddress)
+{
+    LibrarySession session;
+    CDataCenter *dc = session.Center();
+    const Halvo_LanDeviceInfo a = lanEntry("127.0.0.30", "SNA", "AA:AA", 1);
+    const Halvo_LanDeviceInfo b = lanEntry("127.0.0.31", "SNB", "BB:BB", 2);
+    const Halvo_LanDeviceInfo twin = lanEntry("127.0.0.30", "SNC", "CC:CC", 3);
+    dc->UpdateLanDevice("SNA_AA:AA", &a);
+    dc->UpdateLanDevice("SNB_BB:BB", &b);
+    dc->UpdateLanDevice("SNC_CC:CC", &twin);
+
+    Halvo_LanDeviceInfo out;
+    const struct
+    {
+        const char *key;
+        int result;
+        int port;
+    } keys[] = {{"SNB_BB:BB", 1, 2},
+                {"000000000000_BB:BB", 1, 2}, // any serial with that MAC
+                {"SNX_BB:BB", 0, 0},
+                {"000000000000_DD:DD", 0, 0}};
+    for (const auto &k : keys) {
+        std::memset(&out, 0, sizeof out);
+        EXPECT_EQ(dc->GetLanDeviceInfo(k.key, &out), k.result) << k.key;
+        EXPECT_EQ(out.TcpPort, k.port) << k.key;
+    }
+    EXPECT_EQ(dc->GetLanDeviceInfo("SNA_AA:AA", nullptr), -1);
+    EXPECT_EQ(dc->CountLanDevicesWithIP(&a), 2);
+    EXPECT_EQ(dc->CountLanDevicesWithSerial("SNB"), 1);
+
+    // Finding leaves the entry; taking consumes it from the pending ones
+    // only, in key order.
+    EXPECT_EQ(dc->FindLanDeviceByIP("127.0.0.30", &out), 1);
+    EXPECT_EQ(out.TcpPort, 1);
+    EXPECT_EQ(dc->TakeLanDeviceByIP("127.0.0.30", &out), 1);
+    EXPECT_EQ(out.TcpPort, 1);
+    EXPECT_EQ(dc->TakeLanDeviceByIP("127.0.0.30", &out), 1);
+    EXPECT_EQ(out.TcpPort, 3);
+    EXPECT_EQ(dc->TakeLanDeviceByIP("127.0.0.30", &out), 0);
+    EXPECT_EQ(dc->FindLanDeviceByIP("127.0.0.30", &out), 1);
+    EXPECT_EQ(dc->TakeLanDeviceByIP("127.0.0.30", nullptr), -1);
+    EXPECT_EQ(dc->FindLanDeviceByIP("127.0.0.99", &out), 0);
+}

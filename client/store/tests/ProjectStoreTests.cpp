@@ -1,6 +1,7 @@
 #include "StoresTestSupport.h"
 
 #include "FixedText.h"
+#include "store/CDeviceInfoManager.h"
 #include "store/CTourInfoManager.h"
 #include "store/CViewProjectInfoManager.h"
 
@@ -159,4 +160,28 @@ TEST(ViewStore, IdsNamesAndTheRemovalEvent)
     EXPECT_EQ(dc->GetViewProjectsCount(), 0);
     EXPECT_EQ(count(session.Db("view.db"), "SELECT count(*) FROM ProjectVideo"), "0");
     EXPECT_EQ(integrityOf(session.Db("view.db")), "ok");
+}
+
+TEST(ProjectStores, NothingIsWrittenBeforeALogin)
+{
+    TextEventSink sink;
+    ASSERT_EQ(Halvo_Client_Init(0, &TextEventSink::Callback, &sink, HalvoClientType_Torvin), 0);
+    CDataCenter *dc = CDataCenter::Instance();
+    ASSERT_TRUE(dc->UserFolder().isEmpty());
+    const int loads = dc->CompletedLoads();
+    dc->StartLoad(); // a load with no user folder yet
+    for (int i = 0; i < 500 && dc->CompletedLoads() == loads; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(CTourInfoManager::Instance()->database(), nullptr);
+    EXPECT_EQ(CViewProjectInfoManager::Instance()->database(), nullptr);
+    EXPECT_EQ(CDeviceInfoManager::Instance()->database(), nullptr);
+    Halvo_ProjectInfo tour{};
+    EXPECT_FALSE(dc->AppendTourProject(&tour));
+    Halvo_ViewProjectInfo view{};
+    EXPECT_EQ(dc->CreateViewProject(&view), -1);
+    Halvo_DeviceInfo device = makeDevice("early", "127.0.0.2");
+    EXPECT_LE(dc->AddDevice(&device, 1), 0);
+    EXPECT_EQ(dc->GetDeviceCount(), 0);
+    EXPECT_TRUE(sink.Of(7, 0).empty()) << "no database was tried";
+    Halvo_Client_UnInit();
 }
