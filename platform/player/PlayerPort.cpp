@@ -509,7 +509,7 @@ bool PlayerPort::snapshotBmp(QByteArray &bmp) const
     bmp.clear();
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
-    return image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+    return image.save(&buffer, "BMP"); // 24 bits per pixel, as RGB32 has no alpha
 }
 
 bool PlayerPort::snapshot(const QString &path) const
