@@ -113,9 +113,9 @@ void CAppThread::ReleaseDataCenter()
     CDataCenter::UnInstance();
 }
 
-void CAppThread::StoreChangedDeviceRecord(const TaskRecord &)
+void CAppThread::StoreChangedDeviceRecord(const TaskRecord &notification)
 {
-    // Filled in with the data center: store the device record again.
+    CDataCenter::Instance()->SaveDevice(notification.DeviceId);
 }
 
 int CAppThread::PostTask(TaskRecord &record)

@@ -1,6 +1,8 @@
 #include "StoresTestSupport.h"
 
 #include "FixedText.h"
+#include "api/CMessageCenter.h"
+#include "api/TaskRecord.h"
 #include "store/CDeviceInfoManager.h"
 #include "store/CTourInfoManager.h"
 #include "store/CUserInfoManager.h"
@@ -363,4 +365,26 @@ TEST(DeviceStore, StoresReopenForEachUser)
     ASSERT_EQ(dc->GetDeviceCount(), 1);
     EXPECT_STREQ(dc->GetFirstDevice()->Name, "alice's cam");
     EXPECT_EQ(dc->GetTourProjectsCount(), 1);
+}
+
+TEST(DeviceStore, RecordChangedDuringLoginIsStoredAgain)
+{
+    LibrarySession session;
+    CDataCenter *dc = session.Center();
+    Halvo_DeviceInfo d = makeDevice("dvr", "127.0.0.2");
+    const int id = dc->AddDevice(&d, 1);
+    ASSERT_GT(id, 0);
+    // The login module learnt the channel counts and changed the stored
+    // record in place; its notification asks the dispatch thread to save it.
+    dc->GetDeviceInfo(id)->DigitalChan = 16;
+    TaskRecord notification{};
+    notification.Code = TaskCode::DeviceRecordChanged;
+    notification.Kind = TaskKind_Notify;
+    notification.DeviceId = id;
+    CMessageCenter::Instance()->PushResult(notification);
+    const QString sql = QString("SELECT DigitalChan FROM Devices WHERE ID=%1").arg(id);
+    QString stored;
+    for (int i = 0; i < 200 && (stored = runSqlite3(session.Db("devices.db"), {sql})) != "16"; ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(stored, "16");
 }
