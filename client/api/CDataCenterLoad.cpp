@@ -129,8 +129,12 @@ void CDataCenter::ReloadDevicesAndLogin()
     CDeviceInfoManager *store = CDeviceInfoManager::Instance();
     store->readAllDevices();
     store->getFirstDevice(); // logs the device count
-    // The login worker is started through the router once the device login
-    // module has one.
+    // The login module's link check walks the loaded devices and queues
+    // their logins.
+    if (CMessageCenter *center = CMessageCenter::Existing()) {
+        if (CLogicMdl *router = center->ExistingLogicMdl())
+            router->StartLinkCheck();
+    }
 }
 
 void CDataCenter::LoadViewProjects()

@@ -205,7 +205,8 @@ bool CDeviceInfoManager::insertDevice(Halvo_DeviceInfo *device, bool nameIdentif
     int id = 0;
     const bool stored = StoreSupport::inTransaction(*m_db, [&] {
         const bool inserted = m_db->exec(kInsertDevice, deviceValues(*device));
-        StoreSupport::errorLog(QStringLiteral("account local: database insert device, result = %1").arg(inserted));
+        StoreSupport::errorLog(
+            QStringLiteral("account local: database insert device, result = %1").arg(inserted ? 1 : 0));
         if (!inserted)
             return false;
         const QVariant name = localColumn(device->Name, sizeof device->Name);
