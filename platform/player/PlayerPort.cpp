@@ -80,8 +80,8 @@ bool PlayerPort::openStream(const QByteArray &, int bufferSize)
     }
     // The header of a pushed stream only announces what the data says again.
     m_source = Source::Stream;
+    // The mode may be set before the open (Dahua's order) or after it.
     m_bufferLimit = std::max(size_t(bufferSize), kMinBuffer);
-    m_streamMode = 0;
     m_splitter.clear();
     clearQueue();
     m_streamStamp = -1;
@@ -131,6 +131,7 @@ bool PlayerPort::closeStream()
         m_record = nullptr;
     }
     m_source = Source::None;
+    m_streamMode = 0;
     m_playing = false;
     clearQueue();
     m_splitter.clear();

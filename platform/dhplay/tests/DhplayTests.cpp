@@ -2,6 +2,7 @@
 #include "PlayerTestSupport.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -53,6 +54,43 @@ TEST(Dhplay, PlainStreamPlaysWithZoomedRegionAndSnapshot)
     EXPECT_EQ(QSize(w, h), QSize(640, 360));
     EXPECT_EQ(Dhplay_Stop(1), 1);
     EXPECT_EQ(Dhplay_CloseStream(1), 1);
+}
+
+TEST(Dhplay, StreamModeSetBeforeTheOpenDecidesBetweenLiveAndPacedPlayback)
+{
+    const auto units = accessUnits(clipPath("sub.h264"));
+    QByteArray burst; // 40 pictures at once, as a playback download delivers them
+    for (int i = 0; i < 41; ++i)
+        burst += units[size_t(i)];
+    struct Case
+    {
+        const char *name;
+        int mode;
+        bool everyPicture;
+        bool paced;
+    } cases[] = {{"real time drops what it cannot show at once", DHPLAY_STREAM_REALTIME, false, false},
+                 {"file mode keeps every picture at the frame rate", DHPLAY_STREAM_FILE, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Dhplay_SetStreamOpenMode(4, c.mode), 1);
+        ASSERT_EQ(Dhplay_OpenStream(4, nullptr, 0, 4096000), 1);
+        ASSERT_EQ(Dhplay_Play(4, 0), 1);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(Dhplay_InputData(4, reinterpret_cast<const uint8_t *>(burst.constData()), int32_t(burst.size())), 1);
+        // The 41st picture only closes the 40th; it stays in the player's input.
+        ASSERT_TRUE(waitFor([&] { return Dhplay_GetSourceBufferRemain(4) == int(units[40].size()); }, 5000));
+        QThread::msleep(50);
+        const qint64 elapsed = timer.elapsed();
+        int32_t values[6];
+        int32_t returned = 0;
+        ASSERT_EQ(Dhplay_QueryInfo(4, DHPLAY_QUERY_PLAY_TIME, reinterpret_cast<uint8_t *>(values), 24, &returned), 1);
+        // 40 pictures at 25 a second: the last one shows 1.56 s after the first.
+        EXPECT_EQ(values[5] == 1, c.everyPicture) << values[5];
+        EXPECT_EQ(elapsed >= 1400, c.paced) << elapsed;
+        ASSERT_EQ(Dhplay_Stop(4), 1);
+        ASSERT_EQ(Dhplay_CloseStream(4), 1);
+    }
 }
 
 TEST(Dhplay, QueryInfoGivesTheDateAndTimeOfThePictureInTwentyFourBytes)
