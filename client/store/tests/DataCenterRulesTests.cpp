@@ -380,3 +380,38 @@ TEST(DataCenterRules, SearchResultsByKeyAndAddress)
     EXPECT_EQ(dc->TakeLanDeviceByIP("127.0.0.30", nullptr), -1);
     EXPECT_EQ(dc->FindLanDeviceByIP("127.0.0.99", &out), 0);
 }
+
+TEST(DataCenterRules, RemovalByKeyAndRemovalOfAll)
+{
+    LibrarySession session;
+    CDataCenter *dc = session.Center();
+    int ids[3];
+    for (int i = 0; i < 3; ++i) {
+        Halvo_DeviceInfo d = makeDevice(QByteArray("dev" + QByteArray::number(i)).constData(), "");
+        std::snprintf(d.CloudID, sizeof d.CloudID, "SN%d", i);
+        std::strcpy(d.MAC, "AA:BB");
+        ids[i] = dc->AddDevice(&d, 1);
+        ASSERT_GT(ids[i], 0);
+    }
+    dc->GetDeviceInfo(ids[1])->LoginHandle = 3;
+    int closed = 0;
+    CDataCenter::SetDeviceCloser([&](int) {
+        ++closed;
+        dc->RemoveSemaphore().release(); // the logout finished at once
+    });
+    const struct
+    {
+        const char *key;
+        bool removed;
+    } keys[] = {{"SN9_AA:BB", false}, {"SN0AA:BB", false}, {"SN0_AA:BB", true}, {"SN1_AA:BB", true}};
+    for (const auto &k : keys)
+        EXPECT_EQ(dc->RemoveDeviceByID(k.key), k.removed) << k.key;
+    EXPECT_EQ(closed, 1) << "only the logged-in device is closed first";
+    EXPECT_EQ(dc->GetDeviceCount(), 1);
+    Halvo_DeviceInfo more = makeDevice("more", "");
+    ASSERT_GT(dc->AddDevice(&more, 1), 0);
+    EXPECT_TRUE(dc->RemoveAllDevice());
+    EXPECT_EQ(dc->GetDeviceCount(), 0);
+    EXPECT_EQ(runSqlite3(session.Db("devices.db"), {"SELECT count(*) FROM Devices"}), "0");
+    CDataCenter::SetDeviceCloser(nullptr);
+}
