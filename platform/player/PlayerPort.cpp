@@ -35,9 +35,12 @@ PlayerPort::~PlayerPort()
     av_frame_free(&m_lastFrame);
 }
 
+// Called with the state lock held, together with the change that opens the
+// port, so a close never meets an open half done.
 void PlayerPort::startWorker()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_worker.joinable())
+        return; // still running: it serves the new source as well
     m_quit = false;
     const quint64 generation = ++m_generation;
     m_worker = std::thread([this, generation] { run(generation); });
@@ -93,7 +96,6 @@ bool PlayerPort::openStream(const QByteArray &, int bufferSize)
     m_paused = false;
     m_steps = 0;
     m_resetDecoder = true;
-    lock.unlock();
     startWorker();
     setError(ErrorNone);
     return true;
@@ -226,8 +228,8 @@ bool PlayerPort::openFile(const QString &path)
         m_paused = false;
         m_steps = 0;
         m_resetDecoder = true;
+        startWorker();
     }
-    startWorker();
     setError(ErrorNone);
     FileIndexCallback cb;
     void *user;
