@@ -268,11 +268,9 @@ bool PlayerPort::play(WId window)
             setError(ErrorOrder);
             return false;
         }
-        if (m_source == Source::File && (!m_playing || m_eofReported)) {
-            if (!m_playing) {
-                m_nextEntry = 0;
-                m_eofReported = false;
-            }
+        if (m_source == Source::File && !m_playing) { // a stopped file starts again from its beginning
+            m_nextEntry = 0;
+            m_eofReported = false;
         }
         m_playing = true;
         m_paused = false;
