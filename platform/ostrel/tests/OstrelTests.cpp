@@ -17,6 +17,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using namespace torvin::player;
 using namespace torvin::player::test;
@@ -352,6 +353,35 @@ TEST(OstrelDrawing, PicturesAreMadeAtTheWindowSizeSoClientsDrawInWindowCoordinat
     }
     Ostrel_Stop(19);
     Ostrel_CloseStream(19);
+}
+
+TEST(OstrelDrawing, APortOpenedOnAnotherThreadStillDrawsOnTheGuiThread)
+{
+    const auto reference = referencePictures(clipPath("sub.h264"), 30);
+    const auto units = accessUnits(clipPath("sub.h264"));
+    QWidget window;
+    window.resize(640, 360);
+    window.show();
+    const WId wid = window.winId();
+    const QByteArray part = privateStream(std::vector<QByteArray>(units.begin(), units.begin() + 30), 2, 640, 360);
+    // As a module thread does it: open, play and feed away from the GUI thread.
+    std::thread module([&] {
+        ASSERT_EQ(Ostrel_OpenStream(21, nullptr, 0, 8 * 1024 * 1024), 1);
+        ASSERT_EQ(Ostrel_Play(21, uintptr_t(wid)), 1);
+        feed(21, part);
+    });
+    QWidget *layer = nullptr;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            layer = window.findChild<QWidget *>("TorvinVideoLayer");
+            return layer && meanDifference(window.grab().toImage(), reference[29]) < 3.0;
+        },
+        5000));
+    module.join();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->thread(), window.thread());
+    Ostrel_Stop(21);
+    Ostrel_CloseStream(21);
 }
 
 TEST(OstrelSnapshots, BmpOpensInAnotherDecoderAtTheStreamSize)
