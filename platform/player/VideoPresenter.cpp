@@ -29,6 +29,11 @@ void VideoPresenter::attach(WId window)
         m_window = window;
         m_pending = QImage();
     }
+    if (window) { // the delays are measured per showing
+        m_delaySumNs = 0;
+        m_delayCount = 0;
+        m_maxDelayNs = 0;
+    }
     post([window](VideoPresenter &self) { self.guiAttach(window); });
 }
 

@@ -34,7 +34,7 @@ public:
     quint64 delivered() const { return m_delivered.load(); }
     quint64 replaced() const { return m_replaced.load(); }
     // Delay from a picture's bytes entering the player to the picture
-    // reaching the layer, over the pictures delivered so far.
+    // reaching the layer, over the pictures delivered since the last attach.
     double meanDelayMs() const;
     double maxDelayMs() const { return double(m_maxDelayNs.load()) / 1e6; }
 
