@@ -152,6 +152,16 @@ void CKorvelConnect::SetResolver(Resolver resolver)
     g_resolver = std::move(resolver);
 }
 
+QString CKorvelConnect::ResolveName(const QString &name)
+{
+    return resolveName(name);
+}
+
+bool CKorvelConnect::IsDottedIPv4(const QString &text)
+{
+    return isDottedIPv4(text);
+}
+
 void CKorvelConnect::AppendConnectionLog(const QString &text)
 {
     QFile f(AppPaths::inDataRoot(QStringLiteral("KorvelConnectDeviceLog.txt")));

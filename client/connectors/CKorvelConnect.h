@@ -66,6 +66,11 @@ public:
     // lookup leaves the machine. Returns the dotted IPv4 text, or empty.
     using Resolver = std::function<QString(const QString &name)>;
     static void SetResolver(Resolver resolver);
+    // Shared with the other vendors' connectors: the resolution above, the
+    // dotted-address test, and the id of a found device that reports no serial.
+    static QString ResolveName(const QString &name);
+    static bool IsDottedIPv4(const QString &text);
+    static QByteArray DerivedSearchId(const char *mac, size_t size);
 
     // The ring worker that ran the last record query (tests).
     int LastQueryWorker() const;

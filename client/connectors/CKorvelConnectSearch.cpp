@@ -46,6 +46,15 @@ QByteArray derivedId(const char *mac, size_t size)
     return QByteArray(out);
 }
 
+} // namespace
+
+QByteArray CKorvelConnect::DerivedSearchId(const char *mac, size_t size)
+{
+    return derivedId(mac, size);
+}
+
+namespace {
+
 // The fields that both searches take from an SDK entry.
 void fillLan(Halvo_LanDeviceInfo &l, const uint8_t *e)
 {

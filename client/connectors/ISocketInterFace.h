@@ -174,7 +174,7 @@ private:
 };
 
 // The connector of a vendor id: 0, 8, 9, 10 the maker's; 1 ONVIF, 2
-// Hikvision, 3 Dahua (null until their connectors exist); others null. The
+// Hikvision, 3 Dahua; others null. The
 // first argument is ignored.
 ISocketInterFace *GetSocketInterFace(int ignored, int vendor);
 void ReleaseSocketInterFace(int ignored, int vendor);

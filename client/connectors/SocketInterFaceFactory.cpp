@@ -1,4 +1,7 @@
+#include "CDHConnect.h"
+#include "CHKConnect.h"
 #include "CKorvelConnect.h"
+#include "COnvifConnect.h"
 #include "ISocketInterFace.h"
 
 #include <mutex>
@@ -7,6 +10,9 @@ namespace {
 
 std::mutex g_factoryMutex;
 ISocketInterFace *g_maker = nullptr;
+ISocketInterFace *g_onvif = nullptr;
+ISocketInterFace *g_hik = nullptr;
+ISocketInterFace *g_dahua = nullptr;
 
 bool isMaker(int vendor)
 {
@@ -23,9 +29,22 @@ ISocketInterFace *GetSocketInterFace(int, int vendor)
             g_maker = new CKorvelConnect;
         return g_maker;
     }
-    // ONVIF (1), Hikvision (2) and Dahua (3) get their connectors with their
-    // SDKs; until then their devices cannot be reached.
-    return nullptr;
+    switch (vendor) {
+    case 1:
+        if (!g_onvif)
+            g_onvif = new COnvifConnect;
+        return g_onvif;
+    case 2:
+        if (!g_hik)
+            g_hik = new CHKConnect;
+        return g_hik;
+    case 3:
+        if (!g_dahua)
+            g_dahua = new CDHConnect;
+        return g_dahua;
+    default:
+        return nullptr;
+    }
 }
 
 void ReleaseSocketInterFace(int, int vendor)
@@ -33,9 +52,14 @@ void ReleaseSocketInterFace(int, int vendor)
     ISocketInterFace *gone = nullptr;
     {
         std::lock_guard<std::mutex> lk(g_factoryMutex);
-        if (isMaker(vendor)) {
-            gone = g_maker;
-            g_maker = nullptr;
+        // The Hikvision connector stays until the process ends.
+        ISocketInterFace **slot = isMaker(vendor) ? &g_maker
+                                  : vendor == 1   ? &g_onvif
+                                  : vendor == 3   ? &g_dahua
+                                                  : nullptr;
+        if (slot) {
+            gone = *slot;
+            *slot = nullptr;
         }
     }
     delete gone;
