@@ -15,7 +15,7 @@ list(APPEND HALVO_LIBS dhnetsdk hcpardix onvifclient)
 
 torvin_add_test(NAME HalvoVendorConnectorTests WIDGETS
   SOURCES connectors/tests/VendorConnectorTests.cpp connectors/tests/DahuaConnectorTests.cpp
-  LIBS HalvoClientStatic PlayCtrlStatic DhplayStatic TIMEOUT 60)
+  LIBS HalvoClientStatic PlayCtrlStatic DhplayStatic TorvinPlayerTestSupport TIMEOUT 60)
 if(TARGET HalvoVendorConnectorTests)
   add_dependencies(HalvoVendorConnectorTests torvin_media)
 endif()
