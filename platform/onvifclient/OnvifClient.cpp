@@ -76,9 +76,15 @@ int classOf(const devsim::Device &d)
     }
 }
 
-// The channel table entry in use: analog inputs in word 38, network channels
-// in word 0.
-constexpr int ProfileInUse = 0;
+// The channel table entry in use (analog inputs in word 38, network
+// channels in word 0): entry 0, unless the device's configuration record of
+// the index read holds another number (tests reach a device that names an
+// entry outside its table).
+int profileInUse(const devsim::Device &d)
+{
+    const QByteArray v = d.configs.value(qMakePair(int(ONVIF_READ_PROFILE_INDEX), -1));
+    return v.size() >= 4 ? RecordField::getInt32(v.constData(), size_t(v.size()), 0) : 0;
+}
 
 void onFrame(int handle, const vendorkit::Frame &f)
 {
@@ -216,9 +222,12 @@ int32_t Onvif_GetParam(int32_t login, int32_t command, int32_t, void *buffer, in
         if (room < ONVIF_PROFILES_SIZE)
             return error(ONVIF_E_PARAM);
         std::memset(out, 0, ONVIF_PROFILES_SIZE);
-        const size_t at = size_t(ProfileInUse) * ONVIF_PROFILE_SIZE;
-        RecordField::setInt32(out, room, at + 0 * 4, d.digital);
-        RecordField::setInt32(out, room, at + 38 * 4, d.analog);
+        const int index = profileInUse(d);
+        if (index >= 0 && index < ONVIF_PROFILE_COUNT) {
+            const size_t at = size_t(index) * ONVIF_PROFILE_SIZE;
+            RecordField::setInt32(out, room, at + 0 * 4, d.digital);
+            RecordField::setInt32(out, room, at + 38 * 4, d.analog);
+        }
         return ONVIF_PROFILES_SIZE;
     }
     default:
@@ -231,11 +240,12 @@ int32_t Onvif_GetValue(int32_t login, int32_t command, int32_t, void *buffer, in
     auto &st = state();
     if (!buffer || size < 4)
         return error(ONVIF_E_PARAM);
-    if (!st.sdk.deviceFor(login, "getconfig"))
+    devsim::Device d;
+    if (!st.sdk.deviceFor(login, "getconfig", &d))
         return st.sdk.lastError();
     if (command != ONVIF_READ_PROFILE_INDEX)
         return error(ONVIF_E_NOTSUPPORT);
-    RecordField::setInt32(buffer, size_t(size), 0, ProfileInUse);
+    RecordField::setInt32(buffer, size_t(size), 0, profileInUse(d));
     return 4;
 }
 

@@ -256,6 +256,37 @@ TEST_F(VendorConnectorTest, LoginsFillTheDeviceRecordOrExplainTheRefusal)
         EXPECT_EQ(devsim::Fleet::instance().sessions(d.id), 0) << qPrintable(d.name);
 }
 
+TEST_F(VendorConnectorTest, OnvifChannelTableIsReadOnlyInsideItsRoom)
+{
+    struct Case
+    {
+        const char *name;
+        int index;
+        int analog, digital; // -1: not written
+    } cases[] = {
+        {"first entry", 0, 4, 8},       {"last entry", 31, 4, 8},
+        {"past the table", 32, -1, -1}, {"far past the table", 100000, -1, -1},
+        {"negative", -1, -1, -1},
+    };
+    ISocketInterFace *c = connector(Onvif);
+    const int id = deviceId(OnvifNvr);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        devsim::Fleet::instance().update(id, [&](devsim::Device &d) {
+            d.configs[qMakePair(int(ONVIF_READ_PROFILE_INDEX), -1)] =
+                QByteArray(reinterpret_cast<const char *>(&k.index), 4);
+        });
+        Halvo_DeviceInfo in = deviceInfo(OnvifNvr.address, OnvifNvr.port);
+        Halvo_DeviceInfo out = in;
+        out.AnalogChan = out.DigitalChan = -1;
+        const int h = c->ConnectDevice(in, &out);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(out.AnalogChan, k.analog);
+        EXPECT_EQ(out.DigitalChan, k.digital);
+        c->DisconnectDevice(h);
+    }
+}
+
 TEST_F(VendorConnectorTest, DahuaLoginHandleOneIsARefusal)
 {
     ISocketInterFace *c = connector(Dahua);
