@@ -1,5 +1,6 @@
 // The Dahua, Hikvision and ONVIF connectors against the simulated fleet,
 // through ISocketInterFace.
+#include "DevSimClip.h"
 #include "DhNetSdk.h"
 #include "Dhplay.h"
 #include "HCPardix.h"
@@ -285,6 +286,34 @@ TEST_F(VendorConnectorTest, OnvifChannelTableIsReadOnlyInsideItsRoom)
         EXPECT_EQ(out.DigitalChan, k.digital);
         c->DisconnectDevice(h);
     }
+}
+
+TEST_F(VendorConnectorTest, DahuaPlayTypeFollowsTheStream)
+{
+    struct Case
+    {
+        int stream;
+        int playType;
+        int clip; // the clip that arrives: 0 main, 1 sub
+    } cases[] = {{0, DHNET_PLAY_MAIN, 0}, {1, DHNET_PLAY_SUB, 1}, {7, DHNET_PLAY_DEFAULT, 0}};
+    ISocketInterFace *c = connector(Dahua);
+    const int h = login(c, DahuaDvr);
+    ASSERT_GT(h, 1);
+    for (const Case &k : cases) {
+        SCOPED_TRACE("stream " + std::to_string(k.stream));
+        Capture cap;
+        const int play = c->ConnectChanel(h, 2, k.stream, 0, &Capture::onData, &cap);
+        ASSERT_GT(play, 0);
+        EXPECT_EQ(DhNet_PlayTypeOf(play), k.playType);
+        ASSERT_TRUE(cap.waitCount(1));
+        const auto clip = devsim::Clip::load(devsim::clipPath(false, k.clip), false);
+        ASSERT_TRUE(clip);
+        const auto &f = clip->frames()[0];
+        EXPECT_EQ(cap.take()[0].data, QByteArray(clip->frameData(0), f.length)) << "the stream starts with its clip";
+        EXPECT_TRUE(c->DisconnectChanel(play, 0, 0));
+    }
+    EXPECT_EQ(c->ConnectChanel(h, 4, 0, 0, &Capture::onData, nullptr), 0) << "the DVR has channels 0-3";
+    c->DisconnectDevice(h);
 }
 
 TEST_F(VendorConnectorTest, DahuaLoginHandleOneIsARefusal)
