@@ -297,6 +297,15 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_ViewProjectInfo, Windows) == 76, "Halvo_ViewP
 /* ----- end records: projects and views ----- */
 
 /* ----- records: media ----- */
+/* Picture adjustment of a play window (16 bytes); each value 0..128, 64 neutral. */
+typedef struct Halvo_ColorInfo {
+    int32_t Brightness;
+    int32_t Contrast;
+    int32_t Saturation;
+    int32_t Hue;
+} Halvo_ColorInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_ColorInfo) == 16, "Halvo_ColorInfo is 16 bytes");
 /* ----- end records: media ----- */
 
 /* ----- records: logs ----- */
@@ -366,6 +375,61 @@ HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callba
 /* ----- end exports: users, login, cloud ----- */
 
 /* ----- exports: windows, live view, tours and views ----- */
+/* Windows 0-255 are live windows, 256 and above playback windows. Every
+ * operation that opens, closes or changes video posts its work and returns at
+ * once; the answers come as client events. */
+
+/* kind 0: register a live window, 1: a playback window; window: a native
+ * window handle (WId). Returns 0. */
+HALVO_API int Halvo_Client_CreatePlayWindow(int window, intptr_t nativeWindow, int kind);
+/* Opens the device channel in the live window; with keep 0 a window that
+ * shows live video is closed first. Events (2,0), (3,0) or (3,1), (3,7). Returns 1. */
+HALVO_API int Halvo_Client_StartPreview(int deviceId, int window, int channel, int streamType, uint8_t keep);
+HALVO_API int Halvo_Client_StopPreviewByWnd(int window);
+/* Closes the device channel in every window that shows it. Returns 1. */
+HALVO_API int Halvo_Client_StopPreview(int deviceId, int channel);
+/* Channel 0 of the n-th device in the n-th live window. Returns 1. */
+HALVO_API int Halvo_Client_StartPreviewAll(int streamType);
+HALVO_API int Halvo_Client_IsWindowPlaying(int window);
+/* -1 for a null output, HALVO_CLIENT_ERROR_WND_NOTREGISTERED for an unknown
+ * window; else 1 while it plays, 0 when idle. */
+HALVO_API int Halvo_Client_GetWndChannelInfo(int window, int *deviceId, int *channel);
+/* HALVO_CLIENT_ERROR_WND_NOTPLAYING, or the play state. */
+HALVO_API int Halvo_Client_GetPlayStatus(int window, int *playType);
+/* Digital zoom: the rectangle in 8192 x 8192 units of the window. */
+HALVO_API int Halvo_Client_DisplayRegion(int window, int x1, int y1, int x2, int y2, int width, int height,
+                                         uint8_t enable);
+HALVO_API int Halvo_Client_GetVideoSize(int window, int *width, int *height);
+/* The player's own rendering on (flag 1) or off for windows first..end-1, or
+ * only first when end is -1. */
+HALVO_API int Halvo_Client_SetPlayRenderStatus(int firstWindow, int endWindow, int flag);
+/* 1 (least delay) .. 7 (smoothest). */
+HALVO_API int Halvo_Client_SetFluencylevel(int level);
+HALVO_API int Halvo_Client_IsSupportOpenGL(void);
+HALVO_API int Halvo_Client_AlarmDraw(int channelIndex);
+HALVO_API int Halvo_Client_SendPTZCommand(int window, int command, int speed, int value);
+
+/* Snapshots as BMP; without a path the file goes into the capture folder,
+ * named after the time. Event (3,2) with the path (data 0 when it failed). */
+HALVO_API int Halvo_Client_CaptureByWnd(int window, int unused, const char *path);
+HALVO_API int Halvo_Client_CaptureByChannel(int deviceId, int channel, int unused, const char *path, int purpose);
+HALVO_API int Halvo_Client_SetCapturePath(const char *folder);
+HALVO_API int Halvo_Client_GetCapturePath(char *buffer, int length);
+HALVO_API int Halvo_Client_SaveCaptureInfo(int value);
+HALVO_API int Halvo_Client_QueryCaptureInfo(int a, int b, int c, int d, int e, int f);
+/* A negative window: every live window. */
+HALVO_API int Halvo_Client_OpenSound(int window);
+HALVO_API int Halvo_Client_CloseSound(int window);
+HALVO_API int Halvo_Client_isSounding(int window);
+HALVO_API int Halvo_Client_GetColorInfo(int window, Halvo_ColorInfo *color);
+HALVO_API int Halvo_Client_SetColorInfo(int window, const Halvo_ColorInfo *color);
+
+HALVO_API int Halvo_Client_StartTour(int project);
+HALVO_API int Halvo_Client_StopTour(void);
+HALVO_API int Halvo_Client_IsTouring(void);
+HALVO_API int Halvo_Client_StartAlarmLink(int value);
+HALVO_API int Halvo_Client_StopAlarmLink(void);
+HALVO_API int Halvo_Client_IsAlarmLinking(void);
 /* ----- end exports: windows, live view, tours and views ----- */
 
 /* ----- exports: configuration and device control ----- */

@@ -1,11 +1,530 @@
 #include "CMonitorHandle.h"
 
+#include "AppPaths.h"
+#include "CDecodeChannel.h"
+#include "CDecodeChannelManager.h"
+#include "LiveDevices.h"
+#include "LiveTask.h"
+#include "api/CAppThread.h"
+#include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSettings>
+#include <QThread>
+
+namespace {
+
+constexpr int kLookTries = 4;
+constexpr int kLookWaitMs = 5;
+constexpr int kAlarmWindowBase = 384;
+constexpr int kReportedWindowLimit = 320;
+
+TaskRecord Task(int code, int kind, int deviceId, int channel)
+{
+    TaskRecord r = TaskRecord::zeroed();
+    r.Code = code;
+    r.Kind = kind;
+    r.DeviceId = deviceId;
+    r.Param1 = channel;
+    return r;
+}
+
+void Post(TaskRecord r)
+{
+    CAppThread::PostTask(r);
+}
+
+void Notify(int category, int code, int p1, int p2, int p3, intptr_t data = 0, intptr_t p4 = 0, intptr_t p5 = 0)
+{
+    CMessageCenter::NotifyClient(category, code, p1, p2, p3, data, p4, p5);
+}
+
+bool IsChannelOpen(int deviceId, int channel)
+{
+    CDataCenter::ChannelOpenState state;
+    CDataCenter *dc = CDataCenter::Existing();
+    return dc && dc->GetChannelOpenState(CDataCenter::ChannelKey(deviceId, channel), state) && state.open != 0;
+}
+
+CDecodeChannel *DecoderOf(int window)
+{
+    return CDecodeChannelManager::Instance()->getChannel(window);
+}
+
+} // namespace
+
+PlayWindow *CMonitorHandle::LiveWindow(int window)
+{
+    CMessageCenter *center = CMessageCenter::Existing();
+    return center && window >= 0 && window < CMessageCenter::kLiveWindows ? center->GetPlayWindow(window) : nullptr;
+}
+
+bool CMonitorHandle::ShowsChannel(PlayWindow *w, int deviceId, int channel)
+{
+    return w && w->GetDeviceId() == deviceId && w->GetChannel() == channel;
+}
+
+QString CMonitorHandle::DefaultSnapshotPath()
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    return QString("%1/%2.bmp").arg(dc->CapturePath(), QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz"));
+}
+
+void CMonitorHandle::StartPreview(int deviceId, int channel, int window, int streamType, int request, int,
+                                  int batchOpen, bool stopFirst)
+{
+    PlayWindow *w = LiveWindow(window);
+    for (int look = 1; !w && look < kLookTries; ++look) {
+        QThread::msleep(kLookWaitMs);
+        w = LiveWindow(window);
+    }
+    if (!w)
+        return;
+    if (w->GetPlayType() == 1 && stopFirst)
+        StopPreviewByWnd(window, 0);
+    TaskRecord r = Task(TaskCode::OpenLiveVideo, TaskKind_Notify, deviceId, channel);
+    r.Param2 = streamType;
+    r.Param4 = batchOpen;
+    r.Object = w->GetDisplayHandle();
+    r.Value2 = window;
+    w->SetDeviceId(deviceId);
+    w->SetChannel(channel);
+    w->SetStreamType(streamType);
+    w->SetPlayState(1);
+    w->SetPlayType(1);
+    w->SetPreviewRequested(request);
+    Post(r);
+}
+
+void CMonitorHandle::PostClose(PlayWindow &w, int flag)
+{
+    TaskRecord r = Task(TaskCode::CloseWindowVideo, TaskKind_Request, w.GetDeviceId(), w.GetChannel());
+    r.Param2 = w.GetWindowNumber();
+    r.Param3 = w.GetRecording();
+    r.Object = w.GetDisplayHandle();
+    r.Value2 = w.GetAuxHandle();
+    r.Value3 = flag ? 1 : 0;
+    Post(r);
+    w.Reset();
+}
+
+void CMonitorHandle::StopPreviewByWnd(int window, int flag)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (w && w->GetPlayType() == 1)
+        PostClose(*w, flag);
+}
+
+void CMonitorHandle::StopPreview(int deviceId, int channel)
+{
+    CMessageCenter *center = CMessageCenter::Existing();
+    if (!center)
+        return;
+    PlayWindow *last = nullptr;
+    for (int n = 0; n < CMessageCenter::kLiveWindows; ++n)
+        if (PlayWindow *w = center->GetPlayWindow(n); ShowsChannel(w, deviceId, channel) && w->GetPlayType() == 1)
+            last = w;
+    for (int i = 0; i < CMessageCenter::kAlarmWindows; ++i)
+        if (PlayWindow *w = center->GetAlarmWindow(i); ShowsChannel(w, deviceId, channel) && w->GetPlayType() == 1)
+            last = w;
+    if (!last)
+        return;
+    TaskRecord r = Task(TaskCode::CloseChannelVideo, TaskKind_Request, deviceId, channel);
+    r.Value2 = last->GetAuxHandle();
+    Post(r);
+}
+
+void CMonitorHandle::StopAllPreview()
+{
+    for (int n = 0; n < CMessageCenter::kLiveWindows; ++n)
+        if (PlayWindow *w = LiveWindow(n); w && w->GetPlayType() == 1)
+            PostClose(*w, 0);
+}
+
+void CMonitorHandle::CloseDevice(int deviceId)
+{
+    Halvo_DeviceInfo device;
+    CMessageCenter *center = CMessageCenter::Existing();
+    if (center && LiveDevices::Find(deviceId, device) && device.LoginHandle > 0) {
+        for (int n = 0; n < CMessageCenter::kLiveWindows; ++n)
+            if (PlayWindow *w = center->GetPlayWindow(n); w && w->GetDeviceId() == deviceId)
+                w->Reset();
+        for (int i = 0; i < CMessageCenter::kAlarmWindows; ++i)
+            if (PlayWindow *w = center->GetAlarmWindow(i); w && w->GetDeviceId() == deviceId)
+                w->Reset();
+        TaskRecord r = Task(TaskCode::CloseDeviceVideo, TaskKind_Request, deviceId, 1);
+        Post(r);
+    }
+    StopTalk(deviceId);
+}
+
+void CMonitorHandle::LoginDevice(int deviceId)
+{
+    Post(Task(TaskCode::LoginDevice, TaskKind_Request, deviceId, 0));
+}
+
+void CMonitorHandle::LogoutDevice(int deviceId)
+{
+    CloseDevice(deviceId);
+    LogoutDeviceHandle(deviceId, -1);
+}
+
+void CMonitorHandle::LogoutDeviceHandle(int deviceId, int loginHandle)
+{
+    TaskRecord r = Task(TaskCode::LogoutDevice, TaskKind_Notify, deviceId, 0);
+    r.Value1 = loginHandle;
+    Post(r);
+}
+
+void CMonitorHandle::StopTalk(int deviceId)
+{
+    Post(Task(TaskCode::TalkStop, TaskKind_Request, deviceId, 0));
+}
+
+void CMonitorHandle::NotifyDeviceGone(int deviceId)
+{
+    Post(Task(TaskCode::DeviceOffline, TaskKind_Notify, deviceId, 0));
+}
+
+int CMonitorHandle::DisplayRegion(int window, int x1, int y1, int x2, int y2, int width, int height, bool enable)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w)
+        return 0;
+    TaskRecord r = Task(177, TaskKind_Notify, w->GetDeviceId(), w->GetChannel());
+    r.Object = w->GetDisplayHandle();
+    r.Param2 = width;
+    r.Param3 = height;
+    r.Param4 = enable ? 1 : 0;
+    LiveTask::SetPoint(r, 0, QPoint(x1, y1));
+    LiveTask::SetPoint(r, 1, QPoint(x2, y2));
+    Post(r);
+    return 1;
+}
+
+int CMonitorHandle::GetVideoSize(int window, int *width, int *height)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w || w->GetPlayState() == 0 || w->GetPlayState() == 3 || !width || !height)
+        return 0;
+    CDecodeChannel *channel = DecoderOf(window);
+    return channel && channel->GetPictureSize(width, height) ? 1 : 0;
+}
+
+int CMonitorHandle::CaptureByWnd(int window, const QString &path)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w || w->GetPlayType() != 1)
+        return 0;
+    TaskRecord r = Task(TaskCode::Snapshot, TaskKind_Request, w->GetDeviceId(), w->GetChannel());
+    r.Param2 = window;
+    r.Param3 = w->GetPreviewRequested();
+    r.Param4 = path.isEmpty() ? 0 : 1;
+    LiveTask::SetText(r, path.isEmpty() ? DefaultSnapshotPath() : path);
+    Post(r);
+    return 1;
+}
+
+int CMonitorHandle::CaptureByChannel(int deviceId, int channel, const QString &path, int value)
+{
+    TaskRecord r = Task(TaskCode::Snapshot, TaskKind_Request, deviceId, channel);
+    r.Param2 = -1;
+    r.Value1 = value;
+    LiveTask::SetText(r, path.isEmpty() ? DefaultSnapshotPath() : path);
+    Post(r);
+    return 1;
+}
+
+// Sound tasks 171 (on) and 172 (off) for a window that shows live video.
+int CMonitorHandle::PostSound(int window, int code)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w || w->GetPlayType() != 1)
+        return 0;
+    Post(Task(code, TaskKind_Notify, w->GetDeviceId(), w->GetChannel()));
+    return 1;
+}
+
+int CMonitorHandle::OpenSound(int window)
+{
+    return PostSound(window, 171);
+}
+
+int CMonitorHandle::CloseSound(int window)
+{
+    return PostSound(window, 172);
+}
+
+int CMonitorHandle::SetColorInfo(int window, int brightness, int contrast, int saturation, int hue)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w || w->GetPlayState() == 0)
+        return 0;
+    TaskRecord r = Task(173, TaskKind_Notify, w->GetDeviceId(), w->GetChannel());
+    r.Param2 = brightness;
+    r.Param3 = contrast;
+    LiveTask::SetArg11(r, saturation);
+    r.Sequence = hue; // a notification keeps what its sender puts there
+    Post(r);
+    return 1;
+}
+
+int CMonitorHandle::GetColorInfo(int window, int *brightness, int *contrast, int *saturation, int *hue)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w)
+        return 0;
+    if (w->GetPlayState() == 0)
+        return 0;
+    if (!brightness || !contrast || !saturation || !hue)
+        return 1;
+    *brightness = *contrast = *saturation = *hue = 64;
+    if (CDecodeChannel *channel = DecoderOf(window))
+        channel->GetColor(brightness, contrast, saturation, hue);
+    return 1;
+}
+
+int CMonitorHandle::SetPlayRenderStatus(int firstWindow, int endWindow, int flag)
+{
+    TaskRecord r = Task(178, TaskKind_Notify, 0, firstWindow);
+    r.Param2 = endWindow;
+    r.Param3 = flag ? 1 : 0;
+    Post(r);
+    return 1;
+}
+
+int CMonitorHandle::SetFluencylevel(int level)
+{
+    Post(Task(179, TaskKind_Notify, 0, level));
+    return 1;
+}
+
+int CMonitorHandle::IsSupportOpenGL()
+{
+    PlayWindow *w = LiveWindow(0);
+    if (!w)
+        return 0;
+    TaskRecord r = Task(180, TaskKind_Notify, 0, 0);
+    r.Object = w->GetDisplayHandle();
+    Post(r);
+    return 1;
+}
+
+void CMonitorHandle::SendPTZCommand(int window, int command, int speed, int value)
+{
+    PlayWindow *w = LiveWindow(window);
+    if (!w || w->GetPlayType() != 1)
+        return;
+    TaskRecord r = Task(0, TaskKind_Request, w->GetDeviceId(), w->GetChannel());
+    r.Param2 = command;
+    if (command >= 0 && command <= 13) {
+        r.Code = command <= 7 ? 260 : 261;
+        r.Param3 = speed;
+        r.Value2 = value;
+    } else if (command >= 17 && command <= 19) {
+        r.Code = 253 + (command - 17);
+        r.Value1 = value;
+    } else if (command == 26 || command == 27) {
+        r.Code = command == 26 ? 257 : 258;
+        r.Param3 = value & 0xFF;
+        r.Param4 = (value >> 8) & 0xFF;
+        r.Value1 = int32_t(uint32_t(value) >> 16);
+    } else if (command == 28 || command == 29) {
+        r.Code = 262;
+        r.Param3 = value;
+    } else if (command == 30) {
+        r.Code = 259;
+        r.Param3 = value & 0xFF;
+    } else {
+        return;
+    }
+    Post(r);
+}
+
+int CMonitorHandle::StartTour(int)
+{
+    StopTour();
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->SetTourState(1);
+    return 1;
+}
+
+int CMonitorHandle::StopTour()
+{
+    StopAllPreview();
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->SetTourState(0);
+    return 1;
+}
+
+int CMonitorHandle::GetTourState() const
+{
+    CMessageCenter *center = CMessageCenter::Existing();
+    return center ? center->GetTourState() : 0;
+}
+
+int CMonitorHandle::StartAlarmLink(int)
+{
+    StopAllPreview();
+    QSettings ini(AppPaths::inDataRoot("config.ini"), QSettings::IniFormat);
+    bool ok = false;
+    const int count = ini.value("AlarmGlobal/AlarmWndNum").toString().toInt(&ok, 10);
+    Notify(3, 17, 0, 0, ok ? count : 0);
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->SetTourState(2);
+    return 1;
+}
+
+int CMonitorHandle::StopAlarmLink()
+{
+    StopAllPreview();
+    if (CMessageCenter *center = CMessageCenter::Existing())
+        center->SetTourState(0);
+    Notify(3, 17, 0, 0, m_alarmWindowCount);
+    return 1;
+}
 
 void CMonitorHandle::HandleResponse(const TaskRecord &request, const TaskRecord &reply)
 {
-    if (request.Code == TaskCode::LoginDevice)
-        CMessageCenter::NotifyClient(1, 3, request.DeviceId, 0, reply.Result, 0, 0, 0);
+    const int device = request.DeviceId, channel = request.Param1;
+    switch (request.Code) {
+    case TaskCode::CloseWindowVideo: {
+        if (IsChannelOpen(device, channel))
+            return;
+        const int window = request.Param2;
+        PlayWindow *w = LiveWindow(window);
+        if (ShowsChannel(w, device, channel) && w->GetAuxHandle() == int(request.Value2))
+            w->Reset();
+        if (window >= 385)
+            Notify(3, 1, device, channel, window);
+        else if (window < kReportedWindowLimit) {
+            Notify(2, 1, device, channel, window);
+            Notify(3, 1, device, channel, window);
+        }
+        return;
+    }
+    case TaskCode::CloseChannelVideo: {
+        Halvo_DeviceInfo record;
+        CMessageCenter *center = CMessageCenter::Existing();
+        if (!center || !LiveDevices::Find(device, record) || IsChannelOpen(device, channel))
+            return;
+        for (int n = 0; n < CMessageCenter::kLiveWindows; ++n)
+            if (PlayWindow *w = center->GetPlayWindow(n); ShowsChannel(w, device, channel)) {
+                Notify(3, 1, device, channel, n);
+                Notify(2, 1, device, channel, n);
+                w->Reset();
+            }
+        for (int i = 0; i < CMessageCenter::kAlarmWindows; ++i)
+            if (PlayWindow *w = center->GetAlarmWindow(i); ShowsChannel(w, device, channel))
+                w->Reset();
+        return;
+    }
+    case TaskCode::CloseDeviceVideo:
+        if (reply.Result == 0 && request.Param1 != 0)
+            Post(Task(TaskCode::LogoutDevice, TaskKind_Notify, device, 0));
+        return;
+    case TaskCode::ManualRecordStart:
+    case TaskCode::ManualRecordStop:
+        if (PlayWindow *w = LiveWindow(LiveTask::Arg11(request)))
+            if (CDataCenter *dc = CDataCenter::Existing())
+                w->SetRecording(dc->GetChannelRecordFlag(CDataCenter::ChannelKey(device, channel)));
+        return;
+    case TaskCode::Snapshot:
+        // A failed snapshot is answered too; its event carries no path.
+        Notify(3, 2, device, channel, request.Param2,
+               reply.Result == 0 ? reinterpret_cast<intptr_t>(request.Payload) : 0, 0, request.Value1);
+        return;
+    case TaskCode::LoginDevice:
+        Notify(1, 3, device, 0, reply.Result);
+        return;
+    default:
+        return;
+    }
 }
 
-void CMonitorHandle::HandleNotify(const TaskRecord &) {}
+void CMonitorHandle::HandleNotify(const TaskRecord &n)
+{
+    switch (n.Code) {
+    case TaskCode::DeviceStatus:
+        HandleDeviceStatus(n);
+        return;
+    case TaskCode::VideoOpened:
+        HandleOpenResult(n);
+        return;
+    case TaskCode::AlarmVideoObject:
+        if (CMessageCenter *center = CMessageCenter::Existing()) {
+            CMessageCenter::EventObject object;
+            center->TakeEventObject(n.Param1, object);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CMonitorHandle::HandleDeviceStatus(const TaskRecord &n)
+{
+    // The disconnect notice names the device in Arg7, the login notices in Arg1.
+    const int device = n.DeviceId != 0 ? n.DeviceId : n.Param1;
+    CDataCenter *dc = CDataCenter::Existing();
+    CMessageCenter *center = CMessageCenter::Existing();
+    if (!dc || !center)
+        return;
+    const int status = dc->GetDeviceLoginStatus(device);
+    Halvo_DeviceInfo record;
+    const bool known = LiveDevices::Find(device, record);
+    if (status == 2)
+        return; // reopening the planned channels belongs to the schedule program's recording plan
+    if (status == 4) {
+        Notify(1, 4, device, 0, 0);
+        return;
+    }
+    if (!known || n.Value1 == 0)
+        return;
+    const bool mainProgram = dc->GetClientType() != HalvoClientType_Selvane;
+    for (int w = 0; w < CMessageCenter::kLiveWindows; ++w) {
+        PlayWindow *window = center->GetPlayWindow(w);
+        if (!window || window->GetPreviewRequested() != 1 || window->GetDeviceId() != device)
+            continue;
+        window->SetAutoOpen(1);
+        if (mainProgram) {
+            Notify(2, 3, device, window->GetChannel(), w, 0, 0, window->GetStreamType());
+            Notify(3, 1, device, window->GetChannel(), w);
+        }
+    }
+    if (mainProgram)
+        Notify(1, 4, device, 0, 0);
+    LogoutDeviceHandle(device, n.Value1);
+    NotifyDeviceGone(device);
+}
+
+void CMonitorHandle::HandleOpenResult(const TaskRecord &n)
+{
+    const int result = n.Param1, stream = n.Param2, windowNo = n.Param3, channel = n.Param4;
+    const int device = int(n.Value3);
+    CMessageCenter *center = CMessageCenter::Existing();
+    if (!center)
+        return;
+    PlayWindow *w = n.DeviceId ? center->GetAlarmWindow(windowNo - kAlarmWindowBase) : LiveWindow(windowNo);
+    if (!w)
+        return;
+    qDebug() << QString("OnOpenVideoResult %1:%2").arg(windowNo).arg(result);
+    if (result != 0) {
+        if (ShowsChannel(w, device, channel))
+            w->Reset();
+    } else {
+        w->SetAutoOpen(0);
+        w->SetPlayState(1);
+        w->SetPlayType(1);
+        w->SetDeviceId(device);
+        w->SetChannel(channel);
+        if (n.DeviceId)
+            w->SetOpenTime(int32_t(QDateTime::currentSecsSinceEpoch()));
+    }
+    if (w->GetWindowNumber() < kReportedWindowLimit && windowNo < kReportedWindowLimit) {
+        Notify(2, 0, device, channel, stream, 0, 0, result);
+        Notify(3, result != 0 ? 1 : 0, device, channel, windowNo, 0, 0, result);
+    }
+}

@@ -3,15 +3,69 @@
 #include "api/LazySingleton.h"
 #include "api/TaskRecord.h"
 
-// The front end of live view. The dispatch thread hands it the replies and
-// notifications of live view; the live-view work fills in the rest.
+#include <QString>
+
+#include <cstdint>
+
+class PlayWindow;
+
+// The front of live view on the caller's side. Operations run on the
+// caller's thread, update the play windows and post a task; none waits for
+// its answer. Answers and notifications come back on the dispatch thread
+// through HandleResponse and HandleNotify, which report client events.
 class CMonitorHandle : public LazySingleton<CMonitorHandle>
 {
 public:
+    void StartPreview(int deviceId, int channel, int window, int streamType, int request, int ignored, int batchOpen,
+                      bool stopFirst);
+    void StopPreviewByWnd(int window, int flag);
+    void StopPreview(int deviceId, int channel);
+    void StopAllPreview();
+    void CloseDevice(int deviceId);
+    void LoginDevice(int deviceId);
+    void LogoutDevice(int deviceId);
+    void LogoutDeviceHandle(int deviceId, int loginHandle);
+    void StopTalk(int deviceId);
+    void NotifyDeviceGone(int deviceId);
+
+    // 1 when the window exists, else 0.
+    int DisplayRegion(int window, int x1, int y1, int x2, int y2, int width, int height, bool enable);
+    int GetVideoSize(int window, int *width, int *height);
+    int CaptureByWnd(int window, const QString &path);
+    int CaptureByChannel(int deviceId, int channel, const QString &path, int value);
+    int OpenSound(int window);
+    int CloseSound(int window);
+    int SetColorInfo(int window, int brightness, int contrast, int saturation, int hue);
+    int GetColorInfo(int window, int *brightness, int *contrast, int *saturation, int *hue);
+    int SetPlayRenderStatus(int firstWindow, int endWindow, int flag);
+    int SetFluencylevel(int level);
+    int IsSupportOpenGL();
+    void SendPTZCommand(int window, int command, int speed, int value);
+
+    // Tours and alarm linking: the tour state of the message center. The
+    // cyclers that walk the windows come with the tour work.
+    int StartTour(int firstWindow);
+    int StopTour();
+    int GetTourState() const;
+    int StartAlarmLink(int firstWindow);
+    int StopAlarmLink();
+
+    // "%1/%2.bmp": the capture folder and the local time as yyyyMMddhhmmsszzz.
+    static QString DefaultSnapshotPath();
+
     void HandleResponse(const TaskRecord &request, const TaskRecord &reply);
     void HandleNotify(const TaskRecord &notification);
 
 private:
     friend class LazySingleton<CMonitorHandle>;
     CMonitorHandle() = default;
+
+    void HandleDeviceStatus(const TaskRecord &n);
+    void HandleOpenResult(const TaskRecord &n);
+    static PlayWindow *LiveWindow(int window);
+    static bool ShowsChannel(PlayWindow *w, int deviceId, int channel);
+    void PostClose(PlayWindow &w, int flag);
+    int PostSound(int window, int code);
+
+    int m_alarmWindowCount = 4;
 };

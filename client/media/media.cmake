@@ -1,11 +1,31 @@
-# Media engine: live view, playback, recording, alarms and decode channels.
+# Media engine: decode channels, live sessions, the monitor module and
+# handle, and the live-view exports; playback, recording and alarms.
 list(APPEND HALVO_SOURCES
+  api/HalvoLiveExports.cpp
   media/CAlarmHandle.cpp
+  media/CDecodeChannel.cpp
+  media/CDecodeChannel.h
   media/CDecodeChannelManager.cpp
+  media/CDecodeSoftChannel.cpp
+  media/CDecodeSoftChannel.h
   media/CMonitorHandle.cpp
   media/CMonitorMdl.cpp
   media/CNetManager.cpp
   media/CPlayBackMdl.cpp
   media/CPlaybackHandle.cpp
+  media/CPreviewSession.cpp
   media/CRecordMdl.cpp
+  media/LiveDevices.cpp
+  media/LiveTask.cpp
 )
+list(APPEND HALVO_LIBS Ostrel PlayCtrl Dhplay Quendle)
+
+if(TARGET TorvinPlayerTestSupport)
+  file(GLOB _live_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/*.cpp)
+  torvin_add_test(NAME HalvoLiveTests WIDGETS SOURCES ${_live_tests} LIBS HalvoClientStatic TorvinPlayerTestSupport
+    TIMEOUT 120)
+  if(TARGET HalvoLiveTests)
+    add_dependencies(HalvoLiveTests torvin_media)
+    target_include_directories(HalvoLiveTests PRIVATE ${CMAKE_SOURCE_DIR}/platform/devsim)
+  endif()
+endif()
