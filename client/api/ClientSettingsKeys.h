@@ -43,4 +43,10 @@ inline const SettingKey<QString> kSuperUserName{"Security/SuperUserName", QStrin
 // Password of the superuser account that a first run creates.
 inline const SettingKey<QString> kSuperUserPassword{"Security/SuperUserPassword", QStringLiteral("admin")};
 
+// Cloud services (data root). The registration of a cloud device carries one
+// fixed private address text for every device; the update check asks the
+// maker's update service, which a manual run points at a server of its own.
+inline const SettingKey<QString> kCloudPlaceholderAddress{"Cloud/PlaceholderAddress", QStringLiteral("192.168.1.10")};
+inline const SettingKey<QString> kUpdateServer{"Cloud/UpdateServer", QStringLiteral("127.0.0.1")};
+
 } // namespace ClientSettings

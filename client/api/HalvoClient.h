@@ -369,9 +369,123 @@ HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callba
 /* ----- end exports: data center ----- */
 
 /* ----- exports: devices, groups and network search ----- */
+/*
+ * Device keys are the cloud serial, "_" and the MAC text. Lists go into a
+ * caller array whose capacity *count gives; *count is overwritten with the
+ * number copied. All calls are synchronous unless said otherwise.
+ */
+
+/* New network settings for a found device (588 bytes): the search entry with
+ * the new IP, mask, gateway and port, the device's user name and password,
+ * this computer's MAC text and a flag (1: ordered by the client). */
+typedef struct Halvo_AddressChange {
+    Halvo_LanDeviceInfo Lan;
+    char UserName[64];
+    char Password[64];
+    char HostMac[32];
+    int32_t Flag;
+} Halvo_AddressChange;
+HALVO_STATIC_ASSERT(sizeof(Halvo_AddressChange) == 588, "Halvo_AddressChange is 588 bytes");
+
+/* Groups in store order; -1 for a null buffer or a capacity below 1. */
+HALVO_API int Halvo_Client_GetGroupList(Halvo_DeviceGroupInfo *groups, int *count);
+/* The new group ID; -1 for a null name or a name that exists. */
+HALVO_API int Halvo_Client_AddGroup(const char *name);
+HALVO_API int Halvo_Client_EditGroup(int unused1, int unused2);
+/* 1 removed, 0 not. */
+HALVO_API int Halvo_Client_RemoveGroup(int groupId);
+HALVO_API int Halvo_Client_RemoveGroupByName(const char *name);
+/* 1, or 0 when there is no such group. */
+HALVO_API int Halvo_Client_GetGroupInfo(int groupId, Halvo_DeviceGroupInfo *group);
+/* The devices of a group in store order; -1 for a null buffer or a capacity below 1. */
+HALVO_API int Halvo_Client_GetLocalDeviceList(int groupId, Halvo_DeviceInfo *devices, int *count);
+/* Not supported: -25. */
+HALVO_API int Halvo_Client_GetCloudDeviceList(int unused1, int unused2);
+/* 1, or -2 when there is no such device. */
+HALVO_API int Halvo_Client_GetDeviceInfo(int deviceId, Halvo_DeviceInfo *device);
+/* 1, or 0 when no device has the key. */
+HALVO_API int Halvo_Client_GetDeviceByID(const char *key, Halvo_DeviceInfo *device);
+HALVO_API int Halvo_Client_GetDeviceByCloudID(const char *cloudId, Halvo_DeviceInfo *device);
+/* 1, or 0 at the end; one walk at a time. */
+HALVO_API int Halvo_Client_GetFirstDevice(Halvo_DeviceInfo *device, int unused);
+HALVO_API int Halvo_Client_GetNextDevice(Halvo_DeviceInfo *device, int unused);
+/* Write the device table to, or read devices from, folder + "/devices.backup". 0 or -1. */
+HALVO_API int Halvo_Client_ExportDevicesDB(const char *folder);
+HALVO_API int Halvo_Client_ImportDevicesDB(const char *folder);
+/* 1 removed, 0 not; a logged-in device is logged out first (at most 5 s). */
+HALVO_API int Halvo_Client_RemoveDeviceByID(const char *key);
+/* Removes every device, without cloud calls. 1. */
+HALVO_API int Halvo_Client_RemoveAllDevice(void);
+/* Configuration read or write of the device at a position in store order,
+ * straight through its connector: the connector's result, -1 for a null
+ * buffer (read), -2 no device there, -3 not logged in, 0 no connector. */
+HALVO_API int Halvo_Client_DevGetConfig(int position, int command, void *buffer, int size);
+HALVO_API int Halvo_Client_DevSetConfig(int position, int command, void *buffer, int size);
+/* The new device ID or a negative result (-100 at the device limit). */
+HALVO_API int Halvo_Client_AddDeviceByIP(const char *address, int port, const char *userName, const char *password,
+                                         int vendor, const char *name, int groupId, int analogChannels,
+                                         int deviceType, uint8_t check);
+HALVO_API int Halvo_Client_AddDeviceByID(const char *key, const char *userName, const char *password, int vendor,
+                                         const char *name, int groupId);
+HALVO_API int Halvo_Client_AddDeviceByUUID(const char *uuid, const char *userName, const char *password, int unused,
+                                           const char *name, int groupId);
+/* 0 done, or a negative result (-13: another device has the new address). */
+HALVO_API int Halvo_Client_EditDevice(int deviceId, const Halvo_DeviceInfo *device);
+/* 1, or 0 when no device has the key (all three texts are required). */
+HALVO_API int Halvo_Client_EditDeviceByID(const char *key, const char *userName, const char *password,
+                                          const char *name, int unused);
+/* Waits for the logout of a logged-in device. */
+HALVO_API int Halvo_Client_RemoveDevice(int deviceId);
+/* Asynchronous: login (flag set) or logout (clear); the outcome arrives as events. 1. */
+HALVO_API int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login);
+/* The stored search entry of the key: 1, or 0. */
+HALVO_API int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry);
+/* Asynchronous: propose a free address (event (1,15)); change the device's
+ * address (event (1,16)). The record must stay valid until the event. 1. */
+HALVO_API int Halvo_Client_GetAutoGetAddress(int deviceId, Halvo_AddressChange *change);
+HALVO_API int Halvo_Client_ModifyDeviceIP(int deviceId, Halvo_AddressChange *change);
+/* Switches the automatic address correction before logins: 1, or 0 without the library started. */
+HALVO_API int Halvo_Client_EnableAutoModDeviceIP(uint8_t enable);
+HALVO_API int Halvo_Client_SetAutoModifyIP(uint8_t enable);
+HALVO_API int Halvo_Client_TestIP(int unused);
 /* ----- end exports: devices, groups and network search ----- */
 
 /* ----- exports: users, login, cloud ----- */
+/* Local users: 1, or 0 at the end or for a null buffer. */
+HALVO_API int Halvo_Client_GetFirstUser(Halvo_UserInfo *user);
+HALVO_API int Halvo_Client_GetNextUser(Halvo_UserInfo *user);
+/* -1 null text, -38 name exists, else the store's result. */
+HALVO_API int Halvo_Client_AddUser(const char *name, const char *password, int rights);
+/* -1 null, -8 no such user, else the store's result. */
+HALVO_API int Halvo_Client_RemoveUser(const char *name);
+HALVO_API int Halvo_Client_EditUser(const char *name, const char *newName, const char *newPassword, int rights);
+/* 1 when a local user has the name, else 0. */
+HALVO_API int Halvo_Client_CheckUserExist(const char *name);
+/* 1 when the logged-in user has the right bit, else 0. */
+HALVO_API int Halvo_Client_GetUserPower(int bit);
+HALVO_API int Halvo_Client_AddDeviceToUser(int unused1, int unused2);
+HALVO_API int Halvo_Client_RemoveDeviceFromUser(int unused1, int unused2);
+/* 1, or -1 for a null buffer. */
+HALVO_API int Halvo_Client_GetLoginedUser(Halvo_UserInfo *user);
+/*
+ * Account type 0 local, 1 cloud (server: the cloud server's address; blocks
+ * while the cloud answers); 2 not supported (-25); others 0. 1 on success,
+ * else a negative result. Loads the user's data (event (3,21) at the end).
+ */
+HALVO_API int Halvo_Client_UserLogin(const char *name, const char *password, int accountType, const char *server);
+/* Fixed answers: 0x8F and 3. */
+HALVO_API int Halvo_Client_GetVendorCap(void);
+HALVO_API int Halvo_Client_GetPlatformCap(void);
+
+/* Update check (1184 bytes); the caller puts its version into Version. */
+typedef struct Halvo_UpdateInfo {
+    char Version[32];
+    char DownPath[128];
+    char UpdateTip[1024];
+} Halvo_UpdateInfo;
+HALVO_STATIC_ASSERT(sizeof(Halvo_UpdateInfo) == 1184, "Halvo_UpdateInfo is 1184 bytes");
+/* -1 for a null record or a failed exchange, else the answer's flag. */
+HALVO_API int Halvo_Client_CheckAppUpdate(Halvo_UpdateInfo *info);
 /* ----- end exports: users, login, cloud ----- */
 
 /* ----- exports: windows, live view, tours and views ----- */

@@ -1,13 +1,662 @@
 #include "CLoginDeviceMdl.h"
 
-CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase *parent) : CProcessBase(parent, false) {}
+#include "AppPaths.h"
+#include "CMyThread.h"
+#include "FixedText.h"
+#include "HostNetwork.h"
+#include "IPinger.h"
+#include "ISocketInterFace.h"
+#include "api/CDataCenter.h"
+#include "api/CMessageCenter.h"
+#include "api/ClientSettingsKeys.h"
+#include "store/DeviceRecord.h"
 
-void CLoginDeviceMdl::QueueLoginNow(int) {}
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QSettings>
 
-void CLoginDeviceMdl::QueueLoginLater(int) {}
+#include <cstring>
 
-void CLoginDeviceMdl::LogoutAndQueueLogin(int) {}
+namespace {
+constexpr int kWorkerPriority = 7;
+constexpr int kCorrectionPingMs = 1000;
+constexpr int kLinkCheckPingMs = 200;
+constexpr int kLinkCheckPauseMs = 10;
+constexpr int kFirstCandidate = 11;
+constexpr int kLastCandidate = 254;
 
-void CLoginDeviceMdl::EnableAutoModifyIp(bool) {}
+CDataCenter *dc()
+{
+    return CDataCenter::Instance();
+}
 
-void CLoginDeviceMdl::StartLinkCheck() {}
+bool IsMakerFamily(int vendor)
+{
+    return vendor == HalvoVendor_Korvel || vendor == HalvoVendor_KorvelVariant8 ||
+           vendor == HalvoVendor_KorvelVariant9 || vendor == HalvoVendor_KorvelVariant10;
+}
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+QString DeviceKey(const Halvo_DeviceInfo &d)
+{
+    return FixedText::read(d.CloudID) + QLatin1Char('_') + FixedText::read(d.MAC);
+}
+
+bool ParseIPv4(const QString &text, int out[4])
+{
+    const QByteArray t = text.toLatin1();
+    return std::sscanf(t.constData(), "%d.%d.%d.%d", &out[0], &out[1], &out[2], &out[3]) == 4;
+}
+
+QString Candidate(const int a[4], int last)
+{
+    return QString::asprintf("%d.%d.%d.%d", a[0], a[1], a[2], last);
+}
+
+QString GatewayOf(const int a[4])
+{
+    return QString::asprintf("%d.%d.%d.1", a[0], a[1], a[2]);
+}
+
+bool Ping(const QString &address, int timeoutMs)
+{
+    const QByteArray a = address.toLocal8Bit();
+    return PingHost(a.constData(), timeoutMs);
+}
+
+QString SuperUserName()
+{
+    return ClientSettings::kSuperUserName.read(
+        QSettings(ClientSettings::configFile(AppPaths::dataRoot()), QSettings::IniFormat));
+}
+
+// A search entry with only its address set, to count entries of that address.
+int CountLanWithIp(const QString &ip)
+{
+    Halvo_LanDeviceInfo probe;
+    std::memset(&probe, 0, sizeof probe);
+    FixedText::write(probe.IP, ip);
+    return dc()->CountLanDevicesWithIP(&probe);
+}
+} // namespace
+
+std::atomic<int> CLoginDeviceMdl::s_turnMs{100};
+
+void CLoginDeviceMdl::SetTurnMs(int ms)
+{
+    s_turnMs.store(ms < 0 ? 100 : ms);
+}
+
+int CLoginDeviceMdl::TurnMs()
+{
+    return s_turnMs.load();
+}
+
+CLoginDeviceMdl::ReloginAction CLoginDeviceMdl::ActionFor(int loginResult)
+{
+    if (loginResult > 0 || loginResult == HALVO_CLIENT_ERROR_DEVICE_NOTEXIST)
+        return ReloginAction::Done;
+    switch (loginResult) {
+    case HALVO_CLIENT_ERROR_PASSWORD:
+    case HALVO_CLIENT_ERROR_USER_NOTEXIST:
+    case HALVO_CLIENT_ERROR_USER_BLACKLIST:
+        return ReloginAction::Stop;
+    default:
+        return ReloginAction::Retry;
+    }
+}
+
+CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase *parent) : CProcessBase(parent, false)
+{
+    for (Worker *w : {&m_relogin, &m_alarm, &m_alarmLink, &m_linkCheck})
+        w->thread = std::make_unique<CMyThread>();
+    m_relogin.thread->setCallback(&CLoginDeviceMdl::ReloginProc, this);
+    m_alarm.thread->setCallback(&CLoginDeviceMdl::AlarmProc, this);
+    m_alarmLink.thread->setCallback(&CLoginDeviceMdl::AlarmLinkProc, this);
+    m_linkCheck.thread->setCallback(&CLoginDeviceMdl::LinkCheckProc, this);
+    RegisterCallbacks(true);
+    StartWorker(m_relogin);
+    StartWorker(m_alarm);
+    StartWorker(m_alarmLink);
+}
+
+CLoginDeviceMdl::~CLoginDeviceMdl()
+{
+    qDebug() << "RegisterAllCallback before" << Now();
+    RegisterCallbacks(false);
+    StopWorker(m_relogin, "StopReloginThread() before");
+    StopWorker(m_alarm, "StopAlarmThread() before");
+    StopWorker(m_alarmLink, "StopAlarmLinkThread() before");
+    StopWorker(m_linkCheck, "StopCheckAllDevLinkStatus() before");
+}
+
+void CLoginDeviceMdl::StartWorker(Worker &worker)
+{
+    worker.stop.store(false);
+    worker.thread->start(static_cast<QThread::Priority>(kWorkerPriority));
+}
+
+void CLoginDeviceMdl::StopWorker(Worker &worker, const char *trace)
+{
+    qDebug() << trace << Now();
+    worker.stop.store(true);
+    worker.thread->waitFinished();
+}
+
+void CLoginDeviceMdl::RegisterCallbacks(bool on)
+{
+    void *user = on ? this : nullptr;
+    if (ISocketInterFace *maker = GetSocketInterFace(0, HalvoVendor_Korvel)) {
+        maker->SetCallback(CallbackDisconnect, on ? reinterpret_cast<void *>(&OnDisconnect) : nullptr, user);
+        maker->SetCallback(CallbackReconnect, on ? reinterpret_cast<void *>(&OnReconnect) : nullptr, user);
+        maker->SetCallback(CallbackAlarm, on ? reinterpret_cast<void *>(&OnMessage) : nullptr, user);
+    }
+    if (!on)
+        return;
+    for (int vendor : {HalvoVendor_Dahua, HalvoVendor_Onvif}) {
+        if (ISocketInterFace *s = GetSocketInterFace(0, vendor)) {
+            s->SetCallback(CallbackDisconnect, reinterpret_cast<void *>(&OnDisconnect), user);
+            s->SetCallback(CallbackAlarm, reinterpret_cast<void *>(&OnMessage), user);
+        }
+    }
+}
+
+// ----- operations offered to the router -----
+
+void CLoginDeviceMdl::QueueLoginNow(int deviceId)
+{
+    m_queues.PushNow(deviceId);
+}
+
+void CLoginDeviceMdl::QueueLoginLater(int deviceId)
+{
+    m_queues.PushLater(deviceId);
+}
+
+void CLoginDeviceMdl::LogoutAndQueueLogin(int deviceId)
+{
+    LogoutDevice(deviceId, 0);
+    m_queues.PushNow(deviceId);
+}
+
+void CLoginDeviceMdl::EnableAutoModifyIp(bool enable)
+{
+    m_autoModifyIp.store(enable ? 1 : 0);
+}
+
+void CLoginDeviceMdl::StartLinkCheck()
+{
+    QMutexLocker lock(&m_linkCheckMutex);
+    // A walk that is still under way is stopped and started afresh on the
+    // device list that was just loaded.
+    m_linkCheck.stop.store(true);
+    m_linkCheck.thread->waitFinished();
+    StartWorker(m_linkCheck);
+}
+
+bool CLoginDeviceMdl::WaitLinkCheck(int timeoutMs)
+{
+    return m_linkCheck.thread->waitFinished(QDeadlineTimer(timeoutMs));
+}
+
+std::size_t CLoginDeviceMdl::PendingMessages() const
+{
+    QMutexLocker lock(&m_alarmMutex);
+    return m_alarms.size();
+}
+
+// ----- login and logout -----
+
+int CLoginDeviceMdl::LoginDevice(int deviceId, bool *changed)
+{
+    if (changed)
+        *changed = false;
+    CDataCenter *center = dc();
+    Halvo_DeviceInfo *device = center->GetDeviceInfo(deviceId);
+    if (!device)
+        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+    device->RefCount += 1;
+    ISocketInterFace *socket = GetSocketInterFace(0, device->Vendor);
+    if (!socket)
+        return 0;
+    if (center->GetDeviceLoginStatus(deviceId) == StatusLoggedIn)
+        return center->GetClientType() == HalvoClientType_Selvane ? 100 : 1;
+
+    center->SetDeviceLoginStatus(deviceId, StatusConnecting);
+    Halvo_DeviceInfo copy = *device;
+    qDebug() << "pSocket->ConnectDevice() before" << FixedText::read(copy.Address) << copy.Port << Now();
+    const int handle = socket->ConnectDevice(copy, &copy);
+    qDebug() << "pSocket->ConnectDevice() after" << Now();
+
+    device = center->GetDeviceInfo(deviceId);
+    if (!device) {
+        // Removed while the connector was logging in: the new connection
+        // has no owner.
+        if (handle > 0)
+            socket->DisconnectDevice(handle);
+        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+    }
+    int result = handle;
+    if (handle < 1) {
+        device->LoginResult = copy.LoginResult;
+    } else {
+        for (int32_t *extra : {&copy.AuxLoginHandle, &copy.AlarmLoginHandle}) {
+            if (*extra > 0)
+                socket->DisconnectDevice(*extra);
+            *extra = 0;
+        }
+        if (center->IsAutoSyncSystemTime())
+            socket->SyncDeviceTime(handle);
+        socket->SetAlarmSubscribe(handle, true);
+        const bool countsChanged = copy.AnalogChan != device->AnalogChan || copy.DigitalChan != device->DigitalChan ||
+                                   copy.AlarmChan != device->AlarmChan;
+        if (changed)
+            *changed = countsChanged;
+        copy.LoginHandle = handle;
+        // The holder count and the status block belong to the stored record.
+        copy.RefCount = device->RefCount;
+        copy.StatusInfo = device->StatusInfo;
+        *device = copy;
+        if (countsChanged)
+            center->SaveDevice(deviceId);
+        center->SetDeviceLoginStatus(deviceId, StatusLoggedIn);
+        result = 100;
+    }
+    CMessageCenter::NotifyClient(1, 3, deviceId, 0, device->LoginResult, 0, 0, 0);
+    return result;
+}
+
+int CLoginDeviceMdl::LogoutDevice(int deviceId, int handle)
+{
+    CDataCenter *center = dc();
+    Halvo_DeviceInfo *device = center->GetDeviceInfo(deviceId);
+    if (!device)
+        return -1;
+    ISocketInterFace *socket = GetSocketInterFace(0, device->Vendor);
+    if (!socket)
+        return -1;
+    const int status = center->GetDeviceLoginStatus(deviceId);
+    if (status == StatusNone || status == StatusLoggedOut)
+        return 0;
+    const int lost = (handle == 0 || handle == -1) ? device->LoginHandle : handle;
+    if (!socket->DisconnectDevice(lost))
+        return -1;
+    for (int32_t *extra : {&device->AuxLoginHandle, &device->AlarmLoginHandle}) {
+        if (*extra > 0)
+            socket->DisconnectDevice(*extra);
+        *extra = 0;
+    }
+    device->LoginHandle = 0;
+    center->ResetChannelOpenStates(deviceId, 0, 0);
+    if (handle == 0 || handle == -1) {
+        center->SetDeviceLoginStatus(deviceId, handle == 0 ? StatusNone : StatusLoggedOut);
+        Notify(TaskCode::DeviceStatus, deviceId, lost);
+    } else {
+        center->SetDeviceLoginStatus(deviceId, StatusDisconnected);
+        m_queues.PushNow(deviceId);
+    }
+    Notify(TaskCode::ConfigSessionClosed, deviceId, 0);
+    return 1;
+}
+
+// ----- tasks -----
+
+int CLoginDeviceMdl::HandleRequest(const TaskEnvelope &envelope)
+{
+    const TaskRecord &t = envelope.Task;
+    switch (t.Code) {
+    case TaskCode::LoginDevice: {
+        bool changed = false;
+        const int result = LoginDevice(t.DeviceId, &changed);
+        if (result == 0 || result == 1) {
+            Reply(envelope, result);
+            Notify(TaskCode::DeviceStatus, t.DeviceId, 0);
+            return 0;
+        }
+        Reply(envelope, result);
+        if (changed)
+            Notify(TaskCode::DeviceRecordChanged, t.DeviceId, 0);
+        return 0;
+    }
+    case kForgetDevice: {
+        const int status = dc()->GetDeviceLoginStatus(t.DeviceId);
+        if (status == StatusNone || status == StatusDisconnected) {
+            dc()->ForgetDevice(t.DeviceId);
+            return 0;
+        }
+        return -1;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CLoginDeviceMdl::Reply(const TaskEnvelope &request, int result)
+{
+    TaskEnvelope reply;
+    MakeReply(request, reply, result);
+    if (CProcessBase *parent = ParentModule())
+        parent->Enqueue(reply);
+}
+
+void CLoginDeviceMdl::HandleNotify(const TaskEnvelope &envelope)
+{
+    const TaskRecord &t = envelope.Task;
+    switch (t.Code) {
+    case TaskCode::LogoutDevice: {
+        const int result = t.Result != 0 ? t.Result : LogoutDevice(t.DeviceId, t.Value1);
+        dc()->SetLastRemoveResult(result);
+        dc()->RemoveSemaphore().release();
+        break;
+    }
+    case kReleaseLoginHandle: {
+        if (ISocketInterFace *s = GetSocketInterFace(t.Param1, t.Param2); s && t.Value1 != 0)
+            s->DisconnectDevice(t.Value1);
+        dc()->SetLastRemoveResult(0);
+        dc()->RemoveSemaphore().release();
+        break;
+    }
+    case kAutoAddress:
+        AutoAddress(envelope);
+        break;
+    case kChangeAddress:
+        ChangeAddress(envelope);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLoginDeviceMdl::Notify(int32_t code, int32_t deviceId, int32_t value1, int32_t param1, int32_t param2,
+                             int32_t param3)
+{
+    TaskEnvelope e = TaskEnvelope::zeroed();
+    e.Task.Code = code;
+    e.Task.Kind = TaskKind_Notify;
+    e.Task.DeviceId = deviceId;
+    e.Task.Value1 = value1;
+    e.Task.Param1 = param1;
+    e.Task.Param2 = param2;
+    e.Task.Param3 = param3;
+    e.Source = Module_LoginDevice;
+    e.Target = Module_App;
+    PostTask(e);
+}
+
+// ----- connector callbacks (SDK threads: they only queue) -----
+
+void CLoginDeviceMdl::OnDisconnect(int32_t, int32_t login, void *user)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(user);
+    if (!self)
+        return;
+    if (Halvo_DeviceInfo *d = dc()->GetDeviceByLoginHandle(login)) {
+        dc()->SetDeviceLoginStatus(d->ID, StatusDisconnected);
+        self->Notify(TaskCode::DeviceStatus, d->ID, login);
+    } else {
+        self->Notify(TaskCode::VideoEvent35, 0, login);
+    }
+}
+
+void CLoginDeviceMdl::OnReconnect(int32_t login, int32_t, int32_t value, void *user)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(user);
+    if (!self)
+        return;
+    const Halvo_DeviceInfo *d = dc()->GetKorvelDeviceByLoginHandle(login);
+    if (d && d->Vendor != HalvoVendor_KorvelVariant10)
+        self->Notify(TaskCode::SubConnectionBack, d->ID, value);
+}
+
+void CLoginDeviceMdl::OnMessage(int32_t login, int32_t type, const char *buffer, int32_t length, void *user)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(user);
+    if (!self)
+        return;
+    const Halvo_DeviceInfo *d = dc()->GetKorvelDeviceByLoginHandle(login);
+    if (!d)
+        return;
+    DeviceMessage m;
+    std::memset(&m, 0, sizeof m);
+    m.DeviceId = d->ID;
+    m.LoginHandle = login;
+    m.Type = type;
+    const int n = buffer && length > 0 ? std::min(length, kMessageDataSize) : 0;
+    if (n > 0)
+        std::memcpy(m.Data, buffer, size_t(n));
+    m.Length = n;
+    QMutexLocker lock(&self->m_alarmMutex);
+    self->m_alarms.push_back(m);
+}
+
+// ----- workers -----
+
+int32_t CLoginDeviceMdl::ReloginProc(void *arg)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(arg);
+    while (!self->m_relogin.stop.load()) {
+        int deviceId = 0;
+        if (self->m_queues.TakeNext(deviceId))
+            self->ReloginTurn(deviceId);
+        CMyThread::msleep(unsigned(TurnMs()));
+    }
+    return 0;
+}
+
+void CLoginDeviceMdl::ReloginTurn(int deviceId)
+{
+    if (!dc()->GetDeviceInfo(deviceId))
+        return;
+    if (!CorrectAddress(deviceId))
+        return;
+    const int result = LoginDevice(deviceId, nullptr);
+    switch (ActionFor(result)) {
+    case ReloginAction::Done:
+        m_queues.Remove(deviceId);
+        if (result == 100)
+            Notify(TaskCode::DeviceStatus, deviceId, 0);
+        break;
+    case ReloginAction::Stop:
+        break;
+    case ReloginAction::Retry:
+        m_queues.PushLater(deviceId);
+        break;
+    }
+}
+
+// Moves an unreachable device of the maker onto a free address of this
+// computer's network before its login. false: the device is not logged in
+// on this turn.
+bool CLoginDeviceMdl::CorrectAddress(int deviceId)
+{
+    if (!m_autoModifyIp.load())
+        return true;
+    CDataCenter *center = dc();
+    const Halvo_DeviceInfo *device = center->GetDeviceInfo(deviceId);
+    if (!device || !IsMakerFamily(device->Vendor))
+        return true;
+    const QString address = FixedText::read(device->Address);
+    if (address.isEmpty())
+        return true;
+    const QString key = DeviceKey(*device);
+    Halvo_LanDeviceInfo entry;
+    std::memset(&entry, 0, sizeof entry);
+    const QByteArray keyBytes = key.toLocal8Bit();
+    const bool known = center->GetLanDeviceInfo(keyBytes.constData(), &entry) == 1;
+    if (CountLanWithIp(address) <= 1 && (!known || Ping(address, kCorrectionPingMs)))
+        return true;
+
+    ISocketInterFace *socket = GetSocketInterFace(0, device->Vendor);
+    if (!socket)
+        return false;
+    if (!known || FixedText::read(entry.IP).isEmpty()) {
+        m_queues.PushLater(deviceId);
+        return false;
+    }
+    const std::optional<HostNetwork::Choice> host = HostNetwork::FirstUsable();
+    int own[4];
+    if (!host || !ParseIPv4(host->ip, own))
+        return true;
+    for (int n = kFirstCandidate; n <= kLastCandidate; ++n) {
+        if (n == own[3])
+            continue;
+        const QString candidate = Candidate(own, n);
+        if (Ping(candidate, kCorrectionPingMs) || CountLanWithIp(candidate) > 0)
+            continue;
+        LanAddressChange change;
+        change.Lan = entry;
+        FixedText::write(change.Lan.IP, candidate);
+        FixedText::write(change.Lan.Mask, host->mask);
+        FixedText::write(change.Lan.Gateway, GatewayOf(own));
+        change.Lan.TcpPort = device->Port;
+        FixedText::write(change.UserName, SuperUserName());
+        std::memcpy(change.Password, device->Password, sizeof change.Password);
+        change.Password[sizeof change.Password - 1] = '\0';
+        FixedText::write(change.HostMac, host->mac);
+        if (socket->ModifyIPWithoutLogin(&change) >= 1)
+            center->UpdateLanDevice(keyBytes.constData(), &change.Lan);
+        break;
+    }
+    return true;
+}
+
+int32_t CLoginDeviceMdl::AlarmProc(void *arg)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(arg);
+    while (!self->m_alarm.stop.load()) {
+        if (!self->TakeAlarm())
+            CMyThread::msleep(unsigned(TurnMs()));
+    }
+    return 0;
+}
+
+int64_t CLoginDeviceMdl::AlarmTime(const DeviceMessage &m)
+{
+    int32_t w[11];
+    std::memcpy(w, m.Data, sizeof w);
+    const QDate date(w[4], w[5], w[6]);
+    const QTime time(w[8], w[9], w[10]);
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    return QDateTime(date, time).toSecsSinceEpoch();
+}
+
+bool CLoginDeviceMdl::TakeAlarm()
+{
+    DeviceMessage m;
+    {
+        QMutexLocker lock(&m_alarmMutex);
+        if (m_alarms.empty())
+            return false;
+        m = m_alarms.front();
+        m_alarms.pop_front();
+    }
+    int32_t w[4];
+    std::memcpy(w, m.Data, sizeof w);
+    TaskEnvelope e = TaskEnvelope::zeroed();
+    e.Task.Code = TaskCode::DeviceAlarm;
+    e.Task.Kind = TaskKind_Notify;
+    e.Task.DeviceId = m.DeviceId;
+    e.Task.Param1 = w[0];
+    e.Task.Param2 = m.Type;
+    e.Task.Param3 = w[3];
+    e.Task.Value1 = int32_t(AlarmTime(m));
+    e.Source = Module_LoginDevice;
+    e.Target = Module_App;
+    PostTask(e);
+    return true;
+}
+
+int32_t CLoginDeviceMdl::AlarmLinkProc(void *arg)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(arg);
+    while (!self->m_alarmLink.stop.load())
+        CMyThread::msleep(unsigned(TurnMs()));
+    return 0;
+}
+
+int32_t CLoginDeviceMdl::LinkCheckProc(void *arg)
+{
+    static_cast<CLoginDeviceMdl *>(arg)->CheckAllLinks();
+    return 0;
+}
+
+void CLoginDeviceMdl::CheckAllLinks()
+{
+    CDataCenter *center = dc();
+    // By index rather than with the store's shared cursor, which the
+    // exports walk at the same time.
+    for (int i = 0; !m_linkCheck.stop.load() && i < center->GetDeviceCount(); ++i) {
+        const Halvo_DeviceInfo *device = center->GetDeviceByIndex(i);
+        if (!device)
+            break;
+        const int id = device->ID;
+        const QString address = FixedText::read(device->Address);
+        if (!address.isEmpty()) {
+            if (Ping(address, kLinkCheckPingMs))
+                m_queues.PushNow(id);
+            else
+                m_queues.PushLater(id);
+        } else if (!FixedText::read(device->CloudID).isEmpty()) {
+            m_queues.PushNow(id);
+        }
+        CMyThread::msleep(kLinkCheckPauseMs);
+    }
+}
+
+// ----- addresses on request -----
+
+void CLoginDeviceMdl::AutoAddress(const TaskEnvelope &envelope)
+{
+    auto *change = reinterpret_cast<LanAddressChange *>(envelope.Task.Object);
+    const int deviceId = envelope.Task.DeviceId;
+    const std::optional<HostNetwork::Choice> host = HostNetwork::FirstUsable();
+    int a[4];
+    if (!change || !host || !ParseIPv4(host->ip, a)) {
+        CMessageCenter::NotifyClient(1, 15, deviceId, 0, -1, 0, 0, 0);
+        return;
+    }
+    // The device's own MAC stays: the key of a later address change is made
+    // of the device's serial and MAC.
+    FixedText::write(change->HostMac, host->mac);
+    FixedText::write(change->Lan.Mask, host->mask);
+    FixedText::write(change->Lan.Gateway, GatewayOf(a));
+    int found = 0;
+    QString ip = Candidate(a, a[3] + 1);
+    for (int i = 1; a[3] + i <= kLastCandidate; ++i) {
+        const QString candidate = Candidate(a, a[3] + i);
+        if (!Ping(candidate, kCorrectionPingMs)) {
+            ip = candidate;
+            found = 1;
+            break;
+        }
+    }
+    FixedText::write(change->Lan.IP, ip);
+    CMessageCenter::NotifyClient(1, 15, deviceId, 0, found, 0, 0, 0);
+}
+
+void CLoginDeviceMdl::ChangeAddress(const TaskEnvelope &envelope)
+{
+    auto *change = reinterpret_cast<LanAddressChange *>(envelope.Task.Object);
+    const int deviceId = envelope.Task.DeviceId;
+    int result = HALVO_CLIENT_ERROR_INVALID_PARAM;
+    const Halvo_DeviceInfo *device = dc()->GetDeviceInfo(deviceId);
+    ISocketInterFace *socket = device ? GetSocketInterFace(0, device->Vendor) : nullptr;
+    if (change && socket) {
+        const QByteArray key =
+            (FixedText::read(change->Lan.SerialNo) + QLatin1Char('_') + FixedText::read(change->Lan.MAC)).toLocal8Bit();
+        FixedText::write(change->HostMac, HostNetwork::FirstMac());
+        change->Flag = 1;
+        result = socket->ModifyIPWithoutLogin(change);
+        if (result >= 1)
+            dc()->UpdateLanDevice(key.constData(), &change->Lan);
+    } else if (!device) {
+        result = HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+    }
+    CMessageCenter::NotifyClient(1, 16, deviceId, 0, result, 0, 0, 0);
+}

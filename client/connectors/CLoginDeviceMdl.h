@@ -1,19 +1,148 @@
 #pragma once
 
+#include "LoginQueues.h"
 #include "api/CProcessBase.h"
 
-// Device login, logout and automatic address (codes 202 to 249). Answers nothing yet.
+#include <QMutex>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+class CMyThread;
+struct Halvo_LanDeviceInfo;
+
+// Keeps devices logged in (module 7, codes 202 to 249): logs devices in and
+// out through their connectors, works off two login queues on a relogin
+// worker, turns the connectors' disconnect, reconnect and alarm callbacks
+// into notifications, checks the links once the device list is loaded, and
+// on request finds or sets device addresses. Login states live in the data
+// center: 0 none, 1 connecting, 2 logged in, 3 disconnected, 4 logged out by
+// the client.
 class CLoginDeviceMdl : public CProcessBase
 {
 public:
-    explicit CLoginDeviceMdl(CProcessBase *parent);
+    // One alarm-queue entry.
+    struct DeviceMessage
+    {
+        int32_t DeviceId;
+        int32_t LoginHandle;
+        uint8_t Zeros[64];
+        int32_t Type;
+        uint8_t Data[256];
+        int32_t Length;
+    };
+    static constexpr int kMessageDataSize = 256;
 
-    // What the router offers the rest of the library; the login work fills
-    // them in.
+    // Codes of this module.
+    static constexpr int32_t kForgetDevice = 203;
+    static constexpr int32_t kReleaseLoginHandle = 205;
+    static constexpr int32_t kAutoAddress = 209;
+    static constexpr int32_t kChangeAddress = 210;
+
+    // Login states in the data center.
+    enum LoginStatus
+    {
+        StatusNone = 0,
+        StatusConnecting = 1,
+        StatusLoggedIn = 2,
+        StatusDisconnected = 3,
+        StatusLoggedOut = 4
+    };
+
+    // What the relogin worker does with a device after a login result.
+    enum class ReloginAction
+    {
+        Done,  // logged in, or the device is gone: out of both queues
+        Stop,  // refused for good (password, user, black list): out until queued again
+        Retry, // any other failure: to the back of the deferred queue
+    };
+    static ReloginAction ActionFor(int loginResult);
+
+    explicit CLoginDeviceMdl(CProcessBase *parent);
+    ~CLoginDeviceMdl() override;
+
     void QueueLoginNow(int deviceId);
     void QueueLoginLater(int deviceId);
     // The device's connection fields changed: log it out, then in again.
     void LogoutAndQueueLogin(int deviceId);
     void EnableAutoModifyIp(bool enable);
+    bool AutoModifyIp() const { return m_autoModifyIp.load() != 0; }
+    // Walks the devices once and queues each by whether it answers a ping.
     void StartLinkCheck();
+    // Waits for a running link check (tests).
+    bool WaitLinkCheck(int timeoutMs);
+
+    // 100 after a new login, 1 when already logged in (100 for the schedule
+    // program), 0 when its vendor has no connector, -2 when there is no such
+    // device, else the connector's failure. changed: whether the channel
+    // counts changed with the login.
+    int LoginDevice(int deviceId, bool *changed);
+    // handle 0: log out; -1: logged out by the client; another handle: that
+    // connection was lost. 1 done, 0 nothing to do, -1 failure.
+    int LogoutDevice(int deviceId, int handle);
+
+    LoginQueues &Queues() { return m_queues; }
+    std::size_t PendingMessages() const;
+
+    // The pause of one turn of the relogin and alarm workers, 100 ms; tests
+    // shorten it so that back-off schedules run fast.
+    static void SetTurnMs(int ms);
+    static int TurnMs();
+
+    // Alarm time of a message (local time) as seconds since 1970; 0 when the
+    // date is not valid.
+    static int64_t AlarmTime(const DeviceMessage &message);
+
+    // The connectors' callbacks (user: the module), on the SDKs' threads:
+    // they only queue.
+    static void OnDisconnect(int32_t zero, int32_t login, void *user);
+    static void OnReconnect(int32_t login, int32_t type, int32_t value, void *user);
+    static void OnMessage(int32_t login, int32_t type, const char *buffer, int32_t length, void *user);
+    // Takes the front alarm message and raises its notification; false when
+    // none waits.
+    bool TakeAlarm();
+
+protected:
+    int HandleRequest(const TaskEnvelope &envelope) override;
+    void HandleNotify(const TaskEnvelope &envelope) override;
+
+private:
+    static int32_t ReloginProc(void *self);
+    static int32_t AlarmProc(void *self);
+    static int32_t AlarmLinkProc(void *self);
+    static int32_t LinkCheckProc(void *self);
+    void ReloginTurn(int deviceId);
+    bool CorrectAddress(int deviceId);
+    void CheckAllLinks();
+
+    void AutoAddress(const TaskEnvelope &envelope);
+    void ChangeAddress(const TaskEnvelope &envelope);
+
+    void Notify(int32_t code, int32_t deviceId, int32_t value1, int32_t param1 = 0, int32_t param2 = 0,
+                int32_t param3 = 0);
+    void Reply(const TaskEnvelope &request, int result);
+    void RegisterCallbacks(bool on);
+
+    struct Worker
+    {
+        std::unique_ptr<CMyThread> thread;
+        std::atomic<bool> stop{false};
+    };
+    void StartWorker(Worker &worker);
+    void StopWorker(Worker &worker, const char *trace);
+
+    LoginQueues m_queues;
+    mutable QMutex m_alarmMutex;
+    std::deque<DeviceMessage> m_alarms;
+    std::atomic<uint8_t> m_autoModifyIp{0};
+    QMutex m_linkCheckMutex; // one start of the link-check worker at a time
+
+    Worker m_relogin;
+    Worker m_alarm;
+    Worker m_alarmLink;
+    Worker m_linkCheck;
+
+    static std::atomic<int> s_turnMs;
 };

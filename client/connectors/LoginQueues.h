@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMutex>
+
+#include <deque>
+
+// The two queues of devices that wait for a login: the immediate one is
+// served first, the deferred one when the immediate one is empty. A device
+// waits at most once: queueing it takes it out of both lists first. Any
+// thread may call.
+class LoginQueues
+{
+public:
+    void PushNow(int deviceId);
+    void PushLater(int deviceId);
+    void Remove(int deviceId);
+    // The front of the immediate queue, else of the deferred one; false when
+    // both are empty.
+    bool TakeNext(int &deviceId);
+    bool Empty() const;
+    std::deque<int> Now() const;
+    std::deque<int> Later() const;
+
+private:
+    void RemoveLocked(int deviceId);
+
+    mutable QMutex m_mutex;
+    std::deque<int> m_now;
+    std::deque<int> m_later;
+};

@@ -1,0 +1,219 @@
+// Device logins through the exports against the simulated fleet: adding by
+// address and by cloud serial, refusals and their retries, alarms, a device
+// that goes offline and comes back, the link check and removal.
+#include "LoginTestSupport.h"
+
+#include "FixedText.h"
+#include "Pardix.h"
+#include "api/CAppThread.h"
+
+#include <thread>
+
+using namespace logintest;
+
+namespace {
+
+class DeviceLogins : public LibraryFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartLibrary(
+            {SimDevice("127.0.5.31"), SimDevice("127.0.5.32"), SimDevice("127.0.5.33"), SimDevice("127.0.5.34")});
+    }
+    static int FleetId(const char *address) { return devsim::Fleet::instance().findByAddress(address, 34567); }
+    static Halvo_DeviceInfo Info(int deviceId)
+    {
+        Halvo_DeviceInfo d;
+        std::memset(&d, 0, sizeof d);
+        Halvo_Client_GetDeviceInfo(deviceId, &d);
+        return d;
+    }
+};
+
+TEST_F(DeviceLogins, DeviceAddedByAddressOrCloudSerialIsLoggedInAndReported)
+{
+    const int byAddress = AddByAddress("127.0.5.31");
+    ASSERT_GT(byAddress, 0);
+    const QByteArray key = "CLOUD532_" + SimDevice("127.0.5.32").mac.toLatin1();
+    const int bySerial = Halvo_Client_AddDeviceByID(key.constData(), "admin", "pw", HalvoVendor_Korvel, "by serial", 0);
+    ASSERT_GT(bySerial, 0);
+
+    for (const int id : {byAddress, bySerial}) {
+        EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1))) << "device " << id;
+        EXPECT_TRUE(WaitStatus(id, CLoginDeviceMdl::StatusLoggedIn)) << "device " << id;
+        const Halvo_DeviceInfo d = Info(id);
+        EXPECT_GT(d.LoginHandle, 0) << "device " << id;
+        EXPECT_EQ(d.AnalogChan, 2) << "the login reads the device's channels";
+    }
+    EXPECT_EQ(Info(bySerial).LoginType, HalvoLogin_CloudSerial);
+    EXPECT_EQ(devsim::Fleet::instance().sessions(FleetId("127.0.5.31")), 1);
+    EXPECT_EQ(devsim::Fleet::instance().sessions(FleetId("127.0.5.32")), 1);
+}
+
+// How the relogin worker treats each kind of refusal: refusals for good
+// stop after one attempt, every other failure retries through the deferred
+// queue until the device lets the client in.
+TEST_F(DeviceLogins, RefusedLoginsRetryOrStopByTheirResult)
+{
+    struct Case
+    {
+        const char *name;
+        const char *address;
+        std::function<void(devsim::Device &)> fault;
+        int result;
+        bool retried;
+    };
+    const Case cases[] = {
+        {"wrong password", "127.0.5.31", [](devsim::Device &d) { d.users[0].password = "other"; },
+         HALVO_CLIENT_ERROR_PASSWORD, false},
+        {"black list", "127.0.5.32", [](devsim::Device &d) { d.blacklisted = true; }, HALVO_CLIENT_ERROR_USER_BLACKLIST,
+         false},
+        {"unknown user", "127.0.5.33", [](devsim::Device &d) { d.users[0].name = "root"; },
+         HALVO_CLIENT_ERROR_USER_NOTEXIST, false},
+        {"offline", "127.0.5.34", [](devsim::Device &d) { d.faults.online = false; }, HALVO_CLIENT_ERROR_DEVICE_OFFLINE,
+         true},
+    };
+    std::vector<int> ids;
+    for (const Case &c : cases) {
+        devsim::Fleet::instance().update(FleetId(c.address), c.fault);
+        ids.push_back(AddByAddress(c.address));
+        ASSERT_GT(ids.back(), 0) << c.name;
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        // A retried device is attempted again and again; others once.
+        ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(ids[i], 0, true), c.retried ? 5 : 1)) << c.name;
+    }
+    std::this_thread::sleep_for(100ms); // twenty turns of the worker
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const int attempts = recorder.CountEvents(recorder.LoginEnded(ids[i], 0, true));
+        EXPECT_EQ(recorder.CountEvents(recorder.LoginEnded(ids[i], c.result)), attempts) << c.name;
+        if (c.retried) {
+            EXPECT_GT(attempts, 5) << c.name;
+        } else {
+            EXPECT_EQ(attempts, 1) << c.name;
+            const std::deque<int> later = Module()->Queues().Later();
+            EXPECT_EQ(std::count(later.begin(), later.end(), ids[i]), 0) << c.name << " stays out of the queues";
+        }
+    }
+    // The retried device gets in as soon as it is back.
+    devsim::Fleet::instance().setOnline(FleetId("127.0.5.34"), true);
+    EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(ids[3], 1)));
+}
+
+TEST_F(DeviceLogins, AlarmsOfTheDeviceArriveAsNotifications)
+{
+    const int id = AddByAddress("127.0.5.31");
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+    devsim::Fleet::instance().raiseAlarm(FleetId("127.0.5.31"), 1, 1, 1);
+    EXPECT_TRUE(recorder.WaitNote([&](const Recorder::Note &n) {
+        return n.code == TaskCode::DeviceAlarm && n.deviceId == id && n.p1 == 1 && n.p2 == 1;
+    })) << "notification 2 with the channel and the alarm type";
+}
+
+TEST_F(DeviceLogins, DeviceThatGoesOfflineIsReportedAndLoggedInAgainWhenBack)
+{
+    const int id = AddByAddress("127.0.5.31");
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+    const int handle = Info(id).LoginHandle;
+    // A connection that no device of the client holds.
+    uint8_t info[PARDIX_DEVICE_INFO_SIZE] = {};
+    int error = 0;
+    const int foreign = Pardix_Login("127.0.5.31", 34567, "admin", "pw", info, &error, 0);
+    ASSERT_GT(foreign, 0);
+
+    devsim::Fleet::instance().setOnline(FleetId("127.0.5.31"), false);
+    EXPECT_TRUE(WaitStatus(id, CLoginDeviceMdl::StatusDisconnected));
+    EXPECT_TRUE(recorder.WaitNote([&](const Recorder::Note &n) {
+        return n.code == TaskCode::DeviceStatus && n.deviceId == id && n.value1 == handle;
+    }));
+    EXPECT_TRUE(recorder.WaitNote([&](const Recorder::Note &n) {
+        return n.code == TaskCode::VideoEvent35 && n.value1 == foreign;
+    })) << "the unknown handle is reported on its own";
+
+    // The live-view handle answers the offline report with the logout of
+    // the lost connection.
+    TaskRecord logout = TaskRecord::zeroed();
+    logout.Code = TaskCode::LogoutDevice;
+    logout.Kind = TaskKind_Notify;
+    logout.DeviceId = id;
+    logout.Value1 = handle;
+    CAppThread::PostTask(logout);
+    EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, HALVO_CLIENT_ERROR_DEVICE_OFFLINE), 3))
+        << "retried while it is away";
+    EXPECT_EQ(Info(id).LoginHandle, 0);
+
+    devsim::Fleet::instance().setOnline(FleetId("127.0.5.31"), true);
+    EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1), 2));
+    EXPECT_TRUE(WaitStatus(id, CLoginDeviceMdl::StatusLoggedIn));
+    EXPECT_GT(Info(id).LoginHandle, 0);
+    Pardix_Logout(foreign);
+}
+
+TEST_F(DeviceLogins, LinkCheckQueuesEveryDeviceByItsPing)
+{
+    pinger->Answer({QStringLiteral("127.0.5.31")});
+    const int answering = AddByAddress("127.0.5.31");
+    const int silent = AddByAddress("127.0.5.32");
+    const QByteArray key = "CLOUD533_" + SimDevice("127.0.5.33").mac.toLatin1();
+    const int cloud = Halvo_Client_AddDeviceByID(key.constData(), "admin", "pw", HalvoVendor_Korvel, "cloud", 0);
+    for (const int id : {answering, silent, cloud})
+        ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1))) << id;
+    Halvo_Client_DeviceLoginOrLogout(answering, 0);
+    ASSERT_TRUE(WaitStatus(answering, CLoginDeviceMdl::StatusLoggedOut));
+
+    const size_t asked = pinger->Asked().size();
+    Module()->StartLinkCheck();
+    ASSERT_TRUE(Module()->WaitLinkCheck(5000));
+    std::vector<QString> hosts;
+    const std::vector<TablePinger::Ask> all = pinger->Asked();
+    for (const auto &a : std::vector<TablePinger::Ask>(all.begin() + long(asked), all.end())) {
+        EXPECT_EQ(a.timeoutMs, 200) << a.host.toStdString();
+        hosts.push_back(a.host);
+    }
+    EXPECT_EQ(hosts, (std::vector<QString>{"127.0.5.31", "127.0.5.32"})) << "the device without address is not pinged";
+    EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(answering, 1), 2)) << "logged in again by the link check";
+}
+
+TEST_F(DeviceLogins, RemovalWaitsForTheLogout)
+{
+    const int id = AddByAddress("127.0.5.31");
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+    // As the live-view handle does once the device's windows are closed,
+    // a little later on another thread.
+    std::thread closer;
+    CDataCenter::SetDeviceCloser([&closer](int deviceId) {
+        closer = std::thread([deviceId] {
+            std::this_thread::sleep_for(50ms);
+            TaskRecord logout = TaskRecord::zeroed();
+            logout.Code = TaskCode::LogoutDevice;
+            logout.Kind = TaskKind_Notify;
+            logout.DeviceId = deviceId;
+            logout.Value1 = -1;
+            CAppThread::PostTask(logout);
+        });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Halvo_Client_RemoveDevice(id), 1) << "the logout's result";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+    closer.join();
+    EXPECT_EQ(devsim::Fleet::instance().sessions(FleetId("127.0.5.31")), 0) << "logged out before the removal ended";
+    Halvo_DeviceInfo gone;
+    EXPECT_EQ(Halvo_Client_GetDeviceInfo(id, &gone), HALVO_CLIENT_ERROR_DEVICE_NOTEXIST);
+    EXPECT_EQ(Status(id), CLoginDeviceMdl::StatusNone);
+}
+
+TEST_F(DeviceLogins, LoginOfALoggedInDeviceAnswersAtOnce)
+{
+    const int id = AddByAddress("127.0.5.31");
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+    const int attempts = recorder.CountEvents(recorder.LoginEnded(id, 0, true));
+    Halvo_Client_DeviceLoginOrLogout(id, 1);
+    // The reply to request 202 carries 1 and no new connection is made.
+    EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1), attempts + 1));
+    EXPECT_EQ(devsim::Fleet::instance().sessions(FleetId("127.0.5.31")), 1);
+}
+
+} // namespace
