@@ -173,6 +173,7 @@ const std::vector<const Key *> &all()
         &MaxAlarmInfoNum,
         &UserMaxAlarmInfoNum,
         &LogSavingDays,
+        &MonitorAutoStream,
         &SelvaneDiskReserveSpace,
         &SelvaneFilePacketTime,
         &SelvaneOverWrite,

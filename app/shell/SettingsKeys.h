@@ -195,6 +195,9 @@ inline constexpr IntKey MaxAlarmInfoNum{"System/MaxAlarmInfoNum", 30000, File::A
 inline constexpr IntKey UserMaxAlarmInfoNum{"System/MaxAlarmInfoNum", 30000, File::User, Read::PerCall, &maxAlarmInfoNum};
 inline constexpr IntKey LogSavingDays{"System/LogSavingdays", 30, File::User, Read::PerCall};
 
+// Group Monitor (per-user file)
+inline constexpr BoolKey MonitorAutoStream{"Monitor/AutoStream", false, File::User, Read::PerCall};
+
 // Group Selvane (user file): the recording plan, also read by the library.
 inline constexpr IntKey SelvaneDiskReserveSpace{"Selvane/DiskReserveSpace", 5, File::User, Read::PerCall};
 inline constexpr IntKey SelvaneFilePacketTime{"Selvane/FilePacketTime", 60, File::User, Read::PerCall};
