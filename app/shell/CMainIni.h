@@ -181,6 +181,9 @@ public:
     static int getMaxAlarmInfoNum() { return value(SettingsKeys::UserMaxAlarmInfoNum); }
     static void setMaxAlarmInfoNum(int v) { setValue(SettingsKeys::UserMaxAlarmInfoNum, v); }
 
+    // Monitor (per-user file)
+    static bool getAutoStream() { return value(SettingsKeys::MonitorAutoStream); }
+
     // Selvane (per-user file)
     static int getSelvaneDiskReserveSpace() { return value(SettingsKeys::SelvaneDiskReserveSpace); }
     static void setSelvaneDiskReserveSpace(int v) { setValue(SettingsKeys::SelvaneDiskReserveSpace, v); }

@@ -152,6 +152,7 @@ std::vector<Getter> defaultsTable(const QString &userFolder)
         {"Selvane/OverWrite", [] { return QVariant(C::getSelvaneOverWrite()); }, true},
         {"Selvane/AlarmRecordDelayTime", [] { return QVariant(C::getSelvaneAlarmRecordDelayTime()); }, 10},
         {"Selvane/DiskNo", [] { return QVariant(C::getSelvaneDiskNo()); }, ""},
+        {"Monitor/AutoStream", [] { return QVariant(C::getAutoStream()); }, false},
     };
 }
 
