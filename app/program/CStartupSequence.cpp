@@ -1,0 +1,193 @@
+#include "CStartupSequence.h"
+
+#include "CAppVersionInfo.h"
+#include "CAutoCapture.h"
+#include "CCrashHandler.h"
+#include "CFuncWidgetManager.h"
+#include "CLoginDlg.h"
+#include "CMainIni.h"
+#include "CMessageBox.h"
+#include "CSingleInstance.h"
+#include "CSkinManager.h"
+#include "CTorvinMainWidget.h"
+#include "ClientServices.h"
+#include "FancyMessageBox.h"
+
+#include "AppPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QTranslator>
+#include <QtDebug>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool startAgain(const QString &program, int waitMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(CSingleInstance::RestartVariable), QString::number(waitMs));
+    process.setProcessEnvironment(env);
+    return process.startDetached();
+}
+
+std::unique_ptr<QSplashScreen> splash(const QString &picture, const QString &text)
+{
+    const QPixmap pixmap(picture);
+    if (pixmap.isNull())
+        return nullptr;
+    auto screen = std::make_unique<QSplashScreen>(pixmap);
+    screen->show();
+    screen->showMessage(text, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
+    return screen;
+}
+
+} // namespace
+
+CStartupSequence::CStartupSequence()
+    : CStartupSequence(Seams{[](CLoginDlg &dlg) { return dlg.exec(); }, [](CTorvinMainWidget &) { return qApp->exec(); },
+                             &startAgain})
+{
+}
+
+CStartupSequence::CStartupSequence(Seams seams) : m_seams(std::move(seams)) {}
+
+QString CStartupSequence::applicationName(const QString &programPath)
+{
+    const int slash = programPath.lastIndexOf(QLatin1Char('/'));
+    const int exe = programPath.lastIndexOf(QLatin1String(".exe"));
+    const int start = slash + 1;
+    return exe >= start ? programPath.mid(start, exe - start) : programPath.mid(start);
+}
+
+void CStartupSequence::note(const QString &step)
+{
+    m_trace.append(step);
+}
+
+int CStartupSequence::run(QApplication &app)
+{
+    const QString appFolder = QCoreApplication::applicationDirPath();
+    const QString programPath = QCoreApplication::applicationFilePath();
+    const QString appName = applicationName(programPath);
+    QCoreApplication::setApplicationName(appName);
+    // The crash report names the program as it is known from here on.
+    prepareCrashReport(AppPaths::inDataRoot(QStringLiteral("CrashDumpFile.dmp")),
+                       AppPaths::inAppDir(QStringLiteral("Pellan")), crashReportArguments());
+
+    const QString language = CMainIni::getLanguage();
+    QTranslator program, qt;
+    if (program.load(AppPaths::inAppDir(QStringLiteral("translations/") + language + QStringLiteral(".qm"))))
+        QCoreApplication::installTranslator(&program);
+    if (qt.load(AppPaths::inAppDir(QStringLiteral("translations/") + language + QStringLiteral("_Qt.qm"))))
+        QCoreApplication::installTranslator(&qt);
+    QCoreApplication::addLibraryPath(appFolder + QStringLiteral("/plugins"));
+    CSkinManager::loadSkin();
+    const QString skin = CSkinManager::skinPath();
+    QApplication::setWindowIcon(QIcon(skin + QStringLiteral("/icons/torvin.png")));
+    app.setStyleSheet(CSkinManager::loadStyleSheet());
+    QFont font = QApplication::font();
+    font.setPointSize(CMainIni::getFontSize());
+    font.setFamily(CMainIni::getFont());
+    QApplication::setFont(font);
+    FancyMessageBox::init();
+    note(QStringLiteral("styled"));
+
+    CSingleInstance guard(appName);
+    if (!guard.tryAcquire(CSingleInstance::restartWaitMs())) {
+        note(QStringLiteral("refused"));
+        CMessageBox::information(nullptr, QString(), CSingleInstance::runningText(appName),
+                                 QCoreApplication::translate("main", "OK"));
+        return 0;
+    }
+    note(QStringLiteral("guarded"));
+
+    const auto &services = ClientServices::current();
+    if (services.start)
+        services.start();
+    CAppVersionInfo::setUpdateCheck(services.checkAppUpdate);
+
+    CLoginDlg login;
+    bool loggedIn = CMainIni::getAutoLogin() && login.onAccept();
+    if (!loggedIn)
+        loggedIn = m_seams.execLogin(login) == QDialog::Accepted;
+    note(loggedIn ? QStringLiteral("logged in") : QStringLiteral("login cancelled"));
+
+    if (loggedIn) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        auto loading = splash(skin + QStringLiteral("/logos/logo.png"), QCoreApplication::translate("main", "Loading"));
+        CFuncWidgetManager *factory = CFuncWidgetManager::Instance();
+        QObject::connect(factory, &CFuncWidgetManager::closeAllWidget, &app, &QApplication::closeAllWindows);
+        const Qt::WindowFlags flags =
+            CMainIni::getHasFrame() ? Qt::WindowFlags() : Qt::WindowFlags(Qt::FramelessWindowHint);
+        auto *window = new CTorvinMainWidget(nullptr, flags, 0);
+        note(QStringLiteral("main window"));
+        if (services.loadLocalDevices)
+            services.loadLocalDevices();
+        if (services.loadViewProjects)
+            services.loadViewProjects();
+        window->setWindowTitle(appName);
+        window->setMinimumSize(CMainIni::getMinimizeSize());
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            window->setMaximumSize(screen->availableGeometry().size());
+            const QSize size = CMainIni::getWindowSize();
+            const QSize desktop = screen->virtualSize();
+            window->setGeometry((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2,
+                                size.width(), size.height());
+        }
+        window->showByWindowState(CMainIni::getWindowStatus());
+        if (loading)
+            loading->finish(window);
+        QObject::connect(factory, &CFuncWidgetManager::activated, window, &CTorvinMainWidget::OnSystemTrayClicked);
+
+        Halvo_UserInfo user;
+        std::memset(&user, 0, sizeof user);
+        if (services.getLoginedUser)
+            services.getLoginedUser(&user);
+        CAutoCapture::Instance()->onAutoCapture(CMainIni::getAutoCapture(), CMainIni::getAutoCaptureTime());
+        note(QStringLiteral("running"));
+        m_exitCode = m_seams.runLoop(*window);
+        note(QStringLiteral("loop ended %1").arg(m_exitCode));
+        delete window;
+    } else {
+        m_exitCode = 0;
+    }
+
+    shutDown(programPath);
+    guard.release();
+    return 0;
+}
+
+void CStartupSequence::shutDown(const QString &programPath)
+{
+    auto leaving = splash(CSkinManager::skinPath() + QStringLiteral("/logos/logoout.png"),
+                          QCoreApplication::translate("main", "Logouting"));
+    CAutoCapture::UnInstance();
+    note(QStringLiteral("CAutoCapture::UnInstance"));
+    const auto &services = ClientServices::current();
+    // The version thread may still ask the library: it asks no more.
+    CAppVersionInfo::setUpdateCheck(nullptr);
+    if (services.stop)
+        services.stop();
+    note(QStringLiteral("CGlobalLogic::UnInstance"));
+    qDebug() << "CMainIni::saveData" << "before";
+    CMainIni::saveData();
+    note(QStringLiteral("CMainIni::saveData"));
+    qDebug() << "CFuncWidgetManager::UnInstance" << "before";
+    CFuncWidgetManager::UnInstance();
+    note(QStringLiteral("CFuncWidgetManager::UnInstance"));
+    if (leaving)
+        leaving->close();
+    if (m_exitCode == RestartCode) {
+        m_seams.restart(programPath, RestartWaitMs);
+        note(QStringLiteral("restarted"));
+    }
+}

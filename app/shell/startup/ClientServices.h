@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CAppVersionInfo.h"
+#include "HalvoClient.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// What the program's frame (start-up, login dialog, main window, page
+// factory, automatic capture) asks of the client facade, as one replaceable
+// table. The program binds it to the facade; tests put a scripted table in
+// its place and see every call. A missing entry counts as a refusal.
+struct ClientServices
+{
+    struct PlayingWindow
+    {
+        int window = 0;
+        int device = 0;
+        int channel = 0;
+    };
+
+    // Creates the facade (and with it the library) / releases it.
+    std::function<void()> start;
+    std::function<void()> stop;
+
+    std::function<int(const QByteArray &user, const QByteArray &password, int type, const QByteArray &server)>
+        userLogin;
+    std::function<int()> getPlatformCap;
+    std::function<QString(int result)> getErrorText;
+    std::function<bool(Halvo_UserInfo *user)> getLoginedUser;
+    std::function<bool(int right)> getUserPower;
+
+    std::function<void()> loadLocalDevices;
+    std::function<void()> loadViewProjects;
+    std::function<void(bool enable)> enableAutoModDeviceIP;
+
+    std::function<void()> stopAllRecord;
+    std::function<void(int firstWindow)> closeAllVideo;
+    std::function<void()> stopAllPlayback;
+
+    std::function<int(UpdateRecord *info)> checkAppUpdate;
+
+    std::function<std::vector<PlayingWindow>()> playingWindows;
+    std::function<bool(int device, Halvo_DeviceInfo *info)> getDeviceInfo;
+    std::function<QString()> getCapturePath;
+    std::function<int(int window, int ignored, const QByteArray &path)> captureByWnd;
+
+    static ClientServices &current();
+    static void setCurrent(const ClientServices &services);
+};
