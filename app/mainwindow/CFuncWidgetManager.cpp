@@ -77,7 +77,7 @@ CFuncWidgetManager::~CFuncWidgetManager()
 
 QWidget *CFuncWidgetManager::getFuncWidget(int id)
 {
-    QWidget *page = m_pages.value(id);
+    QWidget *page = m_pages.value(id).data();
     if (!page) {
         const auto maker = makers().value(id);
         if (!maker)

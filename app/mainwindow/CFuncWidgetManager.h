@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -62,7 +63,7 @@ private:
     ~CFuncWidgetManager() override;
 
     QList<CTorvinMainWidget *> m_detached;
-    QMap<int, QWidget *> m_pages;
+    QMap<int, QPointer<QWidget>> m_pages;
     bool m_liveOpen[4] = {false, false, false, false};
     QAction *m_hideAlarmTip = nullptr;
     QSystemTrayIcon *m_tray = nullptr;

@@ -5,6 +5,9 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
+class QMimeData;
 class QToolButton;
 
 // One tab of the main tab bar: a checkable picture button with its title and

@@ -9,6 +9,7 @@
 class CMainTab;
 class QButtonGroup;
 class QHBoxLayout;
+class QMimeData;
 class QToolButton;
 
 // The 80-pixel band at the top of a main window: its title bar and the row

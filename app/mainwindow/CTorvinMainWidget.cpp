@@ -119,6 +119,21 @@ CTorvinMainWidget::CTorvinMainWidget(QWidget *parent, Qt::WindowFlags flags, int
     m_stack->setCurrentIndex(0);
 }
 
+CTorvinMainWidget::~CTorvinMainWidget()
+{
+    // The pages belong to the page factory for the whole run: a window that
+    // goes (a detached one at the confirmed close) must not take them along.
+    disconnect(m_stack, nullptr, this, nullptr);
+    for (const sTabInfo &info : std::as_const(m_functions)) {
+        QWidget *page = info.grabWidget;
+        if (page && page != m_home && stackIndexOf(page) >= 0) {
+            m_stack->removeWidget(page);
+            page->hide();
+            page->setParent(nullptr);
+        }
+    }
+}
+
 void CTorvinMainWidget::registerFunctions()
 {
     Halvo_UserInfo user;

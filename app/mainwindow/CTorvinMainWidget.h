@@ -28,6 +28,7 @@ public:
     static void setLogSink(LogSink sink);
 
     explicit CTorvinMainWidget(QWidget *parent = nullptr, Qt::WindowFlags flags = {}, int kind = 0);
+    ~CTorvinMainWidget() override;
 
     int addFunction(int id, const QString &tabName, const QIcon &icon, bool addTabNow, bool bClose);
     int addFunctionPage(QWidget *page, const QString &tabName, const QIcon &icon, bool addTabNow, bool bClose,
