@@ -1,0 +1,208 @@
+#include "CStartupSequence.h"
+
+#include "CFuncWidgetManager.h"
+#include "CLoginDlg.h"
+#include "CMainIni.h"
+#include "CMessageBox.h"
+#include "CSingleInstance.h"
+#include "CTorvinMainWidget.h"
+#include "ClientServices.h"
+#include "StringCipher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// The start-up over a scripted client table that records every call, with
+// the login, the event loop and the restart answered by the test.
+class StartupSequenceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        calls.clear();
+        boxes.clear();
+        restarts.clear();
+        loggedIn = windowVisible = false;
+        QFile::remove(CMainIni::appSettingsPath());
+        CMainIni::resetForTest();
+        ClientServices s;
+        s.start = [this] { calls << "start"; };
+        s.stop = [this] { calls << "stop"; };
+        s.getPlatformCap = [] { return 3; };
+        s.userLogin = [this](const QByteArray &user, const QByteArray &password, int, const QByteArray &) {
+            calls << "userLogin";
+            loggedIn = user == "admin" && password == "admin";
+            return loggedIn ? 1 : -7;
+        };
+        s.getErrorText = [](int) { return QStringLiteral("Invalid Password"); };
+        s.getLoginedUser = [this](Halvo_UserInfo *user) {
+            calls << "getLoginedUser";
+            std::memset(user, 0, sizeof *user);
+            std::strcpy(user->Name, "admin");
+            return loggedIn;
+        };
+        s.getUserPower = [](int) { return true; };
+        s.loadLocalDevices = [this] { calls << "loadLocalDevices"; };
+        s.loadViewProjects = [this] { calls << "loadViewProjects"; };
+        ClientServices::setCurrent(s);
+        CMessageBox::setExecHook([this](CMessageBox &box) {
+            boxes << box.textLabel()->text();
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        CMessageBox::setExecHook(nullptr);
+        ClientServices::setCurrent(ClientServices());
+    }
+
+    CStartupSequence::Seams seams(const char *password, int loopCode)
+    {
+        CStartupSequence::Seams s;
+        s.execLogin = [this, password](CLoginDlg &dialog) {
+            calls << "login dialog";
+            if (!password)
+                return int(QDialog::Rejected);
+            dialog.show();
+            dialog.userNameEdit()->setText(QStringLiteral("admin"));
+            dialog.passwordEdit()->setText(QLatin1String(password));
+            dialog.onAccept();
+            return dialog.result();
+        };
+        s.runLoop = [this, loopCode](CTorvinMainWidget &window) {
+            calls << "loop";
+            windowVisible = window.isVisible();
+            windowTitle = window.windowTitle();
+            return loopCode;
+        };
+        s.restart = [this](const QString &program, int waitMs) {
+            restarts << program;
+            restartWait = waitMs;
+            return true;
+        };
+        return s;
+    }
+
+    QStringList calls;
+    QStringList boxes;
+    QStringList restarts;
+    int restartWait = 0;
+    bool loggedIn = false;
+    bool windowVisible = false;
+    QString windowTitle;
+};
+
+} // namespace
+
+TEST_F(StartupSequenceTest, StartAndShutDownInOrder)
+{
+    struct Case
+    {
+        const char *name;
+        const char *password; // null: the operator leaves
+        int loopCode;
+        QStringList calls;
+        int restarts;
+    } cases[] = {
+        {"login and quit",
+         "admin",
+         0,
+         {"start", "login dialog", "userLogin", "getLoginedUser", "loadLocalDevices", "loadViewProjects",
+          "getLoginedUser", "loop", "stop"},
+         0},
+        {"login cancelled", nullptr, 0, {"start", "login dialog", "stop"}, 0},
+        {"restart on 799",
+         "admin",
+         799,
+         {"start", "login dialog", "userLogin", "getLoginedUser", "loadLocalDevices", "loadViewProjects",
+          "getLoginedUser", "loop", "stop"},
+         1},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        CStartupSequence sequence(seams(c.password, c.loopCode));
+        EXPECT_EQ(sequence.run(*qApp), 0) << c.name;
+        EXPECT_EQ(calls.join(QLatin1Char(',')), c.calls.join(QLatin1Char(','))) << c.name;
+        EXPECT_EQ(sequence.exitCode(), c.loopCode) << c.name;
+        // The shut-down runs in its order after a login and after a cancel.
+        const QStringList tail = sequence.trace().mid(sequence.trace().indexOf(QStringLiteral("CAutoCapture::UnInstance")));
+        QStringList expected{QStringLiteral("CAutoCapture::UnInstance"), QStringLiteral("CGlobalLogic::UnInstance"),
+                             QStringLiteral("CMainIni::saveData"), QStringLiteral("CFuncWidgetManager::UnInstance")};
+        if (c.restarts)
+            expected << QStringLiteral("restarted");
+        EXPECT_EQ(tail, expected) << c.name;
+        ASSERT_EQ(restarts.size(), c.restarts) << c.name;
+        if (c.restarts) {
+            EXPECT_EQ(restarts[0], QCoreApplication::applicationFilePath()) << c.name;
+            EXPECT_EQ(restartWait, CStartupSequence::RestartWaitMs) << c.name;
+        }
+        if (c.password) {
+            EXPECT_TRUE(windowVisible) << c.name;
+            EXPECT_EQ(windowTitle, QCoreApplication::applicationName()) << c.name;
+        }
+        // The guard was let go: the next start gets through.
+        CSingleInstance next(QCoreApplication::applicationName());
+        EXPECT_TRUE(next.tryAcquire()) << c.name;
+        restarts.clear();
+    }
+}
+
+TEST_F(StartupSequenceTest, SilentLoginFallsBackToTheDialog)
+{
+    struct Case
+    {
+        const char *name;
+        const char *remembered;
+        bool dialogShown;
+    } cases[] = {{"silent login succeeds", "admin", false}, {"silent login refused", "wrong", true}};
+    for (const Case &c : cases) {
+        SetUp();
+        CMainIni::setAutoLogin(true);
+        QString cipher;
+        ASSERT_TRUE(EncryptUserPassword(QLatin1String(c.remembered), cipher));
+        CMainIni::setLoginConfig(QStringLiteral("admin"), cipher, 0);
+        CMainIni::setSavePassword(true);
+        CStartupSequence sequence(seams("admin", 0));
+        sequence.run(*qApp);
+        EXPECT_EQ(calls.contains(QStringLiteral("login dialog")), c.dialogShown) << c.name;
+        EXPECT_TRUE(calls.contains(QStringLiteral("loop"))) << c.name;
+    }
+}
+
+TEST_F(StartupSequenceTest, SecondInstanceIsRefused)
+{
+    CSingleInstance running(QCoreApplication::applicationName());
+    ASSERT_TRUE(running.tryAcquire());
+    CStartupSequence sequence(seams("admin", 0));
+    EXPECT_EQ(sequence.run(*qApp), 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QCoreApplication::applicationName() + QStringLiteral(" is running"));
+    EXPECT_TRUE(calls.isEmpty()); // the library was never started
+    EXPECT_TRUE(sequence.trace().contains(QStringLiteral("refused")));
+}
+
+TEST(StartupSequence, ApplicationNameOfTheProgramPath)
+{
+    struct Case
+    {
+        const char *path;
+        const char *name;
+    } cases[] = {
+        {"/opt/torvin/Torvin", "Torvin"},
+        {"C:/Torvin/Torvin.exe", "Torvin"},
+        {"C:/Torvin/TORVIN.EXE", "TORVIN.EXE"},
+        {"/a.exe/b/Torvin", "Torvin"},
+        {"Torvin.exe", "Torvin"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CStartupSequence::applicationName(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
+}
