@@ -60,8 +60,8 @@ CMainTabBar::CMainTabBar(QWidget *parent) : CTitleBar(parent)
     m_layout->addWidget(logo);
     m_layout->addWidget(container);
 
-    m_hiddenButton = barButton(this, "BtnHidenTabs", QSize(20, 40), skin + QStringLiteral("/buttons/arrowdown.png"),
-                               QSize(20, 20));
+    m_hiddenButton =
+        barButton(this, "BtnHidenTabs", QSize(20, 40), skin + QStringLiteral("/buttons/arrowdown.png"), QSize(20, 20));
     m_hiddenButton->hide();
     m_layout->addWidget(m_hiddenButton);
     m_updateButton =
@@ -262,7 +262,8 @@ void CMainTabBar::onShowHidenTab()
 void CMainTabBar::onSkin()
 {
     QMenu menu;
-    const QStringList skins = QDir(AppPaths::inAppDir(QStringLiteral("skin"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList skins =
+        QDir(AppPaths::inAppDir(QStringLiteral("skin"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : skins) {
         QAction *action = menu.addAction(tr(name.toUtf8().constData()));
         action->setCheckable(true);
@@ -277,9 +278,9 @@ void CMainTabBar::onSelectSkin(const QString &name)
     if (name == CMainIni::getTheme())
         return;
     CMainIni::setTheme(name);
-    const int answer = CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                                             tr("Do you want to restart this application immediately?"), tr("Yes"),
-                                             tr("No"));
+    const int answer =
+        CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
+                              tr("Do you want to restart this application immediately?"), tr("Yes"), tr("No"));
     if (answer == 0)
         QCoreApplication::exit(799);
 }

@@ -21,8 +21,8 @@ class CMainTabBar : public CTitleBar
 public:
     explicit CMainTabBar(QWidget *parent);
 
-    int addTab(const QString &tabName, const QIcon &icon = QIcon(), bool bClose = false,
-               QWidget *grabWidget = nullptr, int id = -1);
+    int addTab(const QString &tabName, const QIcon &icon = QIcon(), bool bClose = false, QWidget *grabWidget = nullptr,
+               int id = -1);
     void removeTab(int id, bool release);
     bool selectTab(int id);
     bool hasTab(int id) const { return m_tabs.contains(id); }

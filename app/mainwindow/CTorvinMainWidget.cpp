@@ -312,8 +312,8 @@ int CTorvinMainWidget::queryClose()
 {
     if (m_kind != 0)
         return 0;
-    const QString text = QStringLiteral("%1 %2?").arg(tr("Do you want to close"),
-                                                      CAppVersionInfo::Instance()->getVersionInfo().appName);
+    const QString text =
+        QStringLiteral("%1 %2?").arg(tr("Do you want to close"), CAppVersionInfo::Instance()->getVersionInfo().appName);
     const int answer = CMessageBox::question(this, tr("Prompt"), text, tr("Yes"), tr("No"), QString(), 0, -1);
     return answer == 0 ? 2 : 1;
 }

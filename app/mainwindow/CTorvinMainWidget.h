@@ -31,8 +31,7 @@ public:
     ~CTorvinMainWidget() override;
 
     int addFunction(int id, const QString &tabName, const QIcon &icon, bool addTabNow, bool bClose);
-    int addFunctionPage(QWidget *page, const QString &tabName, const QIcon &icon, bool addTabNow, bool bClose,
-                        int id);
+    int addFunctionPage(QWidget *page, const QString &tabName, const QIcon &icon, bool addTabNow, bool bClose, int id);
     int windowKind() const { return m_kind; }
     void showByWindowState(int state);
 

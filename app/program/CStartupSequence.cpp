@@ -53,8 +53,8 @@ std::unique_ptr<QSplashScreen> splash(const QString &picture, const QString &tex
 } // namespace
 
 CStartupSequence::CStartupSequence()
-    : CStartupSequence(Seams{[](CLoginDlg &dlg) { return dlg.exec(); }, [](CTorvinMainWidget &) { return qApp->exec(); },
-                             &startAgain})
+    : CStartupSequence(Seams{[](CLoginDlg &dlg) { return dlg.exec(); },
+                             [](CTorvinMainWidget &) { return qApp->exec(); }, &startAgain})
 {
 }
 
@@ -178,10 +178,12 @@ void CStartupSequence::shutDown(const QString &programPath)
     if (services.stop)
         services.stop();
     note(QStringLiteral("CGlobalLogic::UnInstance"));
-    qDebug() << "CMainIni::saveData" << "before";
+    qDebug() << "CMainIni::saveData"
+             << "before";
     CMainIni::saveData();
     note(QStringLiteral("CMainIni::saveData"));
-    qDebug() << "CFuncWidgetManager::UnInstance" << "before";
+    qDebug() << "CFuncWidgetManager::UnInstance"
+             << "before";
     CFuncWidgetManager::UnInstance();
     note(QStringLiteral("CFuncWidgetManager::UnInstance"));
     if (leaving)

@@ -199,8 +199,8 @@ bool CLoginDlg::onAccept()
     const int type = row < 0 ? 0 : m_type->itemData(row).toInt();
     const QString server = type == 1 ? CMainIni::getCloudUrl() : QString();
     const auto &services = ClientServices::current();
-    const int result =
-        services.userLogin ? services.userLogin(user.toLocal8Bit(), password.toLocal8Bit(), type, server.toLocal8Bit())
+    const int result = services.userLogin
+                           ? services.userLogin(user.toLocal8Bit(), password.toLocal8Bit(), type, server.toLocal8Bit())
                            : 0;
     if (result != 1) {
         FancyMessageBox::showMessage(services.getErrorText ? services.getErrorText(result) : QString::number(result));

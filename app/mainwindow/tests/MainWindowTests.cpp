@@ -1,4 +1,6 @@
+#include "CButtonPanel.h"
 #include "CDropWidget.h"
+#include "CFunToolButton.h"
 #include "CFuncWidgetManager.h"
 #include "CHomeWidget.h"
 #include "CMainTab.h"
@@ -7,8 +9,6 @@
 #include "CTorvinMainBackWidget.h"
 #include "CTorvinMainWidget.h"
 #include "ClientServices.h"
-#include "CButtonPanel.h"
-#include "CFunToolButton.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -368,8 +368,8 @@ TEST(MainBackWidget, BorderRegionsAndLeftEdgeLimit)
         QPoint point;
         int region;
     } cases[] = {
-        {{600, 400}, 0}, {{0, 400}, 2},   {{3, 400}, 2},   {{4, 400}, 0},    {{1199, 400}, 3},
-        {{600, 0}, 4},   {{600, 799}, 5}, {{0, 0}, 6},     {{0, 799}, 7},    {{1199, 0}, 8},
+        {{600, 400}, 0},  {{0, 400}, 2},    {{3, 400}, 2},    {{4, 400}, 0}, {{1199, 400}, 3},
+        {{600, 0}, 4},    {{600, 799}, 5},  {{0, 0}, 6},      {{0, 799}, 7}, {{1199, 0}, 8},
         {{1199, 799}, 9}, {{1197, 797}, 9}, {{1196, 796}, 0},
     };
     for (const Case &c : cases)

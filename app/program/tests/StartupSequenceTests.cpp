@@ -134,7 +134,8 @@ TEST_F(StartupSequenceTest, StartAndShutDownInOrder)
         EXPECT_EQ(calls.join(QLatin1Char(',')), c.calls.join(QLatin1Char(','))) << c.name;
         EXPECT_EQ(sequence.exitCode(), c.loopCode) << c.name;
         // The shut-down runs in its order after a login and after a cancel.
-        const QStringList tail = sequence.trace().mid(sequence.trace().indexOf(QStringLiteral("CAutoCapture::UnInstance")));
+        const QStringList tail =
+            sequence.trace().mid(sequence.trace().indexOf(QStringLiteral("CAutoCapture::UnInstance")));
         QStringList expected{QStringLiteral("CAutoCapture::UnInstance"), QStringLiteral("CGlobalLogic::UnInstance"),
                              QStringLiteral("CMainIni::saveData"), QStringLiteral("CFuncWidgetManager::UnInstance")};
         if (c.restarts)
@@ -197,11 +198,8 @@ TEST(StartupSequence, ApplicationNameOfTheProgramPath)
         const char *path;
         const char *name;
     } cases[] = {
-        {"/opt/torvin/Torvin", "Torvin"},
-        {"C:/Torvin/Torvin.exe", "Torvin"},
-        {"C:/Torvin/TORVIN.EXE", "TORVIN.EXE"},
-        {"/a.exe/b/Torvin", "Torvin"},
-        {"Torvin.exe", "Torvin"},
+        {"/opt/torvin/Torvin", "Torvin"}, {"C:/Torvin/Torvin.exe", "Torvin"}, {"C:/Torvin/TORVIN.EXE", "TORVIN.EXE"},
+        {"/a.exe/b/Torvin", "Torvin"},    {"Torvin.exe", "Torvin"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CStartupSequence::applicationName(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;

@@ -63,7 +63,8 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
         ASSERT_TRUE(child.waitForFinished(10000)) << c.how;
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << c.how;
         EXPECT_EQ(child.exitCode(), 255) << c.how; // -1
-        EXPECT_TRUE(child.readAllStandardError().contains("App torvin_crash_child Crashed, Report Error Exception Code:"))
+        EXPECT_TRUE(
+            child.readAllStandardError().contains("App torvin_crash_child Crashed, Report Error Exception Code:"))
             << c.how;
 
         QFile dump(AppPaths::inDataRoot(QStringLiteral("CrashDumpFile.dmp")));
@@ -214,9 +215,8 @@ TEST(AppVersionInfo, StartsTheUpdateProgramOnlyForAnAcceptableOffer)
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
-        const QString path =
-            writeVersionFile(dir, QByteArray("[info]\nversion=V3.1.2.7.9\nupdatable=") +
-                                      (c.updatable ? "true" : "false") + "\n");
+        const QString path = writeVersionFile(dir, QByteArray("[info]\nversion=V3.1.2.7.9\nupdatable=") +
+                                                       (c.updatable ? "true" : "false") + "\n");
         CAppVersionInfo info(path);
         CAppVersionInfo::setUpdateCheck([&c](UpdateRecord *record) {
             std::strcpy(record->Version, "4.20.5.6");
