@@ -26,7 +26,7 @@ void IconButton::paintEvent(QPaintEvent *)
 
 void IconButton::animateShow(bool visible)
 {
-    auto *animation = new QPropertyAnimation(this, "fader");
+    auto *animation = new QPropertyAnimation(this, "fader", this);
     animation->setDuration(FadeMs);
     animation->setEndValue(visible ? 1.0f : 0.0f);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
