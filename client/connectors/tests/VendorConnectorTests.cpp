@@ -308,8 +308,13 @@ TEST_F(VendorConnectorTest, DahuaPlayTypeFollowsTheStream)
         ASSERT_TRUE(cap.waitCount(1));
         const auto clip = devsim::Clip::load(devsim::clipPath(false, k.clip), false);
         ASSERT_TRUE(clip);
-        const auto &f = clip->frames()[0];
-        EXPECT_EQ(cap.take()[0].data, QByteArray(clip->frameData(0), f.length)) << "the stream starts with its clip";
+        // Frames sent before the data callback was set are gone; the first one
+        // that arrives is still a frame of the stream's clip.
+        const QByteArray first = cap.take()[0].data;
+        bool ofClip = false;
+        for (size_t i = 0; i < clip->frames().size() && !ofClip; ++i)
+            ofClip = first == QByteArray(clip->frameData(i), clip->frames()[i].length);
+        EXPECT_TRUE(ofClip) << "a frame of the " << (k.clip ? "sub" : "main") << " stream's clip";
         EXPECT_TRUE(c->DisconnectChanel(play, 0, 0));
     }
     EXPECT_EQ(c->ConnectChanel(h, 4, 0, 0, &Capture::onData, nullptr), 0) << "the DVR has channels 0-3";
@@ -659,7 +664,15 @@ TEST_F(VendorConnectorTest, StreamsDecodeThroughEachVendorsPlayer)
         Capture cap;
         const int play = c->ConnectChanel(h, 0, k.stream, 0, &Capture::onData, &cap);
         ASSERT_GT(play, 0);
+        // Enough pictures after the first key frame that arrived.
         ASSERT_TRUE(cap.waitCount(30));
+        size_t key = 0;
+        for (const auto &chunk : cap.take()) {
+            if (hasKeyUnit(chunk.data))
+                break;
+            ++key;
+        }
+        ASSERT_TRUE(cap.waitCount(key + 30));
         c->DisconnectChanel(play, 0, 0);
         const auto chunks = cap.take();
         int w = 0, hgt = 0;
