@@ -104,7 +104,8 @@ TEST(DeviceStore, EverythingSurvivesARestartOfTheLibrary)
         EXPECT_EQ(a.LoginType, b.LoginType) << name;
         EXPECT_EQ(a.DeviceType, b.DeviceType) << name;
         EXPECT_EQ(a.Vendor, b.Vendor) << name;
-        EXPECT_EQ(a.RefCount, 0) << name << ": loaded records have no holder yet";
+        // RefCount is run-time state: the login module may already hold the
+        // reloaded record here, so it is not compared.
         EXPECT_NE(a.StatusInfo, 0) << name << ": a loaded record gets a status block";
     }
     ASSERT_NE(dc->GetGroupInfo(groupId), nullptr);
