@@ -1,0 +1,133 @@
+#include "CGlobalLogic.h"
+
+#include "CAlarmSoundEffect.h"
+#include "CSqlLogManager.h"
+#include "FancyMessageBox.h"
+
+#include <QMetaType>
+
+namespace {
+
+CGlobalLogic *s_instance = nullptr;
+
+FacadeEnvironment &nextEnvironment()
+{
+    static FacadeEnvironment environment = FacadeEnvironment::standard();
+    return environment;
+}
+
+} // namespace
+
+FacadeEnvironment FacadeEnvironment::standard()
+{
+    FacadeEnvironment env;
+    env.api = HalvoApi::library();
+    env.addLog = [](const Halvo_LogInfo &entry) { CSqlLogManager::Instance()->addLog(entry); };
+    env.setLogSavingDays = [](int days) { CSqlLogManager::Instance()->setLogSavingDays(days); };
+    env.toast = [](const QString &text) { FancyMessageBox::postMessage(text); };
+    env.soundFactory = CAlarmSoundEffect::factory();
+    env.now = [] { return QDateTime::currentDateTime(); };
+    // Until the device tree's models answer, every channel counts as online.
+    env.isChannelOnline = [](long, int) { return 1; };
+    return env;
+}
+
+CGlobalLogic *CGlobalLogic::Instance()
+{
+    if (!s_instance)
+        s_instance = new CGlobalLogic(nextEnvironment());
+    return s_instance;
+}
+
+void CGlobalLogic::UnInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void CGlobalLogic::setEnvironment(const FacadeEnvironment &environment)
+{
+    nextEnvironment() = environment;
+}
+
+void CGlobalLogic::resetEnvironment()
+{
+    nextEnvironment() = FacadeEnvironment::standard();
+}
+
+CGlobalLogic::CGlobalLogic(const FacadeEnvironment &environment)
+    : QObject(nullptr), m_env(environment), m_alarmOutBuffer(std::make_unique<std::array<char, AlarmOutBufferSize>>())
+{
+    m_alarmOutBuffer->fill(0);
+
+    qRegisterMetaType<Halvo_LanDeviceInfo>("Halvo_LanDeviceInfo");
+    qRegisterMetaType<Halvo_DeviceInfo>("Halvo_DeviceInfo");
+    qRegisterMetaType<Halvo_DeviceGroupInfo>("Halvo_DeviceGroupInfo");
+    qRegisterMetaType<Halvo_UserInfo>("Halvo_UserInfo");
+    qRegisterMetaType<Halvo_AIFaceInfo_CV_Face *>("Halvo_AIFaceInfo_CV_Face*");
+    qRegisterMetaType<unsigned char *>("unsigned char*");
+    qRegisterMetaType<Halvo_LogInfo>("Halvo_LogInfo");
+    qRegisterMetaType<Halvo_RecordInfo>("Halvo_RecordInfo");
+
+    connect(this, &CGlobalLogic::deviceSubDisconnect, this, &CGlobalLogic::onDevSubDisconnect);
+    connect(this, &CGlobalLogic::updateDeviceStatus, this, &CGlobalLogic::onUpdateDeviceStatus);
+    connect(this, &CGlobalLogic::updateRealPlayStatus, this, &CGlobalLogic::onUpdateRealPlayStatus);
+    connect(this, &CGlobalLogic::closeVideoByDeviceDisConnect, this, &CGlobalLogic::onCloseVideoByDeviceDisConnect);
+    connect(this, &CGlobalLogic::alarmInfo, this, &CGlobalLogic::onAlarmInfo);
+    connect(this, &CGlobalLogic::notifyRebootResult, this, &CGlobalLogic::onNotifyRebootResult);
+    connect(this, &CGlobalLogic::notifyClearLogResult, this, &CGlobalLogic::onNotifyClearLogResult);
+    connect(this, &CGlobalLogic::devAlarmOutResult, this, &CGlobalLogic::onDevAlarmOutResult);
+    connect(this, &CGlobalLogic::emitRemoveConverFile, this, &CGlobalLogic::onRemoveConverFile, Qt::QueuedConnection);
+    connect(this, &CGlobalLogic::openTalkFail, this, &CGlobalLogic::onOpenTalkFail);
+
+    // The library starts raising events at once, so the types and the
+    // connections above are in place before it starts.
+    if (m_env.api.Init)
+        m_env.api.Init(0, &CGlobalLogic::clientCallback, this, HalvoClientType_Torvin);
+}
+
+CGlobalLogic::~CGlobalLogic()
+{
+    for (auto &sound : m_sounds) {
+        if (sound && sound->isPlaying())
+            sound->stop();
+        sound.reset();
+    }
+    m_alarmOutBuffer.reset();
+    if (m_env.api.UnInit)
+        m_env.api.UnInit();
+    CSqlLogManager::UnInstance();
+}
+
+QDateTime CGlobalLogic::now() const
+{
+    return m_env.now ? m_env.now() : QDateTime::currentDateTime();
+}
+
+void CGlobalLogic::writeLog(const Halvo_LogInfo &entry)
+{
+    if (m_env.addLog)
+        m_env.addLog(entry);
+}
+
+void CGlobalLogic::showToast(const QString &text)
+{
+    if (m_env.toast)
+        m_env.toast(text);
+}
+
+int CGlobalLogic::registerAllCallback(int kind, void *callback, void *user, int index)
+{
+    return m_env.api.RegisterAllCallback(kind, index, callback, user);
+}
+
+void CGlobalLogic::closeAllVideo(int value)
+{
+    emit closeAllVideoByClose(value);
+}
+
+int CGlobalLogic::setAiFaceInfo(int a, Halvo_AIFaceInfo_CV_Face *face, unsigned char *picture, int d, int e)
+{
+    emit emitSetAiFaceInfo(a, face, picture, d, e);
+    return 0;
+}
