@@ -1,0 +1,69 @@
+// A window of the live grid showing a channel of the simulated fleet,
+// through the client library and the maker's player.
+#include "CVideoFrame.h"
+#include "CVideoWidget.h"
+#include "CVideoWnd.h"
+#include "SimulatedGrid.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+// Distinct colours in the picture (coarsely binned): the idle look has a
+// handful, a decoded test pattern many.
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y) & 0xf0f0f0);
+    return int(seen.size());
+}
+
+QImage frameImage(CVideoWnd &grid, int window)
+{
+    return grid.FindWnd(grid.GetWnd(window))->frame()->grab().toImage();
+}
+
+} // namespace
+
+TEST(LiveVideo, AWindowOfTheGridShowsTheSimulatedChannel)
+{
+    SimulatedGrid live;
+    ASSERT_TRUE(live.addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
+    CVideoWnd &grid = live.makeGrid(4, 640, 400);
+    const int idleColours = colourCount(frameImage(grid, 0));
+
+    live.open(0, 0, QStringLiteral("Demo DVR - Channel1"));
+    ASSERT_TRUE(waitFor([&] { return live.isPlaying(0); }, 8000)) << "the library plays the channel in window 0";
+    int shownColours = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shownColours = colourCount(frameImage(grid, 0));
+            return shownColours > idleColours + 20;
+        },
+        8000))
+        << "colours idle " << idleColours << ", shown " << shownColours;
+    EXPECT_FALSE(live.isPlaying(1));
+    EXPECT_TRUE(grid.IsChannelShown(live.deviceId(), 0));
+    EXPECT_FALSE(grid.IsChannelShown(live.deviceId(), 1));
+}

@@ -1,0 +1,110 @@
+#include "SimulatedGrid.h"
+
+#include "CVideoWnd.h"
+#include "HalvoClient.h"
+#include "media/LiveDevices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstring>
+
+namespace {
+void ignoreEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t, intptr_t, void *)
+{
+    if (qEnvironmentVariableIsSet("TORVIN_GRID_EVENTS"))
+        qWarning("event %d,%d %d %d %d", category, code, a1, a2, a3);
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+} // namespace
+
+SimulatedGrid::SimulatedGrid()
+{
+    Halvo_Client_Init(0, &ignoreEvent, nullptr, HalvoClientType_Torvin);
+    // Stop-gap until the media engine reads the library's device store by
+    // itself: it is handed the store's records through the exported read.
+    LiveDevices::SetSource(
+        {[](int id, Halvo_DeviceInfo &out) { return Halvo_Client_GetDeviceInfo(id, &out) == 1; }, {}, {}});
+}
+
+SimulatedGrid::~SimulatedGrid()
+{
+    if (m_grid) {
+        for (int i = 0; i < m_grid->GetWndCount(); ++i)
+            Halvo_Client_StopPreviewByWnd(i);
+    }
+    Halvo_Client_UnInit();
+    LiveDevices::SetSource({});
+    m_grid.reset();
+}
+
+bool SimulatedGrid::addDevice(const char *address, int port, const char *name, int timeoutMs)
+{
+    // The device store is the logged-in user's: log in as a fresh
+    // installation's superuser first.
+    const int login = Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
+    if (login <= 0) {
+        qWarning("SimulatedGrid: user login gave %d", login);
+        return false;
+    }
+    Halvo_DeviceGroupInfo groups[8];
+    int count = 8;
+    int group = Halvo_Client_GetGroupList(groups, &count) >= 0 && count > 0 ? groups[0].ID : -1;
+    if (group < 0)
+        group = Halvo_Client_AddGroup("Demo");
+    m_device = Halvo_Client_AddDeviceByIP(address, port, "admin", "", HalvoVendor_Korvel, name, group, 0, 0, 0);
+    if (m_device <= 0) {
+        qWarning("SimulatedGrid: adding %s gave %d", address, m_device);
+        return false;
+    }
+    Halvo_Client_DeviceLoginOrLogout(m_device, 1);
+    return waitUntil(
+        [this] {
+            Halvo_DeviceInfo record;
+            std::memset(&record, 0, sizeof record);
+            return Halvo_Client_GetDeviceInfo(m_device, &record) == 1 && record.LoginHandle > 0;
+        },
+        timeoutMs);
+}
+
+CVideoWnd &SimulatedGrid::makeGrid(int count, int width, int height)
+{
+    m_grid = std::make_unique<CVideoWnd>(nullptr);
+    m_grid->Init(0, 64, 6);
+    m_grid->SetActiveWnd(0);
+    m_grid->SetProportionEnabled(false);
+    m_grid->SetShowWndNum(count);
+    m_grid->resize(width, height);
+    m_grid->show();
+    for (int i = 0; i < m_grid->GetWndCount(); ++i)
+        Halvo_Client_CreatePlayWindow(i, intptr_t(m_grid->GetWnd(i)), 0);
+    return *m_grid;
+}
+
+void SimulatedGrid::open(int window, int channel, const QString &caption)
+{
+    void *handle = m_grid->GetWnd(window);
+    Halvo_Client_StartPreview(m_device, window, channel, 1, 0);
+    m_grid->SetWndValue(handle, m_device | (channel << 24));
+    m_grid->SetWndStatus(handle, 1);
+    m_grid->SetWndText(handle, caption);
+}
+
+bool SimulatedGrid::isPlaying(int window) const
+{
+    int device = 0, channel = -1;
+    return Halvo_Client_GetWndChannelInfo(window, &device, &channel) == 1;
+}

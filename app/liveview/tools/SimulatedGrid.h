@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CVideoWnd;
+
+// A live grid of the program wired to the client library as the live view
+// does it: the library started, a device of the simulated fleet added and
+// logged in, every window registered with its handle and channels opened
+// into windows. Used by the live-video test and the screenshot tool.
+class SimulatedGrid
+{
+public:
+    SimulatedGrid();
+    ~SimulatedGrid();
+
+    // Adds the device at address:port and waits (event loop running) for its
+    // login; false when it did not log in within timeoutMs.
+    bool addDevice(const char *address, int port, const char *name, int timeoutMs);
+    int deviceId() const { return m_device; }
+
+    // A grid of count live windows, shown at the given size, every window
+    // registered with the library.
+    CVideoWnd &makeGrid(int count, int width, int height);
+
+    // Opens the channel's sub stream in the window, with the binding and
+    // caption a page gives it.
+    void open(int window, int channel, const QString &caption);
+    // Whether the library reports the window as playing.
+    bool isPlaying(int window) const;
+
+private:
+    std::unique_ptr<CVideoWnd> m_grid;
+    int m_device = 0;
+};
