@@ -5,28 +5,12 @@
 #include "CVideoWnd.h"
 #include "SimulatedGrid.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // Distinct colours in the picture (coarsely binned): the idle look has a
 // handful, a decoded test pattern many.
@@ -54,9 +38,10 @@ TEST(LiveVideo, AWindowOfTheGridShowsTheSimulatedChannel)
     const int idleColours = colourCount(frameImage(grid, 0));
 
     live.open(0, 0, QStringLiteral("Demo DVR - Channel1"));
-    ASSERT_TRUE(waitFor([&] { return live.isPlaying(0); }, 8000)) << "the library plays the channel in window 0";
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return live.isPlaying(0); }, 8000))
+        << "the library plays the channel in window 0";
     int shownColours = 0;
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(SimulatedGrid::waitFor(
         [&] {
             shownColours = colourCount(frameImage(grid, 0));
             return shownColours > idleColours + 20;

@@ -5,9 +5,7 @@
 #include "SimulatedGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
-#include <QThread>
 
 #include <cstdio>
 
@@ -24,12 +22,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         live.open(i, i, QStringLiteral("Demo DVR - Channel%1").arg(i + 1));
     grid.SetActiveWnd(1);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3000) {
-        app.processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
+    SimulatedGrid::waitFor([] { return false; }, 3000); // a few seconds of video
     if (!grid.grab().save(out)) {
         std::fprintf(stderr, "torvin_grid_shot: cannot write %s\n", qPrintable(out));
         return 1;

@@ -17,18 +17,6 @@ void ignoreEvent(int category, int code, int a1, int a2, int a3, intptr_t, intpt
         qWarning("event %d,%d %d %d %d", category, code, a1, a2, a3);
 }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 } // namespace
 
 SimulatedGrid::SimulatedGrid()
@@ -71,7 +59,7 @@ bool SimulatedGrid::addDevice(const char *address, int port, const char *name, i
         return false;
     }
     Halvo_Client_DeviceLoginOrLogout(m_device, 1);
-    return waitUntil(
+    return waitFor(
         [this] {
             Halvo_DeviceInfo record;
             std::memset(&record, 0, sizeof record);
@@ -107,4 +95,17 @@ bool SimulatedGrid::isPlaying(int window) const
 {
     int device = 0, channel = -1;
     return Halvo_Client_GetWndChannelInfo(window, &device, &channel) == 1;
+}
+
+bool SimulatedGrid::waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CVideoWnd;
@@ -30,6 +31,9 @@ public:
     void open(int window, int channel, const QString &caption);
     // Whether the library reports the window as playing.
     bool isPlaying(int window) const;
+
+    // Runs the event loop until done() holds; false after timeoutMs.
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs);
 
 private:
     std::unique_ptr<CVideoWnd> m_grid;
