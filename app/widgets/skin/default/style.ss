@@ -215,3 +215,37 @@ QToolTip {
     background-color: #FieldBack;
     border: 1px solid #Border;
 }
+
+/* Login dialog and main window */
+QDialog#LoginDlg {
+    background-color: #LoginBack;
+}
+
+QWidget#MainWindow {
+    background-color: #MainBack;
+}
+
+QToolButton#MainTapButton {
+    color: #ButtonText;
+    background: transparent;
+    border: none;
+    padding-top: 4px;
+}
+
+QToolButton#MainTapButton:checked {
+    background-color: #MainBack;
+    border-top: 2px solid #VideoWidgetSelected;
+}
+
+QGroupBox#ButtonPanelGroup {
+    color: #StaticText;
+    border: 1px solid #Border;
+    margin-top: 14px;
+    font-size: 11pt;
+}
+
+QGroupBox#ButtonPanelGroup::title {
+    subcontrol-origin: margin;
+    left: 8px;
+    padding: 0 4px;
+}
