@@ -1,5 +1,6 @@
 #include "CModelManager.h"
 
+#include "CGlobalLogic.h"
 #include "CMyThread.h"
 #include "CSkinManager.h"
 
@@ -24,8 +25,10 @@ constexpr int DeviceBufferCount = 512;
 
 CModelManager *CModelManager::Instance()
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new CModelManager(nextServices());
+        s_instance->connectFacade(CGlobalLogic::Instance());
+    }
     return s_instance;
 }
 

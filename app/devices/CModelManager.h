@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+class CGlobalLogic;
 class CMyThread;
 
 // Item data roles of the device models, counted from Qt::UserRole.
@@ -80,6 +81,9 @@ public:
     ~CModelManager() override;
 
     const DeviceModelServices &services() const { return m_services; }
+    // Connects the facade's event signals to the slots; the program's
+    // instance is connected to the facade's instance when it is made.
+    void connectFacade(CGlobalLogic *logic);
 
     QStandardItemModel *getModel(unsigned index) const;
     QStandardItem *findItem(int model, long id) const;

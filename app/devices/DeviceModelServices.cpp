@@ -15,6 +15,7 @@ DeviceModelServices DeviceModelServices::standard()
     s.defaultUser = [] { return CMainIni::value(SettingsKeys::DefaultUser); };
     s.openBrowser = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     s.toast = [](const QString &text) { FancyMessageBox::showMessage(text); };
+    bindLibrary(s);
     return s;
 }
 

@@ -45,9 +45,11 @@ struct DeviceModelServices
     std::function<void(const QString &url)> openBrowser;
     std::function<void(const QString &text)> toast;
 
-    // Settings from the settings store, toast and browser of the widget kit;
-    // the library calls stay unset until bound to the facade.
+    // Settings from the settings store, the toast and browser of the widget
+    // kit, the library's record reads and the shared device state.
     static DeviceModelServices standard();
+    // The library's record reads and the shared device state.
+    static void bindLibrary(DeviceModelServices &services);
 
     // Safe wrappers: each answers the "not known" value when unset.
     int deviceInfo(long device, Halvo_DeviceInfo *out) const;
