@@ -14,6 +14,7 @@
 #include "Vaskel.h"
 #include "connectors/CLoginDeviceMdl.h"
 #include "connectors/ISocketInterFace.h"
+#include "media/CMonitorHandle.h"
 #include "store/DeviceRecord.h"
 
 #include <cstring>
@@ -56,7 +57,6 @@ int PostNotify(int code, int deviceId, void *object)
     t.Code = code;
     t.Kind = TaskKind_Notify;
     t.DeviceId = deviceId;
-    t.Value1 = -1;
     t.Object = reinterpret_cast<intptr_t>(object);
     CAppThread::PostTask(t);
     return 1;
@@ -371,15 +371,10 @@ int Halvo_Client_RemoveDevice(int deviceId)
 
 int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login)
 {
-    if (login) {
-        TaskRecord t = TaskRecord::zeroed();
-        t.Code = TaskCode::LoginDevice;
-        t.Kind = TaskKind_Request;
-        t.DeviceId = deviceId;
-        CAppThread::PostTask(t);
-    } else {
-        PostNotify(TaskCode::LogoutDevice, deviceId, nullptr);
-    }
+    if (login)
+        CMonitorHandle::Instance()->LoginDevice(deviceId);
+    else
+        CMonitorHandle::Instance()->LogoutDevice(deviceId);
     return 1;
 }
 

@@ -22,6 +22,15 @@ protected:
             {SimDevice("127.0.5.31"), SimDevice("127.0.5.32"), SimDevice("127.0.5.33"), SimDevice("127.0.5.34")});
     }
     static int FleetId(const char *address) { return devsim::Fleet::instance().findByAddress(address, 34567); }
+    static TaskRecord LogoutNote(int deviceId, int handle)
+    {
+        TaskRecord logout = TaskRecord::zeroed();
+        logout.Code = TaskCode::LogoutDevice;
+        logout.Kind = TaskKind_Notify;
+        logout.DeviceId = deviceId;
+        logout.Value1 = handle;
+        return logout;
+    }
     static Halvo_DeviceInfo Info(int deviceId)
     {
         Halvo_DeviceInfo d;
@@ -134,12 +143,10 @@ TEST_F(DeviceLogins, DeviceThatGoesOfflineIsReportedAndLoggedInAgainWhenBack)
     })) << "the unknown handle is reported on its own";
 
     // The live-view handle answers the offline report with the logout of
-    // the lost connection.
-    TaskRecord logout = TaskRecord::zeroed();
-    logout.Code = TaskCode::LogoutDevice;
-    logout.Kind = TaskKind_Notify;
-    logout.DeviceId = id;
-    logout.Value1 = handle;
+    // the lost connection (posted here too, so the test does not depend on
+    // the windows the handle knows; a second logout of a lost handle does
+    // nothing).
+    TaskRecord logout = LogoutNote(id, handle);
     CAppThread::PostTask(logout);
     EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, HALVO_CLIENT_ERROR_DEVICE_OFFLINE), 3))
         << "retried while it is away";
@@ -187,11 +194,7 @@ TEST_F(DeviceLogins, RemovalWaitsForTheLogout)
     CDataCenter::SetDeviceCloser([&closer](int deviceId) {
         closer = std::thread([deviceId] {
             std::this_thread::sleep_for(50ms);
-            TaskRecord logout = TaskRecord::zeroed();
-            logout.Code = TaskCode::LogoutDevice;
-            logout.Kind = TaskKind_Notify;
-            logout.DeviceId = deviceId;
-            logout.Value1 = -1;
+            TaskRecord logout = LogoutNote(deviceId, -1);
             CAppThread::PostTask(logout);
         });
     });
