@@ -220,3 +220,57 @@ TEST_F(DeviceLogins, LoginOfALoggedInDeviceAnswersAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A device whose address the search saw twice is moved to a free address of
+// this computer's network before its login, only with the correction on.
+TEST_F(DeviceLogins, AddressCorrectionMovesAConflictingDeviceOnlyWhenSwitchedOn)
+{
+    const struct
+    {
+        const char *name;
+        bool on;
+        const char *address;
+    } cases[] = {{"switched off", false, "127.0.5.33"}, {"switched on", true, "127.0.5.12"}};
+    for (const auto &c : cases) {
+        const devsim::Device sim = SimDevice("127.0.5.33");
+        const int fleetId = FleetId("127.0.5.33");
+        ASSERT_GT(fleetId, 0) << c.name;
+        Halvo_LanDeviceInfo entry;
+        std::memset(&entry, 0, sizeof entry);
+        FixedText::write(entry.IP, QByteArray("127.0.5.33"));
+        FixedText::write(entry.SerialNo, sim.serial);
+        FixedText::write(entry.MAC, sim.mac);
+        entry.TcpPort = 34567;
+        const QByteArray key = (sim.serial + "_" + sim.mac).toLatin1();
+        CDataCenter::Instance()->UpdateLanDevice(key.constData(), &entry);
+        // Another device that the search saw at the same address.
+        FixedText::write(entry.SerialNo, QByteArray("ZOTHER"));
+        FixedText::write(entry.MAC, QByteArray("02:00:00:00:00:99"));
+        CDataCenter::Instance()->UpdateLanDevice("ZOTHER_02:00:00:00:00:99", &entry);
+        pinger->Answer({QStringLiteral("127.0.5.11")});
+        ASSERT_EQ(Halvo_Client_EnableAutoModDeviceIP(c.on ? 1 : 0), 1);
+
+        const int id = AddByAddress("127.0.5.33");
+        ASSERT_GT(id, 0) << c.name;
+        EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1))) << c.name;
+        devsim::Device now;
+        ASSERT_TRUE(devsim::Fleet::instance().device(fleetId, &now));
+        EXPECT_EQ(now.address, QString(c.address)) << c.name;
+        EXPECT_STREQ(Info(id).Address, c.address) << c.name;
+        if (c.on) {
+            EXPECT_EQ(now.gateway, QString("127.0.5.1")) << c.name;
+            EXPECT_EQ(now.mask, QString("255.255.255.0")) << c.name;
+        }
+        for (const auto &a : pinger->Asked())
+            EXPECT_TRUE(a.host.startsWith("127.0.5.")) << "pinged " << a.host.toStdString();
+        CDataCenter::SetDeviceCloser([](int deviceId) {
+            TaskRecord logout = LogoutNote(deviceId, -1);
+            CAppThread::PostTask(logout);
+        });
+        EXPECT_GE(Halvo_Client_RemoveDevice(id), 0) << c.name;
+    }
+}
+
+} // namespace
