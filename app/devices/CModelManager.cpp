@@ -208,6 +208,11 @@ int CModelManager::isChannelOnline(long deviceId, int channel) const
     return row->child(channel)->data(DeviceRole::Online).toInt();
 }
 
+int CModelManager::instanceChannelOnline(long deviceId, int channel)
+{
+    return s_instance ? s_instance->isChannelOnline(deviceId, channel) : 1;
+}
+
 int CModelManager::requestDecoderStatus(long deviceId)
 {
     char *buffer = new char[DecoderStatusBufferSize]();

@@ -91,6 +91,9 @@ public:
     QStandardItem *findChildItem(int model, long deviceId, int id, int kind) const;
     QString channelDisplayName(long deviceId, int channel) const;
     int isChannelOnline(long deviceId, int channel) const;
+    // isChannelOnline of the program's instance, 1 before it exists: the
+    // facade's channel check (its environment's isChannelOnline). GUI thread.
+    static int instanceChannelOnline(long deviceId, int channel);
     int requestDecoderStatus(long deviceId);
     void changeDevicesNum(int counter, int delta);
     void removeModelRows(QStandardItemModel *model, int row);

@@ -1,3 +1,4 @@
+#include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "ScriptedLibrary.h"
 
@@ -558,4 +559,23 @@ TEST(ModelManager, StatusThreadStopsPromptlyAndIsJoinedBeforeDeletion)
     mm->stopStatusThread();
     mm.reset(); // waits for the loop, which wakes from its pause at once
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(ModelManager, TheProgramsInstanceAnswersTheFacadesChannelCheck)
+{
+    EXPECT_EQ(CModelManager::instanceChannelOnline(10, 3), 1); // no models yet
+    ScriptedLibrary lib;
+    lib.groups[1] = ScriptedLibrary::group(1, "g");
+    lib.devices[10] = ScriptedLibrary::device(10, 1, "r", 1, 2, 2);
+    CModelManager::setServices(lib.services());
+    CModelManager *mm = CModelManager::Instance();
+    mm->onGroupAdded(lib.groups[1]);
+    mm->onDeviceAdded(lib.devices[10]);
+    auto *status = new char[CModelManager::DecoderStatusBufferSize]();
+    mm->onUpdateDecoderStatus(10, status, 1); // both digital channels without source
+    EXPECT_EQ(CModelManager::instanceChannelOnline(10, 3), 0);
+    EXPECT_EQ(CModelManager::instanceChannelOnline(10, 1), 1);
+    CModelManager::UnInstance();
+    CGlobalLogic::UnInstance();
+    CModelManager::setServices(DeviceModelServices::standard());
 }
