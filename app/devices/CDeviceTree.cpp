@@ -2,6 +2,7 @@
 
 #include "CDeviceTreeDelegate.h"
 #include "CDeviceTreeView.h"
+#include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "FilterWidget.h"
 #include "FixedText.h"
@@ -60,6 +61,9 @@ CDeviceTree::CDeviceTree(QWidget *parent, int mode, CModelManager *models)
     connect(model, &QAbstractItemModel::rowsInserted, this, &CDeviceTree::onRowsInsert);
     connect(m_filter, &FilterWidget::filterChanged, this, &CDeviceTree::onFliterChanged);
     connect(m_view, &CDeviceTreeView::dragStart, this, &CDeviceTree::dragStart);
+    // The configuration request goes to the active main window through the facade.
+    if (CGlobalLogic *logic = m_models->facade())
+        connect(this, &CDeviceTree::config, logic, &CGlobalLogic::config);
 }
 
 void CDeviceTree::selectDevice(long deviceId)

@@ -84,6 +84,7 @@ public:
     // Connects the facade's event signals to the slots; the program's
     // instance is connected to the facade's instance when it is made.
     void connectFacade(CGlobalLogic *logic);
+    CGlobalLogic *facade() const { return m_facade; }
 
     QStandardItemModel *getModel(unsigned index) const;
     QStandardItem *findItem(int model, long id) const;
@@ -162,6 +163,7 @@ private:
     void setAlarmProcessed(QStandardItem *item, bool processed);
 
     DeviceModelServices m_services;
+    CGlobalLogic *m_facade = nullptr;
     std::array<QStandardItemModel *, ModelCount> m_models{};
     // Device rows by id: trees 0 to 4 (rows under a group) and the device and
     // batch-upgrade lists, so an event does not walk every row.

@@ -8,6 +8,7 @@ void CModelManager::connectFacade(CGlobalLogic *logic)
 {
     if (!logic)
         return;
+    m_facade = logic;
     connect(logic, &CGlobalLogic::updateChannelNames, this, &CModelManager::onUpdateChannelName);
     connect(logic, &CGlobalLogic::updateDecoderStatus, this, &CModelManager::onUpdateDecoderStatus);
     connect(logic, &CGlobalLogic::updateFishEyeEnable, this, &CModelManager::onUpdateFishEyeEnable);

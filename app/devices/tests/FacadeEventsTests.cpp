@@ -1,10 +1,13 @@
 // Library events raised through the facade's replaceable export table reach
 // the models through the facade's dispatcher and signals.
+#include "CDeviceTree.h"
+#include "CDeviceTreeView.h"
 #include "CModelManager.h"
 #include "FacadeTestSupport.h"
 #include "ScriptedLibrary.h"
 
 #include <QDeadlineTimer>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -153,4 +156,20 @@ TEST_F(ModelsOverFacade, AlarmsCountAndClearAtTheLimit)
     }
     EXPECT_EQ(mm->getModel(8)->item(0, 2)->text(), "Motion Detect Happen ");
     EXPECT_EQ(mm->getModel(8)->item(0, 3)->text(), "2026-01-02 03:04:05");
+}
+
+TEST_F(ModelsOverFacade, ConfigChoiceReachesTheFacadeAndSelectingADeviceClicksIt)
+{
+    emit facade()->deviceConnected(7);
+    CDeviceTree tree(nullptr, 0, mm.get());
+    QSignalSpy config(facade(), &CGlobalLogic::config);
+    QSignalSpy clicks(&tree, &CDeviceTree::channelClicked);
+    tree.onDeviceOperation(12, 7, 0, Triggered_Menu);
+    ASSERT_EQ(config.count(), 1);
+    EXPECT_EQ(config[0][0].toLongLong(), 7);
+    tree.selectDevice(7);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks[0][0].toLongLong(), 7); // a connected recorder as a whole
+    EXPECT_EQ(clicks[0][1].toInt(), -1);
+    EXPECT_EQ(tree.view()->currentIndex(), row(0)->index());
 }
