@@ -150,7 +150,7 @@ void CAppVersionInfo::run()
 
 bool CAppVersionInfo::checkUpdate()
 {
-    UpdateRecord info;
+    Halvo_UpdateInfo info;
     std::memset(&info, 0, sizeof info);
     const QByteArray sent = QStringLiteral("%1.%2.%3.%4")
                                 .arg(m_main.versionNumbers[0] - 1)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HalvoClient.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -7,16 +9,6 @@
 
 #include <atomic>
 #include <functional>
-
-// The update record exchanged with the library's update check, in the
-// library's 1184-byte layout (texts in the local 8-bit code page).
-struct UpdateRecord
-{
-    char Version[32];
-    char DownPath[128];
-    char UpdateTip[1024];
-};
-static_assert(sizeof(UpdateRecord) == 1184, "the update record is 1184 bytes");
 
 // One program's version as version.txt describes it.
 struct VersionRecord
@@ -43,7 +35,7 @@ class CAppVersionInfo : public QThread
 public:
     // The library's update check (answer above 0: an update is offered) and
     // how a detached program is started; tests replace them.
-    using UpdateCheck = std::function<int(UpdateRecord *)>;
+    using UpdateCheck = std::function<int(Halvo_UpdateInfo *)>;
     using Starter = std::function<bool(const QString &program, const QStringList &args)>;
 
     static CAppVersionInfo *Instance();

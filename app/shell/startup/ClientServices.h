@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CAppVersionInfo.h"
 #include "HalvoClient.h"
 
 #include <QString>
@@ -40,7 +39,7 @@ struct ClientServices
     std::function<void(int firstWindow)> closeAllVideo;
     std::function<void()> stopAllPlayback;
 
-    std::function<int(UpdateRecord *info)> checkAppUpdate;
+    std::function<int(Halvo_UpdateInfo *info)> checkAppUpdate;
 
     std::function<std::vector<PlayingWindow>()> playingWindows;
     std::function<bool(int device, Halvo_DeviceInfo *info)> getDeviceInfo;

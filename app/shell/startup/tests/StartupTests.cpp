@@ -181,7 +181,7 @@ TEST(AppVersionInfo, ReadsTheRecordsAndNumbersOfVersionTxt)
         EXPECT_EQ(info.getSelvaneVersionInfo().versionNumbers[4], 5) << c.version;
 
         QByteArray sent;
-        CAppVersionInfo::setUpdateCheck([&sent](UpdateRecord *record) {
+        CAppVersionInfo::setUpdateCheck([&sent](Halvo_UpdateInfo *record) {
             sent = QByteArray(record->Version);
             return -1;
         });
@@ -218,7 +218,7 @@ TEST(AppVersionInfo, StartsTheUpdateProgramOnlyForAnAcceptableOffer)
         const QString path = writeVersionFile(dir, QByteArray("[info]\nversion=V3.1.2.7.9\nupdatable=") +
                                                        (c.updatable ? "true" : "false") + "\n");
         CAppVersionInfo info(path);
-        CAppVersionInfo::setUpdateCheck([&c](UpdateRecord *record) {
+        CAppVersionInfo::setUpdateCheck([&c](Halvo_UpdateInfo *record) {
             std::strcpy(record->Version, "4.20.5.6");
             std::strcpy(record->DownPath, c.downPath);
             std::strcpy(record->UpdateTip, "news");
