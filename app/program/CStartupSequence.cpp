@@ -146,6 +146,8 @@ int CStartupSequence::run(QApplication &app)
         window->showByWindowState(CMainIni::getWindowStatus());
         if (loading)
             loading->finish(window);
+        if (services.startStatusThread)
+            services.startStatusThread();
         QObject::connect(factory, &CFuncWidgetManager::activated, window, &CTorvinMainWidget::OnSystemTrayClicked);
 
         Halvo_UserInfo user;
@@ -170,9 +172,12 @@ void CStartupSequence::shutDown(const QString &programPath)
 {
     auto leaving = splash(CSkinManager::skinPath() + QStringLiteral("/logos/logoout.png"),
                           QCoreApplication::translate("main", "Logouting"));
+    const auto &services = ClientServices::current();
+    if (services.stopStatusThread)
+        services.stopStatusThread();
+    note(QStringLiteral("stopStatusThread"));
     CAutoCapture::UnInstance();
     note(QStringLiteral("CAutoCapture::UnInstance"));
-    const auto &services = ClientServices::current();
     // The version thread may still ask the library: it asks no more.
     CAppVersionInfo::setUpdateCheck(nullptr);
     if (services.stop)
@@ -186,6 +191,13 @@ void CStartupSequence::shutDown(const QString &programPath)
              << "before";
     CFuncWidgetManager::UnInstance();
     note(QStringLiteral("CFuncWidgetManager::UnInstance"));
+    qDebug() << "CModelManager::UnInstance"
+             << "before";
+    if (services.releaseModels)
+        services.releaseModels();
+    qDebug() << "CModelManager::UnInstance"
+             << "after";
+    note(QStringLiteral("CModelManager::UnInstance"));
     if (leaving)
         leaving->close();
     if (m_exitCode == RestartCode) {

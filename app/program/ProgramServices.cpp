@@ -1,13 +1,13 @@
 #include "ProgramServices.h"
 
+#include "CGlobalLogic.h"
+#include "CModelManager.h"
 #include "ClientServices.h"
 #include "ResultText.h"
 
 #include "HalvoClient.h"
 
 namespace {
-
-void noEvents(int, int, int, int, int, intptr_t, intptr_t, intptr_t, void *) {}
 
 bool loginedUser(Halvo_UserInfo *user)
 {
@@ -19,8 +19,13 @@ bool loginedUser(Halvo_UserInfo *user)
 void bindProgramServices()
 {
     ClientServices s;
-    s.start = [] { Halvo_Client_Init(0, &noEvents, nullptr, HalvoClientType_Torvin); };
-    s.stop = [] { Halvo_Client_UnInit(); };
+    // The item models are the facade's first user: creating them starts the
+    // facade, which starts the library with its event callback.
+    s.start = [] { CModelManager::Instance(); };
+    s.stop = [] { CGlobalLogic::UnInstance(); };
+    s.releaseModels = [] { CModelManager::UnInstance(); };
+    s.startStatusThread = [] { CModelManager::Instance()->startStatusThread(); };
+    s.stopStatusThread = [] { CModelManager::Instance()->stopStatusThread(); };
     s.userLogin = [](const QByteArray &user, const QByteArray &password, int type, const QByteArray &server) {
         return Halvo_Client_UserLogin(user.constData(), password.constData(), type, server.constData());
     };

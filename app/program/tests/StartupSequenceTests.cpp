@@ -37,6 +37,9 @@ protected:
         ClientServices s;
         s.start = [this] { calls << "start"; };
         s.stop = [this] { calls << "stop"; };
+        s.releaseModels = [this] { calls << "releaseModels"; };
+        s.startStatusThread = [this] { calls << "startStatusThread"; };
+        s.stopStatusThread = [this] { calls << "stopStatusThread"; };
         s.getPlatformCap = [] { return 3; };
         s.userLogin = [this](const QByteArray &user, const QByteArray &password, int, const QByteArray &) {
             calls << "userLogin";
@@ -117,14 +120,14 @@ TEST_F(StartupSequenceTest, StartAndShutDownInOrder)
          "admin",
          0,
          {"start", "login dialog", "userLogin", "getLoginedUser", "loadLocalDevices", "loadViewProjects",
-          "getLoginedUser", "loop", "stop"},
+          "startStatusThread", "getLoginedUser", "loop", "stopStatusThread", "stop", "releaseModels"},
          0},
-        {"login cancelled", nullptr, 0, {"start", "login dialog", "stop"}, 0},
+        {"login cancelled", nullptr, 0, {"start", "login dialog", "stopStatusThread", "stop", "releaseModels"}, 0},
         {"restart on 799",
          "admin",
          799,
          {"start", "login dialog", "userLogin", "getLoginedUser", "loadLocalDevices", "loadViewProjects",
-          "getLoginedUser", "loop", "stop"},
+          "startStatusThread", "getLoginedUser", "loop", "stopStatusThread", "stop", "releaseModels"},
          1},
     };
     for (const Case &c : cases) {
@@ -134,10 +137,14 @@ TEST_F(StartupSequenceTest, StartAndShutDownInOrder)
         EXPECT_EQ(calls.join(QLatin1Char(',')), c.calls.join(QLatin1Char(','))) << c.name;
         EXPECT_EQ(sequence.exitCode(), c.loopCode) << c.name;
         // The shut-down runs in its order after a login and after a cancel.
-        const QStringList tail =
-            sequence.trace().mid(sequence.trace().indexOf(QStringLiteral("CAutoCapture::UnInstance")));
-        QStringList expected{QStringLiteral("CAutoCapture::UnInstance"), QStringLiteral("CGlobalLogic::UnInstance"),
-                             QStringLiteral("CMainIni::saveData"), QStringLiteral("CFuncWidgetManager::UnInstance")};
+        const QStringList &trace = sequence.trace();
+        const QStringList tail = trace.mid(trace.indexOf(QStringLiteral("stopStatusThread")));
+        QStringList expected{QStringLiteral("stopStatusThread"),
+                             QStringLiteral("CAutoCapture::UnInstance"),
+                             QStringLiteral("CGlobalLogic::UnInstance"),
+                             QStringLiteral("CMainIni::saveData"),
+                             QStringLiteral("CFuncWidgetManager::UnInstance"),
+                             QStringLiteral("CModelManager::UnInstance")};
         if (c.restarts)
             expected << QStringLiteral("restarted");
         EXPECT_EQ(tail, expected) << c.name;

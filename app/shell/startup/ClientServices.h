@@ -20,9 +20,14 @@ struct ClientServices
         int channel = 0;
     };
 
-    // Creates the facade (and with it the library) / releases it.
+    // Creates the item models, which start the facade and with it the
+    // library; releases the facade (and the library); releases the models.
     std::function<void()> start;
     std::function<void()> stop;
+    std::function<void()> releaseModels;
+    // The device-status thread of the item models.
+    std::function<void()> startStatusThread;
+    std::function<void()> stopStatusThread;
 
     std::function<int(const QByteArray &user, const QByteArray &password, int type, const QByteArray &server)>
         userLogin;
