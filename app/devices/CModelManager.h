@@ -155,7 +155,7 @@ private:
     void indexTreeItem(int model, long id, QStandardItem *item);
     void indexRowItem(int model, long id, QStandardItem *item);
     QList<QStandardItem *> rowItems(int model, long id) const;
-    QStandardItem *newDeviceRow(const Halvo_DeviceInfo &device, int tree, const QString &icon) const;
+    QStandardItem *newDeviceRow(const Halvo_DeviceInfo &device, int tree) const;
     void appendChannelRows(QStandardItem *deviceRow, const Halvo_DeviceInfo &device, int tree, bool connected);
     void addDeviceListRow(const Halvo_DeviceInfo &device);
     void addUpgradeRow(const Halvo_DeviceInfo &device);

@@ -27,7 +27,7 @@ void CModelManager::onDeviceConnected(long deviceId)
         QStandardItem *group = findGroupItem(tree, d.GroupID);
         if (!group || findItem(tree, d.ID))
             return;
-        QStandardItem *row = newDeviceRow(d, tree, {});
+        QStandardItem *row = newDeviceRow(d, tree);
         row->setIcon(icon(iconName));
         row->setData(d.DeviceType, DeviceRole::Type);
         group->appendRow(row);

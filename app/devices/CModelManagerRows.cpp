@@ -64,7 +64,7 @@ void CModelManager::onGroupRemoved(long groupId)
             m_models[i]->removeRow(group->row());
 }
 
-QStandardItem *CModelManager::newDeviceRow(const Halvo_DeviceInfo &device, int tree, const QString &) const
+QStandardItem *CModelManager::newDeviceRow(const Halvo_DeviceInfo &device, int tree) const
 {
     const QString name = FixedText::read(device.Name);
     const bool camera = device.DeviceType == 2;
@@ -126,7 +126,7 @@ void CModelManager::onDeviceAdded(Halvo_DeviceInfo device)
         QStandardItem *group = findGroupItem(i, device.GroupID);
         if (!group)
             continue;
-        QStandardItem *row = newDeviceRow(device, i, {});
+        QStandardItem *row = newDeviceRow(device, i);
         row->setIcon(icon(camera ? "/icons/IPC_Disconnected.png" : "/icons/DVR_Disconnected.png"));
         if (i == 1) {
             row->setCheckable(true);
