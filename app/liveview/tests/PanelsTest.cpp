@@ -5,14 +5,17 @@
 #include "CPTZButtons.h"
 #include "CPointTourDialog.h"
 #include "CPtzCtrlPanel.h"
+#include "CToolButtonPainter.h"
 #include "CVRToolWidget.h"
 #include "ui_CColorControl.h"
 #include "ui_CPointTourDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -348,4 +351,70 @@ TEST(FisheyeTool, ClickingAShapeEmitsMountAndShape)
     EXPECT_EQ(tool.wallButton()->size(), QSize(10, 10));
     tool.setSmallButtons(0);
     EXPECT_EQ(tool.shapeGroup()->button(0)->maximumSize(), QSize(20, 20));
+}
+
+TEST(FloatingPanels, CentreOnTheScreenAndNeverBeyondItsTopLeftCorner)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char *name;
+        QSize size;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"a small panel is centred",
+         {200, 100},
+         {qMax(area.left(), (area.width() - 200) / 2), qMax(area.top(), (area.height() - 100) / 2)}},
+        {"a panel larger than the screen sits at its corner",
+         {area.width() + 500, area.height() + 500},
+         area.topLeft()},
+    };
+    for (const Case &c : cases) {
+        CColorControlWidget colour(nullptr);
+        colour.setMinimumSize(c.size);
+        colour.resize(c.size);
+        colour.show();
+        EXPECT_EQ(colour.pos(), c.expected) << "colour panel: " << c.name;
+        CPtzCtrlPanel ptz(nullptr);
+        ptz.setMinimumSize(c.size);
+        ptz.resize(c.size);
+        ptz.show();
+        EXPECT_EQ(ptz.pos(), QPoint(qMax(area.left(), (area.width() - ptz.width()) / 2),
+                                    qMax(area.top(), (area.height() - ptz.height()) / 2)))
+            << "PTZ panel: " << c.name;
+    }
+}
+
+namespace {
+class CountingButton : public QToolButton
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        QToolButton::paintEvent(event);
+    }
+};
+} // namespace
+
+TEST(ToolButtonPainter, PaintsToolButtonsInPlaceOfTheirOwnPainting)
+{
+    CountingButton plain;
+    plain.resize(18, 18);
+    (void)plain.grab();
+    EXPECT_GT(plain.paints, 0);
+
+    CountingButton painted;
+    painted.resize(18, 18);
+    painted.setCheckable(true);
+    painted.setChecked(true);
+    painted.installEventFilter(CToolButtonPainter::Instance());
+    const QImage image = painted.grab().toImage();
+    EXPECT_EQ(painted.paints, 0) << "the shared painter handled the paint event";
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(CToolButtonPainter::Instance(), CToolButtonPainter::Instance());
 }
