@@ -8,11 +8,17 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <cstring>
+#include <atomic>
 
 namespace {
-void ignoreEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t, intptr_t, void *)
+// The device whose login result 100 (logged in) came last: the library
+// reports it once the device counts as logged in everywhere.
+std::atomic<int> g_loggedIn{0};
+
+void onEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t, intptr_t, void *)
 {
+    if (category == 1 && code == 3 && a3 == 100)
+        g_loggedIn = a1;
     if (qEnvironmentVariableIsSet("TORVIN_GRID_EVENTS"))
         qWarning("event %d,%d %d %d %d", category, code, a1, a2, a3);
 }
@@ -21,7 +27,8 @@ void ignoreEvent(int category, int code, int a1, int a2, int a3, intptr_t, intpt
 
 SimulatedGrid::SimulatedGrid()
 {
-    Halvo_Client_Init(0, &ignoreEvent, nullptr, HalvoClientType_Torvin);
+    g_loggedIn = 0;
+    Halvo_Client_Init(0, &onEvent, nullptr, HalvoClientType_Torvin);
     // Stop-gap until the media engine reads the library's device store by
     // itself: it is handed the store's records through the exported read.
     LiveDevices::SetSource(
@@ -59,11 +66,13 @@ bool SimulatedGrid::addDevice(const char *address, int port, const char *name, i
         return false;
     }
     Halvo_Client_DeviceLoginOrLogout(m_device, 1);
+    // The login event, and the stored record (which the media engine reads)
+    // carrying the login handle.
     return waitFor(
         [this] {
-            Halvo_DeviceInfo record;
-            std::memset(&record, 0, sizeof record);
-            return Halvo_Client_GetDeviceInfo(m_device, &record) == 1 && record.LoginHandle > 0;
+            Halvo_DeviceInfo record{};
+            return g_loggedIn.load() == m_device && Halvo_Client_GetDeviceInfo(m_device, &record) == 1 &&
+                   record.LoginHandle > 0;
         },
         timeoutMs);
 }
