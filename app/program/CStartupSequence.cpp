@@ -4,6 +4,7 @@
 #include "CAutoCapture.h"
 #include "CCrashHandler.h"
 #include "CFuncWidgetManager.h"
+#include "CGlobalData.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
 #include "CMessageBox.h"
@@ -12,6 +13,8 @@
 #include "CTorvinMainWidget.h"
 #include "ClientServices.h"
 #include "FancyMessageBox.h"
+#include "IniFile.h"
+#include "SettingsKeys.h"
 
 #include "AppPaths.h"
 
@@ -37,6 +40,33 @@ bool startAgain(const QString &program, int waitMs)
     env.insert(QLatin1String(CSingleInstance::RestartVariable), QString::number(waitMs));
     process.setProcessEnvironment(env);
     return process.startDetached();
+}
+
+// The live pages of the main window as the shared state reopens them. Only
+// registered functions open; a page without its live view takes no count.
+class MainWindowPages : public ILivePageHost
+{
+public:
+    explicit MainWindowPages(CTorvinMainWidget &window) : m_window(window) {}
+    void selectFunction(int pageId) override { m_window.onSelectedFuction(pageId); }
+    bool setPageWindowCount(int, int) override { return false; }
+    bool triggerTour(int) override { return false; }
+
+private:
+    CTorvinMainWidget &m_window;
+};
+
+// The logged-in user's folder: application data + "/data/users/" + name.
+QString userFolderOf(const Halvo_UserInfo &user)
+{
+    return CMainIni::userFolder(QString::fromLocal8Bit(user.Name, int(qstrnlen(user.Name, sizeof user.Name))));
+}
+
+// A key of that user's settings file, whoever the remembered login is.
+bool userFlag(const Halvo_UserInfo &user, const SettingsKeys::BoolKey &key)
+{
+    const IniFile ini(userFolderOf(user) + QStringLiteral("/config.ini"));
+    return SettingsKeys::read(ini, key);
 }
 
 std::unique_ptr<QSplashScreen> splash(const QString &picture, const QString &text)
@@ -150,10 +180,18 @@ int CStartupSequence::run(QApplication &app)
             services.startStatusThread();
         QObject::connect(factory, &CFuncWidgetManager::activated, window, &CTorvinMainWidget::OnSystemTrayClicked);
 
-        Halvo_UserInfo user;
-        std::memset(&user, 0, sizeof user);
+        std::memset(&m_user, 0, sizeof m_user);
         if (services.getLoginedUser)
-            services.getLoginedUser(&user);
+            services.getLoginedUser(&m_user);
+        MainWindowPages pages(*window);
+        if (userFlag(m_user, SettingsKeys::MonitorResumePreview)) {
+            CGlobalData::Instance()->setResumePreview(true);
+            CGlobalData::loadPreview(userFolderOf(m_user), pages);
+        }
+        if (CMainIni::value(SettingsKeys::AutoStartTour))
+            CGlobalData::startTour(pages);
+        if (services.enableAutoModDeviceIP)
+            services.enableAutoModDeviceIP(userFlag(m_user, SettingsKeys::AutoModifyIp));
         CAutoCapture::Instance()->onAutoCapture(CMainIni::getAutoCapture(), CMainIni::getAutoCaptureTime());
         note(QStringLiteral("running"));
         m_exitCode = m_seams.runLoop(*window);
@@ -176,6 +214,11 @@ void CStartupSequence::shutDown(const QString &programPath)
     if (services.stopStatusThread)
         services.stopStatusThread();
     note(QStringLiteral("stopStatusThread"));
+    // After a cancelled login the record is empty and nothing is saved.
+    if (m_user.Name[0] && userFlag(m_user, SettingsKeys::MonitorResumePreview)) {
+        CGlobalData::savePreview(userFolderOf(m_user));
+        note(QStringLiteral("savePreview"));
+    }
     CAutoCapture::UnInstance();
     note(QStringLiteral("CAutoCapture::UnInstance"));
     // The version thread may still ask the library: it asks no more.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HalvoClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +51,7 @@ private:
     void shutDown(const QString &programPath);
 
     Seams m_seams;
+    Halvo_UserInfo m_user{};
     int m_exitCode = 0;
     QStringList m_trace;
 };

@@ -197,6 +197,11 @@ inline constexpr IntKey LogSavingDays{"System/LogSavingdays", 30, File::User, Re
 
 // Group Monitor (per-user file)
 inline constexpr BoolKey MonitorAutoStream{"Monitor/AutoStream", false, File::User, Read::PerCall};
+// Start-up: reopen the live views of the last run, start the tour, let the
+// library correct device addresses on its own.
+inline constexpr BoolKey MonitorResumePreview{"Monitor/ResumePreview", false, File::User, Read::PerCall};
+inline constexpr BoolKey AutoStartTour{"Gui/AutoStartTour", false, File::App, Read::PerCall};
+inline constexpr BoolKey AutoModifyIp{"System/automodifyip", false, File::User, Read::PerCall};
 
 // Group Selvane (user file): the recording plan, also read by the library.
 inline constexpr IntKey SelvaneDiskReserveSpace{"Selvane/DiskReserveSpace", 5, File::User, Read::PerCall};

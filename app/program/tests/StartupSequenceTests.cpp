@@ -1,15 +1,18 @@
 #include "CStartupSequence.h"
 
 #include "CFuncWidgetManager.h"
+#include "CGlobalData.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
 #include "CMessageBox.h"
 #include "CSingleInstance.h"
 #include "CTorvinMainWidget.h"
 #include "ClientServices.h"
+#include "IniFile.h"
 #include "StringCipher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,4 +213,33 @@ TEST(StartupSequence, ApplicationNameOfTheProgramPath)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CStartupSequence::applicationName(QLatin1String(c.path)), QLatin1String(c.name)) << c.path;
+}
+
+TEST_F(StartupSequenceTest, ResumePreviewIsSavedForTheLoggedInUserOnly)
+{
+    struct Case
+    {
+        const char *name;
+        const char *password; // null: the login is cancelled
+        bool resume;
+        bool saved;
+    } cases[] = {
+        {"resume on", "admin", true, true},
+        {"resume off", "admin", false, false},
+        {"login cancelled", nullptr, true, false},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        const QString folder = CMainIni::userFolder(QStringLiteral("admin"));
+        QDir().mkpath(folder);
+        QFile::remove(CGlobalData::previewFile(folder));
+        {
+            IniFile ini(folder + QStringLiteral("/config.ini"));
+            ini.setValue(QStringLiteral("Monitor/ResumePreview"), c.resume);
+        }
+        CStartupSequence sequence(seams(c.password, 0));
+        sequence.run(*qApp);
+        EXPECT_EQ(QFile::exists(CGlobalData::previewFile(folder)), c.saved) << c.name;
+        EXPECT_EQ(sequence.trace().contains(QStringLiteral("savePreview")), c.saved) << c.name;
+    }
 }

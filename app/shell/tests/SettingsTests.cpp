@@ -153,6 +153,9 @@ std::vector<Getter> defaultsTable(const QString &userFolder)
         {"Selvane/AlarmRecordDelayTime", [] { return QVariant(C::getSelvaneAlarmRecordDelayTime()); }, 10},
         {"Selvane/DiskNo", [] { return QVariant(C::getSelvaneDiskNo()); }, ""},
         {"Monitor/AutoStream", [] { return QVariant(C::getAutoStream()); }, false},
+        {"Monitor/ResumePreview", [] { return QVariant(C::value(SettingsKeys::MonitorResumePreview)); }, false},
+        {"Gui/AutoStartTour", [] { return QVariant(C::value(SettingsKeys::AutoStartTour)); }, false},
+        {"System/automodifyip", [] { return QVariant(C::value(SettingsKeys::AutoModifyIp)); }, false},
     };
 }
 
