@@ -88,8 +88,9 @@ public:
     // Both mouse modes off, repainted.
     void reset();
 
+    // Three quarters of the width; layouts do not ask for it, as the size
+    // policy does not say the height depends on the width.
     int heightForWidth(int width) const override;
-    bool hasHeightForWidth() const override { return true; }
 
 signals:
     void action(QSubWidget *surface);
