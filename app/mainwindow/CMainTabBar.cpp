@@ -281,8 +281,10 @@ void CMainTabBar::onSelectSkin(const QString &name)
     const int answer =
         CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
                               tr("Do you want to restart this application immediately?"), tr("Yes"), tr("No"));
-    if (answer == 0)
+    if (answer == 0) {
+        noteOpenLivePages();
         QCoreApplication::exit(799);
+    }
 }
 
 void CMainTabBar::onUpdate()
@@ -343,10 +345,21 @@ void CMainTabBar::closeFunctions(int choice)
     if (choice == 2 && services.stopAllRecord)
         services.stopAllRecord();
     CFuncWidgetManager *factory = CFuncWidgetManager::Instance();
+    noteOpenLivePages();
     for (int id : m_tabs.keys())
         factory->releaseLivePage(id);
     if (choice == 2)
         factory->closeDetachedWidgets();
+}
+
+void CMainTabBar::noteOpenLivePages() const
+{
+    const auto &note = ClientServices::current().noteLivePageOpen;
+    if (!note)
+        return;
+    CFuncWidgetManager *factory = CFuncWidgetManager::Instance();
+    for (int page = 0; page < 4; ++page)
+        note(page, factory->isLivePageOpen(page));
 }
 
 bool CMainTabBar::takesDrop(QObject *source, const QMimeData *data) const

@@ -68,6 +68,8 @@ private:
     int limit() const { return width() - m_reservedWidth; }
     void showTabRow(CMainTab *tab);
     void refreshHiddenButton();
+    // Hands the open live-view pages to the shared state before they close.
+    void noteOpenLivePages() const;
 
     QButtonGroup *m_group;
     QHBoxLayout *m_layout;

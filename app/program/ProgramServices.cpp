@@ -1,5 +1,6 @@
 #include "ProgramServices.h"
 
+#include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "ClientServices.h"
@@ -32,6 +33,7 @@ void bindProgramServices()
     s.getLoginedUser = &loginedUser;
     s.getPlatformCap = &Halvo_Client_GetPlatformCap;
     s.checkAppUpdate = &Halvo_Client_CheckAppUpdate;
+    s.noteLivePageOpen = [](int page, bool open) { CGlobalData::Instance()->setLivePageOpen(page, open); };
     s.getErrorText = [](int result) { return ResultText::general(result); };
     s.getUserPower = [](int right) { return Halvo_Client_GetUserPower(right) > 0; };
     ClientServices::setCurrent(s);

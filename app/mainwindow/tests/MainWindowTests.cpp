@@ -404,3 +404,22 @@ TEST(HomePage, ButtonReleaseInsideEmitsItsId)
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.first().at(0).toInt(), id);
 }
+
+TEST_F(MainWindowTest, ConfirmedCloseNotesTheOpenLivePagesAndReleasesThem)
+{
+    QMap<int, bool> noted;
+    ClientServices services = ClientServices::current();
+    services.noteLivePageOpen = [&noted](int page, bool open) { noted[page] = open; };
+    ClientServices::setCurrent(services);
+    CMessageBox::setExecHook([](CMessageBox &) { return 0; });
+    CTorvinMainWidget window(nullptr, {}, 0);
+    window.onSelectedFuction(2);
+    window.onSelectedFuction(4);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(&window, &event);
+    ASSERT_TRUE(event.isAccepted());
+    const QMap<int, bool> expected{{0, true}, {1, false}, {2, true}, {3, false}};
+    EXPECT_EQ(noted, expected);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_FALSE(CFuncWidgetManager::Instance()->isLivePageOpen(page)) << page;
+}

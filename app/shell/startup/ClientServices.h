@@ -40,6 +40,10 @@ struct ClientServices
     std::function<void()> loadViewProjects;
     std::function<void(bool enable)> enableAutoModDeviceIP;
 
+    // The shared state's record of which live-view pages are open, kept for
+    // the next start.
+    std::function<void(int page, bool open)> noteLivePageOpen;
+
     std::function<void()> stopAllRecord;
     std::function<void(int firstWindow)> closeAllVideo;
     std::function<void()> stopAllPlayback;
