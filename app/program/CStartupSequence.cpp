@@ -32,16 +32,6 @@
 
 namespace {
 
-bool startAgain(const QString &program, int waitMs)
-{
-    QProcess process;
-    process.setProgram(program);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(CSingleInstance::RestartVariable), QString::number(waitMs));
-    process.setProcessEnvironment(env);
-    return process.startDetached();
-}
-
 // The live pages of the main window as the shared state reopens them. Only
 // registered functions open; a page without its live view takes no count.
 class MainWindowPages : public ILivePageHost
@@ -84,11 +74,21 @@ std::unique_ptr<QSplashScreen> splash(const QString &picture, const QString &tex
 
 CStartupSequence::CStartupSequence()
     : CStartupSequence(Seams{[](CLoginDlg &dlg) { return dlg.exec(); },
-                             [](CTorvinMainWidget &) { return qApp->exec(); }, &startAgain})
+                             [](CTorvinMainWidget &) { return qApp->exec(); }, &CStartupSequence::startAgain})
 {
 }
 
 CStartupSequence::CStartupSequence(Seams seams) : m_seams(std::move(seams)) {}
+
+bool CStartupSequence::startAgain(const QString &program, int waitMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(CSingleInstance::RestartVariable), QString::number(waitMs));
+    process.setProcessEnvironment(env);
+    return process.startDetached();
+}
 
 QString CStartupSequence::applicationName(const QString &programPath)
 {

@@ -38,6 +38,10 @@ public:
     // Steps 3 onwards of the start-up; answers what main returns (0).
     int run(QApplication &app);
 
+    // Starts program detached with no arguments; it waits up to waitMs for
+    // the single-instance lock of this process.
+    static bool startAgain(const QString &program, int waitMs);
+
     // The application name of a program path: after the last "/" and before
     // the last ".exe" (case-sensitive).
     static QString applicationName(const QString &programPath);

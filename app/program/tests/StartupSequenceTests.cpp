@@ -1,5 +1,6 @@
 #include "CStartupSequence.h"
 
+#include "AppPaths.h"
 #include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CLoginDlg.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +244,19 @@ TEST_F(StartupSequenceTest, ResumePreviewIsSavedForTheLoggedInUserOnly)
         EXPECT_EQ(QFile::exists(CGlobalData::previewFile(folder)), c.saved) << c.name;
         EXPECT_EQ(sequence.trace().contains(QStringLiteral("savePreview")), c.saved) << c.name;
     }
+}
+
+TEST(StartupSequence, RestartStartsTheProgramWithoutArguments)
+{
+    const QString record = AppPaths::inDataRoot(QStringLiteral("Pellan.args.json"));
+    QFile::remove(record);
+    ASSERT_TRUE(CStartupSequence::startAgain(AppPaths::inAppDir(QStringLiteral("Pellan")), 5000));
+    QByteArray line;
+    for (int i = 0; i < 300 && line.isEmpty(); ++i) {
+        QThread::msleep(10);
+        QFile file(record);
+        if (file.open(QIODevice::ReadOnly))
+            line = file.readAll().trimmed();
+    }
+    EXPECT_EQ(line, QByteArray("[]"));
 }
