@@ -1,8 +1,11 @@
 #include "CGlobalLogic.h"
 
 #include "CAlarmSoundEffect.h"
+#include "CGlobalData.h"
+#include "CMainIni.h"
 #include "CSqlLogManager.h"
 #include "FancyMessageBox.h"
+#include "FixedText.h"
 
 #include <QMetaType>
 
@@ -64,6 +67,7 @@ CGlobalLogic::CGlobalLogic(const FacadeEnvironment &environment)
     qRegisterMetaType<Halvo_DeviceInfo>("Halvo_DeviceInfo");
     qRegisterMetaType<Halvo_DeviceGroupInfo>("Halvo_DeviceGroupInfo");
     qRegisterMetaType<Halvo_UserInfo>("Halvo_UserInfo");
+    qRegisterMetaType<Halvo_ProjectInfo>("Halvo_ProjectInfo");
     qRegisterMetaType<Halvo_AIFaceInfo_CV_Face *>("Halvo_AIFaceInfo_CV_Face*");
     qRegisterMetaType<unsigned char *>("unsigned char*");
     qRegisterMetaType<Halvo_LogInfo>("Halvo_LogInfo");
@@ -79,6 +83,17 @@ CGlobalLogic::CGlobalLogic(const FacadeEnvironment &environment)
     connect(this, &CGlobalLogic::devAlarmOutResult, this, &CGlobalLogic::onDevAlarmOutResult);
     connect(this, &CGlobalLogic::emitRemoveConverFile, this, &CGlobalLogic::onRemoveConverFile, Qt::QueuedConnection);
     connect(this, &CGlobalLogic::openTalkFail, this, &CGlobalLogic::onOpenTalkFail);
+
+    CGlobalData::Instance()->setDeviceSource(
+        [this](int device, Halvo_DeviceInfo *out) { return getDeviceInfo(device, out); });
+    CSqlLogManager::setLoginedUserSource([api = m_env.api](int &accountType, QString &userName) {
+        Halvo_UserInfo user{};
+        if (!api.GetLoginedUser || api.GetLoginedUser(&user) <= 0)
+            return false;
+        accountType = user.AccountType;
+        userName = FixedText::read(user.Name);
+        return !userName.isEmpty();
+    });
 
     // The library starts raising events at once, so the types and the
     // connections above are in place before it starts.
@@ -96,12 +111,23 @@ CGlobalLogic::~CGlobalLogic()
     m_alarmOutBuffer.reset();
     if (m_env.api.UnInit)
         m_env.api.UnInit();
+    CGlobalData::Instance()->setDeviceSource(nullptr);
     CSqlLogManager::UnInstance();
 }
 
 QDateTime CGlobalLogic::now() const
 {
     return m_env.now ? m_env.now() : QDateTime::currentDateTime();
+}
+
+QString CGlobalLogic::loginedUserName()
+{
+    Halvo_UserInfo user{};
+    if (m_env.api.GetLoginedUser(&user) > 0 && user.Name[0])
+        return FixedText::read(user.Name);
+    LoginConfig login;
+    CMainIni::getLoginConfig(login);
+    return login.userName;
 }
 
 void CGlobalLogic::writeLog(const Halvo_LogInfo &entry)

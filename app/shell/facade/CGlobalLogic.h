@@ -71,6 +71,101 @@ public:
     // Lifecycle
     int registerAllCallback(int kind, void *callback, void *user, int index);
 
+    // Capabilities, users and login. Texts go to the library as local 8-bit.
+    int getVendorCap();
+    int getPlatformCap();
+    int userLogin(const QString &user, const QString &password, int accountType, const char *server);
+    int checkUserExist(const QString &name);
+    int getLoginedUser(Halvo_UserInfo *out);
+    int loadUsers();
+    int addUser(const QString &name, const QString &password, int rights);
+    int editUser(const QString &oldName, const QString &newName, const QString &password, int rights);
+    int getUserPower(int right);
+    bool removeUser(const QString &name);
+    int addDeviceToUser(const QString &name, int device);
+    int removeDeviceFromUser(const QString &name, int device);
+    bool checkAppUpdate(Halvo_UpdateInfo *info);
+
+    // Groups and devices.
+    int getLanDeviceInfo(const QString &key, Halvo_LanDeviceInfo *out);
+    int loadLocalDevices();
+    int getGroupList(Halvo_DeviceGroupInfo *groups, int *count);
+    int getGroupInfo(int group, Halvo_DeviceGroupInfo *out);
+    int addGroup(const QString &name);
+    int editGroup(int a, int b);
+    int removeGroup(int group);
+    int removeGroupByName(const QString &name);
+    int getLocalDeviceList(int group, Halvo_DeviceInfo *devices, int *count);
+    int getCloudDeviceList(int a, int b);
+    int getDeviceInfo(int device, Halvo_DeviceInfo *out);
+    int getDeviceByID(const QString &id, Halvo_DeviceInfo *out);
+    int getDeviceByCloudID(const QString &cloudId, Halvo_DeviceInfo *out);
+    int getFirstDevice(Halvo_DeviceInfo *out, int value);
+    int getNextDevice(Halvo_DeviceInfo *out, int value);
+    // Login type 0, 5 or -1 by address, 4 by UUID, any other by cloud serial;
+    // a, b, c, d are handed to the library (vendor, channels, device type,
+    // check for an address; vendor for the others).
+    int addDevice(int group, int loginType, const QString &address, int port, const QString &idText,
+                  const QString &user, const QString &password, const QString &name, int a, int b, int c, int d);
+    int editDevice(int device, const Halvo_DeviceInfo *record);
+    int editDeviceByID(const QString &id, const QString &user, const QString &password, const QString &name, int value);
+    int removeDevice(int device);
+    int removeDeviceByID(const QString &id);
+    int removeAllDevice();
+    int exportDevicesDB(const QString &path);
+    int importDevicesDB(const QString &path);
+    int devGetConfig(int position, int command, void *buffer, int size);
+    int devSetConfig(int position, int command, void *buffer, int size);
+    bool deviceLogin(int device);
+    bool deviceLogout(int device);
+    int enableAutoModDeviceIP(bool enable);
+    int setAutoModifyIP(bool enable);
+    int getAutoGetAddress(int device, Halvo_AddressChange *change);
+    int modifyDeviceIP(int device, Halvo_AddressChange *change);
+    int testIP(int value);
+    void writeDeviceLog(int device);
+
+    // Live view, sound, PTZ and snapshots.
+    int createPlayWindow(int window, intptr_t nativeWindow, int kind);
+    int getWndChannelInfo(int window, int *device, int *channel);
+    int isWindowPlaying(int window);
+    int getVideoSize(int window, int *width, int *height);
+    int startPreview(int device, int channel, int window, int stream);
+    int stopPreviewByWnd(int window);
+    int stopPreview(int device, int channel);
+    // Every channel of a device from firstWindow on, within the windows
+    // base..base+windowCount-1; the number of channels started.
+    int startPreviewAll(int device, int firstWindow, int base, int stream, int windowCount);
+    int stopPreviewAll(int device);
+    int startPreviewAllDevices(int stream);
+    void reopenDeviceWindows(int device);
+    int displayRegion(int window, int x1, int y1, int x2, int y2, int width, int height, int enable);
+    int setPlayRenderStatus(int firstWindow, int endWindow, int flag);
+    int setFluencylevel(int level);
+    int isSupportOpenGL();
+    int alarmDraw(int channelIndex);
+    int openSound(int window);
+    int closeSound(int window);
+    int switchSound(int window);
+    int setColorInfo(int window, Halvo_ColorInfo *color);
+    int getColorInfo(int window, Halvo_ColorInfo *color);
+    int sendPTZCommand(int window, int command, int speed, int value);
+    int captureByWnd(int window, int value, const char *path);
+    int captureByChannel(int device, int channel, int a, int purpose);
+    int setCapturePath(const QString &path);
+    QString getCapturePath();
+    int saveCaptureInfo(int value);
+    int queryCaptureInfo(int a, int b, int c, int d, int e, int f);
+    int getPlayStatus(int window, int *out);
+
+    // Tours and alarm links.
+    int startTour(int index);
+    int stopTour();
+    int isTouring();
+    int startAlarmLink(int value);
+    int stopAlarmLink();
+    int isAlarmLinking();
+
     // Facade requests without a library call.
     void closeAllVideo(int value);
     int setAiFaceInfo(int a, Halvo_AIFaceInfo_CV_Face *face, unsigned char *picture, int d, int e);
@@ -130,6 +225,7 @@ signals:
     void alarmMessage(long device, int channel, int type, bool on, QDateTime time);
     void deviceLogInfoSearch(Halvo_LogInfo entry, int count);
     void userAdded(Halvo_UserInfo user);
+    void projectAdded(Halvo_ProjectInfo project);
     void projectRemoved(int index);
     void openPlaybackRsp(int window, long packed);
     void closePlayBackRsp(int window);
@@ -217,6 +313,8 @@ private:
     void dispatchConfiguration(int code, int param1, int param2, int param3, intptr_t data, intptr_t param4,
                                intptr_t param5);
     void dispatchAlarm(int type, int param1, int param2, int param3, intptr_t data);
+    void emitDeviceInfo(int device);
+    int windowShowing(int device, int channel);
     void dispatchByFunction(bool read, int param1, int param2, int function, int param5);
 
     void writeLog(const Halvo_LogInfo &entry);
@@ -226,6 +324,9 @@ private:
     void showToast(const QString &text);
     void showResultToast(int result, const char *success, const char *failure, bool successAtOne);
     QDateTime now() const;
+    QString loginedUserName();
+    int channelCount(int device);
+    void forgetPlayingChannel(int device, int channel);
 
     FacadeEnvironment m_env;
     std::atomic<QObject *> m_touringPage{nullptr};

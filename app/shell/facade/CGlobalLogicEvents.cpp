@@ -3,6 +3,7 @@
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
+#include "FixedText.h"
 #include "OperationLogEntry.h"
 #include "ResultText.h"
 #include "SettingsKeys.h"
@@ -100,8 +101,12 @@ void CGlobalLogic::dispatch(int category, int code, int param1, int param2, int 
 void CGlobalLogic::dispatchDevice(int code, int param1, int param2, int param3, intptr_t data)
 {
     switch (code) {
+    case 1:
+        emitDeviceInfo(param1);
+        break;
     case 3:
         emit updateDeviceStatus(param1, param3 > 0 ? 1 : param3);
+        emitDeviceInfo(param1);
         break;
     case 4:
         emit updateDeviceStatus(param1, 0);
@@ -155,6 +160,24 @@ void CGlobalLogic::dispatchDevice(int code, int param1, int param2, int param3, 
     }
 }
 
+void CGlobalLogic::emitDeviceInfo(int device)
+{
+    Halvo_DeviceInfo record{};
+    if (m_env.api.GetDeviceInfo(device, &record) > 0)
+        emit updateDeviceInfo(record);
+}
+
+int CGlobalLogic::windowShowing(int device, int channel)
+{
+    constexpr int WindowNumbers = 448;
+    for (int window = 0; window < WindowNumbers; ++window) {
+        int d = -1, c = -1;
+        if (m_env.api.GetWndChannelInfo(window, &d, &c) >= 0 && d == device && c == channel)
+            return window;
+    }
+    return 0;
+}
+
 void CGlobalLogic::dispatchRealPlay(int code, int param1, int param2, int param3, intptr_t param5)
 {
     switch (code) {
@@ -195,10 +218,8 @@ void CGlobalLogic::writePlaybackLog(int device, int channel, int state, int kind
 void CGlobalLogic::writeLoginLog()
 {
     writeLog(OperationLogEntry::login(now()));
-    LoginConfig login;
-    CMainIni::getLoginConfig(login);
     if (m_env.setLogSavingDays)
-        m_env.setLogSavingDays(OperationLogEntry::logSavingDays(login.userName));
+        m_env.setLogSavingDays(OperationLogEntry::logSavingDays(loginedUserName()));
 }
 
 void CGlobalLogic::dispatchMedia(int code, int param1, int param2, int param3, intptr_t data, intptr_t param4,
@@ -286,11 +307,19 @@ void CGlobalLogic::dispatchMedia(int code, int param1, int param2, int param3, i
     case 21:
         writeLoginLog();
         break;
+    case 22:
+        if (data) {
+            Halvo_ViewProjectInfo project;
+            std::memcpy(&project, textAt(data), sizeof project);
+            writeLog(OperationLogEntry::removeView(now(), FixedText::read(project.Name)));
+        }
+        break;
     case 23:
         emit showVideoPicture(param1, copiedBytes(data, param5), ulong(param5), param2, int(param4), param3);
         break;
     case 24:
-        emit showPlatePicture(param1, param2, 0, localText(data), copiedText(param4, 4096), localText(param5));
+        emit showPlatePicture(param1, param2, windowShowing(param1, param2), localText(data), copiedText(param4, 4096),
+                              localText(param5));
         break;
     case 26: {
         const QString file = localText(data);
@@ -428,15 +457,18 @@ void CGlobalLogic::playbackProgress(int param1, int position, int param3, int, v
 void CGlobalLogic::onDevSubDisconnect(long device, long channel)
 {
     PreviewWindowInfo info;
-    if (CGlobalData::Instance()->findPlayingChannel(uint32_t(device), int(channel), info))
-        qDebug() << "start real play window no = " << info.windowIndex;
+    if (!CGlobalData::Instance()->findPlayingChannel(uint32_t(device), int(channel), info))
+        return;
+    startPreview(int(device), int(channel), info.windowIndex, info.stream);
+    qDebug() << "start real play window no = " << info.windowIndex;
 }
 
 void CGlobalLogic::onUpdateDeviceStatus(long device, int status)
 {
-    if (status == 1)
+    if (status == 1) {
         emit deviceConnected(device);
-    else
+        reopenDeviceWindows(int(device));
+    } else
         emit deviceDisconected(device);
     emit updateDeviceDisconnectStatus(device, status);
 }
@@ -453,14 +485,13 @@ void CGlobalLogic::onUpdateRealPlayStatus(long device, int channel, int stream)
 
 void CGlobalLogic::onCloseVideoByDeviceDisConnect(long device, int channel, int window, int stream)
 {
-    CGlobalData *data = CGlobalData::Instance();
-    data->removePlayingWindow(window);
+    stopPreviewByWnd(window);
     LostWindowInfo lost;
     lost.deviceId = uint32_t(device);
     lost.channel = channel;
     lost.windowIndex = window;
     lost.stream = stream;
-    data->addLostWindow(lost);
+    CGlobalData::Instance()->addLostWindow(lost);
 }
 
 void CGlobalLogic::onUpdateTalkStatus(long device, int status)

@@ -8,7 +8,85 @@
 #define HALVO_FACADE_EXPORTS(X)                                                                                        \
     X(Init)                                                                                                            \
     X(UnInit)                                                                                                          \
-    X(RegisterAllCallback)
+    X(RegisterAllCallback)                                                                                             \
+    X(GetGroupList)                                                                                                    \
+    X(AddGroup)                                                                                                        \
+    X(EditGroup)                                                                                                       \
+    X(RemoveGroup)                                                                                                     \
+    X(RemoveGroupByName)                                                                                               \
+    X(GetGroupInfo)                                                                                                    \
+    X(GetLocalDeviceList)                                                                                              \
+    X(GetCloudDeviceList)                                                                                              \
+    X(GetDeviceInfo)                                                                                                   \
+    X(GetDeviceByID)                                                                                                   \
+    X(GetDeviceByCloudID)                                                                                              \
+    X(GetFirstDevice)                                                                                                  \
+    X(GetNextDevice)                                                                                                   \
+    X(ExportDevicesDB)                                                                                                 \
+    X(ImportDevicesDB)                                                                                                 \
+    X(RemoveDeviceByID)                                                                                                \
+    X(RemoveAllDevice)                                                                                                 \
+    X(DevGetConfig)                                                                                                    \
+    X(DevSetConfig)                                                                                                    \
+    X(AddDeviceByIP)                                                                                                   \
+    X(AddDeviceByID)                                                                                                   \
+    X(AddDeviceByUUID)                                                                                                 \
+    X(EditDevice)                                                                                                      \
+    X(EditDeviceByID)                                                                                                  \
+    X(RemoveDevice)                                                                                                    \
+    X(DeviceLoginOrLogout)                                                                                             \
+    X(GetLanDeviceInfo)                                                                                                \
+    X(GetAutoGetAddress)                                                                                               \
+    X(ModifyDeviceIP)                                                                                                  \
+    X(EnableAutoModDeviceIP)                                                                                           \
+    X(SetAutoModifyIP)                                                                                                 \
+    X(TestIP)                                                                                                          \
+    X(GetFirstUser)                                                                                                    \
+    X(GetNextUser)                                                                                                     \
+    X(AddUser)                                                                                                         \
+    X(RemoveUser)                                                                                                      \
+    X(EditUser)                                                                                                        \
+    X(CheckUserExist)                                                                                                  \
+    X(GetUserPower)                                                                                                    \
+    X(AddDeviceToUser)                                                                                                 \
+    X(RemoveDeviceFromUser)                                                                                            \
+    X(GetLoginedUser)                                                                                                  \
+    X(UserLogin)                                                                                                       \
+    X(GetVendorCap)                                                                                                    \
+    X(GetPlatformCap)                                                                                                  \
+    X(CheckAppUpdate)                                                                                                  \
+    X(CreatePlayWindow)                                                                                                \
+    X(StartPreview)                                                                                                    \
+    X(StopPreviewByWnd)                                                                                                \
+    X(StopPreview)                                                                                                     \
+    X(StartPreviewAll)                                                                                                 \
+    X(IsWindowPlaying)                                                                                                 \
+    X(GetWndChannelInfo)                                                                                               \
+    X(GetPlayStatus)                                                                                                   \
+    X(DisplayRegion)                                                                                                   \
+    X(GetVideoSize)                                                                                                    \
+    X(SetPlayRenderStatus)                                                                                             \
+    X(SetFluencylevel)                                                                                                 \
+    X(IsSupportOpenGL)                                                                                                 \
+    X(AlarmDraw)                                                                                                       \
+    X(SendPTZCommand)                                                                                                  \
+    X(CaptureByWnd)                                                                                                    \
+    X(CaptureByChannel)                                                                                                \
+    X(SetCapturePath)                                                                                                  \
+    X(GetCapturePath)                                                                                                  \
+    X(SaveCaptureInfo)                                                                                                 \
+    X(QueryCaptureInfo)                                                                                                \
+    X(OpenSound)                                                                                                       \
+    X(CloseSound)                                                                                                      \
+    X(isSounding)                                                                                                      \
+    X(GetColorInfo)                                                                                                    \
+    X(SetColorInfo)                                                                                                    \
+    X(StartTour)                                                                                                       \
+    X(StopTour)                                                                                                        \
+    X(IsTouring)                                                                                                       \
+    X(StartAlarmLink)                                                                                                  \
+    X(StopAlarmLink)                                                                                                   \
+    X(IsAlarmLinking)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to
