@@ -5,6 +5,7 @@
 #include "CVideoWnd.h"
 #include "SimulatedGrid.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSet>
 
@@ -33,20 +34,29 @@ QImage frameImage(CVideoWnd &grid, int window)
 TEST(LiveVideo, AWindowOfTheGridShowsTheSimulatedChannel)
 {
     SimulatedGrid live;
-    ASSERT_TRUE(live.addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
+    ASSERT_TRUE(live.addDevice("127.0.0.12", 34567, "Demo DVR", 8000));
     CVideoWnd &grid = live.makeGrid(4, 640, 400);
     const int idleColours = colourCount(frameImage(grid, 0));
 
-    live.open(0, 0, QStringLiteral("Demo DVR - Channel1"));
-    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return live.isPlaying(0); }, 8000))
-        << "the library plays the channel in window 0";
+    // The library's link check may log the device in anew while the machine
+    // is loaded; an open refused in between is asked for again once the
+    // device is back.
+    bool playing = false;
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!playing && deadline.elapsed() < 10000) {
+        SimulatedGrid::waitFor([&] { return live.isLoggedIn(); }, 3000);
+        live.open(0, 0, QStringLiteral("Demo DVR - Channel1"));
+        playing = SimulatedGrid::waitFor([&] { return live.isPlaying(0); }, 2500);
+    }
+    ASSERT_TRUE(playing) << "the library plays the channel in window 0";
     int shownColours = 0;
     EXPECT_TRUE(SimulatedGrid::waitFor(
         [&] {
             shownColours = colourCount(frameImage(grid, 0));
             return shownColours > idleColours + 20;
         },
-        8000))
+        5000))
         << "colours idle " << idleColours << ", shown " << shownColours;
     EXPECT_FALSE(live.isPlaying(1));
     EXPECT_TRUE(grid.IsChannelShown(live.deviceId(), 0));

@@ -14,11 +14,16 @@ namespace {
 // The device whose login result 100 (logged in) came last: the library
 // reports it once the device counts as logged in everywhere.
 std::atomic<int> g_loggedIn{0};
+// Per live window: 1 after the library reported the stream opened in it, 0
+// after it reported it closed or refused.
+std::atomic<int> g_opened[64];
 
 void onEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t, intptr_t, void *)
 {
     if (category == 1 && code == 3 && a3 == 100)
         g_loggedIn = a1;
+    if (category == 3 && (code == 0 || code == 1) && a3 >= 0 && a3 < 64)
+        g_opened[a3] = code == 0 ? 1 : 0;
     if (qEnvironmentVariableIsSet("TORVIN_GRID_EVENTS"))
         qWarning("event %d,%d %d %d %d", category, code, a1, a2, a3);
 }
@@ -28,6 +33,8 @@ void onEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t,
 SimulatedGrid::SimulatedGrid()
 {
     g_loggedIn = 0;
+    for (auto &o : g_opened)
+        o = 0;
     Halvo_Client_Init(0, &onEvent, nullptr, HalvoClientType_Torvin);
     // Stop-gap until the media engine reads the library's device store by
     // itself: it is handed the store's records through the exported read.
@@ -68,13 +75,7 @@ bool SimulatedGrid::addDevice(const char *address, int port, const char *name, i
     Halvo_Client_DeviceLoginOrLogout(m_device, 1);
     // The login event, and the stored record (which the media engine reads)
     // carrying the login handle.
-    return waitFor(
-        [this] {
-            Halvo_DeviceInfo record{};
-            return g_loggedIn.load() == m_device && Halvo_Client_GetDeviceInfo(m_device, &record) == 1 &&
-                   record.LoginHandle > 0;
-        },
-        timeoutMs);
+    return waitFor([this] { return g_loggedIn.load() == m_device && isLoggedIn(); }, timeoutMs);
 }
 
 CVideoWnd &SimulatedGrid::makeGrid(int count, int width, int height)
@@ -94,16 +95,25 @@ CVideoWnd &SimulatedGrid::makeGrid(int count, int width, int height)
 void SimulatedGrid::open(int window, int channel, const QString &caption)
 {
     void *handle = m_grid->GetWnd(window);
+    if (window >= 0 && window < 64)
+        g_opened[window] = 0;
     Halvo_Client_StartPreview(m_device, window, channel, 1, 0);
     m_grid->SetWndValue(handle, m_device | (channel << 24));
     m_grid->SetWndStatus(handle, 1);
     m_grid->SetWndText(handle, caption);
 }
 
+bool SimulatedGrid::isLoggedIn() const
+{
+    Halvo_DeviceInfo record{};
+    return Halvo_Client_GetDeviceInfo(m_device, &record) == 1 && record.LoginHandle > 0;
+}
+
 bool SimulatedGrid::isPlaying(int window) const
 {
     int device = 0, channel = -1;
-    return Halvo_Client_GetWndChannelInfo(window, &device, &channel) == 1;
+    return window >= 0 && window < 64 && g_opened[window].load() == 1 &&
+           Halvo_Client_GetWndChannelInfo(window, &device, &channel) == 1;
 }
 
 bool SimulatedGrid::waitFor(const std::function<bool()> &done, int timeoutMs)

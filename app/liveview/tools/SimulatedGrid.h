@@ -29,7 +29,10 @@ public:
     // Opens the channel's sub stream in the window, with the binding and
     // caption a page gives it.
     void open(int window, int channel, const QString &caption);
-    // Whether the library reports the window as playing.
+    // Whether the device's stored record carries a login handle now.
+    bool isLoggedIn() const;
+    // Whether the library reported the stream opened in the window (and not
+    // closed or refused since) and plays it.
     bool isPlaying(int window) const;
 
     // Runs the event loop until done() holds; false after timeoutMs.
