@@ -544,6 +544,25 @@ HALVO_API int Halvo_Client_IsTouring(void);
 HALVO_API int Halvo_Client_StartAlarmLink(int value);
 HALVO_API int Halvo_Client_StopAlarmLink(void);
 HALVO_API int Halvo_Client_IsAlarmLinking(void);
+/* Tour projects: 1, -1 for a null record, -2 past the last. */
+HALVO_API int Halvo_Client_GetTourProjectsCount(void);
+HALVO_API int Halvo_Client_GetFirstTourProject(Halvo_ProjectInfo *project);
+HALVO_API int Halvo_Client_GetNextTourProject(Halvo_ProjectInfo *project);
+/* 1, 0 when there is none, -1 for a null record. */
+HALVO_API int Halvo_Client_GetTourProject(int index, Halvo_ProjectInfo *project);
+HALVO_API int Halvo_Client_AppendTourProject(Halvo_ProjectInfo *project);
+HALVO_API int Halvo_Client_EditTourProject(int index, const Halvo_ProjectInfo *project);
+HALVO_API int Halvo_Client_RemoveTourProject(int index);
+
+/* Saves the channels that live windows first..first+count-1 play (at most the
+ * first HALVO_PROJECT_WINDOWS of them): the new project's ID; -1 for a bad
+ * argument or a failed store, HALVO_CLIENT_ERROR_VIEW_NAMEHASEXIST,
+ * HALVO_CLIENT_ERROR_WND_NOTPLAYING when none of them plays. */
+HALVO_API int Halvo_Client_CreateViewProject(const char *name, int firstWindow, int count);
+HALVO_API int Halvo_Client_GetFirstViewProject(Halvo_ViewProjectInfo *project);
+HALVO_API int Halvo_Client_GetNextViewProject(Halvo_ViewProjectInfo *project);
+HALVO_API int Halvo_Client_GetViewProject(int id, Halvo_ViewProjectInfo *project);
+HALVO_API int Halvo_Client_RemoveViewProject(int id);
 /* ----- end exports: windows, live view, tours and views ----- */
 
 /* ----- exports: configuration and device control ----- */

@@ -1,7 +1,9 @@
 #include "CDecodeChannelManager.h"
 
 #include "CDecodeSoftChannel.h"
+#include "CMonitorHandle.h"
 #include "Ostrel.h"
+#include "api/CDataCenter.h"
 
 namespace {
 constexpr int kTalkStreamBuffer = 1024000;
@@ -37,6 +39,9 @@ bool CDecodeChannelManager::Init(int channelCount)
     if (m_sharedChannel)
         return true;
     m_channelCount.store(channelCount);
+    // The live-view engine starts here, once per process: from now on the
+    // removal of a device closes its windows first.
+    CDataCenter::SetDeviceCloser([](int deviceId) { CMonitorHandle::Instance()->CloseDevice(deviceId); });
     m_sharedChannel = new CDecodeSoftChannel(kSharedPort);
     m_sharedChannel->SetStreamStateCallback(&CDecodeChannelManager::OnStreamState, this);
     return true;

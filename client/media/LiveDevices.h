@@ -24,7 +24,7 @@ struct Source
     std::function<std::vector<int>()> ids;
 };
 
-// An empty source restores the default.
+// Members left empty use the library's device store.
 void SetSource(Source source);
 // A copy of the device's record; false when there is none.
 bool Find(int deviceId, Halvo_DeviceInfo &out);

@@ -2,6 +2,7 @@
 # handle, and the live-view exports; playback, recording and alarms.
 list(APPEND HALVO_SOURCES
   api/HalvoLiveExports.cpp
+  api/HalvoProjectExports.cpp
   media/CAlarmHandle.cpp
   media/CDecodeChannel.cpp
   media/CDecodeChannel.h

@@ -7,6 +7,7 @@
 #include "media/CMonitorMdl.h"
 #include "media/LiveDevices.h"
 
+#include <QDir>
 #include <QPalette>
 
 #include <cstring>
@@ -34,7 +35,7 @@ void LiveFixture::SetUp()
     m_simId = devsim::Fleet::instance().findByAddress("127.0.0.90", 34567);
 
     std::memset(&m_record, 0, sizeof m_record);
-    m_record.ID = kDevice;
+    m_record.ID = m_device;
     FixedText::write(m_record.Name, "Cam");
     FixedText::write(m_record.Address, "127.0.0.90");
     FixedText::write(m_record.UserName, "admin");
@@ -44,16 +45,21 @@ void LiveFixture::SetUp()
     m_record.DeviceType = HalvoDevice_IPC;
     m_record.Vendor = HalvoVendor_Korvel;
 
+    CMonitorMdl::SetSnapshotWarmUpMs(2000);
+    if (UsesStore()) {
+        Halvo_Client_Init(0, &EventSink::Callback, &m_sink, HalvoClientType_Torvin);
+        LogUserInAndAddDevice();
+        return;
+    }
     LiveDevices::SetSource({[this](int id, Halvo_DeviceInfo &out) {
                                 std::lock_guard<std::mutex> lock(g_recordMutex);
-                                if (id != kDevice)
+                                if (id != m_device)
                                     return false;
                                 out = m_record;
                                 return true;
                             },
                             {},
-                            [] { return std::vector<int>{kDevice}; }});
-    CMonitorMdl::SetSnapshotWarmUpMs(2000);
+                            [this] { return std::vector<int>{m_device}; }});
     Halvo_Client_Init(0, &EventSink::Callback, &m_sink, HalvoClientType_Torvin);
 }
 
@@ -62,7 +68,27 @@ void LiveFixture::TearDown()
     Halvo_Client_UnInit();
     LiveDevices::SetSource({});
     if (CDataCenter *dc = CDataCenter::Existing())
-        dc->RemoveDeviceLoginStatus(kDevice);
+        dc->RemoveDeviceLoginStatus(m_device);
+}
+
+void LiveFixture::LogUserInAndAddDevice()
+{
+    Halvo_UserInfo user;
+    std::memset(&user, 0, sizeof user);
+    FixedText::write(user.Name, "viewer");
+    user.Right = 0xFFFF;
+    CDataCenter *dc = CDataCenter::Instance();
+    dc->SetLoginUser(user);
+    QDir().mkpath(dc->UserFolder());
+    const int loads = dc->CompletedLoads();
+    dc->StartLoad();
+    ASSERT_TRUE(torvin::player::test::waitFor([&] { return dc->CompletedLoads() > loads; }, 5000));
+    Halvo_DeviceInfo device = m_record;
+    device.ID = 0;
+    device.RefCount = 1;
+    m_device = dc->AddDevice(&device, 1);
+    ASSERT_GT(m_device, 0);
+    m_record.ID = m_device;
 }
 
 void LiveFixture::LogIn()
@@ -76,7 +102,9 @@ void LiveFixture::LogIn()
         std::lock_guard<std::mutex> lock(g_recordMutex);
         m_record.LoginHandle = handle;
     }
-    CDataCenter::Instance()->SetDeviceLoginStatus(kDevice, 2);
+    if (UsesStore())
+        CDataCenter::Instance()->GetDeviceInfo(m_device)->LoginHandle = handle;
+    CDataCenter::Instance()->SetDeviceLoginStatus(m_device, 2);
 }
 
 std::unique_ptr<ClientEvent> LiveFixture::WaitEvent(const std::function<bool(const ClientEvent &)> &match,

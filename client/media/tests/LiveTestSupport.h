@@ -22,6 +22,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The camera's record comes from the library's device store (a user
+    // logged in, the device added) instead of the test's own record.
+    virtual bool UsesStore() const { return false; }
+    void LogUserInAndAddDevice();
     // Logs the camera in and marks it logged in, as the login module does.
     void LogIn();
     // The first event that matches, waiting (with the event loop running) up
@@ -36,7 +40,7 @@ protected:
     // reference pictures, within area.
     static double BestMatch(const QImage &shown, const std::vector<QImage> &reference, const QRect &area = {});
 
-    static constexpr int kDevice = 7;
+    int m_device = 7;
     Halvo_DeviceInfo m_record{};
     int m_simId = 0;
     EventSink m_sink;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <atomic>
 #include <mutex>
@@ -62,7 +63,7 @@ protected:
     void StartShowing(QWidget &window)
     {
         Halvo_Client_CreatePlayWindow(kWindow, intptr_t(window.winId()), 0);
-        ASSERT_EQ(Halvo_Client_StartPreview(kDevice, kWindow, 0, 1, 0), 1);
+        ASSERT_EQ(Halvo_Client_StartPreview(m_device, kWindow, 0, 1, 0), 1);
         ASSERT_TRUE(WaitEvent(3, 0)) << "video opened";
         ASSERT_TRUE(waitFor([&] { return ostrelEngine().port(kWindow)->decodedFrames() > 5; }, 5000));
     }
@@ -81,8 +82,8 @@ TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
     StartShowing(*window);
     auto preview = WaitEvent(2, 0);
     ASSERT_TRUE(preview);
-    EXPECT_EQ(*preview, (ClientEvent{2, 0, kDevice, 0, 1, 0, 0, 0})) << "preview result: device, channel, stream, 0";
-    EXPECT_EQ(*WaitEvent(3, 0), (ClientEvent{3, 0, kDevice, 0, kWindow, 0, 0, 0}));
+    EXPECT_EQ(*preview, (ClientEvent{2, 0, m_device, 0, 1, 0, 0, 0})) << "preview result: device, channel, stream, 0";
+    EXPECT_EQ(*WaitEvent(3, 0), (ClientEvent{3, 0, m_device, 0, kWindow, 0, 0, 0}));
     auto size = WaitEvent(3, 7);
     ASSERT_TRUE(size);
     EXPECT_EQ(*size, (ClientEvent{3, 7, kWindow, 640, 360, 0, 0, 0}));
@@ -102,7 +103,7 @@ TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
     EXPECT_EQ(height, 360);
     int device = 0, channel = -1;
     EXPECT_EQ(Halvo_Client_GetWndChannelInfo(kWindow, &device, &channel), 1);
-    EXPECT_EQ(device, kDevice);
+    EXPECT_EQ(device, m_device);
     EXPECT_EQ(channel, 0);
 
     // The draw callback: the window's port and handle, the nominal size, and
@@ -120,7 +121,7 @@ TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
     EXPECT_EQ(Halvo_Client_GetWndChannelInfo(kWindow, &device, &channel), 0) << "the window is reset at once";
     auto stopped = WaitEvent(2, 1);
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(*stopped, (ClientEvent{2, 1, kDevice, 0, kWindow, 0, 0, 0}));
+    EXPECT_EQ(*stopped, (ClientEvent{2, 1, m_device, 0, kWindow, 0, 0, 0}));
     EXPECT_TRUE(WaitEvent(3, 1));
     EXPECT_TRUE(waitFor(
         [&] {
@@ -131,7 +132,7 @@ TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
         << meanDifference(shown, idle);
     EXPECT_EQ(Monitor()->SessionCount(), 0u);
     CDataCenter::ChannelOpenState state;
-    ASSERT_TRUE(CDataCenter::Instance()->GetChannelOpenState(CDataCenter::ChannelKey(kDevice, 0), state));
+    ASSERT_TRUE(CDataCenter::Instance()->GetChannelOpenState(CDataCenter::ChannelKey(m_device, 0), state));
     EXPECT_EQ(state.open, 0);
     Halvo_Client_RegisterAllCallback(0, 0, nullptr, nullptr);
 }
@@ -161,7 +162,7 @@ TEST_F(LiveView, SnapshotsOfAShownWindowAndOfAChannelNoWindowShowsAreBitmapsOfTh
         {"window, default name", [&] { return Halvo_Client_CaptureByWnd(kWindow, 0, nullptr); }, QString(), kWindow, 0,
          "640", "360"},
         {"channel no window shows",
-         [&] { return Halvo_Client_CaptureByChannel(kDevice, 1, 0, hidden.toUtf8().constData(), 77); }, hidden, -1, 77,
+         [&] { return Halvo_Client_CaptureByChannel(m_device, 1, 0, hidden.toUtf8().constData(), 77); }, hidden, -1, 77,
          "1280", "720"},
     };
     for (const Case &c : cases) {
@@ -171,7 +172,7 @@ TEST_F(LiveView, SnapshotsOfAShownWindowAndOfAChannelNoWindowShowsAreBitmapsOfTh
         if (c.eventWindow != -2) {
             auto shot = WaitEvent(3, 2, 8000);
             ASSERT_TRUE(shot) << c.name;
-            EXPECT_EQ(shot->p1, kDevice) << c.name;
+            EXPECT_EQ(shot->p1, m_device) << c.name;
             EXPECT_EQ(shot->p3, c.eventWindow) << c.name;
             EXPECT_EQ(shot->p5, c.eventPurpose) << c.name;
             ASSERT_NE(shot->data, 0) << c.name;
@@ -200,7 +201,7 @@ TEST_F(LiveView, AFailedSnapshotIsAnsweredWithoutAPath)
     LogIn();
     CMonitorMdl::SetSnapshotWarmUpMs(200);
     const QString path = torvin::test::dataRoot() + "/none/nothing.bmp";
-    ASSERT_EQ(Halvo_Client_CaptureByChannel(kDevice, 5, 0, path.toUtf8().constData(), 9), 1);
+    ASSERT_EQ(Halvo_Client_CaptureByChannel(m_device, 5, 0, path.toUtf8().constData(), 9), 1);
     auto shot = WaitEvent(3, 2, 5000);
     ASSERT_TRUE(shot) << "channel 5 does not exist, and the caller still hears of it";
     EXPECT_EQ(shot->data, 0);
@@ -312,7 +313,7 @@ TEST_F(LiveView, PtzByWindowPostsTheCommandsTaskToTheConfigureModule)
         const Case &c = cases[i];
         const TaskRecord &t = seen[i];
         EXPECT_EQ(t.Code, c.code) << c.name;
-        EXPECT_EQ(t.DeviceId, kDevice) << c.name;
+        EXPECT_EQ(t.DeviceId, m_device) << c.name;
         EXPECT_EQ(t.Param2, c.command) << c.name;
         EXPECT_EQ(t.Param3, c.p3) << c.name;
         EXPECT_EQ(t.Param4, c.p4) << c.name;
@@ -334,17 +335,17 @@ TEST_F(LiveView, AnOpenThatWaitsForTheLoginRunsWhenTheLoginAnswers)
     Halvo_Client_CreatePlayWindow(kWindow, intptr_t(window->winId()), 0);
     for (const Case &c : cases) {
         m_sink.Clear();
-        CDataCenter::Instance()->SetDeviceLoginStatus(kDevice, 0);
+        CDataCenter::Instance()->SetDeviceLoginStatus(m_device, 0);
         std::atomic<int> logins{0};
         CMessageCenter::Instance()->GetLogicMdl()->LoginDeviceMdl()->SetRequestHook(
             [&](CProcessBase &, const TaskEnvelope &e) {
-                EXPECT_EQ(e.Task.DeviceId, kDevice);
+                EXPECT_EQ(e.Task.DeviceId, m_device);
                 ++logins;
                 if (c.loginResult >= 0)
                     LogIn();
                 return c.loginResult;
             });
-        Halvo_Client_StartPreview(kDevice, kWindow, 0, 1, 0);
+        Halvo_Client_StartPreview(m_device, kWindow, 0, 1, 0);
         auto preview = WaitEvent(2, 0, 6000);
         ASSERT_TRUE(preview) << c.name;
         EXPECT_EQ(preview->p5, c.openResult) << c.name;
@@ -363,11 +364,11 @@ TEST_F(LiveView, ASlowDeviceDoesNotBlockTheRecordingQueryWhileItOpens)
     devsim::Fleet::instance().update(m_simId, [](devsim::Device &d) { d.faults.latencyMs = 800; });
     auto window = MakeWindow();
     Halvo_Client_CreatePlayWindow(kWindow, intptr_t(window->winId()), 0);
-    Halvo_Client_StartPreview(kDevice, kWindow, 0, 1, 0);
+    Halvo_Client_StartPreview(m_device, kWindow, 0, 1, 0);
     ASSERT_TRUE(waitFor([] { return Monitor()->SessionCount() == 1; }, 2000)) << "the open has begun";
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(CMessageCenter::Instance()->GetLogicMdl()->IsRecording(kDevice, 0));
+    EXPECT_FALSE(CMessageCenter::Instance()->GetLogicMdl()->IsRecording(m_device, 0));
     EXPECT_LT(timer.elapsed(), 200) << "the query does not wait for the device";
     EXPECT_FALSE(HasEvent(3, 0)) << "the open was still running";
     EXPECT_TRUE(WaitEvent(3, 0, 6000));
@@ -406,4 +407,42 @@ TEST_F(LiveView, WindowQueriesOfRegisteredIdleAndUnknownWindows)
     EXPECT_EQ(Halvo_Client_IsSupportOpenGL(), 1);
     EXPECT_TRUE(waitFor([] { return CDataCenter::Instance()->GetOpenGLSupport() == 0; }, 2000))
         << "without the OpenGL renderer the capability test fails once";
+}
+
+TEST_F(LiveView, TourAndAlarmLinkStatesCloseTheLiveWindowsAndReportTheWindowCount)
+{
+    LogIn();
+    QSettings ini(torvin::test::dataRoot() + "/config.ini", QSettings::IniFormat);
+    ini.setValue("AlarmGlobal/AlarmWndNum", "9");
+    ini.sync();
+    auto window = MakeWindow();
+    StartShowing(*window);
+    struct Case
+    {
+        const char *name;
+        std::function<int()> act;
+        int touring, linking;
+        int windowCount; // -1: no (3,17)
+    };
+    const Case cases[] = {
+        {"start tour", [] { return Halvo_Client_StartTour(2); }, 1, 0, -1},
+        {"start alarm link", [] { return Halvo_Client_StartAlarmLink(0); }, 0, 1, 9},
+        {"stop alarm link", [] { return Halvo_Client_StopAlarmLink(); }, 0, 0, 4},
+        {"stop tour", [] { return Halvo_Client_StopTour(); }, 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        m_sink.Clear();
+        EXPECT_EQ(c.act(), 1) << c.name;
+        EXPECT_EQ(Halvo_Client_IsTouring(), c.touring) << c.name;
+        EXPECT_EQ(Halvo_Client_IsAlarmLinking(), c.linking) << c.name;
+        auto count = WaitEvent(3, 17, c.windowCount < 0 ? 100 : 2000);
+        if (c.windowCount < 0) {
+            EXPECT_FALSE(count) << c.name;
+        } else {
+            ASSERT_TRUE(count) << c.name;
+            EXPECT_EQ(count->p3, c.windowCount) << c.name;
+        }
+    }
+    EXPECT_EQ(Halvo_Client_IsWindowPlaying(kWindow), 0) << "the tour start closed the live window";
+    EXPECT_TRUE(waitFor([] { return Monitor()->SessionCount() == 0; }, 3000));
 }

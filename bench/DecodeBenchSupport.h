@@ -1,0 +1,178 @@
+#pragma once
+
+// What the decode benchmarks share: process CPU time, the clips' access
+// units, and bare libavcodec decoding of them as the baseline.
+#include "PlayerTestSupport.h"
+
+#include "OstrelEngine.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace torvin::bench {
+
+inline double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The access units of the sub (640 x 360) or main (1280 x 720) H.264 clip.
+inline const std::vector<QByteArray> &clipUnits(bool main)
+{
+    static const std::vector<QByteArray> sub = player::test::accessUnits(player::test::clipPath("sub.h264"));
+    static const std::vector<QByteArray> mainStream = player::test::accessUnits(player::test::clipPath("main.h264"));
+    return main ? mainStream : sub;
+}
+
+// Decodes every unit on one thread, as a player's decoder would.
+inline void decodeBare(const std::vector<QByteArray> &units)
+{
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    avcodec_open2(ctx, codec, nullptr);
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    for (const QByteArray &unit : units) {
+        pkt->data = reinterpret_cast<uint8_t *>(const_cast<char *>(unit.constData()));
+        pkt->size = int(unit.size());
+        avcodec_send_packet(ctx, pkt);
+        while (avcodec_receive_frame(ctx, frame) == 0) {
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+}
+
+// CPU per frame of the baseline, by benchmark case, for the ratios.
+inline std::map<int, double> &bareCpuPerFrame()
+{
+    static std::map<int, double> perFrame;
+    return perFrame;
+}
+
+inline int caseKey(int windows, bool main)
+{
+    return windows * 10 + int(main);
+}
+
+// Bare decoding of the clip on each of `windows` threads. Arguments: windows,
+// main stream (1) or sub stream (0).
+inline void runBareLibavcodec(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    const bool main = state.range(1) != 0;
+    double cpu = 0;
+    qint64 frames = 0;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        std::vector<std::thread> threads;
+        for (int w = 0; w < windows; ++w)
+            threads.emplace_back([main] { decodeBare(clipUnits(main)); });
+        for (auto &t : threads)
+            t.join();
+        cpu += cpuSeconds() - start;
+        frames += qint64(windows) * qint64(clipUnits(main).size());
+    }
+    bareCpuPerFrame()[caseKey(windows, main)] = cpu / double(frames);
+    state.counters["cpu_us_per_frame"] = 1e6 * cpu / double(frames);
+}
+
+// How a decode-and-draw case reaches the maker's player port of a window.
+struct DecodePath
+{
+    std::function<void(int port, WId window)> open;
+    std::function<void(int port, const uint8_t *data, int length)> input;
+    std::function<void(int port)> close;
+};
+
+// Pushes the clip's private-frame stream into one port per window (never more
+// than the player holds), waits for every picture, and reports CPU per frame
+// and its ratio to the baseline, frames dropped and the delay from the bytes
+// entering to the picture in the window. Arguments as runBareLibavcodec.
+inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
+{
+    const int windows = int(state.range(0));
+    const bool main = state.range(1) != 0;
+    const int frameCount = int(clipUnits(main).size());
+    const QByteArray stream = player::test::privateStream(clipUnits(main), 2, main ? 1280 : 640, main ? 720 : 360);
+    std::vector<std::unique_ptr<QWidget>> shown;
+    for (int w = 0; w < windows; ++w) {
+        shown.push_back(std::make_unique<QWidget>());
+        shown.back()->resize(320, 180);
+        shown.back()->show();
+    }
+    double cpu = 0;
+    qint64 frames = 0;
+    quint64 dropped = 0;
+    double delaySum = 0, delayMax = 0;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        for (int w = 0; w < windows; ++w)
+            path.open(w, shown[size_t(w)]->winId());
+        std::vector<qsizetype> offset(size_t(windows), 0);
+        for (bool fed = false; !fed;) {
+            fed = true;
+            bool pushed = false;
+            for (int w = 0; w < windows; ++w) {
+                qsizetype &off = offset[size_t(w)];
+                if (off >= stream.size())
+                    continue;
+                fed = false;
+                if (ostrelEngine().port(w)->sourceBufferRemain() > 40000)
+                    continue;
+                const int n = int(std::min<qsizetype>(8000, stream.size() - off));
+                path.input(w, reinterpret_cast<const uint8_t *>(stream.constData()) + off, n);
+                off += n;
+                pushed = true;
+            }
+            QCoreApplication::processEvents();
+            if (!pushed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the feeder is not what we measure
+        }
+        player::test::waitFor(
+            [&] {
+                for (int w = 0; w < windows; ++w)
+                    if (ostrelEngine().port(w)->playedFrames() < frameCount)
+                        return false;
+                return true;
+            },
+            20000);
+        QCoreApplication::processEvents();
+        for (int w = 0; w < windows; ++w) {
+            auto *port = ostrelEngine().port(w);
+            dropped += port->droppedUnits();
+            delaySum += port->meanDelayMs();
+            delayMax = std::max(delayMax, port->maxDelayMs());
+            frames += port->playedFrames();
+            path.close(w);
+        }
+        QCoreApplication::processEvents();
+        cpu += cpuSeconds() - start;
+    }
+    const double perFrame = cpu / double(std::max<qint64>(frames, 1));
+    state.counters["cpu_us_per_frame"] = 1e6 * perFrame;
+    state.counters["frames_dropped"] = double(dropped);
+    state.counters["delay_ms_mean"] = windows ? delaySum / double(windows * state.iterations()) : 0.0;
+    state.counters["delay_ms_max"] = delayMax;
+    if (bareCpuPerFrame().count(caseKey(windows, main)))
+        state.counters["ratio_to_bare"] = perFrame / bareCpuPerFrame()[caseKey(windows, main)];
+}
+
+} // namespace torvin::bench

@@ -1,0 +1,75 @@
+// Decode-and-draw through the library's decode channels (stream in through
+// InputData, the client's draw callback counting rates, the picture painted
+// in its window) against bare libavcodec decoding of the same frames in the
+// same run: 1, 16 and 64 windows on the sub stream and 16 on the main stream.
+// Reports CPU per frame and its ratio to the baseline, frames dropped, and the
+// delay from a frame entering the decode channel to its picture in the window.
+#include "DecodeBenchSupport.h"
+
+#include "HalvoClient.h"
+#include "api/DrawCallbackTable.h"
+#include "media/CDecodeChannel.h"
+#include "media/CDecodeChannelManager.h"
+
+#include <QApplication>
+
+#include <atomic>
+
+using namespace torvin::bench;
+
+namespace {
+
+std::atomic<qint64> g_draws{0};
+
+int CountDraw(int, void *, void *, int, int, int, int, void *)
+{
+    ++g_draws;
+    return 0;
+}
+
+void BM_BareLibavcodec(benchmark::State &state)
+{
+    runBareLibavcodec(state);
+}
+
+void BM_DecodeChannelDecodeAndDraw(benchmark::State &state)
+{
+    CDecodeChannelManager *manager = CDecodeChannelManager::Instance();
+    manager->Init(CDecodeChannelManager::kDefaultChannels);
+    for (int slot = 0; slot < DrawCallbackTable::kDrawSlots; ++slot)
+        DrawCallbackTable::Instance().Register(0, slot, reinterpret_cast<void *>(&CountDraw), nullptr);
+    g_draws = 0;
+    const DecodePath path{
+        [&](int port, WId window) {
+            CDecodeChannel *channel = manager->getChannel(port);
+            channel->SetPlayWnd(uintptr_t(window));
+            channel->SetDecodeMode(false);
+            channel->open(HalvoVendor_Korvel, true);
+            channel->StartPreview();
+        },
+        [&](int port, const uint8_t *data, int length) { manager->getChannel(port)->InputData(data, length); },
+        [&](int port) {
+            manager->getChannel(port)->Stop();
+            manager->getChannel(port)->CloseStream();
+        }};
+    runDecodeAndDraw(state, path);
+    state.counters["draw_calls"] = double(g_draws.load());
+}
+
+} // namespace
+
+// Arguments: windows, main stream (1) or sub stream (0).
+#define LIVE_CASES ->Args({1, 0})->Args({16, 0})->Args({64, 0})->Args({16, 1})->ArgNames({"windows", "main"})
+BENCHMARK(BM_BareLibavcodec) LIVE_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeChannelDecodeAndDraw) LIVE_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
