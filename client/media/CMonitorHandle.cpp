@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <vector>
+
 namespace {
 
 constexpr int kLookTries = 4;
@@ -95,7 +97,33 @@ void CMonitorHandle::StartPreview(int deviceId, int channel, int window, int str
     w->SetPlayState(1);
     w->SetPlayType(1);
     w->SetPreviewRequested(request);
+    Await(window, r);
     Post(r);
+}
+
+void CMonitorHandle::Await(int window, const TaskRecord &open)
+{
+    std::lock_guard<std::mutex> lock(m_awaitMutex);
+    m_awaiting[window] = open;
+}
+
+void CMonitorHandle::Answered(int window)
+{
+    std::lock_guard<std::mutex> lock(m_awaitMutex);
+    m_awaiting.erase(window);
+}
+
+void CMonitorHandle::RepostAwaiting(int deviceId)
+{
+    std::vector<TaskRecord> again;
+    {
+        std::lock_guard<std::mutex> lock(m_awaitMutex);
+        for (const auto &entry : m_awaiting)
+            if (entry.second.DeviceId == deviceId)
+                again.push_back(entry.second);
+    }
+    for (const TaskRecord &open : again)
+        Post(open);
 }
 
 void CMonitorHandle::PostClose(PlayWindow &w, int flag)
@@ -106,6 +134,7 @@ void CMonitorHandle::PostClose(PlayWindow &w, int flag)
     r.Object = w.GetDisplayHandle();
     r.Value2 = w.GetAuxHandle();
     r.Value3 = flag ? 1 : 0;
+    Answered(w.GetWindowNumber());
     Post(r);
     w.Reset();
 }
@@ -438,6 +467,9 @@ void CMonitorHandle::HandleResponse(const TaskRecord &request, const TaskRecord 
         return;
     case TaskCode::LoginDevice:
         Notify(1, 3, device, 0, reply.Result);
+        if (CDataCenter *dc = CDataCenter::Existing();
+            dc && dc->GetDeviceLoginStatus(device) == 2 && dc->GetClientType() != HalvoClientType_Selvane)
+            RepostAwaiting(device);
         return;
     default:
         return;
@@ -475,8 +507,13 @@ void CMonitorHandle::HandleDeviceStatus(const TaskRecord &n)
     const int status = dc->GetDeviceLoginStatus(device);
     Halvo_DeviceInfo record;
     const bool known = LiveDevices::Find(device, record);
-    if (status == 2)
-        return; // reopening the planned channels belongs to the schedule program's recording plan
+    if (status == 2) {
+        // Reopening the planned channels belongs to the schedule program's
+        // recording plan; the main program runs the opens that waited.
+        if (dc->GetClientType() != HalvoClientType_Selvane)
+            RepostAwaiting(device);
+        return;
+    }
     if (status == 4) {
         Notify(1, 4, device, 0, 0);
         return;
@@ -511,6 +548,8 @@ void CMonitorHandle::HandleOpenResult(const TaskRecord &n)
     if (!w)
         return;
     qDebug() << QString("OnOpenVideoResult %1:%2").arg(windowNo).arg(result);
+    if (!n.DeviceId)
+        Answered(windowNo);
     if (result != 0) {
         if (ShowsChannel(w, device, channel))
             w->Reset();

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 class PlayWindow;
 
@@ -67,5 +69,14 @@ private:
     void PostClose(PlayWindow &w, int flag);
     int PostSound(int window, int code);
 
+    // Opens posted for a window and not answered yet, by window: an open the
+    // monitor could not run because its device was still connecting is
+    // posted again once the device reports that it logged in.
+    void Await(int window, const TaskRecord &open);
+    void Answered(int window);
+    void RepostAwaiting(int deviceId);
+
+    std::mutex m_awaitMutex;
+    std::map<int, TaskRecord> m_awaiting;
     int m_alarmWindowCount = 4;
 };

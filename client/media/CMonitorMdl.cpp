@@ -195,7 +195,11 @@ void CMonitorMdl::HandleResponse(const TaskEnvelope &reply, const TaskEnvelope &
     status.DeviceId = 0;
     status.Param1 = waiting.Task.DeviceId;
     PostToApp(status);
-    const bool loggedIn = reply.Task.Result == 0 || reply.Task.Result == 1;
+    // The login module answers a login with 0, 1 or 100; its login state
+    // tells for certain.
+    const int result = reply.Task.Result;
+    const bool loggedIn =
+        result == 0 || result == 1 || result == 100 || LoginStatus(waiting.Task.DeviceId) == kStatusLoggedIn;
     if (waiting.Task.Code == TaskCode::Snapshot) {
         if (loggedIn)
             HandleCapture(waiting, true);

@@ -4,6 +4,8 @@
 
 #include "FixedText.h"
 #include "PlayerTestSupport.h"
+#include "api/CDataCenter.h"
+#include "media/CMonitorHandle.h"
 
 #include <cstring>
 
@@ -123,4 +125,30 @@ TEST_F(StoredCamera, TourProjectsRoundTripThroughTheStore)
 
     EXPECT_EQ(Halvo_Client_RemoveTourProject(first.Index), 1);
     EXPECT_EQ(Halvo_Client_GetTourProjectsCount(), 0);
+}
+
+TEST_F(StoredCamera, AnOpenForADeviceStillConnectingRunsOnceTheLoginModuleLogsItIn)
+{
+    CDataCenter *dc = CDataCenter::Instance();
+    ASSERT_TRUE(waitFor([&] { return dc->GetDeviceLoginStatus(m_device) == 2; }, 8000))
+        << "the login module logs the added device in";
+    // The next login takes a while, so the open arrives while it connects.
+    devsim::Fleet::instance().setTimeScale(1.0);
+    devsim::Fleet::instance().update(m_simId, [](devsim::Device &d) { d.faults.latencyMs = 700; });
+    dc->SetDeviceLoginStatus(m_device, 3);
+    CMonitorHandle::Instance()->LoginDevice(m_device);
+    ASSERT_TRUE(waitFor([&] { return dc->GetDeviceLoginStatus(m_device) == 1; }, 3000)) << "connecting";
+
+    auto window = MakeWindow();
+    Halvo_Client_CreatePlayWindow(1, intptr_t(window->winId()), 0);
+    Halvo_Client_StartPreview(m_device, 1, 0, 1, 0);
+    auto login = WaitEvent(1, 3, 8000);
+    ASSERT_TRUE(login) << "the login module answers";
+    EXPECT_TRUE(login->p3 == 0 || login->p3 == 1) << login->p3;
+    auto opened = WaitEvent(3, 0, 8000);
+    ASSERT_TRUE(opened) << "the open that came while the device connected ran after the login";
+    EXPECT_EQ(opened->p3, 1);
+    int device = 0, channel = -1;
+    EXPECT_EQ(Halvo_Client_GetWndChannelInfo(1, &device, &channel), 1);
+    EXPECT_EQ(device, m_device);
 }
