@@ -1,5 +1,9 @@
 #include "PrivateFrame.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 namespace PrivateFrame {
 namespace {
 
@@ -55,6 +59,16 @@ FrameTime unpackTime(uint32_t w)
     t.month = int(w >> 22 & 0x0F);
     t.year = 2000 + int(w >> 26 & 0x3F);
     return t;
+}
+
+long long timeToEpoch(uint32_t w)
+{
+    const FrameTime t = unpackTime(w);
+    const QDate date(t.year, t.month, t.day);
+    const QTime time(t.hour, t.minute, t.second);
+    if (!date.isValid() || !time.isValid())
+        return -1;
+    return QDateTime(date, time, Qt::LocalTime).toSecsSinceEpoch();
 }
 
 size_t writeHeader(uint8_t *out, int kind, const KeyInfo &info, uint32_t payloadLength)
@@ -118,13 +132,39 @@ bool parseHeader(const uint8_t *d, size_t size, Parsed &out)
         out.payloadLength = uint32_t(d[6]) | uint32_t(d[7]) << 8;
         return true;
     case InfoFrameCode:
-        out.kind = -1;
+        out.kind = InfoFrame;
         out.headerSize = ShortHeaderSize;
+        out.infoType = d[4];
         out.payloadLength = uint32_t(d[6]) | uint32_t(d[7]) << 8;
         return true;
     default:
         return false;
     }
+}
+
+int namedCodec(const Parsed &p)
+{
+    return p.kind == KeyFrame && (p.codec == CodecH264 || p.codec == CodecH265) ? p.codec : 0;
+}
+
+bool hasFrameCode(const uint8_t *d, size_t size)
+{
+    return d && size >= 4 && d[0] == 0 && d[1] == 0 && d[2] == 1 &&
+           (d[3] == 0xFC || d[3] == 0xFD || d[3] == 0xFA || d[3] == InfoFrameCode);
+}
+
+ReadResult readHeader(const uint8_t *d, size_t size, Parsed &out)
+{
+    out = Parsed();
+    if (size < 4)
+        return NeedMore;
+    if (!hasFrameCode(d, size))
+        return Damaged;
+    if (size < (d[3] == 0xFC ? KeyHeaderSize : ShortHeaderSize))
+        return NeedMore;
+    if (!parseHeader(d, size, out))
+        return Damaged;
+    return out.payloadLength <= MaxPayloadLength ? Complete : Damaged;
 }
 
 size_t nextFrame(const uint8_t *data, size_t size, size_t offset, Parsed &out)

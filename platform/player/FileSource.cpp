@@ -137,15 +137,16 @@ bool FileSource::indexAvi(const uint8_t *p, size_t n)
             e.length = qint32(size);
             // Key frames carry 00 00 00 FD and the packed time in front.
             if (size >= 8 && c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0xFD) {
-                e.stamp = privateStampToEpoch(le32(c + 4));
+                e.stamp = PrivateFrame::timeToEpoch(le32(c + 4));
                 e.offset += 8;
                 e.length -= 8;
             }
             // Info frames held back by the writer come before the picture.
-            PrivateFrameHeader h;
-            while (e.length > 0 && parsePrivateFrameHeader(p + e.offset, size_t(e.length), h) == 1 &&
-                   h.kind == PrivateFrameHeader::Info) {
-                const qint64 skip = h.headerLength + qint64(h.payloadLength);
+            PrivateFrame::Parsed h;
+            while (e.length > 0 &&
+                   PrivateFrame::readHeader(p + e.offset, size_t(e.length), h) == PrivateFrame::Complete &&
+                   h.kind == PrivateFrame::InfoFrame) {
+                const qint64 skip = qint64(h.headerSize) + qint64(h.payloadLength);
                 e.offset += skip;
                 e.length -= qint32(std::min<qint64>(skip, e.length));
             }

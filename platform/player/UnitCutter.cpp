@@ -84,7 +84,7 @@ UnitCut cutAnnexB(const uint8_t *p, size_t n, bool atEnd, int &codec)
         if (nal >= n)
             break;
         const size_t following = nextStartCode(p, n, nal);
-        if (hasPrivateFrameCode(p + sc, n - sc) || isVendorStreamHeader(p + sc, n - sc)) {
+        if (PrivateFrame::hasFrameCode(p + sc, n - sc) || isVendorStreamHeader(p + sc, n - sc)) {
             if (seenVcl) {
                 cut.length = cutPoint(p, sc, 0);
                 break;
@@ -124,43 +124,44 @@ UnitCut cutAnnexB(const uint8_t *p, size_t n, bool atEnd, int &codec)
 UnitCut cutPrivate(const uint8_t *p, size_t n, int &codec)
 {
     UnitCut cut;
-    PrivateFrameHeader h;
-    const int r = parsePrivateFrameHeader(p, n, h);
-    if (r == 0)
+    PrivateFrame::Parsed h;
+    const PrivateFrame::ReadResult r = PrivateFrame::readHeader(p, n, h);
+    if (r == PrivateFrame::NeedMore)
         return cut;
-    if (r < 0) {
+    if (r == PrivateFrame::Damaged) {
         cut.result = UnitCut::Skip;
         cut.length = 4;
         return cut;
     }
-    const size_t total = size_t(h.headerLength) + h.payloadLength;
+    const size_t total = h.headerSize + h.payloadLength;
     if (n < total)
         return cut;
     cut.result = UnitCut::Frame;
     cut.length = total;
-    cut.dataOffset = size_t(h.headerLength);
+    cut.dataOffset = h.headerSize;
     cut.dataLength = h.payloadLength;
     MediaUnit &m = cut.meta;
     switch (h.kind) {
-    case PrivateFrameHeader::Key:
-    case PrivateFrameHeader::Video: {
+    case PrivateFrame::KeyFrame:
+    case PrivateFrame::VideoFrame: {
         m.type = MediaUnit::Video;
-        m.key = h.kind == PrivateFrameHeader::Key;
-        const uint8_t *es = p + h.headerLength;
-        const int seen = h.codec ? h.codec : sniffCodec(es, h.payloadLength);
+        m.key = h.kind == PrivateFrame::KeyFrame;
+        const uint8_t *es = p + h.headerSize;
+        const int named = PrivateFrame::namedCodec(h);
+        const int seen = named ? named : sniffCodec(es, h.payloadLength);
         if (seen)
             codec = seen;
         m.codec = codec;
         m.frameRate = h.frameRate;
         m.width = h.width;
         m.height = h.height;
-        m.stamp = m.key ? privateStampToEpoch(h.stamp) : -1;
+        m.stamp = m.key ? PrivateFrame::timeToEpoch(h.stamp) : -1;
         break;
     }
-    case PrivateFrameHeader::Audio:
+    case PrivateFrame::AudioFrame:
         m.type = MediaUnit::Audio;
         break;
-    case PrivateFrameHeader::Info:
+    case PrivateFrame::InfoFrame:
         m.type = MediaUnit::Info;
         m.infoType = h.infoType;
         break;
@@ -215,7 +216,7 @@ UnitCut cutUnit(const uint8_t *p, size_t n, bool atEnd, int &codec)
         }
         return cut;
     }
-    if (hasPrivateFrameCode(p, n)) {
+    if (PrivateFrame::hasFrameCode(p, n)) {
         cut = cutPrivate(p, n, codec);
         if (cut.result == UnitCut::NeedMore && atEnd) {
             cut.result = UnitCut::Skip;

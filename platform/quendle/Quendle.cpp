@@ -37,7 +37,7 @@ int32_t Quendle_Push(QuendleHandle q, const uint8_t *data, int32_t length)
     q->pos = 0;
     q->buffer.append(reinterpret_cast<const char *>(data), length);
     // The most a frame may span is the buffer; beyond it the oldest bytes go.
-    const qsizetype limit = std::max<qsizetype>(q->limit, qsizetype(kMaxPrivatePayload) + 16);
+    const qsizetype limit = std::max<qsizetype>(q->limit, qsizetype(PrivateFrame::MaxPayloadLength) + 16);
     if (q->buffer.size() > limit) {
         q->buffer.remove(0, q->buffer.size() - limit);
         q->gap = true;
@@ -52,14 +52,14 @@ int32_t Quendle_GetFrame(QuendleHandle q, Quendle_Frame *out)
     for (;;) {
         const auto *p = reinterpret_cast<const uint8_t *>(q->buffer.constData()) + q->pos;
         const size_t n = size_t(q->buffer.size() - q->pos);
-        PrivateFrameHeader h;
-        const int r = parsePrivateFrameHeader(p, n, h);
-        if (r == 0)
+        PrivateFrame::Parsed h;
+        const PrivateFrame::ReadResult r = PrivateFrame::readHeader(p, n, h);
+        if (r == PrivateFrame::NeedMore)
             return 0;
-        if (r < 0) {
+        if (r == PrivateFrame::Damaged) {
             // Not at a frame: find the next frame code.
             size_t i = 1;
-            while (i + 4 <= n && !hasPrivateFrameCode(p + i, n - i))
+            while (i + 4 <= n && !PrivateFrame::hasFrameCode(p + i, n - i))
                 ++i;
             if (i + 4 > n)
                 i = n > 3 ? n - 3 : 0;
@@ -69,7 +69,7 @@ int32_t Quendle_GetFrame(QuendleHandle q, Quendle_Frame *out)
             q->gap = true;
             continue;
         }
-        const size_t total = size_t(h.headerLength) + h.payloadLength;
+        const size_t total = h.headerSize + h.payloadLength;
         if (n < total)
             return 0;
         q->frame = QByteArray(reinterpret_cast<const char *>(p), qsizetype(total));
@@ -80,11 +80,12 @@ int32_t Quendle_GetFrame(QuendleHandle q, Quendle_Frame *out)
         out->complete = q->gap ? 0 : 1;
         q->gap = false;
         switch (h.kind) {
-        case PrivateFrameHeader::Key:
-        case PrivateFrameHeader::Video: {
+        case PrivateFrame::KeyFrame:
+        case PrivateFrame::VideoFrame: {
             out->type = QUENDLE_FRAME_VIDEO;
-            out->subType = h.kind == PrivateFrameHeader::Key ? QUENDLE_VIDEO_KEY : QUENDLE_VIDEO_OTHER;
-            const int c = h.codec ? h.codec : sniffCodec(p + h.headerLength, h.payloadLength);
+            out->subType = h.kind == PrivateFrame::KeyFrame ? QUENDLE_VIDEO_KEY : QUENDLE_VIDEO_OTHER;
+            const int named = PrivateFrame::namedCodec(h);
+            const int c = named ? named : sniffCodec(p + h.headerSize, h.payloadLength);
             if (c)
                 q->codec = c;
             out->codec = q->codec;
@@ -93,12 +94,13 @@ int32_t Quendle_GetFrame(QuendleHandle q, Quendle_Frame *out)
             out->height = h.height;
             break;
         }
-        case PrivateFrameHeader::Audio:
+        case PrivateFrame::AudioFrame:
+            // The maker's audio is G.711, always narrow band.
             out->type = QUENDLE_FRAME_AUDIO;
-            out->bitsPerSample = h.bitsPerSample;
-            out->sampleRate = h.sampleRate;
+            out->bitsPerSample = 16;
+            out->sampleRate = 8000;
             break;
-        case PrivateFrameHeader::Info:
+        case PrivateFrame::InfoFrame:
             out->type = QUENDLE_FRAME_OTHER;
             break;
         }

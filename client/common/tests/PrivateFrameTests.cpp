@@ -143,3 +143,33 @@ TEST(PrivateFrame, WalksAStreamAndStopsAtIncompleteOrBogusFrames)
     PrivateFrame::writeHeader(huge, PrivateFrame::VideoFrame, {}, 0xFFFFFFF0u);
     EXPECT_EQ(PrivateFrame::nextFrame(huge, sizeof huge, 0, p), sizeof huge);
 }
+
+TEST(PrivateFrame, StreamReadersTellMissingBytesFromDamageAndKnowTheNamedCodec)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        PrivateFrame::ReadResult result;
+        int namedCodec;
+    } cases[] = {
+        {"H.264 key frame", {0, 0, 1, 0xFC, 0x02, 25, 80, 45, 0, 0, 0, 0, 1, 0, 0, 0}, PrivateFrame::Complete, 2},
+        {"H.265 key frame", {0, 0, 1, 0xFC, 0x05, 25, 80, 45, 0, 0, 0, 0, 1, 0, 0, 0}, PrivateFrame::Complete, 5},
+        {"key frame naming no codec",
+         {0, 0, 1, 0xFC, 0x07, 25, 80, 45, 0, 0, 0, 0, 1, 0, 0, 0},
+         PrivateFrame::Complete,
+         0},
+        {"nibble 5 on a P frame names nothing", {0, 0, 1, 0xFD, 0x05, 0, 0, 0}, PrivateFrame::Complete, 0},
+        {"largest plausible length", {0, 0, 1, 0xFD, 0x00, 0x00, 0x80, 0x00}, PrivateFrame::Complete, 0},
+        {"one byte past the plausible length", {0, 0, 1, 0xFD, 0x01, 0x00, 0x80, 0x00}, PrivateFrame::Damaged, 0},
+        {"start code only", {0, 0, 1, 0xFD}, PrivateFrame::NeedMore, 0},
+        {"three bytes", {0, 0, 1}, PrivateFrame::NeedMore, 0},
+        {"short header cut", {0, 0, 1, 0xFA, 0x0E, 0x02}, PrivateFrame::NeedMore, 0},
+        {"H.264 start code, not ours", {0, 0, 1, 0x67, 0x42, 0, 0, 0}, PrivateFrame::Damaged, 0},
+    };
+    for (const auto &c : cases) {
+        PrivateFrame::Parsed p;
+        EXPECT_EQ(PrivateFrame::readHeader(c.bytes.data(), c.bytes.size(), p), c.result) << c.name;
+        EXPECT_EQ(PrivateFrame::namedCodec(p), c.namedCodec) << c.name;
+    }
+}

@@ -14,40 +14,49 @@ TEST(PrivateFrameHeader, ReadsEveryFrameKind)
     {
         const char *name;
         QByteArray bytes;
-        int result;
-        PrivateFrameHeader::Kind kind;
+        PrivateFrame::ReadResult result;
+        int kind;
         uint32_t length;
         int width, height, rate;
     } cases[] = {
-        {"key frame", QByteArray::fromHex("000001FC0219F0871EA56241E8030000"), 1, PrivateFrameHeader::Key, 1000, 1920,
-         1080, 25},
-        {"other video frame", QByteArray::fromHex("000001FD2C010000"), 1, PrivateFrameHeader::Video, 300, 0, 0, 0},
-        {"audio frame", QByteArray::fromHex("000001FA0E024001"), 1, PrivateFrameHeader::Audio, 320, 0, 0, 0},
-        {"info frame", QByteArray::fromHex("000001F904004600"), 1, PrivateFrameHeader::Info, 70, 0, 0, 0},
-        {"key frame cut short", QByteArray::fromHex("000001FC0219F0871EA5"), 0, PrivateFrameHeader::Key, 0, 0, 0, 0},
-        {"not a frame code", QByteArray::fromHex("000001670219F087"), -1, PrivateFrameHeader::Key, 0, 0, 0, 0},
-        {"absurd length", QByteArray::fromHex("000001FDFFFFFFFF"), -1, PrivateFrameHeader::Video, 0, 0, 0, 0},
+        {"key frame", QByteArray::fromHex("000001FC0219F0871EA56241E8030000"), PrivateFrame::Complete,
+         PrivateFrame::KeyFrame, 1000, 1920, 1080, 25},
+        {"other video frame", QByteArray::fromHex("000001FD2C010000"), PrivateFrame::Complete, PrivateFrame::VideoFrame,
+         300, 0, 0, 0},
+        {"audio frame", QByteArray::fromHex("000001FA0E024001"), PrivateFrame::Complete, PrivateFrame::AudioFrame, 320,
+         0, 0, 0},
+        {"info frame", QByteArray::fromHex("000001F904004600"), PrivateFrame::Complete, PrivateFrame::InfoFrame, 70, 0,
+         0, 0},
+        {"key frame cut short", QByteArray::fromHex("000001FC0219F0871EA5"), PrivateFrame::NeedMore,
+         PrivateFrame::KeyFrame, 0, 0, 0, 0},
+        {"not a frame code", QByteArray::fromHex("000001670219F087"), PrivateFrame::Damaged, PrivateFrame::KeyFrame, 0,
+         0, 0, 0},
+        {"absurd length", QByteArray::fromHex("000001FDFFFFFFFF"), PrivateFrame::Damaged, PrivateFrame::VideoFrame, 0,
+         0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PrivateFrameHeader h;
-        const int r =
-            parsePrivateFrameHeader(reinterpret_cast<const uint8_t *>(c.bytes.constData()), size_t(c.bytes.size()), h);
+        PrivateFrame::Parsed h;
+        const PrivateFrame::ReadResult r =
+            PrivateFrame::readHeader(reinterpret_cast<const uint8_t *>(c.bytes.constData()), size_t(c.bytes.size()), h);
         ASSERT_EQ(r, c.result);
-        if (r != 1)
+        if (r != PrivateFrame::Complete)
             continue;
         EXPECT_EQ(h.kind, c.kind);
         EXPECT_EQ(h.payloadLength, c.length);
         EXPECT_EQ(h.width, c.width);
         EXPECT_EQ(h.height, c.height);
         EXPECT_EQ(h.frameRate, c.rate);
-        if (c.kind == PrivateFrameHeader::Key) {
-            EXPECT_EQ(h.codec, 2);
-            EXPECT_EQ(privateStampToEpoch(h.stamp),
+        if (c.kind == PrivateFrame::InfoFrame) {
+            EXPECT_EQ(h.infoType, 4);
+        }
+        if (c.kind == PrivateFrame::KeyFrame) {
+            EXPECT_EQ(PrivateFrame::namedCodec(h), 2);
+            EXPECT_EQ(PrivateFrame::timeToEpoch(h.stamp),
                       QDateTime(QDate(2016, 5, 17), QTime(10, 20, 30), Qt::LocalTime).toSecsSinceEpoch());
         }
     }
-    EXPECT_EQ(privateStampToEpoch(packStamp(2020, 13, 1, 0, 0, 0)), -1) << "month 13";
+    EXPECT_EQ(PrivateFrame::timeToEpoch(packStamp(2020, 13, 1, 0, 0, 0)), -1) << "month 13";
 }
 
 namespace {
