@@ -2,7 +2,7 @@
 
 #include "AppPaths.h"
 #include "IniFile.h"
-#include "SafePath.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QHash>
@@ -133,7 +133,7 @@ QString CMainIni::userFolder()
 
 QString CMainIni::userFolder(const QString &userName)
 {
-    return SafePath::child(AppPaths::inDataRoot(QStringLiteral("data/users")), userName);
+    return UserFolders::forUser(UserFolders::LocalAccount, userName);
 }
 
 QString CMainIni::userSettingsPath()

@@ -1,8 +1,7 @@
 #include "CSqlLogManager.h"
 
-#include "AppPaths.h"
 #include "FixedText.h"
-#include "SafePath.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -229,10 +228,8 @@ void CSqlLogManager::UnInstance()
 
 QString CSqlLogManager::databaseFileFor(int accountType, const QString &userName)
 {
-    const char *root = accountType == 0 ? "data/users" : accountType == 1 ? "data/cloudusers" : nullptr;
-    if (!root)
-        return QString();
-    return SafePath::child(AppPaths::inDataRoot(QString::fromLatin1(root)), userName) + QStringLiteral("/logs.db");
+    const QString folder = UserFolders::forUser(accountType, userName);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/logs.db");
 }
 
 CSqlLogManager::CSqlLogManager(const Options &options, QObject *parent) : QThread(parent), m_options(options)

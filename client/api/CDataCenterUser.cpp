@@ -5,6 +5,7 @@
 #include "ClientSettingsKeys.h"
 #include "FixedText.h"
 #include "SafePath.h"
+#include "UserFolders.h"
 #include "store/CUserStores.h"
 
 #include <QDir>
@@ -24,21 +25,15 @@ int CDataCenter::AccountType()
 
 QString CDataCenter::UsersFolder()
 {
-    return AppPaths::inDataRoot(QStringLiteral("data/users"));
+    return UserFolders::parentFor(UserFolders::LocalAccount);
 }
 
 QString CDataCenter::FolderForUser(const QString &name, int accountType)
 {
-    QString parent;
-    if (accountType == HALVO_USER_ACCOUNT_LOCAL)
-        parent = UsersFolder();
-    else if (accountType == HALVO_USER_ACCOUNT_CLOUD)
-        parent = AppPaths::inDataRoot(QStringLiteral("data/cloudusers"));
-    else
-        return QString();
-    // The name becomes one path component, so no name leaves the data root.
-    const QString folder = SafePath::child(parent, name);
-    return SafePath::isInside(AppPaths::dataRoot(), folder) ? folder : QString();
+    static_assert(UserFolders::LocalAccount == HALVO_USER_ACCOUNT_LOCAL &&
+                  UserFolders::CloudAccount == HALVO_USER_ACCOUNT_CLOUD);
+    const QString folder = UserFolders::forUser(accountType, name);
+    return !folder.isEmpty() && SafePath::isInside(AppPaths::dataRoot(), folder) ? folder : QString();
 }
 
 void CDataCenter::SetLoginUser(const Halvo_UserInfo &user)

@@ -2,6 +2,7 @@
 #include "FixedText.h"
 #include "SafePath.h"
 #include "TestEnvironment.h"
+#include "UserFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 
 TEST(FixedText, CutsAtCharacterBoundaryAndTerminates)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString text;
         size_t field;
@@ -73,4 +75,29 @@ TEST(AppPaths, DataRootFollowsTorvinHome)
     EXPECT_EQ(AppPaths::dataRoot(), QDir::cleanPath(torvin::test::dataRoot()));
     EXPECT_EQ(AppPaths::inDataRoot("/ErrorLog/"), AppPaths::dataRoot() + "/ErrorLog/");
     EXPECT_TRUE(QDir(AppPaths::dataRoot()).exists());
+}
+
+TEST(UserFolders, OneFolderPerAccountTypeAndName)
+{
+    const QString root = AppPaths::dataRoot();
+    struct Case
+    {
+        int type;
+        QString name;
+        QString expected;
+    } cases[] = {
+        {UserFolders::LocalAccount, "alice", root + "/data/users/alice"},
+        {UserFolders::CloudAccount, "alice", root + "/data/cloudusers/alice"},
+        {UserFolders::LocalAccount, "../../etc", root + "/data/users/.._.._etc"},
+        {UserFolders::CloudAccount, "..", root + "/data/cloudusers/__"},
+        {2, "alice", QString()},
+        {-1, "alice", QString()},
+    };
+    for (const Case &c : cases) {
+        const QString folder = UserFolders::forUser(c.type, c.name);
+        EXPECT_EQ(folder, c.expected) << c.type << " " << c.name.toStdString();
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(SafePath::isInside(UserFolders::parentFor(c.type), folder)) << c.name.toStdString();
+        }
+    }
 }
