@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -8,11 +7,10 @@
 #include <memory>
 
 // One INI settings file, opened for one operation and written when it goes
-// out of scope. Keys are "group/key" and compare without regard to case, as
-// the files were always read on Windows: a file written with "[Gui]" or
-// "[GUI]" yields the same key. A write stores the spelling it is given and
-// drops every other spelling of the same key, so the file keeps one entry per
-// key.
+// out of scope. Keys are "group/key" and compare without regard to case
+// (IniKeys): a file written with "[Gui]" or "[GUI]" yields the same key. A
+// write stores the spelling it is given and drops every other spelling of the
+// same key, so the file keeps one entry per key.
 class IniFile
 {
 public:
@@ -30,9 +28,5 @@ public:
     QString path() const;
 
 private:
-    // The spelling under which the file holds key, or an empty text.
-    QString storedSpelling(const QString &key) const;
-
     std::unique_ptr<QSettings> m_settings;
-    QHash<QString, QString> m_byFoldedKey; // case-folded key -> spelling in the file
 };

@@ -33,6 +33,8 @@ inline const SettingKey<QStringList> kRecordDisks{"Record/Disks", QStringList()}
 // Application settings file (data root).
 inline const SettingKey<QString> kLanguage{"Local/language", QLocale::system().name()};
 inline const SettingKey<bool> kAutoSyncSystemTime{"Local/AutoSyncSystemTime", true};
+// Address of the maker's relay server; empty leaves the connector's own.
+inline const SettingKey<QString> kRelayServer{"SeverSet/SeverIp", QString()};
 
 // Built-in words of the installation, kept as settings with their defaults
 // (data root). The database word is user name and password alike.

@@ -2,9 +2,9 @@
 
 #include "AppPaths.h"
 #include "CMyThread.h"
+#include "ClientSettingsKeys.h"
 #include "FixedText.h"
 #include "Pardix.h"
-#include "SettingKey.h"
 
 #include <QDebug>
 #include <QFile>
@@ -15,9 +15,6 @@
 #include <cstring>
 
 namespace {
-
-const SettingKey<QString> kServerIp{"SeverSet/SeverIp", QString()};
-const SettingKey<QString> kLanguage{"Local/Language", QString()};
 
 constexpr size_t InfoSize = PARDIX_DEVICE_INFO_SIZE;
 constexpr int AlarmRecordSize = PARDIX_ALARM_RECORD_SIZE;
@@ -47,7 +44,7 @@ bool isDottedIPv4(const QString &text)
 
 QSettings configIni()
 {
-    return QSettings(AppPaths::inDataRoot(QStringLiteral("config.ini")), QSettings::IniFormat);
+    return QSettings(ClientSettings::configFile(AppPaths::dataRoot()), QSettings::IniFormat);
 }
 
 int languageNumber(const QString &language)
@@ -126,7 +123,7 @@ bool isReservedUser(const char *name)
 
 CKorvelConnect::CKorvelConnect()
 {
-    const QString server = kServerIp.read(configIni());
+    const QString server = ClientSettings::kRelayServer.read(configIni());
     if (!server.isEmpty())
         Pardix_SetServerAddress(0, server.toLocal8Bit().constData(), 0);
     m_sdkReady = Pardix_Init(&CKorvelConnect::DisconnectTrampoline, this) != 0;
@@ -172,7 +169,7 @@ void CKorvelConnect::AppendConnectionLog(const QString &text)
 
 void CKorvelConnect::SendLanguage(int login)
 {
-    const QString language = kLanguage.read(configIni());
+    const QString language = ClientSettings::kLanguage.read(configIni());
     int32_t number = languageNumber(language);
     const int r = Pardix_SetDevConfig(login, PARDIX_CMD_LANGUAGE, -1, &number, sizeof number, 15000);
     qDebug() << " ChangeLanguage nRet = " << r << "Language:" << language;

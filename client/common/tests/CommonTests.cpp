@@ -1,12 +1,14 @@
 #include "AppPaths.h"
 #include "FixedText.h"
 #include "SafePath.h"
+#include "SettingKey.h"
 #include "TestEnvironment.h"
 #include "UserFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 TEST(FixedText, CutsAtCharacterBoundaryAndTerminates)
 {
@@ -99,5 +101,42 @@ TEST(UserFolders, OneFolderPerAccountTypeAndName)
         if (!folder.isEmpty()) {
             EXPECT_TRUE(SafePath::isInside(UserFolders::parentFor(c.type), folder)) << c.name.toStdString();
         }
+    }
+}
+
+TEST(SettingKey, ReadsAnySpellingOfItsKeyAndWritesOnlyItsOwn)
+{
+    const SettingKey<QString> language{"Local/language", "fallback"};
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        QString expected;
+    } cases[] = {
+        {"declared spelling", "[Local]\nlanguage=Suomi\n", "Suomi"},
+        {"other case of the key", "[Local]\nLanguage=German\n", "German"},
+        {"other case of the group", "[LOCAL]\nLANGUAGE=Thai\n", "Thai"},
+        {"declared spelling wins over another", "[Local]\nLanguage=German\nlanguage=Suomi\n", "Suomi"},
+        {"missing key", "[Local]\nlanguages=Thai\n", "fallback"},
+    };
+    const QString path = AppPaths::inDataRoot("setting-key.ini");
+    for (const Case &c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
+        f.write(c.file);
+        f.close();
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            EXPECT_EQ(language.read(settings), c.expected) << c.name;
+            language.write(settings, "Korean");
+            EXPECT_EQ(language.read(settings), "Korean") << c.name;
+        }
+        const QSettings reread(path, QSettings::IniFormat);
+        QStringList spellings;
+        for (const QString &k : reread.allKeys())
+            if (k.compare("Local/language", Qt::CaseInsensitive) == 0)
+                spellings << k;
+        EXPECT_EQ(spellings, QStringList{"Local/language"}) << c.name;
+        EXPECT_EQ(reread.value("Local/language").toString(), "Korean") << c.name;
     }
 }
