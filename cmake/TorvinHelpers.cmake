@@ -1,5 +1,9 @@
 # Shared shapes for targets, so every component looks the same.
 
+# What ThreadSanitizer must not report (QtCore is not built for it); the
+# file says why for each entry.
+get_filename_component(TORVIN_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/support/tsan.supp ABSOLUTE)
+
 # torvin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [WIDGETS])
 # One GoogleTest program; each test case becomes a ctest test. WIDGETS links the
 # widget test main (QApplication on the offscreen platform) instead of the core one.
@@ -19,10 +23,15 @@ function(torvin_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  # One environment entry only: a list here would be split into separate
-  # property names by gtest_discover_tests. The test support library points
-  # TORVIN_APP_DIR at the application folder itself.
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+  # One environment entry at most: a list here would be split into separate
+  # property names by gtest_discover_tests. The test main itself sets the
+  # offscreen platform and points TORVIN_APP_DIR at the application folder.
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(TORVIN_TSAN)
+    # Some tests start tools (sqlite3, ffprobe) through QProcess, whose child
+    # the tool takes for a multi-threaded fork; the child only runs exec.
+    list(APPEND props ENVIRONMENT "TSAN_OPTIONS=suppressions=${TORVIN_TSAN_SUPPRESSIONS}:die_after_fork=0")
+  endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

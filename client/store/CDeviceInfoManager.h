@@ -3,11 +3,12 @@
 #include "HalvoClient.h"
 #include "StoreSupport.h"
 
-#include <QRecursiveMutex>
+#include <QMutexLocker>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CStoreDatabase;
@@ -94,11 +95,13 @@ private:
     using GroupMap = std::map<int, std::unique_ptr<Halvo_DeviceGroupInfo>>;
 
     std::unique_ptr<CStoreDatabase> m_db;
-    QRecursiveMutex m_deviceMutex;
+    // The standard recursive mutex rather than QRecursiveMutex, whose locking
+    // happens inside QtCore where ThreadSanitizer cannot see it.
+    std::recursive_mutex m_deviceMutex;
     DeviceMap m_devices;
     StoreSupport::MapCursor<DeviceMap> m_deviceCursor;
     std::vector<std::unique_ptr<Halvo_DeviceInfo>> m_retiredDevices;
-    QRecursiveMutex m_groupMutex;
+    std::recursive_mutex m_groupMutex;
     GroupMap m_groups;
     StoreSupport::MapCursor<GroupMap> m_groupCursor;
     std::vector<std::unique_ptr<Halvo_DeviceGroupInfo>> m_retiredGroups;

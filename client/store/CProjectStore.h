@@ -6,12 +6,13 @@
 #include "StoreSupport.h"
 #include "api/CDataCenter.h"
 
-#include <QRecursiveMutex>
+#include <QMutexLocker>
 #include <QSqlDatabase>
 
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 // What a project store needs to know of its database: the file and
@@ -200,7 +201,9 @@ protected:
     }
     ~CProjectStore() = default;
 
-    QRecursiveMutex m_mutex;
+    // The standard recursive mutex rather than QRecursiveMutex, whose locking
+    // happens inside QtCore where ThreadSanitizer cannot see it.
+    std::recursive_mutex m_mutex;
 
 private:
     using ProjectMap = std::map<int, std::unique_ptr<Record>>;

@@ -3,10 +3,11 @@
 #include "HalvoClient.h"
 #include "StoreSupport.h"
 
-#include <QRecursiveMutex>
+#include <QMutexLocker>
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CStoreDatabase;
@@ -56,7 +57,9 @@ private:
 
     using UserMap = std::map<int, std::unique_ptr<Halvo_UserInfo>>;
     std::unique_ptr<CStoreDatabase> m_db;
-    QRecursiveMutex m_mutex;
+    // The standard recursive mutex rather than QRecursiveMutex, whose locking
+    // happens inside QtCore where ThreadSanitizer cannot see it.
+    std::recursive_mutex m_mutex;
     UserMap m_users;
     StoreSupport::MapCursor<UserMap> m_cursor;
     std::vector<std::unique_ptr<Halvo_UserInfo>> m_retired;

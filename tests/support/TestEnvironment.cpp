@@ -26,6 +26,8 @@ void prepareEnvironment()
     // The application folder of the build (clips, sibling programs), unless
     // the caller chose another.
     ::setenv("TORVIN_APP_DIR", TORVIN_TEST_APP_DIR, 0);
+    // No display on the build machines; programs the tests start inherit it.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/torvin-test-XXXXXX");
     ::setenv("TORVIN_HOME", g_root->path().toLocal8Bit().constData(), 1);
     std::atexit([] { g_root.reset(); });

@@ -5,7 +5,8 @@
 namespace torvin::test {
 
 // Prepares the process for a test run: TZ (UTC unless the caller already set
-// one) and a fresh, empty data root in TORVIN_HOME that is removed at exit.
+// one), the offscreen Qt platform (unless set), and a fresh, empty data root
+// in TORVIN_HOME that is removed at exit.
 void prepareEnvironment();
 
 // The data root this test process uses.

@@ -401,8 +401,14 @@ TEST_F(KorvelConnectTest, ConcurrentQueriesKeepTheirOwnCallbackAndWorkers)
 {
     const int fast = login("127.0.0.80");
     const int slow = login("127.0.0.86");
-    // 3 s of latency, scaled to 150 ms: longer than 63 quick queries.
-    fleet().update(deviceId("127.0.0.86"), [](devsim::Device &d) { d.faults.latencyMs = 3000; });
+    // 3 s of latency, scaled to 150 ms: longer than 63 quick queries, which
+    // take about ten times as long under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int slowMs = 30000;
+#else
+    constexpr int slowMs = 3000;
+#endif
+    fleet().update(deviceId("127.0.0.86"), [](devsim::Device &d) { d.faults.latencyMs = slowMs; });
     const QDate yesterday = QDate::currentDate().addDays(-1);
 
     RecordPages slowPages, fastPages;

@@ -37,15 +37,3 @@ int SettledThreadCount(int expected)
     }
     return count;
 }
-
-#if defined(__SANITIZE_THREAD__)
-// QtCore is not built for ThreadSanitizer: QThread::wait() orders the end of a
-// thread through QtCore's own futex-based mutex, which the tool cannot see, so
-// destroying a finished QThread's wait condition looks like a race with the
-// thread's last wake-up. Our own code orders a thread's end explicitly
-// (ThreadExitFence); only that QtCore-internal pair is silenced.
-extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
-{
-    return "race:QWaitCondition::~QWaitCondition\n";
-}
-#endif
