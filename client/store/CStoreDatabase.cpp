@@ -61,6 +61,22 @@ struct CStoreDatabase::State
         return true;
     }
 
+    // The connection of a thread, dropped when the thread finishes (as long
+    // as the database is still there).
+    static ThreadConnection watch(const std::shared_ptr<State> &state, QThread *thread, const QString &name)
+    {
+        std::weak_ptr<State> weak = state;
+        ThreadConnection entry{name, {}};
+        entry.finished = QObject::connect(
+            thread, &QThread::finished, thread,
+            [weak, thread] {
+                if (auto alive = weak.lock())
+                    alive->dropConnection(thread);
+            },
+            Qt::DirectConnection);
+        return entry;
+    }
+
     void dropConnection(QThread *thread)
     {
         QMutexLocker lock(&mutex);
@@ -91,15 +107,7 @@ CStoreDatabase::CStoreDatabase(const QString &name, const QString &path, const Q
         return;
     }
     QThread *thread = QThread::currentThread();
-    std::weak_ptr<State> weak = m_state;
-    State::ThreadConnection entry{name, {}};
-    entry.finished = QObject::connect(
-        thread, &QThread::finished, thread,
-        [weak, thread] {
-            if (auto state = weak.lock())
-                state->dropConnection(thread);
-        },
-        Qt::DirectConnection);
+    const State::ThreadConnection entry = State::watch(m_state, thread, name);
     QMutexLocker lock(&m_state->mutex);
     m_state->connections.insert(thread, entry);
 }
@@ -157,16 +165,7 @@ QSqlDatabase CStoreDatabase::connection()
         QSqlDatabase::removeDatabase(connectionName);
         return QSqlDatabase();
     }
-    std::weak_ptr<State> weak = m_state;
-    State::ThreadConnection entry{connectionName, {}};
-    entry.finished = QObject::connect(
-        thread, &QThread::finished, thread,
-        [weak, thread] {
-            if (auto state = weak.lock())
-                state->dropConnection(thread);
-        },
-        Qt::DirectConnection);
-    m_state->connections.insert(thread, entry);
+    m_state->connections.insert(thread, State::watch(m_state, thread, connectionName));
     return QSqlDatabase::database(connectionName, false);
 }
 
