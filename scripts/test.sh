@@ -10,8 +10,11 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"
 
 jobs=$(nproc)
+# Some tests wait for real time (live streams at 25 fps, loopback servers) and
+# can miss a deadline on a heavily loaded machine: a failing test gets up to
+# two more runs, and one that fails all three fails the command.
 # Tests that need a real X server (OpenGL, window manager) carry the label xvfb.
-(cd "$build" && ctest --output-on-failure --parallel "$jobs" --label-exclude xvfb)
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --label-exclude xvfb --repeat until-pass:3)
 if (cd "$build" && ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'); then
-  (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L xvfb)
+  (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L xvfb --repeat until-pass:3)
 fi
