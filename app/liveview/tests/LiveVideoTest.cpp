@@ -11,32 +11,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Distinct colours in the picture (coarsely binned): the idle look has a
-// handful, a decoded test pattern many.
-int colourCount(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            seen.insert(image.pixel(x, y) & 0xf0f0f0);
-    return int(seen.size());
-}
-
-QImage frameImage(CVideoWnd &grid, int window)
-{
-    return grid.FindWnd(grid.GetWnd(window))->frame()->grab().toImage();
-}
-
-} // namespace
-
 TEST(LiveVideo, AWindowOfTheGridShowsTheSimulatedChannel)
 {
     SimulatedGrid live;
     ASSERT_TRUE(live.addDevice("127.0.0.12", 34567, "Demo DVR", 8000));
     CVideoWnd &grid = live.makeGrid(4, 640, 400);
-    const int idleColours = colourCount(frameImage(grid, 0));
+    const int idleColours = SimulatedGrid::colourCount(SimulatedGrid::frameImage(grid, 0));
 
     // The library's link check may log the device in anew while the machine
     // is loaded; an open refused in between is asked for again once the
@@ -53,7 +33,7 @@ TEST(LiveVideo, AWindowOfTheGridShowsTheSimulatedChannel)
     int shownColours = 0;
     EXPECT_TRUE(SimulatedGrid::waitFor(
         [&] {
-            shownColours = colourCount(frameImage(grid, 0));
+            shownColours = SimulatedGrid::colourCount(SimulatedGrid::frameImage(grid, 0));
             return shownColours > idleColours + 20;
         },
         5000))

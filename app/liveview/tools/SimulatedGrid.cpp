@@ -1,11 +1,15 @@
 #include "SimulatedGrid.h"
 
+#include "CVideoFrame.h"
+#include "CVideoWidget.h"
 #include "CVideoWnd.h"
 #include "HalvoClient.h"
 #include "media/LiveDevices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -127,4 +131,18 @@ bool SimulatedGrid::waitFor(const std::function<bool()> &done, int timeoutMs)
         QThread::msleep(10);
     }
     return true;
+}
+
+int SimulatedGrid::colourCount(const QImage &image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            seen.insert(image.pixel(x, y) & 0xf0f0f0);
+    return int(seen.size());
+}
+
+QImage SimulatedGrid::frameImage(CVideoWnd &grid, int window)
+{
+    return grid.FindWnd(grid.GetWnd(window))->frame()->grab().toImage();
 }

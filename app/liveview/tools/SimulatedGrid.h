@@ -6,6 +6,7 @@
 #include <memory>
 
 class CVideoWnd;
+class QImage;
 
 // A live grid of the program wired to the client library as the live view
 // does it: the library started, a device of the simulated fleet added and
@@ -34,6 +35,12 @@ public:
     // Whether the library reported the stream opened in the window (and not
     // closed or refused since) and plays it.
     bool isPlaying(int window) const;
+
+    // Distinct colours of a picture, coarsely binned: the idle look of a
+    // window has a handful, a decoded test pattern many.
+    static int colourCount(const QImage &image);
+    // What the video frame of a grid's window shows.
+    static QImage frameImage(CVideoWnd &grid, int window);
 
     // Runs the event loop until done() holds; false after timeoutMs.
     static bool waitFor(const std::function<bool()> &done, int timeoutMs);
