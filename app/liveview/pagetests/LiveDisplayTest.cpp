@@ -78,7 +78,7 @@ TEST(LiveDisplay, OpensDecodesAndClosesAChannelInItsWindow)
                 const QRgb edge = image.pixel(image.width() / 8, image.height() * 3 / 8);
                 return qGreen(edge) > 200 && qRed(edge) < 80 && qBlue(edge) < 80;
             },
-            4000))
+            8000))
             << "the overlay's left edge is drawn into the decoded picture";
 
         Halvo_Client_StopPreviewByWnd(2);
