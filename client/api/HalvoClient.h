@@ -438,6 +438,11 @@ HALVO_API int Halvo_Client_EditDeviceByID(const char *key, const char *userName,
 HALVO_API int Halvo_Client_RemoveDevice(int deviceId);
 /* Asynchronous: login (flag set) or logout (clear); the outcome arrives as events. 1. */
 HALVO_API int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login);
+/* Changes the network settings of the found device of the key without a
+ * login: the connector's result (negative: failed); 0 or -1 when no search
+ * entry has the key. The changed entry is stored again on success. */
+HALVO_API int Halvo_Client_ModifyIPWithoutLogin(const char *key, const char *ip, int port, const char *mask,
+                                                const char *gateway, const char *userName, const char *password);
 /* The stored search entry of the key: 1, or 0. */
 HALVO_API int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry);
 /* Asynchronous: propose a free address (event (1,15)); change the device's

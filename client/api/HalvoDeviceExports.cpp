@@ -13,6 +13,7 @@
 #include "HalvoClient.h"
 #include "Vaskel.h"
 #include "connectors/CLoginDeviceMdl.h"
+#include "connectors/HostNetwork.h"
 #include "connectors/ISocketInterFace.h"
 #include "media/CMonitorHandle.h"
 #include "store/DeviceRecord.h"
@@ -60,6 +61,14 @@ int PostNotify(int code, int deviceId, void *object)
     t.Object = reinterpret_cast<intptr_t>(object);
     CAppThread::PostTask(t);
     return 1;
+}
+
+// The configure handle's address change without login: the maker's
+// connector takes the record; 0 without a connector.
+int ChangeAddressWithoutLogin(const LanAddressChange &change)
+{
+    ISocketInterFace *socket = GetSocketInterFace(0, HalvoVendor_Korvel);
+    return socket ? socket->ModifyIPWithoutLogin(&change) : 0;
 }
 
 int DeviceConfig(int position, int command, void *buffer, int size, bool write)
@@ -383,6 +392,27 @@ int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry)
     if (!key || !entry)
         return 0;
     return dc()->GetLanDeviceInfo(key, entry) == 1 ? 1 : 0;
+}
+
+int Halvo_Client_ModifyIPWithoutLogin(const char *key, const char *ip, int port, const char *mask, const char *gateway,
+                                      const char *userName, const char *password)
+{
+    LanAddressChange change{};
+    const int found = dc()->GetLanDeviceInfo(key, &change.Lan);
+    if (found != 1)
+        return found;
+    Put(change.Lan.IP, ip);
+    Put(change.Lan.Mask, mask);
+    Put(change.Lan.Gateway, gateway);
+    change.Lan.TcpPort = port;
+    Put(change.UserName, userName);
+    Put(change.Password, password);
+    FixedText::write(change.HostMac, HostNetwork::FirstMac());
+    change.Flag = 1;
+    const int result = ChangeAddressWithoutLogin(change);
+    if (result > 0)
+        dc()->UpdateLanDevice(key, &change.Lan);
+    return result;
 }
 
 int Halvo_Client_GetAutoGetAddress(int deviceId, Halvo_AddressChange *change)

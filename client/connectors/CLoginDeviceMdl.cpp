@@ -508,7 +508,7 @@ bool CLoginDeviceMdl::CorrectAddress(int deviceId)
         const QString candidate = Candidate(own, n);
         if (Ping(candidate, kCorrectionPingMs) || CountLanWithIp(candidate) > 0)
             continue;
-        LanAddressChange change;
+        LanAddressChange change{};
         change.Lan = entry;
         FixedText::write(change.Lan.IP, candidate);
         FixedText::write(change.Lan.Mask, host->mask);

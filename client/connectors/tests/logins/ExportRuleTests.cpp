@@ -242,3 +242,40 @@ TEST_F(Exports, NoPasswordReachesALog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Exports, AddressChangeWithoutLoginGoesToTheFoundDevice)
+{
+    const devsim::Device sim = SimDevice("127.0.5.62");
+    Halvo_LanDeviceInfo entry;
+    const QByteArray key = StoreSearchEntry(sim, entry);
+    const int fleetId = devsim::Fleet::instance().findByAddress("127.0.5.62", 34567);
+
+    const struct
+    {
+        const char *name;
+        const char *key;
+        const char *password;
+        int result;
+        const char *address;
+    } cases[] = {
+        {"unknown key", "SN0_00:00:00:00:00:00", "pw", 0, "127.0.5.62"},
+        {"wrong password", key.constData(), "nope", HALVO_CLIENT_ERROR_PASSWORD, "127.0.5.62"},
+        {"changed", key.constData(), "pw", 1, "127.0.5.72"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Halvo_Client_ModifyIPWithoutLogin(c.key, "127.0.5.72", 34567, "255.255.255.0", "127.0.5.1", "admin",
+                                                    c.password),
+                  c.result)
+            << c.name;
+        devsim::Device now;
+        ASSERT_TRUE(devsim::Fleet::instance().device(fleetId, &now));
+        EXPECT_EQ(now.address, QString(c.address)) << c.name;
+        Halvo_LanDeviceInfo stored;
+        ASSERT_EQ(Halvo_Client_GetLanDeviceInfo(key.constData(), &stored), 1) << c.name;
+        EXPECT_STREQ(stored.IP, c.address) << c.name;
+    }
+}
+
+} // namespace

@@ -238,13 +238,7 @@ TEST_F(DeviceLogins, AddressCorrectionMovesAConflictingDeviceOnlyWhenSwitchedOn)
         const int fleetId = FleetId("127.0.5.33");
         ASSERT_GT(fleetId, 0) << c.name;
         Halvo_LanDeviceInfo entry;
-        std::memset(&entry, 0, sizeof entry);
-        FixedText::write(entry.IP, QByteArray("127.0.5.33"));
-        FixedText::write(entry.SerialNo, sim.serial);
-        FixedText::write(entry.MAC, sim.mac);
-        entry.TcpPort = 34567;
-        const QByteArray key = (sim.serial + "_" + sim.mac).toLatin1();
-        CDataCenter::Instance()->UpdateLanDevice(key.constData(), &entry);
+        StoreSearchEntry(sim, entry);
         // Another device that the search saw at the same address.
         FixedText::write(entry.SerialNo, QByteArray("ZOTHER"));
         FixedText::write(entry.MAC, QByteArray("02:00:00:00:00:99"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevSimFleet.h"
+#include "FixedText.h"
 #include "HalvoClient.h"
 #include "IPinger.h"
 #include "api/CDataCenter.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -164,6 +166,20 @@ inline devsim::Device SimDevice(const QString &address, const QString &password 
                 .arg(address.section(QLatin1Char('.'), 2, 2).toInt() % 100, 2, 10, QLatin1Char('0'))
                 .arg(address.section(QLatin1Char('.'), 3, 3).toInt() % 100, 2, 10, QLatin1Char('0'));
     return d;
+}
+
+// Stores what a network search would have found of the simulated device at
+// its address; returns the device key it is stored under.
+inline QByteArray StoreSearchEntry(const devsim::Device &sim, Halvo_LanDeviceInfo &entry)
+{
+    std::memset(&entry, 0, sizeof entry);
+    FixedText::write(entry.IP, sim.address);
+    FixedText::write(entry.SerialNo, sim.serial);
+    FixedText::write(entry.MAC, sim.mac);
+    entry.TcpPort = sim.port;
+    const QByteArray key = (sim.serial + "_" + sim.mac).toLatin1();
+    CDataCenter::Instance()->UpdateLanDevice(key.constData(), &entry);
+    return key;
 }
 
 // The library started against a fleet, with pings and interfaces of the

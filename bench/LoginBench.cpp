@@ -1,0 +1,145 @@
+// Time from a user's login until the devices of the user's list are online,
+// against the simulated fleet: N devices of the maker, every tenth refusing
+// the client's password. The load's link check queues every device, the
+// relogin worker logs one in per turn. Reported per device that came online,
+// at the worker's pace (a turn of 100 ms) and with the turn's pause at 0,
+// which leaves the cost of the login path itself.
+
+#include "DevSimFleet.h"
+#include "HalvoClient.h"
+#include "IPinger.h"
+#include "api/CDataCenter.h"
+#include "connectors/CLoginDeviceMdl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct AlwaysAnswers : IPinger
+{
+    bool ping(const QString &, int) override { return true; }
+};
+
+std::atomic<int> g_online{0};
+
+void OnEvent(int category, int code, int, int, int result, intptr_t, intptr_t, intptr_t, void *)
+{
+    if (category == 1 && code == 3 && result == 1)
+        g_online.fetch_add(1);
+}
+
+QString Address(int i)
+{
+    return QStringLiteral("127.0.%1.%2").arg(i / 250 + 1).arg(i % 250 + 1);
+}
+
+QList<devsim::Device> Fleet(int n)
+{
+    QList<devsim::Device> fleet;
+    for (int i = 0; i < n; ++i) {
+        devsim::Device d;
+        d.name = QStringLiteral("cam %1").arg(i);
+        d.address = Address(i);
+        d.analog = 1;
+        d.users = {{QStringLiteral("admin"), QStringLiteral("pw"), false, 0}};
+        d.serial = QStringLiteral("SN%1").arg(i);
+        d.mac = QStringLiteral("00:12:41:00:%1:%2")
+                    .arg(i / 256, 2, 16, QLatin1Char('0'))
+                    .arg(i % 256, 2, 16, QLatin1Char('0'));
+        if (i % 10 == 9)
+            d.faults.refuseLogin = -11301; // wrong password: refused for good
+        fleet << d;
+    }
+    return fleet;
+}
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// The user "bench<n>" with n devices in its list, made once.
+void PrepareUser(int n)
+{
+    const QByteArray user = "bench" + QByteArray::number(n);
+    Halvo_Client_Init(0, nullptr, nullptr, HalvoClientType_Torvin);
+    Halvo_Client_AddUser(user.constData(), "pw", 0xFFFF);
+    Halvo_Client_UserLogin(user.constData(), "pw", 0, nullptr);
+    WaitFor([] { return CDataCenter::Instance()->CompletedLoads() > 0; }, 10000);
+    for (int i = 0; i < n; ++i) {
+        const QByteArray address = Address(i).toLatin1();
+        Halvo_Client_AddDeviceByIP(address.constData(), 34567, "admin", "pw", 0, address.constData(), 0, 0, 2, 1);
+    }
+    Halvo_Client_UnInit();
+}
+
+void BM_DevicesOnlineAfterLogin(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const int turnMs = int(state.range(1));
+    const int accepting = n - n / 10;
+    devsim::Fleet::instance().setDevices(Fleet(n));
+    PrepareUser(n);
+    const QByteArray user = "bench" + QByteArray::number(n);
+    CLoginDeviceMdl::SetTurnMs(turnMs);
+    for (auto _ : state) {
+        g_online.store(0);
+        Halvo_Client_Init(0, &OnEvent, nullptr, HalvoClientType_Torvin);
+        // Log in as someone else first, so the bench user's login loads its list.
+        Halvo_Client_UserLogin("admin", "admin", 0, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        Halvo_Client_UserLogin(user.constData(), "pw", 0, nullptr);
+        if (!WaitFor([&] { return g_online.load() >= accepting; }, 30000 + 150 * n))
+            state.SkipWithError("not every accepting device came online");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds / accepting);
+        state.counters["online"] = g_online.load();
+        state.counters["total_s"] = seconds;
+        Halvo_Client_UnInit();
+    }
+    CLoginDeviceMdl::SetTurnMs(-1);
+    state.SetLabel(QStringLiteral("per device online, %1 devices, %2 refusing, turn %3 ms")
+                       .arg(n)
+                       .arg(n / 10)
+                       .arg(turnMs)
+                       .toStdString());
+}
+
+BENCHMARK(BM_DevicesOnlineAfterLogin)
+    ->Args({100, 100})
+    ->Args({1000, 100})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("TORVIN_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    installPinger(std::make_shared<AlwaysAnswers>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
