@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "CDecodeChannel.h"
 #include "CDecodeChannelManager.h"
+#include "CMonitorMdl.h"
 #include "LiveDevices.h"
 #include "LiveTask.h"
 #include "api/CAppThread.h"
@@ -113,13 +114,13 @@ void CMonitorHandle::Answered(int window)
     m_awaiting.erase(window);
 }
 
-void CMonitorHandle::RepostAwaiting(int deviceId)
+void CMonitorHandle::RepostAwaiting(int deviceId, int exceptWindow)
 {
     std::vector<TaskRecord> again;
     {
         std::lock_guard<std::mutex> lock(m_awaitMutex);
         for (const auto &entry : m_awaiting)
-            if (entry.second.DeviceId == deviceId)
+            if (entry.second.DeviceId == deviceId && entry.first != exceptWindow)
                 again.push_back(entry.second);
     }
     for (const TaskRecord &open : again)
@@ -511,7 +512,7 @@ void CMonitorHandle::HandleDeviceStatus(const TaskRecord &n)
         // Reopening the planned channels belongs to the schedule program's
         // recording plan; the main program runs the opens that waited.
         if (dc->GetClientType() != HalvoClientType_Selvane)
-            RepostAwaiting(device);
+            RepostAwaiting(device, n.Param2 == CMonitorMdl::kStatusServesWindow ? n.Value2 : -1);
         return;
     }
     if (status == 4) {

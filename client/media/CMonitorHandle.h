@@ -74,7 +74,8 @@ private:
     // posted again once the device reports that it logged in.
     void Await(int window, const TaskRecord &open);
     void Answered(int window);
-    void RepostAwaiting(int deviceId);
+    // Posts again the opens that wait for the device, but for exceptWindow.
+    void RepostAwaiting(int deviceId, int exceptWindow = -1);
 
     std::mutex m_awaitMutex;
     std::map<int, TaskRecord> m_awaiting;

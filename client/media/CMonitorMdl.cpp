@@ -194,6 +194,12 @@ void CMonitorMdl::HandleResponse(const TaskEnvelope &reply, const TaskEnvelope &
     TaskRecord status = Notification(TaskCode::DeviceStatus, waiting.Task);
     status.DeviceId = 0;
     status.Param1 = waiting.Task.DeviceId;
+    if (waiting.Task.Code == TaskCode::OpenLiveVideo) {
+        // This module runs that window's open itself below; the handle must
+        // not post it a second time when it re-runs the device's waiting opens.
+        status.Param2 = kStatusServesWindow;
+        status.Value2 = waiting.Task.Value2;
+    }
     PostToApp(status);
     // The login module answers a login with 0, 1 or 100; its login state
     // tells for certain.

@@ -19,6 +19,9 @@ class CPreviewSession;
 class CMonitorMdl : public CProcessBase
 {
 public:
+    // Param2 of the module's own device-status notice after a login it asked
+    // for: Value2 then names the window whose open the module runs itself.
+    static constexpr int32_t kStatusServesWindow = 1;
     explicit CMonitorMdl(CProcessBase *parent);
     ~CMonitorMdl() override;
 

@@ -351,6 +351,12 @@ TEST_F(LiveView, AnOpenThatWaitsForTheLoginRunsWhenTheLoginAnswers)
         EXPECT_EQ(preview->p5, c.openResult) << c.name;
         EXPECT_EQ(logins.load(), 1) << c.name;
         EXPECT_TRUE(WaitEvent(3, c.openResult == 0 ? 0 : 1)) << c.name;
+        // The login's own status notice must not run the same open again.
+        waitFor([] { return false; }, 300);
+        int opens = 0;
+        for (const ClientEvent &e : m_sink.Events())
+            opens += e.category == 2 && e.code == 0;
+        EXPECT_EQ(opens, 1) << c.name << ": one open asked for, one answered";
         int device = 0, channel = 0;
         EXPECT_EQ(Halvo_Client_GetWndChannelInfo(kWindow, &device, &channel), c.openResult == 0 ? 1 : 0) << c.name;
         Halvo_Client_StopPreviewByWnd(kWindow);
