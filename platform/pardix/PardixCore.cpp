@@ -190,11 +190,13 @@ void onFleetEvent(const devsim::Event &e)
                 uint8_t rec172[PARDIX_ALARM_RECORD_SIZE] = {};
                 RecordField::setInt32(rec172, sizeof rec172, 0, e.channel);
                 RecordField::setInt32(rec172, sizeof rec172, 4, e.event);
-                RecordField::setInt32(rec172, sizeof rec172, 8, e.status);
+                // channel, event, a further value, the alarm state, then the
+                // local alarm time from the fifth word on
+                RecordField::setInt32(rec172, sizeof rec172, 12, e.status);
                 int32_t when[8];
                 toDateTime8(QDateTime::currentSecsSinceEpoch(), when, false);
                 for (int i = 0; i < 8; ++i)
-                    RecordField::setInt32(rec172, sizeof rec172, 12 + 4 * size_t(i), when[i]);
+                    RecordField::setInt32(rec172, sizeof rec172, 16 + 4 * size_t(i), when[i]);
                 msg(c.login, reinterpret_cast<const char *>(rec172), int(sizeof rec172), msgUser, PARDIX_MSG_ALARM);
             }
             break;

@@ -2,6 +2,7 @@
 // address and by cloud serial, refusals and their retries, alarms, a device
 // that goes offline and comes back, the link check and removal.
 #include "LoginTestSupport.h"
+#include <QDateTime>
 
 #include "FixedText.h"
 #include "Pardix.h"
@@ -116,10 +117,12 @@ TEST_F(DeviceLogins, AlarmsOfTheDeviceArriveAsNotifications)
 {
     const int id = AddByAddress("127.0.5.31");
     ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
     devsim::Fleet::instance().raiseAlarm(FleetId("127.0.5.31"), 1, 1, 1);
     EXPECT_TRUE(recorder.WaitNote([&](const Recorder::Note &n) {
-        return n.code == TaskCode::DeviceAlarm && n.deviceId == id && n.p1 == 1 && n.p2 == 1;
-    })) << "notification 2 with the channel and the alarm type";
+        return n.code == TaskCode::DeviceAlarm && n.deviceId == id && n.p1 == 1 && n.p2 == 1 && n.p3 == 1 &&
+               n.value1 >= before - 1 && n.value1 <= QDateTime::currentSecsSinceEpoch() + 1;
+    })) << "notification 2 with the channel, the alarm type, the alarm state and the alarm time";
 }
 
 TEST_F(DeviceLogins, DeviceThatGoesOfflineIsReportedAndLoggedInAgainWhenBack)
