@@ -186,7 +186,7 @@ int CDHConnect::MakeKeyFrame(int login, int channel, int stream)
     return DhNet_MakeKeyFrame(login, channel, stream) != 0;
 }
 
-bool CDHConnect::PTZControl(int login, int command, int channel, const PtzParams *params, int, int, int)
+bool CDHConnect::PTZControl(int login, int command, int channel, const PtzParams *params, intptr_t, int, int)
 {
     const PtzParams p = params ? *params : PtzParams{};
     const PtzMap *map = nullptr;

@@ -89,7 +89,7 @@ int CHKConnect::MakeKeyFrame(int login, int channel, int stream)
     return NET_DVR_MakeKeyFrame(login - 1, sdkChannel) != 0;
 }
 
-bool CHKConnect::PTZControl(int, int, int, const PtzParams *, int, int, int)
+bool CHKConnect::PTZControl(int, int, int, const PtzParams *, intptr_t, int, int)
 {
     return false;
 }

@@ -18,7 +18,7 @@ public:
     int ConnectChanel(int login, int channel, int stream, int reserved, RealDataCallback callback, void *user) override;
     bool DisconnectChanel(int play, int reserved1, int reserved2) override;
     int MakeKeyFrame(int login, int channel, int stream) override;
-    bool PTZControl(int login, int command, int channel, const PtzParams *params, int r1, int r2, int r3) override;
+    bool PTZControl(int login, int command, int channel, const PtzParams *params, intptr_t r1, int r2, int r3) override;
     int QueryRecordFile(RecordQuery query, RecordCallback callback, void *user) override;
     bool SearchDevice(Halvo_LanDeviceInfo *entries, int capacity, int *count, int timeoutMs) override;
     bool SyncDeviceTime(int login) override;

@@ -396,7 +396,7 @@ int CKorvelConnect::MakeKeyFrame(int login, int channel, int stream)
     return Pardix_MakeKeyFrame(login, channel, stream);
 }
 
-bool CKorvelConnect::PTZControl(int login, int command, int channel, const PtzParams *params, int, int, int)
+bool CKorvelConnect::PTZControl(int login, int command, int channel, const PtzParams *params, intptr_t, int, int)
 {
     const PtzParams p = params ? *params : PtzParams{};
     const int stop = p.Stop & 0xFF;

@@ -30,7 +30,7 @@ public:
     int SetDevConfig(int login, int reserved, int command, int channel, const void *buffer, int size,
                      bool raw) override;
     int MakeKeyFrame(int login, int channel, int stream) override;
-    bool PTZControl(int login, int command, int channel, const PtzParams *params, int r1, int r2, int r3) override;
+    bool PTZControl(int login, int command, int channel, const PtzParams *params, intptr_t r1, int r2, int r3) override;
     int StartTalk(int login, const void *format, TalkDataCallback callback, void *user) override;
     bool StopTalk(int voice, int reserved) override;
     int SendTalkData(int voice, const char *buffer, int length) override;

@@ -170,7 +170,7 @@ int COnvifConnect::MapPtzCommand(int command)
     return command;
 }
 
-bool COnvifConnect::PTZControl(int login, int command, int channel, const PtzParams *params, int, int, int)
+bool COnvifConnect::PTZControl(int login, int command, int channel, const PtzParams *params, intptr_t, int, int)
 {
     const PtzParams p = params ? *params : PtzParams{};
     OnvifPtz block;

@@ -129,7 +129,8 @@ public:
     virtual int SetDevConfig(int login, int reserved, int command, int channel, const void *buffer, int size,
                              bool raw) = 0;
     virtual int MakeKeyFrame(int login, int channel, int stream) = 0;
-    virtual bool PTZControl(int login, int command, int channel, const PtzParams *params, int r1, int r2, int r3) = 0;
+    virtual bool PTZControl(int login, int command, int channel, const PtzParams *params, intptr_t r1, int r2,
+                            int r3) = 0;
     virtual int StartTalk(int login, const void *format, TalkDataCallback callback, void *user) = 0;
     virtual bool StopTalk(int voice, int reserved) = 0;
     virtual int SendTalkData(int voice, const char *buffer, int length) = 0;

@@ -3,6 +3,7 @@ list(APPEND HALVO_SOURCES
   connectors/CConfigureHandle.cpp
   connectors/CConfigureHandle.h
   connectors/CConfigureMdl.cpp
+  connectors/CConfigurePtz.cpp
   connectors/CDevControlMdl.cpp
   connectors/CDevCtrlHandle.cpp
   connectors/CLoginDeviceMdl.cpp

@@ -262,7 +262,24 @@ void Fleet::setDevices(QList<Device> list)
         d.id = m_nextId++;
     m_devices = list;
     m_sessions.clear();
+    m_ptzCalls.clear();
     m_loaded = true;
+}
+
+void Fleet::recordPtz(const PtzCall &call)
+{
+    std::lock_guard<std::recursive_mutex> lk(m_mutex);
+    m_ptzCalls.append(call);
+}
+
+QList<PtzCall> Fleet::ptzCalls(int deviceId) const
+{
+    std::lock_guard<std::recursive_mutex> lk(m_mutex);
+    QList<PtzCall> out;
+    for (const auto &c : m_ptzCalls)
+        if (c.deviceId == deviceId)
+            out.append(c);
+    return out;
 }
 
 QList<Device> Fleet::devices() const

@@ -45,6 +45,15 @@ enum class LoginOutcome
     Forced, // the refuseLogin knob: the code is in LoginResult::code
 };
 
+// A PTZ command as a simulated device received it.
+struct PtzCall
+{
+    int deviceId = 0;
+    int channel = 0;
+    int command = 0;
+    int stop = 0;
+};
+
 struct LoginResult
 {
     LoginOutcome outcome = LoginOutcome::NoDevice;
@@ -106,6 +115,11 @@ public:
     double timeScale() const;
     std::chrono::milliseconds scaled(int ms) const;
 
+    // The stand-ins note every PTZ command a device accepts, so a test can
+    // tell that a command reached the device; setDevices forgets them.
+    void recordPtz(const PtzCall &call);
+    QList<PtzCall> ptzCalls(int deviceId) const;
+
     using Listener = std::function<void(const Event &)>;
     int addListener(Listener l);
     void removeListener(int token);
@@ -127,6 +141,7 @@ private:
     mutable QList<Device> m_devices;
     mutable int m_nextId = 1;
     QHash<int, int> m_sessions;
+    QList<PtzCall> m_ptzCalls;
     double m_timeScale = 1.0;
 
     std::mutex m_listenerMutex;

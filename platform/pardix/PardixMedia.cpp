@@ -294,7 +294,7 @@ int Pardix_MakeKeyFrame(int login, int channel, int stream)
     return 1;
 }
 
-static int ptz(int login, int channel)
+static int ptz(int login, int channel, int command, int stop)
 {
     const int id = deviceFor(login, "control");
     devsim::Device d;
@@ -304,20 +304,22 @@ static int ptz(int login, int channel)
         setError(PARDIX_E_ILLEGAL_PARAM);
         return 0;
     }
+    devsim::Fleet::instance().recordPtz({id, channel, command, stop});
     return 1;
 }
 
-int Pardix_PTZControl(int login, int channel, int, int, int)
+int Pardix_PTZControl(int login, int channel, int command, int stop, int)
 {
-    return ptz(login, channel);
+    return ptz(login, channel, command, stop);
 }
 int Pardix_PTZControlBlock(int login, int channel, const int32_t *values)
 {
-    return values ? ptz(login, channel) : 0;
+    // The block form is the maker's command 31.
+    return values ? ptz(login, channel, 31, values[3] & 0xFF) : 0;
 }
-int Pardix_PTZControlEx(int login, int channel, int, int, int, int, int)
+int Pardix_PTZControlEx(int login, int channel, int command, int, int, int, int stop)
 {
-    return ptz(login, channel);
+    return ptz(login, channel, command, stop);
 }
 
 int Pardix_FindFile(int login, const void *block, void *buffer, int bytes, int *count, int)
