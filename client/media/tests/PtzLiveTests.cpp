@@ -38,7 +38,7 @@ TEST_F(StoredPtzCamera, APtzCommandOnAShowingWindowReachesTheDevice)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
         ASSERT_EQ(Halvo_Client_SendPTZCommand(kPtzWindow, c.command, c.speed, c.value), 1) << c.name;
-        ASSERT_TRUE(waitFor([&] { return devsim::Fleet::instance().ptzCalls(m_simId).size() > i; }, 5000))
+        ASSERT_TRUE(waitFor([&] { return devsim::Fleet::instance().ptzCalls(m_simId).size() > qsizetype(i); }, 5000))
             << c.name << " reaches the simulated device";
         const devsim::PtzCall call = devsim::Fleet::instance().ptzCalls(m_simId).at(int(i));
         EXPECT_EQ(call.channel, 1) << c.name;
