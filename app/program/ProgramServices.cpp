@@ -4,8 +4,11 @@
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "ClientServices.h"
+#include "LiveViewServices.h"
+#include "ProgramPages.h"
 #include "ResultText.h"
 
+#include "FixedText.h"
 #include "HalvoClient.h"
 
 namespace {
@@ -13,6 +16,14 @@ namespace {
 bool loginedUser(Halvo_UserInfo *user)
 {
     return Halvo_Client_GetLoginedUser(user) > 0;
+}
+
+QString loginedUserName()
+{
+    Halvo_UserInfo user{};
+    if (!loginedUser(&user))
+        return QString();
+    return FixedText::read(user.Name);
 }
 
 } // namespace
@@ -37,4 +48,7 @@ void bindProgramServices()
     s.getErrorText = [](int result) { return ResultText::general(result); };
     s.getUserPower = [](int right) { return Halvo_Client_GetUserPower(right) > 0; };
     ClientServices::setCurrent(s);
+    // The live view reads its per-user keys from the logged-in user's file.
+    LiveViewServices::setLoginedUserName(&loginedUserName);
+    registerProgramPages();
 }

@@ -1,0 +1,18 @@
+#include "ProgramPages.h"
+
+#include "CFuncWidgetManager.h"
+#include "CRealPlayWidget.h"
+
+namespace {
+
+constexpr int FirstLivePage = 2;
+constexpr int LastLivePage = 5;
+
+} // namespace
+
+void registerProgramPages()
+{
+    // The four live-view pages share the 256 play windows, 64 each.
+    for (int id = FirstLivePage; id <= LastLivePage; ++id)
+        CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
+}
