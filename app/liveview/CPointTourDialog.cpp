@@ -29,12 +29,7 @@ CPointTourDialog::CPointTourDialog(QWidget *parent) : CBoxDialog(parent), m_ui(n
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]")), m_ui->m_leStayTime));
     m_ui->m_leStayTime->setText(QStringLiteral("5"));
 
-    m_close = new QToolButton(this);
-    m_close->setFixedSize(20, 20);
-    m_close->setIcon(QIcon(CSkinManager::skinPath() + QStringLiteral("/buttons/sys_cls.png")));
-    m_close->setObjectName(QStringLiteral("SysClose"));
-    m_close->setToolTip(tr("Close"));
-    m_close->move(width() - 25, (CMainIni::getBoxDialogTitleHeight() - 20) / 2);
+    m_close = addTitleCloseButton();
 
     for (QToolButton *b : {m_ui->m_btnAdd, m_ui->m_btnRemove, m_ui->m_btnClear})
         b->setObjectName(QStringLiteral("CommonToolButton"));

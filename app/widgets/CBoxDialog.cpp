@@ -8,10 +8,28 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 CBoxDialog::CBoxDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mover(this)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+QToolButton *CBoxDialog::addTitleCloseButton()
+{
+    m_titleClose = new QToolButton(this);
+    m_titleClose->setObjectName(QStringLiteral("SysClose"));
+    m_titleClose->setFixedSize(20, 20);
+    m_titleClose->setIcon(QIcon(CSkinManager::skinPath() + QStringLiteral("/buttons/sys_cls.png")));
+    m_titleClose->setToolTip(tr("Close"));
+    placeTitleCloseButton();
+    return m_titleClose;
+}
+
+void CBoxDialog::placeTitleCloseButton()
+{
+    if (m_titleClose)
+        m_titleClose->move(width() - 25, (CMainIni::getBoxDialogTitleHeight() - 20) / 2);
 }
 
 bool CBoxDialog::event(QEvent *event)
@@ -56,6 +74,7 @@ void CBoxDialog::resizeEvent(QResizeEvent *event)
     p.fillPath(path, Qt::color1);
     p.end();
     setMask(mask);
+    placeTitleCloseButton();
     QDialog::resizeEvent(event);
 }
 

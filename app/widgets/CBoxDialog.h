@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QToolButton;
+
 // The frame of the skinned dialog boxes: no system frame, a title band in the
 // skin's colours, rounded corners, and moved by dragging any spot where no
 // child widget lies. Its object name, the style sheet's selector, is
@@ -16,6 +18,11 @@ public:
     explicit CBoxDialog(QWidget *parent = nullptr);
 
 protected:
+    // The close button at the right end of the title band ("SysClose",
+    // 20 x 20, 25 pixels from the right edge); it keeps its place when the
+    // dialog is resized. The caller connects its clicked().
+    QToolButton *addTitleCloseButton();
+
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -24,5 +31,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void placeTitleCloseButton();
+
     CWindowMover m_mover;
+    QToolButton *m_titleClose = nullptr;
 };
