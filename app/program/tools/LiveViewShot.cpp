@@ -1,0 +1,92 @@
+// Development tool: runs Torvin's start-up on the real library, logs in with
+// the first-run account (admin / admin), adds the simulated fleet's DVR,
+// opens the first live-view page, plays the DVR's four channels and saves a
+// screenshot of the screen once every window shows decoded pictures. Needs a
+// real X server.
+// Usage: torvin_liveview_shot <out.png>
+#include "CCrashHandler.h"
+#include "CLoginDlg.h"
+#include "CRealPlayWidget.h"
+#include "CStartupSequence.h"
+#include "CTorvinMainWidget.h"
+#include "LiveFleet.h"
+#include "ProgramServices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Channels = 4;
+
+// The shot, or the reason there is none (as the exit code).
+int shoot(CTorvinMainWidget &window, const QString &out)
+{
+    const int device = LiveFleet::addDevice("127.0.0.12", 34567, "Demo DVR", 15000);
+    if (device <= 0)
+        return 3;
+    window.onSelectedFuction(2);
+    auto *page = qobject_cast<CRealPlayWidget *>(window.currentPage());
+    if (!page) {
+        std::fprintf(stderr, "torvin_liveview_shot: function 2 shows no live-view page\n");
+        return 4;
+    }
+    // As the device tree's double-clicks do, one channel after another; each
+    // goes to the page's current window, which then moves on.
+    for (int channel = 0; channel < Channels; ++channel)
+        page->onRealPlay(device, channel, 1, 1);
+    const int first = page->firstWnd();
+    const bool pictures = LiveFleet::waitFor(
+        [first] {
+            for (int w = first; w < first + Channels; ++w)
+                if (!LiveFleet::hasPicture(w))
+                    return false;
+            return true;
+        },
+        20000);
+    if (!pictures) {
+        std::fprintf(stderr, "torvin_liveview_shot: no decoded pictures in all %d windows\n", Channels);
+        return 5;
+    }
+    LiveFleet::waitFor([] { return false; }, 1500); // a few painted frames
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(out)) {
+        std::fprintf(stderr, "torvin_liveview_shot: cannot write %s\n", qPrintable(out));
+        return 6;
+    }
+    for (int w = first; w < first + Channels; ++w)
+        page->onStopRealPlay(device, w - first);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <out.png>\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    installCrashHandler(&onAppCrashed);
+    bindProgramServices();
+    int result = 1;
+    CStartupSequence::Seams seams;
+    seams.execLogin = [](CLoginDlg &dialog) {
+        dialog.show(); // a shown dialog is the one that accepts
+        dialog.userNameEdit()->setText(QStringLiteral("admin"));
+        dialog.passwordEdit()->setText(QStringLiteral("admin"));
+        dialog.onAccept();
+        return dialog.result();
+    };
+    seams.runLoop = [&](CTorvinMainWidget &window) {
+        result = shoot(window, out);
+        return 0;
+    };
+    seams.restart = [](const QString &, int) { return false; };
+    CStartupSequence(seams).run(app);
+    return result;
+}
