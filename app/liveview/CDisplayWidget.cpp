@@ -383,7 +383,9 @@ void CDisplayWidget::onMenuTriggered(QAction *action)
 
 void CDisplayWidget::closeAllVideo()
 {
-    for (int i = 0; i < m_grid->GetWndCount(); ++i)
+    // Every window of the grid, also those the current layout hides: their
+    // streams would go on playing unseen.
+    for (int i = 0; i < m_grid->createdCount(); ++i)
         if (liveCalls().stopPreviewByWnd)
             liveCalls().stopPreviewByWnd(i + m_first);
 }

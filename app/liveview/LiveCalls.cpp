@@ -1,10 +1,11 @@
 #include "LiveCalls.h"
 
 #include "CMainIni.h"
+#include "CSystemState.h"
 #include "FancyMessageBox.h"
+#include "ResultText.h"
 
-#include <QFile>
-#include <QSettings>
+#include <QDialog>
 
 #include <optional>
 
@@ -14,19 +15,6 @@ std::optional<LiveCalls> &current()
 {
     static std::optional<LiveCalls> calls;
     return calls;
-}
-
-// Resident set size of this process, from the kernel's status file.
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 } // namespace
@@ -56,8 +44,10 @@ LiveCalls LiveCalls::library()
     c.sendPtz = &Halvo_Client_SendPTZCommand;
     c.userPower = [](int right) { return Halvo_Client_GetUserPower(right) > 0; };
     c.showBitRate = &CMainIni::getShowBitRate;
-    c.memoryUsageMb = &residentMb;
+    c.memoryUsageMb = [] { return double(CSystemState::getMemoryUsage()); };
     c.toast = [](const QString &text) { FancyMessageBox::showMessage(text); };
+    c.execDialog = [](QDialog &dialog) { return dialog.exec(); };
+    c.errorText = &ResultText::general;
     return c;
 }
 

@@ -17,6 +17,11 @@ void LiveViewServices::setLoginedUserName(UserNameFunction function)
     userNameFunction() = std::move(function);
 }
 
+bool LiveViewServices::hasLoginedUserName()
+{
+    return bool(userNameFunction());
+}
+
 QString LiveViewServices::loginedUserName()
 {
     return userNameFunction() ? userNameFunction()() : QString();

@@ -13,6 +13,7 @@ namespace LiveViewServices {
 using UserNameFunction = std::function<QString()>;
 
 void setLoginedUserName(UserNameFunction function);
+bool hasLoginedUserName();
 QString loginedUserName();
 
 // Monitor/AutoStream of the logged-in user's settings file, read anew.

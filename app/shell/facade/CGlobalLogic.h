@@ -166,6 +166,12 @@ public:
     int stopAlarmLink();
     int isAlarmLinking();
 
+    // Tour and view projects. A stored view is announced (viewProjectAdded)
+    // and both a stored and a called view are written to the operation log.
+    int getTourProjectsCount();
+    int createViewProject(const char *name, int firstWindow, int windowCount);
+    int getViewProject(int index, Halvo_ViewProjectInfo *out);
+
     // Facade requests without a library call.
     void closeAllVideo(int value);
     int setAiFaceInfo(int a, Halvo_AIFaceInfo_CV_Face *face, unsigned char *picture, int d, int e);

@@ -86,7 +86,10 @@
     X(IsTouring)                                                                                                       \
     X(StartAlarmLink)                                                                                                  \
     X(StopAlarmLink)                                                                                                   \
-    X(IsAlarmLinking)
+    X(IsAlarmLinking)                                                                                                  \
+    X(GetTourProjectsCount)                                                                                            \
+    X(CreateViewProject)                                                                                               \
+    X(GetViewProject)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to
