@@ -21,8 +21,10 @@ std::atomic<int> g_loggedIn{0};
 // Per live window: 1 after the library reported the stream opened in it, 0
 // after it reported it closed or refused.
 std::atomic<int> g_opened[64];
+std::atomic<SimulatedGrid::EventCallback> g_forward{nullptr};
+std::atomic<void *> g_forwardUser{nullptr};
 
-void onEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t, intptr_t, void *)
+void onEvent(int category, int code, int a1, int a2, int a3, intptr_t data, intptr_t a4, intptr_t a5, void *)
 {
     if (category == 1 && code == 3 && a3 == 100)
         g_loggedIn = a1;
@@ -30,6 +32,8 @@ void onEvent(int category, int code, int a1, int a2, int a3, intptr_t, intptr_t,
         g_opened[a3] = code == 0 ? 1 : 0;
     if (qEnvironmentVariableIsSet("TORVIN_GRID_EVENTS"))
         qWarning("event %d,%d %d %d %d", category, code, a1, a2, a3);
+    if (const SimulatedGrid::EventCallback forward = g_forward.load())
+        forward(category, code, a1, a2, a3, data, a4, a5, g_forwardUser.load());
 }
 
 } // namespace
@@ -105,6 +109,12 @@ void SimulatedGrid::open(int window, int channel, const QString &caption)
     m_grid->SetWndValue(handle, m_device | (channel << 24));
     m_grid->SetWndStatus(handle, 1);
     m_grid->SetWndText(handle, caption);
+}
+
+void SimulatedGrid::forwardEvents(EventCallback callback, void *user)
+{
+    g_forwardUser = user;
+    g_forward = callback;
 }
 
 bool SimulatedGrid::isLoggedIn() const

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 
@@ -41,6 +43,11 @@ public:
     static int colourCount(const QImage &image);
     // What the video frame of a grid's window shows.
     static QImage frameImage(CVideoWnd &grid, int window);
+
+    // Hands every library event on, after the grid's own bookkeeping, to a
+    // client callback of the program's (the facade's); null stops it.
+    using EventCallback = void (*)(int, int, int, int, int, intptr_t, intptr_t, intptr_t, void *);
+    static void forwardEvents(EventCallback callback, void *user);
 
     // Runs the event loop until done() holds; false after timeoutMs.
     static bool waitFor(const std::function<bool()> &done, int timeoutMs);
