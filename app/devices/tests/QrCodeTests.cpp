@@ -416,6 +416,7 @@ TEST_F(QrCodeDialog, ShowsEachDevicesSerialAsAReadableCode)
         EXPECT_EQ(readQrCode(picture), c.serial) << c.id;
         const QPixmap shown = dialog.form()->labelSnQRCode->pixmap();
         EXPECT_EQ(shown.size(), QSize(115, 115)) << c.id;
+        EXPECT_EQ(readQrCode(shown.toImage()), c.serial) << c.id << ": the picture as shown";
         dialog.onBtnClose();
         EXPECT_FALSE(dialog.isVisible());
     }

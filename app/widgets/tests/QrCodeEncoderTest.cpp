@@ -213,6 +213,74 @@ TEST(QrCodeEncoder, BitStreamOfEachMode)
     }
 }
 
+TEST(QrCodeEncoder, MatchesTheWorkedExampleOfTheStandard)
+{
+    // 01234567 as version 1-M: data, pad and error-correction codewords.
+    const uint8_t expected[26] = {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC,
+                                  0x11, 0xEC, 0x11, 0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55};
+    auto e = makeEncoder();
+    ASSERT_TRUE(encodeText(*e, M, 1, false, -1, "01234567"));
+    ASSERT_EQ(e->codewordCount(), 26);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(e->codewords()[i], expected[i]) << "codeword " << i;
+}
+
+TEST(QrCodeEncoder, EveryBlockIsAReedSolomonCodeword)
+{
+    // GF(256) of the symbol, written out here on its own.
+    auto multiply = [](int a, int b) {
+        int r = 0;
+        for (; b; b >>= 1) {
+            if (b & 1)
+                r ^= a;
+            a <<= 1;
+            if (a & 0x100)
+                a ^= 0x11D;
+        }
+        return r;
+    };
+    // The block structure of the standard's table: (blocks, data
+    // codewords) of the two groups and error-correction codewords per block.
+    struct Case
+    {
+        const char *name;
+        int version;
+        int level;
+        int blocks1, data1, blocks2, data2, ec;
+    };
+    const Case cases[] = {
+        {"5-Q", 5, Q, 2, 15, 2, 16, 18},
+        {"10-H", 10, H, 6, 15, 2, 16, 28},
+        {"27-M", 27, M, 22, 45, 3, 46, 28},
+        {"40-L", 40, L, 19, 118, 6, 119, 30},
+    };
+    auto e = makeEncoder();
+    for (const Case &c : cases) {
+        ASSERT_TRUE(encodeText(*e, c.level, c.version, false, -1, "Reed-Solomon 0123456789")) << c.name;
+        const int blocks = c.blocks1 + c.blocks2;
+        const int totalData = c.blocks1 * c.data1 + c.blocks2 * c.data2;
+        ASSERT_EQ(e->codewordCount(), totalData + blocks * c.ec) << c.name;
+        for (int b = 0; b < blocks; ++b) {
+            // Undo the interleaving for this block.
+            std::vector<int> block;
+            const int data = b < c.blocks1 ? c.data1 : c.data2;
+            for (int k = 0; k < data; ++k)
+                block.push_back(e->codewords()[k < c.data1 ? k * blocks + b : c.data1 * blocks + b - c.blocks1]);
+            for (int k = 0; k < c.ec; ++k)
+                block.push_back(e->codewords()[totalData + k * blocks + b]);
+            // Each root a^i, i < ec, of the generator is a root of the block.
+            int root = 1;
+            for (int i = 0; i < c.ec; ++i) {
+                int value = 0;
+                for (int cw : block)
+                    value = multiply(value, root) ^ cw;
+                EXPECT_EQ(value, 0) << c.name << " block " << b << " root " << i;
+                root = multiply(root, 2);
+            }
+        }
+    }
+}
+
 TEST(QrCodeEncoder, PadsWithAlternatingCodewords)
 {
     // 40 lower-case letters need version 3-L (332 bits, 336 with the
