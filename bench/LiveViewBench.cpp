@@ -8,7 +8,8 @@
 //     as the baseline), frames
 //     the player received, decoded and showed per window and second, and the
 //     frames it received but never showed (dropped from its queue, or decoded
-//     and replaced by a newer picture before the window got it).
+//     and replaced by a newer picture before the window got it), and the
+//     decode channels' own frame rate as their draw callback reports it.
 //   BM_RealPlayToFirstPicture  time from the realPlay request to the first
 //     decoded picture reaching the window's video layer.
 // The fleet is four NVRs of 16 channels on 127.0.0.41 to 127.0.0.44, written
@@ -18,6 +19,8 @@
 #include "HalvoClient.h"
 #include "LiveFleet.h"
 #include "OstrelEngine.h"
+#include "media/CDecodeChannelManager.h"
+#include "media/CDecodeSoftChannel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +70,19 @@ Counts counts(int windows)
         c.shown += port->deliveredPictures();
     }
     return c;
+}
+
+// Mean over the windows of the decode channel's own frame rate, the one its
+// draw callback reports.
+double channelFrameRate(int windows)
+{
+    double sum = 0;
+    for (int w = 0; w < windows; ++w) {
+        if (auto *c = dynamic_cast<CDecodeSoftChannel *>(
+                CDecodeChannelManager::Instance()->getChannel(g_page->firstWnd() + w)))
+            sum += c->FrameRate();
+    }
+    return windows ? sum / windows : 0.0;
 }
 
 // Opens the first `windows` channels of the fleet, one per window, as the
@@ -120,7 +136,7 @@ void BM_LiveWindows(benchmark::State &state)
         return;
     }
     LiveFleet::waitFor([] { return false; }, 1000); // past the first key frames
-    double cpu = 0, wall = 0;
+    double cpu = 0, wall = 0, channelRate = 0;
     Counts delta;
     for (auto _ : state) {
         const Counts before = counts(windows);
@@ -131,6 +147,7 @@ void BM_LiveWindows(benchmark::State &state)
         const double spanS = double(clock.nsecsElapsed()) / 1e9;
         const double spanCpu = cpuSeconds() - cpuStart;
         const Counts after = counts(windows);
+        channelRate = channelFrameRate(windows);
         cpu += spanCpu;
         wall += spanS;
         delta.received += after.received - before.received;
@@ -144,6 +161,7 @@ void BM_LiveWindows(benchmark::State &state)
     if (windows) {
         state.counters["cpu_percent_per_window"] = 100.0 * cpu / wall / windows;
         state.counters["fps_sent"] = FrameRate;
+        state.counters["fps_channel"] = channelRate;
     }
     state.counters["fps_received"] = double(delta.received) * perWindowSecond;
     state.counters["fps_decoded"] = double(delta.decoded) * perWindowSecond;
