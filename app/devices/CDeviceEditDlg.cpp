@@ -178,6 +178,8 @@ void CDeviceEditDlg::initForm()
         lineEditIPV6Address->clear();
         Group->setCurrentIndex(Group->count() > 0 ? 0 : -1);
         comboBoxVendor->setEnabled(true);
+        if (comboBoxVendor->currentIndex() < 0 && comboBoxVendor->count() > 0)
+            comboBoxVendor->setCurrentIndex(0);
         m_lastName.clear();
         if (comboBoxVendor->currentData().toInt() == VendorOnvif) {
             lineEditChannelNum->setText(QStringLiteral("1"));
@@ -206,7 +208,14 @@ void CDeviceEditDlg::initForm()
 
 void CDeviceEditDlg::fillFromRecord(const Halvo_DeviceInfo &record)
 {
-    selectByData(comboBoxVendor, record.Vendor);
+    if (selectByData(comboBoxVendor, record.Vendor) < 0) {
+        // A vendor the list does not offer (the maker's variants 9 and 10):
+        // no entry stands for it, and the save keeps the record's own.
+        comboBoxVendor->setCurrentIndex(-1);
+        for (QWidget *w : {static_cast<QWidget *>(labelDeviceType), static_cast<QWidget *>(comboBoxDeviceType),
+                           static_cast<QWidget *>(labelChannelNum), static_cast<QWidget *>(lineEditChannelNum)})
+            w->hide();
+    }
     const QString name = FixedText::read(record.Name);
     const QString address = FixedText::read(record.Address);
     const QString cloudId = FixedText::read(record.CloudID);
@@ -249,7 +258,7 @@ void CDeviceEditDlg::fillFromRecord(const Halvo_DeviceInfo &record)
         lineEditIPV6Address->setText(address);
         break;
     default:
-        LoginType->setCurrentIndex(0);
+        selectLoginType(LoginType->itemData(0).toInt());
         break;
     }
 
@@ -435,7 +444,8 @@ bool CDeviceEditDlg::onSaveDeviceInfo()
         FixedText::write(record.Password, password);
         FixedText::write(record.Name, input.name);
         FixedText::write(record.Address, check.address);
-        record.Vendor = vendor;
+        if (comboBoxVendor->currentIndex() >= 0)
+            record.Vendor = vendor;
         record.LoginType = check.loginType;
         if (check.loginType == 0 || check.loginType == 5 || check.loginType == 2)
             FixedText::write(record.CloudID, input.cloudId);

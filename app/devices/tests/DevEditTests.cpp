@@ -721,6 +721,32 @@ TEST_F(DeviceEditDialog, EditWritesTheFormIntoTheRecord)
     }
 }
 
+TEST_F(DeviceEditDialog, EditKeepsAVendorTheListDoesNotOffer)
+{
+    CDeviceEditDlg dlg;
+    devices.insert(4, deviceRecord(4, 0, "127.0.0.21", 1));
+    dlg.setDeviceId(4);
+    dlg.show();
+    EXPECT_TRUE(dlg.lineEditChannelNum->isVisible());
+    EXPECT_EQ(dlg.lineEditChannelNum->text(), "8");
+    dlg.hide();
+
+    devices.insert(5, deviceRecord(5, 0, "127.0.0.17", 9));
+    dlg.setDeviceId(5);
+    dlg.show();
+    EXPECT_FALSE(dlg.lineEditChannelNum->isVisible());
+    EXPECT_TRUE(dlg.LoginType->isEnabled());
+    dlg.AcceptBtn->click();
+    ASSERT_EQ(libraryChanges().size(), 1) << toast().toStdString();
+    EXPECT_EQ(devices[5].Vendor, 9);
+
+    // Back in add mode a vendor of the list is chosen again.
+    dlg.setDeviceId(-1);
+    dlg.show();
+    EXPECT_EQ(dlg.comboBoxVendor->currentIndex(), 0);
+    EXPECT_TRUE(dlg.comboBoxVendor->isEnabled());
+}
+
 TEST_F(DeviceEditDialog, ReadErrorOfTheEditedDevice)
 {
     auto dlg = open(99);
