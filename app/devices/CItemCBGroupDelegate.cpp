@@ -1,0 +1,47 @@
+#include "CItemCBGroupDelegate.h"
+
+#include "CGlobalLogic.h"
+#include "CModelManager.h"
+#include "FixedText.h"
+
+#include <QComboBox>
+
+#include <vector>
+
+QWidget *CItemCBGroupDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *box = new QComboBox(parent);
+    std::vector<Halvo_DeviceGroupInfo> groups(MaxGroups);
+    int count = MaxGroups;
+    if (CGlobalLogic::Instance()->getGroupList(groups.data(), &count) > 0) {
+        count = qBound(0, count, int(MaxGroups));
+        for (int i = 0; i < count; ++i) {
+            const Halvo_DeviceGroupInfo &g = groups[size_t(i)];
+            const QString text = g.ID == 0 ? tr("Default Group") : FixedText::read(g.Name);
+            box->addItem(text, g.ID);
+        }
+    }
+    return box;
+}
+
+void CItemCBGroupDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+        box->setCurrentIndex(
+            box->findText(index.data(Qt::EditRole).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void CItemCBGroupDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *box = qobject_cast<QComboBox *>(editor);
+    if (!box)
+        return;
+    model->setData(index, box->currentText(), Qt::EditRole);
+    model->setData(index, box->currentData(Qt::UserRole).toInt(), DeviceRole::Group);
+}
+
+void CItemCBGroupDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                                const QModelIndex &) const
+{
+    editor->setGeometry(option.rect);
+}

@@ -1,0 +1,78 @@
+#include "CSearchDeviceThread.h"
+
+#include "CFuncWidgetManager.h"
+#include "CModelManager.h"
+
+#include <QPointer>
+
+namespace {
+CSearchDeviceThread::SearchFunction &searchFunction()
+{
+    static CSearchDeviceThread::SearchFunction search;
+    return search;
+}
+QPointer<CSearchDeviceThread> &programThread()
+{
+    static QPointer<CSearchDeviceThread> thread;
+    return thread;
+}
+} // namespace
+
+void CSearchDeviceThread::setSearchFunction(SearchFunction search)
+{
+    searchFunction() = std::move(search);
+}
+
+CSearchDeviceThread::CSearchDeviceThread(QObject *parent) : QThread(parent)
+{
+    if (CModelManager *models = CModelManager::Instance())
+        connect(this, &CSearchDeviceThread::searchStarted, models, &CModelManager::onStartSearchDevice);
+}
+
+CSearchDeviceThread::~CSearchDeviceThread()
+{
+    finish(timeout());
+}
+
+void CSearchDeviceThread::finish(int timeoutMs)
+{
+    if (!isRunning())
+        return;
+    if (!wait(QDeadlineTimer(timeoutMs > 0 ? timeoutMs : 0))) {
+        // A search the library never returns from must not keep the program
+        // alive, nor may a running QThread be destroyed.
+        terminate();
+        wait();
+    }
+}
+
+CSearchDeviceThread *CSearchDeviceThread::getSearchDeviceThread()
+{
+    QPointer<CSearchDeviceThread> &thread = programThread();
+    if (!thread)
+        thread = new CSearchDeviceThread(CFuncWidgetManager::Instance());
+    return thread;
+}
+
+int CSearchDeviceThread::startSearchDevice(int timeoutMs, int ipv6)
+{
+    CSearchDeviceThread *thread = getSearchDeviceThread();
+    thread->exit(0);
+    thread->setTimeout(timeoutMs);
+    thread->setIpv6(ipv6);
+    thread->start(QThread::InheritPriority);
+    return 1;
+}
+
+void CSearchDeviceThread::run()
+{
+    emit searchStateChanged(true);
+    emit searchStarted();
+    const int timeoutMs = timeout();
+    const bool added = showAdded();
+    const int v6 = ipv6();
+    if (const SearchFunction &search = searchFunction())
+        search(timeoutMs, added, v6);
+    emit searchStateChanged(false);
+    emit searchEnded();
+}
