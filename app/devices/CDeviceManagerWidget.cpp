@@ -129,6 +129,11 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget *parent) : CDropWidget(parent
             &CDeviceManagerWidget::onUpdateOemDeviceStatusInfo);
     connect(models, &CModelManager::updateAllDevicesNum, this, &CDeviceManagerWidget::onUpdateAllDevicesNum);
 
+    // The frozen column's view is laid over the table after the corners were
+    // made; the corners stay on top of it.
+    m_searchSelectAll->parentWidget()->raise();
+    m_deviceSelectAll->parentWidget()->raise();
+
     CSearchDeviceThread *search = CSearchDeviceThread::getSearchDeviceThread();
     connect(search, &CSearchDeviceThread::searchStateChanged, ReSearchBtn, &QWidget::setDisabled);
     connect(search, &CSearchDeviceThread::searchStateChanged, searchedDevices, &QWidget::setDisabled);

@@ -1,5 +1,6 @@
 #include "ProgramPages.h"
 
+#include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CRealPlayWidget.h"
 
@@ -15,4 +16,5 @@ void registerProgramPages()
     // The four live-view pages share the 256 play windows, 64 each.
     for (int id = FirstLivePage; id <= LastLivePage; ++id)
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
+    CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
 }

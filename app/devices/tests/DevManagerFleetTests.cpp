@@ -1,0 +1,161 @@
+// The device manager page on the real library over the simulated fleet: the
+// backup is a well-formed device list whose passwords openssl deciphers with
+// the installation's key, and importing it brings the devices back.
+#include "CDeviceManagerWidget.h"
+#include "CGlobalData.h"
+#include "CGlobalLogic.h"
+#include "CModelManager.h"
+#include "CipherKeys.h"
+#include "FixedText.h"
+#include "ShellTestSupport.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <tinyxml2.h>
+
+namespace {
+
+class DevManagerFleet : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        CModelManager::searchedDevicesNum = CModelManager::allDevicesNum = CModelManager::onlineDevicesNum = 0;
+        FacadeEnvironment env = FacadeEnvironment::standard();
+        env.addLog = [](const Halvo_LogInfo &) {};
+        env.toast = [](const QString &) {};
+        CGlobalLogic::setEnvironment(env);
+        facade = CGlobalLogic::Instance(); // starts the library
+        DeviceModelServices services = DeviceModelServices::standard();
+        services.toast = {};
+        CModelManager::setServices(services);
+        CModelManager::Instance();
+        ASSERT_GT(facade->userLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
+        facade->loadLocalDevices();
+
+        CDeviceManagerWidget::Hooks hooks;
+        hooks.toast = [this](const QString &text) { shown << text; };
+        hooks.runDialog = [](QDialog &) { return 0; };
+        hooks.saveFileName = [this](const QString &, const QString &, const QString &) { return file; };
+        hooks.openFileName = [this](const QString &, const QString &, const QString &) { return file; };
+        CDeviceManagerWidget::setHooks(hooks);
+        file = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/" +
+               QString::number(QCoreApplication::applicationPid()) + "_Device.xml";
+    }
+    void TearDown() override
+    {
+        page.reset();
+        QFile::remove(file);
+        CDeviceManagerWidget::resetHooks();
+        CModelManager::UnInstance();
+        CGlobalLogic::UnInstance();
+        CGlobalLogic::resetEnvironment();
+        CGlobalData::UnInstance();
+    }
+
+    QStringList deviceNames() const
+    {
+        QStringList names;
+        QStandardItemModel *list = CModelManager::Instance()->getModel(6);
+        for (int r = 0; r < list->rowCount(); ++r)
+            names << list->item(r, 1)->text();
+        names.sort();
+        return names;
+    }
+
+    CGlobalLogic *facade = nullptr;
+    QString file;
+    QStringList shown;
+    std::unique_ptr<CDeviceManagerWidget> page;
+};
+
+// Deciphers the hex text with openssl's Blowfish (ECB, no padding) under the
+// installation's user-password key; the clear text up to its first zero.
+QByteArray opensslClearText(const QByteArray &hex)
+{
+    const QByteArray key = CipherKeys::userPasswordKey();
+    const QByteArray key16 = key.size() == 8 ? key + key : key; // same key schedule as the 8-byte key
+    const QByteArray out = shelltest::runTool("openssl",
+                                              {"enc", "-d", "-bf-ecb", "-nopad", "-provider", "legacy", "-provider",
+                                               "default", "-K", QString::fromLatin1(key16.toHex())},
+                                              QByteArray::fromHex(hex));
+    return out.left(out.indexOf('\0'));
+}
+
+} // namespace
+
+TEST_F(DevManagerFleet, BackupAndImportRoundTrip)
+{
+    for (const char *tool : {"xmllint", "openssl"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    struct Fleet
+    {
+        const char *name, *address;
+        int port, vendor;
+        const char *password;
+    };
+    const Fleet fleet[] = {
+        {"Front DVR", "127.0.0.12", 34567, 0, "Secret 1"},
+        {"Hik NVR", "127.0.0.22", 8000, 2, ""},
+        {"Cafe \xc3\xa9t\xc3\xa9", "127.0.0.23", 37777, 3, "sixteen chars!!!"},
+    };
+    const int group = facade->addGroup("Lobby");
+    ASSERT_GT(group, 0);
+    for (const Fleet &f : fleet)
+        ASSERT_GT(facade->addDevice(group, 0, f.address, f.port, QString(), "admin", f.password,
+                                    QString::fromUtf8(f.name), f.vendor, 1, 2, 1),
+                  0)
+            << f.name;
+    page = std::make_unique<CDeviceManagerWidget>();
+    const QStringList before = deviceNames();
+    ASSERT_EQ(before.size(), 3);
+
+    page->onBackupDevice();
+    EXPECT_EQ(shown, QStringList{"Successfully exported device congfig file!"});
+    shelltest::runTool("xmllint", {"--noout", file});
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.LoadFile(QFile::encodeName(file).constData()), tinyxml2::XML_SUCCESS);
+    int seen = 0;
+    for (const tinyxml2::XMLElement *e = doc.FirstChildElement("DeviceManager")->FirstChildElement("Device"); e;
+         e = e->NextSiblingElement("Device")) {
+        const QString name = QString::fromUtf8(e->Attribute("Name"));
+        for (const Fleet &f : fleet) {
+            if (name != QString::fromUtf8(f.name))
+                continue;
+            ++seen;
+            EXPECT_EQ(opensslClearText(e->Attribute("Password")), QByteArray(f.password)) << f.name;
+            EXPECT_EQ(e->IntAttribute("GroupID"), group) << f.name;
+            EXPECT_EQ(e->IntAttribute("Port"), f.port) << f.name;
+        }
+    }
+    EXPECT_EQ(seen, 3);
+
+    // Into the same client: nothing new, and the page says so.
+    shown.clear();
+    page->onImportDevice();
+    EXPECT_EQ(shown, QStringList{"No device was imported: every device of the file is already in the device list!"});
+    EXPECT_EQ(deviceNames(), before);
+
+    // Into a client that lost them: all three come back with their passwords.
+    QStandardItemModel *list = CModelManager::Instance()->getModel(6);
+    while (list->rowCount() > 0)
+        ASSERT_GE(facade->removeDevice(list->item(0)->data(DeviceRole::Id).toInt()), 0);
+    shown.clear();
+    page->onImportDevice();
+    EXPECT_EQ(shown, QStringList{"Successfully imported device config file!"});
+    EXPECT_EQ(deviceNames(), before);
+    for (int r = 0; r < list->rowCount(); ++r) {
+        Halvo_DeviceInfo d{};
+        ASSERT_GT(facade->getDeviceInfo(list->item(r)->data(DeviceRole::Id).toInt(), &d), 0);
+        for (const Fleet &f : fleet)
+            if (FixedText::read(d.Name) == QString::fromUtf8(f.name)) {
+                EXPECT_EQ(FixedText::bytes(d.Password), QByteArray(f.password)) << f.name;
+                EXPECT_EQ(d.GroupID, group) << f.name;
+                EXPECT_EQ(d.Vendor, f.vendor) << f.name;
+            }
+    }
+}
