@@ -2,9 +2,14 @@
 // the per-row dialogs and the status display.
 #include "CDeviceManagerWidget.h"
 
+#include "CAddGroupDlg.h"
+#include "CDeviceEditDlg.h"
 #include "CGlobalLogic.h"
 #include "CMessageBox.h"
 #include "CModelManager.h"
+#include "CModifyDeviceIP.h"
+#include "CShowDimenCode.h"
+#include "DeviceFormRules.h"
 #include "DeviceInputCheck.h"
 #include "FixedText.h"
 
@@ -36,13 +41,15 @@ QString errorText(int result)
 
 void CDeviceManagerWidget::onAddManual()
 {
-    toast(tr("Manual Add") + QLatin1Char(' ') + tr("is not available yet"));
+    m_editDialog->setDeviceId(-1);
+    runDialog(*m_editDialog);
 }
 
 void CDeviceManagerWidget::onDeviceInfo(int device)
 {
     focusStep(device);
-    toast(tr("Edit") + QLatin1Char(' ') + tr("is not available yet"));
+    m_editDialog->setDeviceId(device);
+    runDialog(*m_editDialog);
 }
 
 void CDeviceManagerWidget::onShowDimenCode(int device)
@@ -51,7 +58,8 @@ void CDeviceManagerWidget::onShowDimenCode(int device)
     Halvo_DeviceInfo record{};
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &record) <= 0 || record.CloudID[0] == '\0')
         return;
-    toast(tr("DimenCode") + QLatin1Char(' ') + tr("is not available yet"));
+    m_dimenCodeDialog->setDeviceId(device);
+    runDialog(*m_dimenCodeDialog);
 }
 
 void CDeviceManagerWidget::onModifyIP(int device)
@@ -67,12 +75,21 @@ void CDeviceManagerWidget::onModifyIP(int device)
         toast(tr("Manually add device isn't support Modify IP!"));
         return;
     }
-    toast(tr("Modify IP") + QLatin1Char(' ') + tr("is not available yet"));
+    if (!m_modifyIpDialog) {
+        m_modifyIpDialog = new CModifyDeviceIP(this);
+        centreDialog(m_modifyIpDialog);
+    }
+    if (m_modifyIpDialog->setDevice(FixedText::read(record.CloudID), FixedText::read(record.MAC)) < 1) {
+        m_modifyIpDialog->hide();
+        return;
+    }
+    runDialog(*m_modifyIpDialog);
 }
 
 void CDeviceManagerWidget::onAddGroup()
 {
-    toast(tr("Add Group") + QLatin1Char(' ') + tr("is not available yet"));
+    CAddGroupDlg dialog(nullptr);
+    runDialog(dialog);
 }
 
 void CDeviceManagerWidget::onRefreshDeviceStatusInfo(int device)
@@ -152,9 +169,8 @@ void CDeviceManagerWidget::onCloseEditDeviceName(QWidget *editor, QAbstractItemD
     const QString oldName = FixedText::read(record.Name);
 
     if (name.isEmpty() || DeviceInputCheck::hasForbiddenCharacter(name)) {
-        toast(name.isEmpty()
-                  ? tr("Device name can't be Empty")
-                  : tr("Device name can't contains ") + QString::fromLatin1(DeviceInputCheck::ForbiddenNameCharacters));
+        toast(name.isEmpty() ? tr("Device name can't be Empty")
+                             : tr("Device name can't contains ") + DeviceFormRules::forbiddenNameCharacters());
         restoreName(device, oldName);
         return;
     }

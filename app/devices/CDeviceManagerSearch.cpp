@@ -2,10 +2,12 @@
 // found devices' group and address, and adding the checked ones.
 #include "CDeviceManagerWidget.h"
 
+#include "CChoiceGroupdlg.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
 #include "CModelManager.h"
 #include "CSearchDeviceThread.h"
+#include "DeviceFormRules.h"
 #include "DeviceInputCheck.h"
 #include "IniFile.h"
 
@@ -70,7 +72,7 @@ void CDeviceManagerWidget::onAddSearchedDevice()
         // checks typed input passes before it reaches the library.
         const bool addressOk = ipv6 ? DeviceInputCheck::isIPv6(address) : DeviceInputCheck::isIPv4(address);
         if (!DeviceInputCheck::isValidName(name) || !addressOk || !DeviceInputCheck::isPort(port)) {
-            toast(tr("Invalid device name or address: %1").arg(address.left(DeviceInputCheck::TextFieldSize)));
+            toast(tr("Invalid device name or address: %1").arg(address.left(DeviceFormRules::TextFieldBytes)));
             return;
         }
         const int result =
@@ -114,6 +116,6 @@ void CDeviceManagerWidget::onIPSaved(int row, const QString &address, int port, 
 
 bool CDeviceManagerWidget::chooseGroup()
 {
-    toast(tr("Choose Group") + QLatin1Char(' ') + tr("is not available yet"));
-    return false;
+    m_choiceGroupDialog->loadGroups();
+    return runDialog(*m_choiceGroupDialog) == 1;
 }

@@ -1,5 +1,7 @@
 #include "CDeviceManagerWidget.h"
 
+#include "CChoiceGroupdlg.h"
+#include "CDeviceEditDlg.h"
 #include "CGlobalLogic.h"
 #include "CItemCBGroupDelegate.h"
 #include "CItemDeviceNameDelegate.h"
@@ -7,6 +9,7 @@
 #include "CMainIni.h"
 #include "CModelManager.h"
 #include "CSearchDeviceThread.h"
+#include "CShowDimenCode.h"
 #include "CSkinManager.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
@@ -72,6 +75,14 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget *parent) : CDropWidget(parent
     for (QButtonGroup *g : {m_editGroup, m_modifyIpGroup, m_dimenCodeGroup, m_refreshGroup, m_diskGroup, m_recordGroup})
         g->setExclusive(false);
 
+    m_choiceGroupDialog = new CChoiceGroupdlg(this);
+    connect(m_choiceGroupDialog, &CChoiceGroupdlg::choiceGroupInfo, this, &CDeviceManagerWidget::onUpdataGroupInfo);
+    m_editDialog = new CDeviceEditDlg(this);
+    centreDialog(m_editDialog);
+    m_dimenCodeDialog = new CShowDimenCode(this);
+    centreDialog(m_dimenCodeDialog);
+    m_modifyIpDialog = nullptr;
+    m_chosenGroup = 0;
     RefreshBtn->hide();
     CGlobalLogic *facade = CGlobalLogic::Instance();
     connect(facade, &CGlobalLogic::searchDeviceEnded, this, &CDeviceManagerWidget::onSearchDeviceEnded);
@@ -430,5 +441,13 @@ void CDeviceManagerWidget::walkCheckedRows(QStandardItemModel *model,
                 continue; // the row left the model; the next one moved up
         }
         ++row;
+    }
+}
+
+void CDeviceManagerWidget::centreDialog(QWidget *dialog)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        dialog->move((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2);
     }
 }

@@ -11,9 +11,14 @@
 
 #include <functional>
 
+class CAddGroupDlg;
+class CChoiceGroupdlg;
+class CDeviceEditDlg;
 class CItemCBGroupDelegate;
 class CItemDeviceNameDelegate;
 class CItemOperationWidget;
+class CModifyDeviceIP;
+class CShowDimenCode;
 class CSearchDeviceThread;
 class QButtonGroup;
 class QCheckBox;
@@ -65,6 +70,10 @@ public:
     QButtonGroup *diskButtons() const { return m_diskGroup; }
     QButtonGroup *recordButtons() const { return m_recordGroup; }
     long chosenGroup() const { return m_chosenGroup; }
+    CDeviceEditDlg *editDialog() const { return m_editDialog; }
+    CShowDimenCode *dimenCodeDialog() const { return m_dimenCodeDialog; }
+    CModifyDeviceIP *modifyIpDialog() const { return m_modifyIpDialog; }
+    CChoiceGroupdlg *choiceGroupDialog() const { return m_choiceGroupDialog; }
     CItemDeviceNameDelegate *nameDelegate() const { return m_nameDelegate; }
     CItemCBGroupDelegate *groupDelegate() const { return m_groupDelegate; }
     // The search list's group column: 5 when a vendor besides the maker's
@@ -106,6 +115,7 @@ protected:
 
 private:
     static Hooks &hooks();
+    static void centreDialog(QWidget *dialog);
     static bool hasCheckedRow(const QStandardItemModel *model);
     static void setAllChecked(QStandardItemModel *model, int state);
     // Runs act on each checked row from the top; a row that act takes out of
@@ -141,5 +151,9 @@ private:
     QCheckBox *m_deviceSelectAll = nullptr;
     CItemDeviceNameDelegate *m_nameDelegate = nullptr;
     CItemCBGroupDelegate *m_groupDelegate = nullptr;
+    CChoiceGroupdlg *m_choiceGroupDialog = nullptr;
+    CDeviceEditDlg *m_editDialog = nullptr;
+    CShowDimenCode *m_dimenCodeDialog = nullptr;
+    CModifyDeviceIP *m_modifyIpDialog = nullptr;
     long m_chosenGroup = 0;
 };

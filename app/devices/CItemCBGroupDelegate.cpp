@@ -1,25 +1,19 @@
 #include "CItemCBGroupDelegate.h"
 
-#include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "FixedText.h"
+#include "GroupListReader.h"
 
 #include <QComboBox>
-
-#include <vector>
 
 QWidget *CItemCBGroupDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     auto *box = new QComboBox(parent);
-    std::vector<Halvo_DeviceGroupInfo> groups(MaxGroups);
-    int count = MaxGroups;
-    if (CGlobalLogic::Instance()->getGroupList(groups.data(), &count) > 0) {
-        count = qBound(0, count, int(MaxGroups));
-        for (int i = 0; i < count; ++i) {
-            const Halvo_DeviceGroupInfo &g = groups[size_t(i)];
-            const QString text = g.ID == 0 ? tr("Default Group") : FixedText::read(g.Name);
-            box->addItem(text, g.ID);
-        }
+    GroupListReader list;
+    list.read();
+    for (int i = 0; i < list.count; ++i) {
+        const Halvo_DeviceGroupInfo &g = list.groups[size_t(i)];
+        box->addItem(g.ID == 0 ? tr("Default Group") : FixedText::read(g.Name), g.ID);
     }
     return box;
 }

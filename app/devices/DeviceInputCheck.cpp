@@ -1,18 +1,21 @@
 #include "DeviceInputCheck.h"
 
-#include <QHostAddress>
-#include <QRegularExpression>
+#include "DeviceFormRules.h"
 
-#include <cstring>
+#include <QRegularExpression>
 
 namespace DeviceInputCheck {
 
+namespace {
+bool matchesWhole(const QString &pattern, const QString &text)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+}
+} // namespace
+
 bool hasForbiddenCharacter(const QString &name)
 {
-    for (const QChar c : name)
-        if (c.unicode() < 128 && std::strchr(ForbiddenNameCharacters, char(c.unicode())) && c.unicode() != 0)
-            return true;
-    return false;
+    return DeviceFormRules::hasForbiddenNameCharacter(name);
 }
 
 bool isFieldText(const QString &text)
@@ -20,7 +23,7 @@ bool isFieldText(const QString &text)
     for (const QChar c : text)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             return false;
-    return text.toUtf8().size() < TextFieldSize;
+    return text.toUtf8().size() <= DeviceFormRules::TextFieldBytes;
 }
 
 bool isValidName(const QString &name)
@@ -30,35 +33,23 @@ bool isValidName(const QString &name)
 
 bool isIPv4(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\z"));
-    return pattern.match(text).hasMatch();
+    static const QString pattern = DeviceFormRules::ipv4Pattern();
+    return matchesWhole(pattern, text);
 }
 
 bool isDomain(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A[A-Za-z0-9][A-Za-z0-9-]{0,62}(\\.[A-Za-z0-9][A-Za-z0-9-]{0,62})+\\.?\\z"));
     // A name whose last label is all digits is a malformed address, never a
     // host name.
     static const QRegularExpression numericTop(QStringLiteral("(\\A|\\.)[0-9]+\\.?\\z"));
-    return text.size() < TextFieldSize && pattern.match(text).hasMatch() && !numericTop.match(text).hasMatch();
+    static const QString pattern = DeviceFormRules::domainPattern();
+    return isFieldText(text) && matchesWhole(pattern, text) && !numericTop.match(text).hasMatch();
 }
 
 bool isIPv6(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    const int zone = trimmed.indexOf(QLatin1Char('%'));
-    const QString address = zone < 0 ? trimmed : trimmed.left(zone);
-    if (zone >= 0 && zone == trimmed.size() - 1)
-        return false;
-    if (!address.contains(QLatin1Char(':')) || trimmed.toUtf8().size() >= TextFieldSize)
-        return false;
-    for (const QChar c : trimmed.mid(zone < 0 ? trimmed.size() : zone + 1))
-        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('_') && c != QLatin1Char('-'))
-            return false;
-    QHostAddress parsed;
-    return parsed.setAddress(address) && parsed.protocol() == QAbstractSocket::IPv6Protocol;
+    static const QString pattern = DeviceFormRules::ipv6Pattern();
+    return isFieldText(text) && matchesWhole(pattern, text);
 }
 
 bool isSerial(const QString &text)

@@ -3,18 +3,13 @@
 #include <QString>
 
 // The checks a device's name and address pass before they reach the
-// library, whether typed, found by a search or read from a device list file.
+// library when they come from a search answer or a device list file: the
+// device form's rules, applied to the whole text.
 namespace DeviceInputCheck {
 
-// The nine characters a device name may not contain, in the order the
-// message lists them.
-inline constexpr char ForbiddenNameCharacters[] = "?\\/*\"<>|'";
-// Room of a text field of the device record, terminating zero included.
-inline constexpr int TextFieldSize = 64;
-
 bool hasForbiddenCharacter(const QString &name);
-// Empty, a forbidden character, a control character, or no room in the
-// record's field.
+// Not empty, no forbidden or control character, and room in the record's
+// field.
 bool isValidName(const QString &name);
 // Four decimal numbers 0 to 255 separated by dots.
 bool isIPv4(const QString &text);

@@ -2,12 +2,17 @@
 // table's per-row buttons, removal, rename, the status display, the counts,
 // the search list's address edits, the automatic IP setting, the import of
 // hostile device lists and the table delegates.
+#include "CAddGroupDlg.h"
+#include "CChoiceGroupdlg.h"
+#include "CDeviceEditDlg.h"
 #include "CDeviceManagerWidget.h"
 #include "CItemCBGroupDelegate.h"
 #include "CItemDeviceNameDelegate.h"
 #include "CMainIni.h"
 #include "CMessageBox.h"
 #include "CModelManager.h"
+#include "CModifyDeviceIP.h"
+#include "CShowDimenCode.h"
 #include "DeviceInputCheck.h"
 #include "DeviceListImport.h"
 #include "FacadeTestSupport.h"
@@ -51,7 +56,12 @@ public:
 
         CDeviceManagerWidget::Hooks hooks;
         hooks.toast = [this](const QString &text) { shown << text; };
-        hooks.runDialog = [this](QDialog &) { return dialogAnswer; };
+        hooks.runDialog = [this](QDialog &dialog) {
+            ran << dialog.metaObject()->className();
+            if (auto *choice = qobject_cast<CChoiceGroupdlg *>(&dialog); choice && dialogAnswer == 1)
+                emit choice->choiceGroupInfo(chosenGroup);
+            return dialogAnswer;
+        };
         hooks.statusBlock = [this](const Halvo_DeviceInfo &d) { return blocks.value(d.ID); };
         hooks.openFileName = [this](const QString &, const QString &, const QString &) { return chosenFile; };
         hooks.saveFileName = [this](const QString &, const QString &, const QString &) { return chosenFile; };
@@ -151,6 +161,8 @@ public:
     int editResult = 0;
     bool cloudAccount = false;
     int dialogAnswer = 0;
+    long chosenGroup = 3;
+    QStringList ran;
     int questionAnswer = 0;
     QString chosenFile;
     QStringList shown;
@@ -657,4 +669,116 @@ TEST(DeviceInputCheck, NamesAndAddressesAsTypedInputIsChecked)
     EXPECT_TRUE(DeviceInputCheck::isValidName(QString(63, 'x')));
     EXPECT_FALSE(DeviceInputCheck::isValidName(QString(64, 'x'))) << "no room for the terminating zero";
     EXPECT_FALSE(DeviceInputCheck::isValidName(QString(32, QChar(0x00e9)))) << "64 bytes of UTF-8";
+}
+
+TEST_F(DevManagerPage, AddingFoundDevicesGoesIntoTheChosenGroupAndKeepsRefusedRowsChecked)
+{
+    makePage();
+    auto found4 = [](const char *ip, const char *serial) {
+        Halvo_LanDeviceInfo info{};
+        FixedText::write(info.IP, ip);
+        FixedText::write(info.SerialNo, serial);
+        FixedText::write(info.MAC, "00:12:34:56:78:9a");
+        info.TcpPort = 34567;
+        CModelManager::Instance()->onDeviceSearched(info, 0);
+    };
+    found4("127.0.0.71", "SN71");
+    found4("127.0.0.72", "SN72");
+    found4("1.2.3.4'--", "SN73"); // a hostile answer
+    Halvo_LanDeviceInfo v6{};
+    FixedText::write(v6.SerialNo, "SN74");
+    FixedText::write(v6.Text2, "fe80::74");
+    v6.TcpPort = 34567;
+    CModelManager::Instance()->onDeviceSearched(v6, 1);
+    ASSERT_EQ(found()->rowCount(), 4);
+    ASSERT_EQ(CModelManager::searchedDevicesNum, 4);
+
+    shown.clear();
+    page->onAddSearchedDevice();
+    EXPECT_EQ(shown, QStringList{"Please select one item in the above!"});
+    EXPECT_TRUE(ran.isEmpty());
+
+    page->searchSelectAll()->setChecked(true);
+    dialogAnswer = 0; // group dialog cancelled
+    page->onAddSearchedDevice();
+    EXPECT_EQ(ran, QStringList{"CChoiceGroupdlg"});
+    EXPECT_TRUE(script().callsTo("AddDeviceByIP").isEmpty());
+
+    dialogAnswer = 1;
+    chosenGroup = 3;
+    shown.clear();
+    int nextId = 200;
+    script().handlers.AddDeviceByIP = [&](const char *ip, int port, const char *, const char *, int vendor,
+                                          const char *name, int group, int, int, uint8_t) {
+        if (QByteArray(ip) == "127.0.0.71")
+            return -13;
+        lib.devices[nextId] = ScriptedLibrary::device(nextId, group, name, 2, 1, 0, vendor);
+        FixedText::write(lib.devices[nextId].Address, ip);
+        lib.devices[nextId].Port = port;
+        return nextId++;
+    };
+    page->onAddSearchedDevice();
+    EXPECT_EQ(page->chosenGroup(), 3);
+    const QList<ScriptedHalvo::Call> calls = script().callsTo("AddDeviceByIP");
+    ASSERT_EQ(calls.size(), 3) << "the hostile answer never reaches the library";
+    struct Expected
+    {
+        const char *address;
+        int deviceType;
+    };
+    const Expected expected[] = {{"127.0.0.71", 2}, {"127.0.0.72", 2}, {"fe80::74", 0}};
+    for (int i = 0; i < 3; ++i) {
+        const QVariantList &a = calls[i].args;
+        EXPECT_EQ(a[0].toByteArray(), expected[i].address);
+        EXPECT_EQ(a[6].toInt(), 3) << expected[i].address << ": the chosen group";
+        EXPECT_EQ(a[7].toInt(), 1) << expected[i].address << ": one channel";
+        EXPECT_EQ(a[8].toInt(), expected[i].deviceType) << expected[i].address;
+        EXPECT_EQ(a[9].toInt(), 1) << expected[i].address << ": take serial and MAC from the search";
+    }
+    EXPECT_EQ(shown, (QStringList{"Device IP Is Exist", "Invalid device name or address: 1.2.3.4'--"}));
+    ASSERT_EQ(found()->rowCount(), 2) << "the refused and the hostile row stay";
+    EXPECT_EQ(found()->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(CModelManager::searchedDevicesNum, 2);
+    EXPECT_EQ(page->labelOnlineDevicesNum->text(), "2");
+    EXPECT_FALSE(page->searchSelectAll()->isChecked());
+    EXPECT_GE(rowOf(200), 0) << "the added device reaches the device table";
+}
+
+TEST_F(DevManagerPage, RowActionsOpenTheirDialogsOnlyWhereTheyApply)
+{
+    addDevice(1, 0, 0); // maker, by address, no MAC
+    addDevice(2, 1, 0); // ONVIF
+    addDevice(3, 0, 0);
+    FixedText::write(lib.devices[3].MAC, "00:12:34:56:78:9a");
+    addDevice(4, 0, 0);
+    lib.devices[4].CloudID[0] = '\0';
+    makePage();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        QStringList dialogs;
+        QStringList toasts;
+    };
+    const Case cases[] = {
+        {"manual add", [&] { page->onAddManual(); }, {"CDeviceEditDlg"}, {}},
+        {"edit", [&] { page->onDeviceInfo(1); }, {"CDeviceEditDlg"}, {}},
+        {"QR code", [&] { page->onShowDimenCode(1); }, {"CShowDimenCode"}, {}},
+        {"QR code without serial", [&] { page->onShowDimenCode(4); }, {}, {}},
+        {"QR code of no device", [&] { page->onShowDimenCode(99); }, {}, {}},
+        {"IP of ONVIF", [&] { page->onModifyIP(2); }, {}, {"This device isn't support Modify IP!"}},
+        {"IP without MAC", [&] { page->onModifyIP(1); }, {}, {"Manually add device isn't support Modify IP!"}},
+        {"IP of no device", [&] { page->onModifyIP(99); }, {}, {"Manually add device isn't support Modify IP!"}},
+        {"IP not in the search results", [&] { page->onModifyIP(3); }, {}, {}},
+        {"add group", [&] { page->onAddGroup(); }, {"CAddGroupDlg"}, {}},
+    };
+    for (const Case &c : cases) {
+        ran.clear();
+        shown.clear();
+        c.act();
+        EXPECT_EQ(ran, c.dialogs) << c.name;
+        EXPECT_EQ(shown, c.toasts) << c.name;
+    }
+    ASSERT_NE(page->modifyIpDialog(), nullptr) << "made on the first address change that reached it";
+    EXPECT_FALSE(page->modifyIpDialog()->isVisible());
 }
