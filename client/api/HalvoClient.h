@@ -571,6 +571,71 @@ HALVO_API int Halvo_Client_RemoveViewProject(int id);
 /* ----- end exports: windows, live view, tours and views ----- */
 
 /* ----- exports: configuration and device control ----- */
+/*
+ * Device configuration by numeric type, read and written asynchronously: the
+ * call posts the request and returns 1 (-1 when the library is not started or
+ * an argument is unusable). A read fills the caller's buffer on a library
+ * thread and answers with event (4,0): device, channel, type, the buffer,
+ * the length, the result (above 0 success). The buffer must stay valid until
+ * that event. A write takes a copy of the caller's buffer before it returns
+ * and answers with event (4,1): device, channel, type, the result in the
+ * data position.
+ */
+/* Live-view configuration types: motion area of the four live-view pages
+ * (a MOTION_ALARM_CONFIG_INFO), audio volume of a channel (a volume record in
+ * a 2564-byte buffer) and the manual alarm-output switch. */
+#define HALVO_CONFIG_LIVE_MOTION_FIRST 500
+#define HALVO_CONFIG_LIVE_MOTION_LAST 503
+#define HALVO_CONFIG_VOLUME_FIRST 504
+#define HALVO_CONFIG_VOLUME_LAST 507
+#define HALVO_CONFIG_MANUAL_ALARM_OUT 343
+#define HALVO_MOTION_CONFIG_SIZE 88220
+#define HALVO_VOLUME_BUFFER_SIZE 2564
+#define HALVO_ALARM_OUT_CONFIG_SIZE 528
+
+/* Offsets that the live view reads in a MOTION_ALARM_CONFIG_INFO: the
+ * rule-mode byte, the grid's rows and columns, one 32-bit mask per row, and
+ * the enable byte of channel c at HALVO_MOTION_ENABLE_OFFSET + c * 1056. */
+#define HALVO_MOTION_RULE_OFFSET 8
+#define HALVO_MOTION_ROWS_OFFSET 24
+#define HALVO_MOTION_COLS_OFFSET 28
+#define HALVO_MOTION_MASKS_OFFSET 40
+#define HALVO_MOTION_MAX_ROWS 36
+#define HALVO_MOTION_ENABLE_OFFSET 2728
+#define HALVO_MOTION_CHANNEL_STRIDE 1056
+
+/* The head of the 2564-byte volume buffer. */
+typedef struct Halvo_VolumeConfig {
+    uint8_t Valid; /* 1 when read from the device */
+    uint8_t Reserved[3];
+    char AudioMode[32];
+    int32_t LeftVolume;
+    int32_t RightVolume;
+} Halvo_VolumeConfig;
+HALVO_STATIC_ASSERT(sizeof(Halvo_VolumeConfig) == 44, "Halvo_VolumeConfig is 44 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_VolumeConfig, AudioMode) == 4, "AudioMode at 4");
+HALVO_STATIC_ASSERT(offsetof(Halvo_VolumeConfig, LeftVolume) == 36, "LeftVolume at 36");
+HALVO_STATIC_ASSERT(offsetof(Halvo_VolumeConfig, RightVolume) == 40, "RightVolume at 40");
+
+HALVO_API int Halvo_Client_GetDeviceConfig(int deviceId, int channel, int type, void *buffer, int length, int extra);
+HALVO_API int Halvo_Client_SetDeviceConfig(int deviceId, int channel, int type, const void *buffer, int length);
+
+/*
+ * Device control, answered by events of category 1: reboot (1,7) and time
+ * synchronisation (1,9) with the device and the result in the third
+ * integer (above 0 done); talk start (1,5) and stop (1,6) with the result in
+ * the second (0 done, negative failed); log clearing (1,17). Each returns 1
+ * once posted (-1 when the library is not started).
+ */
+HALVO_API int Halvo_Client_RebootDevice(int deviceId);
+HALVO_API int Halvo_Client_SycDeviceTime(int deviceId);
+HALVO_API int Halvo_Client_StartTalk(int deviceId);
+HALVO_API int Halvo_Client_StopTalk(int deviceId);
+/* The device of that name (UTF-8); 0 and nothing posted when there is none. */
+HALVO_API int Halvo_Client_ClearDevLog(const char *deviceName);
+/* PTZ by device channel: command 19 calls the preset in value, 28 and 29
+ * start and stop the cruise in value; other commands move the channel. */
+HALVO_API int Halvo_Client_SendPTZCtrl(int deviceId, int channel, int command, int value, int unused);
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */

@@ -2,8 +2,4 @@
 
 void CConfigureHandle::HandleResponse(const TaskRecord &, const TaskRecord &) {}
 
-void CConfigureHandle::HandleNotify(const TaskRecord &) {}
-
 void CConfigureHandle::UpgradeNextDevice() {}
-
-void CConfigureHandle::ReleaseConfigSession(int) {}

@@ -25,6 +25,12 @@ public:
     // Closes the device's configuration connection.
     void ReleaseConfigSession(int deviceId);
 
+    // Configuration by type (tasks 263 and 264); each posts and returns 1.
+    // A read fills buffer on the configure module's thread; a write takes
+    // ownership of buffer (allocated with new[]), which the module frees.
+    int GetDeviceConfig(int deviceId, int channel, int type, void *buffer, int length, int extra);
+    int SetDeviceConfig(int deviceId, int channel, int type, char *ownedBuffer, int length);
+
 private:
     friend class LazySingleton<CConfigureHandle>;
     CConfigureHandle() = default;

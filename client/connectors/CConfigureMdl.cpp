@@ -1,5 +1,7 @@
 #include "CConfigureMdl.h"
 
+#include "CDeviceConfigSession.h"
+
 #include <cstring>
 
 namespace {
@@ -23,12 +25,27 @@ void SetPendingId(TaskRecord &r, int32_t v)
 
 CConfigureMdl::CConfigureMdl(CProcessBase *parent) : CProcessBase(parent, false) {}
 
+CConfigureMdl::~CConfigureMdl()
+{
+    // Each session closes its configuration-module instance.
+    m_sessions.Clear();
+}
+
 int CConfigureMdl::HandleRequest(const TaskEnvelope &envelope)
 {
     const int code = envelope.Task.Code;
     if (code >= 253 && code <= 262)
         return HandlePtz(envelope, false);
-    return -1;
+    switch (code) {
+    case 263:
+        return GetDeviceConfig(envelope);
+    case 264:
+        return SetDeviceConfig(envelope);
+    case 274:
+        return ReleaseSession(envelope);
+    default:
+        return -1;
+    }
 }
 
 void CConfigureMdl::Answer(const TaskEnvelope &request, int result)
@@ -38,18 +55,31 @@ void CConfigureMdl::Answer(const TaskEnvelope &request, int result)
     PostTask(reply);
 }
 
-void CConfigureMdl::NotifyDirection(const TaskRecord &task, int result)
+void CConfigureMdl::NotifyApp(TaskRecord fields)
 {
     TaskEnvelope e = TaskEnvelope::zeroed();
-    e.Task.Code = kPtzDirectionNotify;
+    e.Task = fields;
     e.Task.Kind = TaskKind_Notify;
-    e.Task.DeviceId = task.DeviceId;
-    e.Task.Param1 = task.Param1;
-    e.Task.Param2 = task.Param2;
-    e.Task.Result = result;
     e.Source = Module_Configure;
     e.Target = Module_App;
     PostTask(e);
+}
+
+TaskRecord CConfigureMdl::NotificationOf(int32_t code, const TaskRecord &task)
+{
+    TaskRecord n = TaskRecord::zeroed();
+    n.Code = code;
+    n.DeviceId = task.DeviceId;
+    n.Param1 = task.Param1;
+    n.Param2 = task.Param2;
+    return n;
+}
+
+void CConfigureMdl::NotifyDirection(const TaskRecord &task, int result)
+{
+    TaskRecord n = NotificationOf(kPtzDirectionNotify, task);
+    n.Result = result;
+    NotifyApp(n);
 }
 
 void CConfigureMdl::WaitForLogin(const TaskEnvelope &envelope)

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "CDeviceConfigSession.h"
 #include "api/CProcessBase.h"
 
+#include <QString>
+
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 
 class ISocketInterFace;
 
 // PTZ by window, configuration, upgrade and device log (codes 252 to 349).
-// The PTZ tasks 253 to 262 are handled; every other code answers -1.
+// Handled: the PTZ tasks 253 to 262, configuration by type (263, 264) and
+// the session release (274); every other code answers -1.
 class CConfigureMdl : public CProcessBase
 {
 public:
     explicit CConfigureMdl(CProcessBase *parent);
+    ~CConfigureMdl() override;
+
+    static constexpr int32_t kConfigReadNotify = 16;
+    static constexpr int32_t kConfigSavedNotify = 17;
+
+    // The device's configuration session (key: the device id's text, or
+    // with an empty key the first session of the device), created when
+    // missing. Any thread.
+    CDeviceConfigSession *GetOrCreateSession(const QString &key, int deviceId);
+    std::size_t SessionCount() const;
 
     static constexpr int32_t kPtzDirectionNotify = 29;
 
@@ -25,10 +42,30 @@ protected:
     void HandleResponse(const TaskEnvelope &reply, const TaskEnvelope &request) override;
 
 private:
+    // The connector of a vendor id, through the lookup tests may set.
+    static ISocketInterFace *Connector(int vendor);
+
+    // Configuration by type: read (263), write (264), session release (274).
+    int GetDeviceConfig(const TaskEnvelope &envelope);
+    int SetDeviceConfig(const TaskEnvelope &envelope);
+    int ReleaseSession(const TaskEnvelope &envelope);
+    // The type cases; results as the notifications carry them.
+    int ReadByType(CDeviceConfigSession &session, const TaskRecord &task);
+    int WriteByType(CDeviceConfigSession &session, const TaskRecord &task);
+    int ToggleAlarmOut(CDeviceConfigSession &session, const uint8_t *request, int length);
+    void NotifyRead(const TaskRecord &task, int result);
+    void NotifySaved(const TaskRecord &task, int result);
+
     // The PTZ tasks: 0 when the task posted its own reply, else the result
     // the base answers with.
     int HandlePtz(const TaskEnvelope &envelope, bool afterLogin);
     void WaitForLogin(const TaskEnvelope &envelope);
     void Answer(const TaskEnvelope &request, int result);
     void NotifyDirection(const TaskRecord &task, int result);
+    // Sends a notification with these fields to the application.
+    void NotifyApp(TaskRecord fields);
+    // A notification about a task: its device, channel and type or command.
+    static TaskRecord NotificationOf(int32_t code, const TaskRecord &task);
+
+    DeviceSessionMap<CDeviceConfigSession> m_sessions;
 };

@@ -14,12 +14,6 @@ namespace {
 std::mutex g_lookupMutex;
 CConfigureMdl::ConnectorLookup g_lookup;
 
-ISocketInterFace *Connector(int vendor)
-{
-    std::lock_guard<std::mutex> lock(g_lookupMutex);
-    return g_lookup ? g_lookup(vendor) : GetSocketInterFace(0, vendor);
-}
-
 enum PtzTask : int32_t
 {
     AddPtzPreset = 253,
@@ -74,6 +68,12 @@ PtzTourPoint TourPoint(CDataCenter &dc, const QString &key, const TaskRecord &t)
 }
 
 } // namespace
+
+ISocketInterFace *CConfigureMdl::Connector(int vendor)
+{
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    return g_lookup ? g_lookup(vendor) : GetSocketInterFace(0, vendor);
+}
 
 void CConfigureMdl::SetConnectorLookup(ConnectorLookup lookup)
 {

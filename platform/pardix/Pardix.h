@@ -68,6 +68,9 @@ extern "C" {
 #define PARDIX_CMD_LANGUAGE 164 /* 4-byte language number */
 #define PARDIX_CMD_TIME 244     /* 32-byte date and time */
 #define PARDIX_CMD_STATUS 275   /* 232-byte status block */
+#define PARDIX_CMD_SYSTEM_FUNCTION 1101 /* 204-byte ability block of the configuration module */
+#define PARDIX_CMD_MOTION 1102          /* 160-byte motion block of a channel */
+#define PARDIX_CMD_ALARM_OUT 1103       /* 528-byte alarm-output block */
 
 /* Data type of real-play and playback data: the private frame stream. */
 #define PARDIX_DATA_PRIVATE 0

@@ -18,6 +18,9 @@ namespace {
 constexpr size_t NetBlock = PARDIX_NET_BLOCK_SIZE;
 constexpr size_t SearchEntry = PARDIX_SEARCH_ENTRY_SIZE;
 constexpr int StatusSize = 232;
+constexpr int SystemFunctionSize = 204;
+constexpr int MotionBlockSize = 160;
+constexpr int AlarmOutSize = 528;
 
 bool validConfigChannel(const devsim::Device &d, int channel)
 {
@@ -113,6 +116,42 @@ void searchEntry(const devsim::Device &d, uint8_t *e)
     RecordField::setText(e, SearchEntry, 301, 32, d.serial);
 }
 
+// The configuration module's ability block: manual alarm output at byte 16,
+// motion detection at 34, fisheye at 161, device status at 179, audio volume
+// at 202.
+QByteArray systemFunctionBlock(const devsim::Device &d)
+{
+    QByteArray b(SystemFunctionSize, '\0');
+    b[16] = char(d.alarmOut > 0);
+    b[34] = 1;
+    b[161] = char(d.fisheye);
+    b[179] = 1;
+    b[202] = 1;
+    return b;
+}
+
+// A device that was never configured detects motion on its whole picture:
+// enable, rule mode, rows, columns, then one mask per row.
+QByteArray motionBlock()
+{
+    constexpr int rows = 18, cols = 22;
+    QByteArray b(MotionBlockSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(b.data());
+    RecordField::setInt32(p, MotionBlockSize, 0, 1);
+    RecordField::setInt32(p, MotionBlockSize, 8, rows);
+    RecordField::setInt32(p, MotionBlockSize, 12, cols);
+    for (int r = 0; r < rows; ++r)
+        RecordField::setInt32(p, MotionBlockSize, 16 + 4 * size_t(r), (1 << cols) - 1);
+    return b;
+}
+
+QByteArray alarmOutBlock(const devsim::Device &d)
+{
+    QByteArray b(AlarmOutSize, '\0');
+    RecordField::setInt32(b.data(), AlarmOutSize, 0, d.alarmOut);
+    return b;
+}
+
 QList<devsim::Device> answeringDevices()
 {
     QList<devsim::Device> out;
@@ -159,7 +198,14 @@ int jsonGet(int login, const char *name, int channel, char *reply, int size, int
     }
     const QString key = QStringLiteral("%1@%2").arg(QString::fromUtf8(name)).arg(channel);
     const QByteArray text = d.json.contains(key) ? d.json.value(key) : defaultJson(QString::fromUtf8(name));
-    return replyJson(text, reply, size, returned);
+    // Every answer of the device names its member and carries its return
+    // code, 100 for success.
+    QJsonObject answer = QJsonDocument::fromJson(text).object();
+    if (!answer.contains(QLatin1String("Name")))
+        answer.insert(QLatin1String("Name"), QString::fromUtf8(name));
+    if (!answer.contains(QLatin1String("Ret")))
+        answer.insert(QLatin1String("Ret"), 100);
+    return replyJson(QJsonDocument(answer).toJson(QJsonDocument::Compact), reply, size, returned);
 }
 
 } // namespace
@@ -188,6 +234,15 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         break;
     case PARDIX_CMD_STATUS:
         record = statusBlock(d);
+        break;
+    case PARDIX_CMD_SYSTEM_FUNCTION:
+        record = d.configs.value({command, channel}, systemFunctionBlock(d));
+        break;
+    case PARDIX_CMD_MOTION:
+        record = d.configs.value({command, channel}, motionBlock());
+        break;
+    case PARDIX_CMD_ALARM_OUT:
+        record = d.configs.value({command, channel}, alarmOutBlock(d));
         break;
     default:
         // A record never written reads as a cleared record of the asked size.

@@ -1,6 +1,11 @@
 #include "CaptureDevice.h"
 
+#include "AppPaths.h"
 #include "AudioSourceCapture.h"
+#include "MediaFileCapture.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
 
 #include <mutex>
 
@@ -22,6 +27,9 @@ std::unique_ptr<CaptureDevice> makeCaptureDevice()
     std::lock_guard<std::mutex> lock(g_factoryMutex);
     if (g_factory)
         return g_factory();
+    // Without a microphone the talk sends the installation's sample sound.
+    if (QMediaDevices::defaultAudioInput().isNull())
+        return makeMediaFileCapture(AppPaths::inAppDir(QStringLiteral("media/audio.alaw")));
     return std::make_unique<AudioSourceCapture>();
 }
 

@@ -20,7 +20,8 @@ public:
 using CaptureFactory = std::function<std::unique_ptr<CaptureDevice>()>;
 
 // The factory the talk capture uses; tests install a fake one. By default
-// the system's audio input (QAudioSource) is used.
+// the system's audio input (QAudioSource) is used, or, on a machine without
+// one, the media folder's A-law sample played in a loop.
 void setCaptureFactory(CaptureFactory factory);
 std::unique_ptr<CaptureDevice> makeCaptureDevice();
 

@@ -5,6 +5,12 @@
 
 namespace torvin::player {
 
+FakeCapture::FakeCapture()
+    : m_source(
+          [](qint64 n, int sampleRate) { return int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(n) / sampleRate)); })
+{
+}
+
 bool FakeCapture::start(int bitsPerSample, int sampleRate, int blockBytes, BlockHandler onBlock)
 {
     if (m_thread.joinable() || bitsPerSample != 16 || sampleRate <= 0 || blockBytes <= 0 || blockBytes % 2 || !onBlock)
@@ -20,7 +26,7 @@ bool FakeCapture::start(int bitsPerSample, int sampleRate, int blockBytes, Block
             QByteArray block(blockBytes, Qt::Uninitialized);
             auto *s = reinterpret_cast<int16_t *>(block.data());
             for (int i = 0; i < samples; ++i, ++n)
-                s[i] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(n) / sampleRate));
+                s[i] = m_source(n, sampleRate);
             lock.unlock();
             onBlock(block);
             lock.lock();

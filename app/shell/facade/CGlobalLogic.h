@@ -172,6 +172,22 @@ public:
     int createViewProject(const char *name, int firstWindow, int windowCount);
     int getViewProject(int index, Halvo_ViewProjectInfo *out);
 
+    // Device configuration and control. A read fills buffer later and hands
+    // it back in deviceConfigUpdated; the receiver that knows the type frees
+    // it. A write's buffer stays the caller's, except for the volume types
+    // 504 to 507, whose buffer (allocated with new char[]) is released here.
+    // The results of the requests: 1 posted, negative an error code.
+    int getDeviceConfig(long device, int channel, int type, void *buffer, int length, int last);
+    int setDeviceConfig(long device, int channel, int type, void *buffer, int length);
+    // Switches manual alarm output state on the device (type 343, channel
+    // -1); the outcome comes back as devAlarmOutResult.
+    int setManualAlarmOut(long device, int state);
+    int rebootDevice(long device);
+    int sycDeviceTime(long device);
+    int startTalk(long device);
+    int stopTalk(long device);
+    static QString getErrorText(int code);
+
     // Facade requests without a library call.
     void closeAllVideo(int value);
     int setAiFaceInfo(int a, Halvo_AIFaceInfo_CV_Face *face, unsigned char *picture, int d, int e);

@@ -89,7 +89,13 @@
     X(IsAlarmLinking)                                                                                                  \
     X(GetTourProjectsCount)                                                                                            \
     X(CreateViewProject)                                                                                               \
-    X(GetViewProject)
+    X(GetViewProject)                                                                                                  \
+    X(GetDeviceConfig)                                                                                                 \
+    X(SetDeviceConfig)                                                                                                 \
+    X(RebootDevice)                                                                                                    \
+    X(SycDeviceTime)                                                                                                   \
+    X(StartTalk)                                                                                                       \
+    X(StopTalk)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

@@ -1,0 +1,18 @@
+# Device configuration by type and device control: the exports, the posting
+# side of the configure front, and their tests against the simulated fleet.
+list(APPEND HALVO_SOURCES
+  api/HalvoControlExports.cpp
+  connectors/CConfigureHandleConfig.cpp
+  connectors/CConfigureMdlConfig.cpp
+  connectors/CDeviceConfigSession.cpp
+  connectors/CDeviceConfigSession.h
+  connectors/CDeviceSession.h
+  connectors/CTalkSession.cpp
+  connectors/CTalkSession.h
+)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+list(APPEND HALVO_LIBS tressa PkgConfig::JSONCPP)
+
+file(GLOB _devctrl_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/devctrl/*.cpp)
+torvin_add_test(NAME HalvoDevControlTests SOURCES ${_devctrl_tests} LIBS HalvoClientStatic TIMEOUT 120)
