@@ -11,6 +11,7 @@
 #include "CSingleInstance.h"
 #include "CSkinManager.h"
 #include "CTorvinMainWidget.h"
+#include "CWizardDlg.h"
 #include "ClientServices.h"
 #include "FancyMessageBox.h"
 #include "IniFile.h"
@@ -192,6 +193,13 @@ int CStartupSequence::run(QApplication &app)
             CGlobalData::startTour(pages);
         if (services.enableAutoModDeviceIP)
             services.enableAutoModDeviceIP(userFlag(m_user, SettingsKeys::AutoModifyIp));
+        // A cloud account's devices come from the cloud: it is offered no wizard.
+        if (CMainIni::getShowWizard() && m_user.AccountType == HALVO_USER_ACCOUNT_LOCAL) {
+            auto *wizard = new CWizardDlg(window);
+            QObject::connect(wizard, &CWizardDlg::sig_action, window, &CTorvinMainWidget::onSelectedFuction);
+            wizard->show();
+            note(QStringLiteral("wizard"));
+        }
         CAutoCapture::Instance()->onAutoCapture(CMainIni::getAutoCapture(), CMainIni::getAutoCaptureTime());
         note(QStringLiteral("running"));
         m_exitCode = m_seams.runLoop(*window);

@@ -8,6 +8,7 @@
 #include "CMessageBox.h"
 #include "CSingleInstance.h"
 #include "CTorvinMainWidget.h"
+#include "CWizardDlg.h"
 #include "ClientServices.h"
 #include "IniFile.h"
 #include "StringCipher.h"
@@ -37,6 +38,7 @@ protected:
         boxes.clear();
         restarts.clear();
         loggedIn = windowVisible = false;
+        accountType = HALVO_USER_ACCOUNT_LOCAL;
         QFile::remove(CMainIni::appSettingsPath());
         CMainIni::resetForTest();
         ClientServices s;
@@ -56,6 +58,7 @@ protected:
             calls << "getLoginedUser";
             std::memset(user, 0, sizeof *user);
             std::strcpy(user->Name, "admin");
+            user->AccountType = accountType;
             return loggedIn;
         };
         s.getUserPower = [](int) { return true; };
@@ -105,6 +108,7 @@ protected:
     QStringList restarts;
     int restartWait = 0;
     bool loggedIn = false;
+    int accountType = HALVO_USER_ACCOUNT_LOCAL;
     bool windowVisible = false;
     QString windowTitle;
 };
@@ -259,4 +263,46 @@ TEST(StartupSequence, RestartStartsTheProgramWithoutArguments)
             line = file.readAll().trimmed();
     }
     EXPECT_EQ(line, QByteArray("[]"));
+}
+
+// The wizard comes up, modeless over the main window, for a local account
+// while the start setting is on; a cloud account never gets it.
+TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
+{
+    struct Case
+    {
+        const char *name;
+        int accountType;
+        bool showWizard;
+        bool shown;
+    } cases[] = {
+        {"local account", HALVO_USER_ACCOUNT_LOCAL, true, true},
+        {"local account, not again", HALVO_USER_ACCOUNT_LOCAL, false, false},
+        {"cloud account", HALVO_USER_ACCOUNT_CLOUD, true, false},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        accountType = c.accountType;
+        CMainIni::setShowWizard(c.showWizard);
+        CStartupSequence::Seams s = seams("admin", 0);
+        int wizards = -1;
+        bool visible = false, modal = true;
+        s.runLoop = [&](CTorvinMainWidget &window) {
+            const QList<CWizardDlg *> found = window.findChildren<CWizardDlg *>();
+            wizards = int(found.size());
+            if (!found.isEmpty()) {
+                visible = found[0]->isVisible();
+                modal = found[0]->isModal();
+            }
+            return 0;
+        };
+        CStartupSequence sequence(s);
+        EXPECT_EQ(sequence.run(*qApp), 0) << c.name;
+        EXPECT_EQ(wizards, c.shown ? 1 : 0) << c.name;
+        EXPECT_EQ(sequence.trace().contains(QStringLiteral("wizard")), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_TRUE(visible) << c.name;
+            EXPECT_FALSE(modal) << c.name;
+        }
+    }
 }
