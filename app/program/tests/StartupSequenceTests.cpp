@@ -5,6 +5,7 @@
 #include "CGlobalData.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
+#include "CMainTabBar.h"
 #include "CMessageBox.h"
 #include "CSingleInstance.h"
 #include "CTorvinMainWidget.h"
@@ -18,8 +19,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSettings>
 #include <QThread>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -266,7 +269,8 @@ TEST(StartupSequence, RestartStartsTheProgramWithoutArguments)
 }
 
 // The wizard comes up, modeless over the main window, for a local account
-// while the start setting is on; a cloud account never gets it.
+// while the start setting is on; a cloud account never gets it. Its way out
+// opens the device manager in that window.
 TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
 {
     struct Case
@@ -280,6 +284,8 @@ TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
         {"local account, not again", HALVO_USER_ACCOUNT_LOCAL, false, false},
         {"cloud account", HALVO_USER_ACCOUNT_CLOUD, true, false},
     };
+    // A page for the device manager's function, so the window offers it.
+    CFuncWidgetManager::registerPage(CWizardDlg::DeviceManagerFunction, [] { return new QWidget; });
     for (const Case &c : cases) {
         SetUp();
         accountType = c.accountType;
@@ -287,12 +293,16 @@ TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
         CStartupSequence::Seams s = seams("admin", 0);
         int wizards = -1;
         bool visible = false, modal = true;
+        int function = -1;
         s.runLoop = [&](CTorvinMainWidget &window) {
             const QList<CWizardDlg *> found = window.findChildren<CWizardDlg *>();
             wizards = int(found.size());
             if (!found.isEmpty()) {
                 visible = found[0]->isVisible();
                 modal = found[0]->isModal();
+                found[0]->findChild<QRadioButton *>(QStringLiteral("radioButtonManualAdd"))->setChecked(true);
+                found[0]->onNext();
+                function = window.tabBar()->currentId();
             }
             return 0;
         };
@@ -303,6 +313,8 @@ TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
         if (c.shown) {
             EXPECT_TRUE(visible) << c.name;
             EXPECT_FALSE(modal) << c.name;
+            EXPECT_EQ(function, CWizardDlg::DeviceManagerFunction) << c.name;
         }
     }
+    CFuncWidgetManager::unregisterPage(CWizardDlg::DeviceManagerFunction);
 }
