@@ -119,8 +119,12 @@ TEST(SettingKey, ReadsAnySpellingOfItsKeyAndWritesOnlyItsOwn)
         {"declared spelling wins over another", "[Local]\nLanguage=German\nlanguage=Suomi\n", "Suomi"},
         {"missing key", "[Local]\nlanguages=Thai\n", "fallback"},
     };
-    const QString path = AppPaths::inDataRoot("setting-key.ini");
+    int index = 0;
     for (const Case &c : cases) {
+        // One file per case: QSettings keeps parsed files in a process-wide
+        // cache and may not notice a rewrite of the same size within the
+        // file system's time-stamp resolution.
+        const QString path = AppPaths::inDataRoot(QString("setting-key-%1.ini").arg(index++));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
         f.write(c.file);
