@@ -156,8 +156,6 @@ bool CTalkSession::Start()
     Halvo_DeviceInfo record;
     if (!LiveDevices::Find(DeviceId(), record))
         return false;
-    m_record = record;
-    m_hasRecord.store(true);
     const int vendor = record.Vendor;
     ISocketInterFace *socket = GetSocketInterFace(0, vendor);
     CDataCenter *dc = CDataCenter::Existing();
@@ -179,28 +177,28 @@ bool CTalkSession::Start()
         media->stopTalkCapture(vendor);
         return false;
     }
+    m_record = record;
     m_voice.store(voice);
     return true;
 }
 
 bool CTalkSession::Stop()
 {
-    Halvo_DeviceInfo record;
-    if (LiveDevices::Find(DeviceId(), record)) {
-        const int vendor = record.Vendor;
+    // A running talk is stopped with the vendor it started with, also when
+    // the device has been removed meanwhile: the capture must not go on
+    // calling a session that may be deleted next.
+    const int voice = m_voice.load();
+    if (voice > 0) {
+        const int vendor = m_vendor.load();
         CDecodeChannelManager *media = CDecodeChannelManager::Instance();
-        // A session that never started has no capture to stop.
-        const bool running = m_voice.load() > 0;
-        if (running && !media->stopTalkCapture(vendor))
+        if (!media->stopTalkCapture(vendor))
             return false;
         media->closeTalkPlayer(m_playerPort, vendor);
-        if (ISocketInterFace *socket = GetSocketInterFace(0, vendor)) {
-            if (running && !socket->StopTalk(m_voice.load(), 0))
-                return false;
-            m_voice.store(0);
-        }
+        ISocketInterFace *socket = GetSocketInterFace(0, vendor);
+        if (socket && !socket->StopTalk(voice, 0))
+            return false;
+        m_voice.store(0);
     }
-    m_hasRecord.store(false);
     std::memset(&m_record, 0, sizeof m_record);
     return true;
 }

@@ -39,7 +39,8 @@ public:
     bool Start();
     bool Stop();
 
-    // Maintenance of the session's device: 1 done (or nothing to do), 0 not.
+    // Maintenance of the session's device: 1 done, 0 not (unknown or not
+    // logged-in device, no connector, refused).
     uint8_t RebootDevice();
     uint8_t ClearDeviceLog();
     uint8_t SyncDeviceTime();
@@ -69,8 +70,7 @@ private:
     std::atomic<int> m_mode{ModeAlaw};
     std::atomic<int> m_voice{0};
     std::atomic<int> m_vendor{-1}; // of the record copy taken at start
-    std::atomic<bool> m_hasRecord{false};
-    Halvo_DeviceInfo m_record{};
+    Halvo_DeviceInfo m_record{};   // while talk runs
     int m_playerPort = kTalkPlayerPort;
     int32_t m_formatBits = 0;
     int32_t m_formatRate = 0;

@@ -56,8 +56,6 @@ protected:
     }
     void TearDown() override
     {
-        // The data root lives as long as the test program.
-        Halvo_Client_RemoveAllDevice();
         logintest::LibraryFixture::TearDown();
         torvin::player::setCaptureFactory(nullptr);
     }
@@ -118,6 +116,32 @@ TEST_F(DevControlEndToEnd, TimeSyncSetsTheDeviceClock)
     ASSERT_EQ(Halvo_Client_SycDeviceTime(deviceA), 1);
     EXPECT_EQ(Expect(1, 9, deviceA).a3, 1);
     EXPECT_LE(std::llabs(SimState("127.0.6.41").clockOffset), 2) << "the device clock follows the PC's";
+}
+
+TEST_F(DevControlEndToEnd, LogClearingByNameEmptiesTheDeviceLog)
+{
+    devsim::Fleet::instance().update(Sim("127.0.6.42"), [](devsim::Device &d) {
+        d.log.append({QDateTime::currentSecsSinceEpoch(), QStringLiteral("LogIn"), QStringLiteral("admin"), {}});
+    });
+    Halvo_DeviceInfo info;
+    ASSERT_EQ(Halvo_Client_GetDeviceInfo(deviceB, &info), 1);
+    ASSERT_EQ(Halvo_Client_ClearDevLog(info.Name), 1);
+    EXPECT_EQ(Expect(1, 17, deviceB).a3, 1);
+    EXPECT_TRUE(SimState("127.0.6.42").log.isEmpty());
+}
+
+// A talk whose device is removed while it runs still ends its capture.
+TEST_F(DevControlEndToEnd, TalkOfARemovedDeviceStopsItsCapture)
+{
+    ASSERT_EQ(Halvo_Client_StartTalk(deviceA), 1);
+    ASSERT_EQ(Expect(1, 5, deviceA).a2, 0);
+    ASSERT_TRUE(FedCapture::Speak(*mic, ToneBlock(1)));
+    CDataCenter::Instance()->ForgetDevice(deviceA);
+    Halvo_DeviceInfo gone;
+    ASSERT_EQ(Halvo_Client_GetDeviceInfo(deviceA, &gone), HALVO_CLIENT_ERROR_DEVICE_NOTEXIST);
+    ASSERT_EQ(Halvo_Client_StopTalk(deviceA), 1);
+    EXPECT_EQ(Expect(1, 6, deviceA).a2, 1);
+    EXPECT_FALSE(FedCapture::Speak(*mic, ToneBlock(2))) << "the capture stopped with the talk";
 }
 
 TEST_F(DevControlEndToEnd, TalkSendsCapturedAudioToOneDeviceAtATime)
@@ -275,6 +299,12 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
          },
          read(501), 4, 0, readFailed},
         {"alarm output of an unknown device", unknown, none, write343, 4, 1, writeFailed},
+        {"alarm output number beyond the record", idA,
+         [&] {
+             const int32_t output = 64;
+             std::memcpy(request.data() + 12, &output, sizeof output);
+         },
+         write343, 4, 1, writeFailed},
         {"alarm output refused by the device", idA, [] { Fault("127.0.6.41", "setconfig", PARDIX_E_NOPOWER); },
          write343, 4, 1, writeFailed},
         {"reboot of an unknown device", unknown, none, [](int id) { Halvo_Client_RebootDevice(id); }, 1, 7, thirdZero},
@@ -296,6 +326,7 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
             d.configs.remove({PARDIX_CMD_SYSTEM_FUNCTION, 0});
         });
         CDataCenter::Instance()->GetDeviceInfo(deviceA)->AnalogChan = 1;
+        request.assign(request.size(), 0);
         c.fault();
         const int id = c.device();
         c.call(id);

@@ -2,6 +2,7 @@
 // front's task codes, without a device.
 #include "DevCtrlTestSupport.h"
 
+#include "connectors/CConfigureHandle.h"
 #include "connectors/CConfigureMdl.h"
 #include "connectors/CDevControlMdl.h"
 #include "connectors/CTalkSession.h"
@@ -167,6 +168,44 @@ TEST_F(ControlTasks, ControlExportsPostTheirTasks)
         EXPECT_EQ(std::make_tuple(m_seen[i].code, m_seen[i].device, m_seen[i].p1),
                   std::make_tuple(codes[i][0], codes[i][1], codes[i][2]))
             << "task " << i;
+}
+
+// The configure module's notifications as client events of category 4: the
+// notification's fields are 11, 12, 13 and 14 in Param1 to Param4 and 0x1000
+// in Object.
+TEST_F(ControlTasks, ConfigureNotificationsBecomeCategoryFourEvents)
+{
+    EventLog events;
+    CMessageCenter::Instance()->SetClientCallback(&EventLog::Callback, &events);
+    struct Case
+    {
+        int notification, code;
+        intptr_t a2, a3, data, a4, a5;
+    };
+    const Case cases[] = {
+        {16, 0, 11, 12, 0x1000, 13, 14}, {17, 1, 11, 12, 13, 0, 0},    {18, 2, 11, 12, 0x1000, 0, 13},
+        {25, 3, 11, 12, 0x1000, 0, 13},  {19, 4, 0, 11, 0x1000, 0, 0}, {20, 5, 0, 11, 0x1000, 0, 0},
+        {21, 6, 13, 11, 0, 0, 12},       {22, 7, -1, 11, 0, 0, 0},     {23, 8, 11, 12, 0, 0, 13},
+        {24, 9, 11, 12, 0, 0, 13},
+    };
+    for (const Case &c : cases) {
+        TaskRecord n = TaskRecord::zeroed();
+        n.Code = c.notification;
+        n.Kind = TaskKind_Notify;
+        n.DeviceId = 7;
+        n.Param1 = 11;
+        n.Param2 = 12;
+        n.Param3 = 13;
+        n.Param4 = 14;
+        n.Object = 0x1000;
+        CConfigureHandle::Instance()->HandleNotify(n);
+        EventLog::Event e{};
+        ASSERT_TRUE(events.Next(4, c.code, 7, e, 1s)) << "notification " << c.notification;
+        EXPECT_EQ(std::make_tuple(intptr_t(e.a2), intptr_t(e.a3), e.data, e.a4, e.a5),
+                  std::make_tuple(c.a2, c.a3, c.data, c.a4, c.a5))
+            << "notification " << c.notification;
+    }
+    CMessageCenter::Instance()->SetClientCallback(&logintest::Recorder::Callback, &recorder);
 }
 
 TEST_F(ControlTasks, OneSessionPerDevice)
