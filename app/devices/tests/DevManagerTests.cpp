@@ -6,12 +6,14 @@
 #include "CChoiceGroupdlg.h"
 #include "CDeviceEditDlg.h"
 #include "CDeviceManagerWidget.h"
+#include "CFuncWidgetManager.h"
 #include "CItemCBGroupDelegate.h"
 #include "CItemDeviceNameDelegate.h"
 #include "CMainIni.h"
 #include "CMessageBox.h"
 #include "CModelManager.h"
 #include "CModifyDeviceIP.h"
+#include "CSearchDeviceThread.h"
 #include "CShowDimenCode.h"
 #include "DeviceInputCheck.h"
 #include "DeviceListImport.h"
@@ -24,6 +26,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -31,7 +34,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 using namespace facadetest;
 using namespace DeviceRole;
@@ -71,6 +76,7 @@ public:
     void TearDown() override
     {
         page.reset();
+        CFuncWidgetManager::UnInstance(); // and with it the search thread tied to this test's models
         CMessageBox::setExecHook(nullptr);
         CDeviceManagerWidget::resetHooks();
         CModelManager::UnInstance();
@@ -781,4 +787,102 @@ TEST_F(DevManagerPage, RowActionsOpenTheirDialogsOnlyWhereTheyApply)
     }
     ASSERT_NE(page->modifyIpDialog(), nullptr) << "made on the first address change that reached it";
     EXPECT_FALSE(page->modifyIpDialog()->isVisible());
+}
+
+namespace {
+
+// A search that reports its arguments and blocks until released.
+struct BlockingSearch
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool released = false;
+    QList<QList<int>> calls; // timeout, show-added, IPv6
+
+    void install()
+    {
+        CSearchDeviceThread::setSearchFunction([this](int timeoutMs, bool showAdded, int ipv6) {
+            std::unique_lock<std::mutex> lock(mutex);
+            calls.append({timeoutMs, showAdded ? 1 : 0, ipv6});
+            cv.notify_all();
+            cv.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+            released = false;
+        });
+    }
+    bool waitForCalls(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(5), [&] { return calls.size() >= n; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+};
+
+bool runUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+} // namespace
+
+TEST_F(DevManagerPage, SearchRunsOffTheGuiThreadOnceAtATimeWithTheSearchTime)
+{
+    struct Case
+    {
+        const char *setting;
+        int timeoutMs;
+    };
+    const Case cases[] = {{"2", 6000}, {"11", 6000}, {"10", 10000}, {"3", 3000}, {nullptr, 6000}};
+    BlockingSearch search;
+    search.install();
+    for (const Case &c : cases) {
+        {
+            IniFile ini(CMainIni::appSettingsPath());
+            ini.setValue("Local/SearchDeviceTime", c.setting ? QVariant(QString::fromLatin1(c.setting)) : QVariant());
+        }
+        CMainIni::resetForTest();
+        page.reset();
+        makePage();
+        CSearchDeviceThread *thread = CSearchDeviceThread::getSearchDeviceThread();
+        QStringList order;
+        QObject probe;
+        QObject::connect(thread, &CSearchDeviceThread::searchStateChanged, &probe,
+                         [&](bool on) { order << (on ? "running" : "idle"); });
+        QObject::connect(thread, &CSearchDeviceThread::searchEnded, &probe, [&] { order << "ended"; });
+        Halvo_LanDeviceInfo old{};
+        FixedText::write(old.IP, "127.0.0.90");
+        CModelManager::Instance()->onDeviceSearched(old, 0);
+
+        search.calls.clear();
+        page->ReSearchBtn->click();
+        ASSERT_TRUE(search.waitForCalls(1)) << c.setting;
+        EXPECT_TRUE(runUntil([&] { return !page->ReSearchBtn->isEnabled(); })) << c.setting;
+        EXPECT_FALSE(page->searchedDevices->isEnabled());
+        EXPECT_TRUE(page->pushButtonipv6Search->isEnabled());
+        EXPECT_TRUE(runUntil([&] { return found()->rowCount() == 0; })) << "a new search empties the list";
+
+        page->pushButtonipv6Search->click(); // while the IPv4 search runs: no second search
+        search.release();
+        EXPECT_TRUE(runUntil([&] { return order.contains("ended"); })) << c.setting;
+        EXPECT_TRUE(page->ReSearchBtn->isEnabled());
+        EXPECT_EQ(order, (QStringList{"running", "idle", "ended"})) << c.setting;
+        page->ReSearchBtn->click(); // runs as an IPv4 search again
+        ASSERT_TRUE(search.waitForCalls(2)) << c.setting;
+        search.release();
+        thread->wait(5000);
+        EXPECT_EQ(search.calls, (QList<QList<int>>{{c.timeoutMs, 0, 0}, {c.timeoutMs, 0, 0}})) << c.setting;
+    }
+    page->onIPV6Search();
+    ASSERT_TRUE(search.waitForCalls(1));
+    search.release();
+    CSearchDeviceThread::getSearchDeviceThread()->wait(5000);
+    EXPECT_EQ(search.calls.last(), (QList<int>{6000, 0, 1})) << "the IPv6 button passes 1";
+    CSearchDeviceThread::setSearchFunction(nullptr);
 }
