@@ -10,11 +10,15 @@
 //     frames it received but never showed (dropped from its queue, or decoded
 //     and replaced by a newer picture before the window got it), and the
 //     decode channels' own frame rate as their draw callback reports it.
-//   BM_RealPlayToFirstPicture  time from the realPlay request to the first
-//     decoded picture reaching the window's video layer.
+//   BM_DoubleClickToFirstPicture  time from a double-click on a channel in
+//     the page's device tree to the first decoded picture reaching the
+//     window's video layer.
 // The fleet is four NVRs of 16 channels on 127.0.0.41 to 127.0.0.44, written
 // as fleet.json into a fresh data root.
+#include "CDeviceTreeWidget.h"
 #include "CDisplayWidget.h"
+#include "CGlobalLogic.h"
+#include "CModelManager.h"
 #include "CRealPlayWidget.h"
 #include "HalvoClient.h"
 #include "LiveFleet.h"
@@ -172,7 +176,7 @@ void BM_LiveWindows(benchmark::State &state)
                        : 0.0;
 }
 
-void BM_RealPlayToFirstPicture(benchmark::State &state)
+void BM_DoubleClickToFirstPicture(benchmark::State &state)
 {
     if (!g_page) {
         state.SkipWithError("the simulated fleet did not log in");
@@ -188,7 +192,10 @@ void BM_RealPlayToFirstPicture(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         g_page->setCurrentWnd(window);
-        g_page->onRealPlay(g_devices[0], channel, 1, 1);
+        if (!LiveFleet::doubleClickChannel(*g_page->deviceTree()->tree(), g_devices[0], channel, 10000)) {
+            state.SkipWithError("the device tree has no row for the channel");
+            break;
+        }
         const bool shown = LiveFleet::waitFor([&] { return port->deliveredPictures() > before; }, 10000);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         if (!shown) {
@@ -207,6 +214,7 @@ void BM_RealPlayToFirstPicture(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = 1e3 * worst;
+    state.SetLabel("4 windows shown, the stream the page chooses for them");
 }
 
 BENCHMARK(BM_LiveWindows)
@@ -217,7 +225,7 @@ BENCHMARK(BM_LiveWindows)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealPlayToFirstPicture)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleClickToFirstPicture)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 bool writeFleet(const QString &root)
 {
@@ -236,8 +244,6 @@ bool writeFleet(const QString &root)
     return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
 }
 
-void onEvent(int, int, int, int, int, intptr_t, intptr_t, intptr_t, void *) {}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -251,14 +257,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::unique_ptr<CRealPlayWidget> page;
-    if (writeFleet(home.path()) && Halvo_Client_Init(0, &onEvent, nullptr, HalvoClientType_Torvin) >= 0 &&
+    // The device models start the facade, which starts the library, as in
+    // the program; the stored devices then fill the models.
+    if (writeFleet(home.path()) && CModelManager::Instance() &&
         Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr) > 0) {
         for (int d = 0; d < Devices; ++d) {
             const QByteArray address = "127.0.0." + QByteArray::number(41 + d);
             const int id = LiveFleet::addDevice(address.constData(), 34567,
-                                                ("Bench NVR " + QByteArray::number(d + 1)).constData(), 15000);
+                                                ("Bench NVR " + QByteArray::number(d + 1)).constData());
             if (id > 0)
                 g_devices.push_back(id);
+        }
+        CGlobalLogic::Instance()->loadLocalDevices();
+        for (int id : g_devices) {
+            if (!LiveFleet::logIn(id, 15000))
+                g_devices.clear();
         }
     }
     if (int(g_devices.size()) == Devices) {
@@ -271,6 +284,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     g_page = nullptr;
     page.reset();
-    Halvo_Client_UnInit();
+    CModelManager::UnInstance();
+    CGlobalLogic::UnInstance();
     return 0;
 }

@@ -36,6 +36,9 @@ void bindProgramServices()
     s.start = [] { CModelManager::Instance(); };
     s.stop = [] { CGlobalLogic::UnInstance(); };
     s.releaseModels = [] { CModelManager::UnInstance(); };
+    // The stored groups and devices fill the device models once the main
+    // window is there.
+    s.loadLocalDevices = [] { CGlobalLogic::Instance()->loadLocalDevices(); };
     s.startStatusThread = [] { CModelManager::Instance()->startStatusThread(); };
     s.stopStatusThread = [] { CModelManager::Instance()->stopStatusThread(); };
     s.userLogin = [](const QByteArray &user, const QByteArray &password, int type, const QByteArray &server) {

@@ -1,10 +1,12 @@
 // Development tool: runs Torvin's start-up on the real library, logs in with
-// the first-run account (admin / admin), adds the simulated fleet's DVR,
-// opens the first live-view page, plays the DVR's four channels and saves a
+// the first-run account (admin / admin), stores the simulated fleet's DVR
+// before the main window loads the devices, opens the first live-view page,
+// double-clicks the DVR's four channels in the page's device tree and saves a
 // screenshot of the screen once every window shows decoded pictures. Needs a
 // real X server.
 // Usage: torvin_liveview_shot <out.png>
 #include "CCrashHandler.h"
+#include "CDeviceTreeWidget.h"
 #include "CLoginDlg.h"
 #include "CRealPlayWidget.h"
 #include "CStartupSequence.h"
@@ -23,10 +25,9 @@ namespace {
 constexpr int Channels = 4;
 
 // The shot, or the reason there is none (as the exit code).
-int shoot(CTorvinMainWidget &window, const QString &out)
+int shoot(CTorvinMainWidget &window, int device, const QString &out)
 {
-    const int device = LiveFleet::addDevice("127.0.0.12", 34567, "Demo DVR", 15000);
-    if (device <= 0)
+    if (device <= 0 || !LiveFleet::logIn(device, 15000))
         return 3;
     window.onSelectedFuction(2);
     auto *page = qobject_cast<CRealPlayWidget *>(window.currentPage());
@@ -34,10 +35,14 @@ int shoot(CTorvinMainWidget &window, const QString &out)
         std::fprintf(stderr, "torvin_liveview_shot: function 2 shows no live-view page\n");
         return 4;
     }
-    // As the device tree's double-clicks do, one channel after another; each
-    // goes to the page's current window, which then moves on.
-    for (int channel = 0; channel < Channels; ++channel)
-        page->onRealPlay(device, channel, 1, 1);
+    // One channel after another, each into the page's current window, which
+    // then moves on.
+    for (int channel = 0; channel < Channels; ++channel) {
+        if (!LiveFleet::doubleClickChannel(*page->deviceTree()->tree(), device, channel, 10000)) {
+            std::fprintf(stderr, "torvin_liveview_shot: the device tree has no channel %d\n", channel);
+            return 4;
+        }
+    }
     const int first = page->firstWnd();
     const bool pictures = LiveFleet::waitFor(
         [first] {
@@ -56,8 +61,8 @@ int shoot(CTorvinMainWidget &window, const QString &out)
         std::fprintf(stderr, "torvin_liveview_shot: cannot write %s\n", qPrintable(out));
         return 6;
     }
-    for (int w = first; w < first + Channels; ++w)
-        page->onStopRealPlay(device, w - first);
+    for (int channel = 0; channel < Channels; ++channel)
+        page->onStopRealPlay(device, channel);
     return 0;
 }
 
@@ -74,16 +79,18 @@ int main(int argc, char **argv)
     installCrashHandler(&onAppCrashed);
     bindProgramServices();
     int result = 1;
+    int device = 0;
     CStartupSequence::Seams seams;
-    seams.execLogin = [](CLoginDlg &dialog) {
+    seams.execLogin = [&device](CLoginDlg &dialog) {
         dialog.show(); // a shown dialog is the one that accepts
         dialog.userNameEdit()->setText(QStringLiteral("admin"));
         dialog.passwordEdit()->setText(QStringLiteral("admin"));
-        dialog.onAccept();
+        if (dialog.onAccept())
+            device = LiveFleet::addDevice("127.0.0.12", 34567, "Demo DVR");
         return dialog.result();
     };
     seams.runLoop = [&](CTorvinMainWidget &window) {
-        result = shoot(window, out);
+        result = shoot(window, device, out);
         return 0;
     };
     seams.restart = [](const QString &, int) { return false; };
