@@ -438,6 +438,14 @@ HALVO_API int Halvo_Client_EditDeviceByID(const char *key, const char *userName,
 HALVO_API int Halvo_Client_RemoveDevice(int deviceId);
 /* Asynchronous: login (flag set) or logout (clear); the outcome arrives as events. 1. */
 HALVO_API int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login);
+/* Searches the local network on the calling thread, which it blocks for the
+ * time-out (milliseconds): *count is the room of the array on entry and the
+ * number of devices written on return. Every device found is kept for
+ * Halvo_Client_GetLanDeviceInfo; without includeKnown the devices already in
+ * the device list are not written. mode 1 asks only the maker's devices
+ * (over IPv6 too), mode 0 also Dahua and ONVIF devices. 0. */
+HALVO_API int Halvo_Client_SearchDevice(Halvo_LanDeviceInfo *entries, int *count, uint8_t includeKnown, int timeoutMs,
+                                        int mode);
 /* Changes the network settings of the found device of the key without a
  * login: the connector's result (negative: failed); 0 or -1 when no search
  * entry has the key. The changed entry is stored again on success. */

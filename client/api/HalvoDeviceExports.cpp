@@ -12,6 +12,7 @@
 #include "FixedText.h"
 #include "HalvoClient.h"
 #include "Vaskel.h"
+#include "connectors/CConfigureHandle.h"
 #include "connectors/CLoginDeviceMdl.h"
 #include "connectors/HostNetwork.h"
 #include "connectors/ISocketInterFace.h"
@@ -61,14 +62,6 @@ int PostNotify(int code, int deviceId, void *object)
     t.Object = reinterpret_cast<intptr_t>(object);
     CAppThread::PostTask(t);
     return 1;
-}
-
-// The configure handle's address change without login: the maker's
-// connector takes the record; 0 without a connector.
-int ChangeAddressWithoutLogin(const LanAddressChange &change)
-{
-    ISocketInterFace *socket = GetSocketInterFace(0, HalvoVendor_Korvel);
-    return socket ? socket->ModifyIPWithoutLogin(&change) : 0;
 }
 
 int DeviceConfig(int position, int command, void *buffer, int size, bool write)
@@ -387,6 +380,12 @@ int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login)
     return 1;
 }
 
+int Halvo_Client_SearchDevice(Halvo_LanDeviceInfo *entries, int *count, uint8_t includeKnown, int timeoutMs, int mode)
+{
+    CConfigureHandle::Instance()->SearchDevice(entries, count, includeKnown != 0, true, timeoutMs, mode);
+    return 0;
+}
+
 int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry)
 {
     if (!key || !entry)
@@ -409,7 +408,7 @@ int Halvo_Client_ModifyIPWithoutLogin(const char *key, const char *ip, int port,
     Put(change.Password, password);
     FixedText::write(change.HostMac, HostNetwork::FirstMac());
     change.Flag = 1;
-    const int result = ChangeAddressWithoutLogin(change);
+    const int result = CConfigureHandle::Instance()->ModifyIPWithoutLogin(&change);
     if (result > 0)
         dc()->UpdateLanDevice(key, &change.Lan);
     return result;

@@ -31,12 +31,6 @@ CDataCenter *dc()
     return CDataCenter::Instance();
 }
 
-bool IsMakerFamily(int vendor)
-{
-    return vendor == HalvoVendor_Korvel || vendor == HalvoVendor_KorvelVariant8 ||
-           vendor == HalvoVendor_KorvelVariant9 || vendor == HalvoVendor_KorvelVariant10;
-}
-
 QString Now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));

@@ -178,6 +178,8 @@ private:
 // Hikvision, 3 Dahua; others null. The
 // first argument is ignored.
 ISocketInterFace *GetSocketInterFace(int ignored, int vendor);
+// Whether the vendor id is one of the maker's own protocol families.
+bool IsMakerFamily(int vendor);
 void ReleaseSocketInterFace(int ignored, int vendor);
 
 // An SDK result as a client result code; kind 0 the maker's SDK, 1 ONVIF,

@@ -14,17 +14,17 @@ ISocketInterFace *g_onvif = nullptr;
 ISocketInterFace *g_hik = nullptr;
 ISocketInterFace *g_dahua = nullptr;
 
-bool isMaker(int vendor)
+} // namespace
+
+bool IsMakerFamily(int vendor)
 {
     return vendor == 0 || vendor == 8 || vendor == 9 || vendor == 10;
 }
 
-} // namespace
-
 ISocketInterFace *GetSocketInterFace(int, int vendor)
 {
     std::lock_guard<std::mutex> lk(g_factoryMutex);
-    if (isMaker(vendor)) {
+    if (IsMakerFamily(vendor)) {
         if (!g_maker)
             g_maker = new CKorvelConnect;
         return g_maker;
@@ -53,7 +53,7 @@ void ReleaseSocketInterFace(int, int vendor)
     {
         std::lock_guard<std::mutex> lk(g_factoryMutex);
         // The Hikvision connector stays until the process ends.
-        ISocketInterFace **slot = isMaker(vendor) ? &g_maker
+        ISocketInterFace **slot = IsMakerFamily(vendor) ? &g_maker
                                   : vendor == 1   ? &g_onvif
                                   : vendor == 3   ? &g_dahua
                                                   : nullptr;

@@ -87,6 +87,10 @@ public:
     bool checkAppUpdate(Halvo_UpdateInfo *info);
 
     // Groups and devices.
+    // Blocks for the library's search, then reports on the calling thread:
+    // searchDeviceStarted, searchedOneDevice (record, ipv6) per device found,
+    // searchDeviceEnded. ipv6 1 asks only the maker's devices.
+    void searchDevice(int timeoutMs, bool showAdded, int ipv6);
     int getLanDeviceInfo(const QString &key, Halvo_LanDeviceInfo *out);
     int loadLocalDevices();
     int getGroupList(Halvo_DeviceGroupInfo *groups, int *count);
@@ -122,6 +126,10 @@ public:
     int setAutoModifyIP(bool enable);
     int getAutoGetAddress(int device, Halvo_AddressChange *change);
     int modifyDeviceIP(int device, Halvo_AddressChange *change);
+    // Synchronous: the library waits for the device (up to 7 s). Above 0 on
+    // success, 0 or less when the search results hold no entry for the key.
+    int modifyIPWithoutLogin(const QString &key, const QString &address, int port, const QString &mask,
+                             const QString &gateway, const QString &userName, const QString &password);
     int testIP(int value);
     void writeDeviceLog(int device);
 

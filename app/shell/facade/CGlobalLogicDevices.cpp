@@ -17,6 +17,7 @@ QByteArray local(const QString &text)
 // Result arrays of one call are bounded, whatever count the library reports.
 constexpr int GroupListCapacity = 128;
 constexpr int DeviceListCapacity = 512;
+constexpr int SearchCapacity = 1024;
 
 int boundedCount(int result, int count, int capacity)
 {
@@ -109,6 +110,18 @@ int CGlobalLogic::removeDeviceFromUser(const QString &, int device)
 bool CGlobalLogic::checkAppUpdate(Halvo_UpdateInfo *info)
 {
     return m_env.api.CheckAppUpdate(info) > 0;
+}
+
+void CGlobalLogic::searchDevice(int timeoutMs, bool showAdded, int ipv6)
+{
+    std::vector<Halvo_LanDeviceInfo> records(SearchCapacity, Halvo_LanDeviceInfo{});
+    int count = SearchCapacity;
+    const int result = m_env.api.SearchDevice(records.data(), &count, uint8_t(showAdded ? 1 : 0), timeoutMs, ipv6);
+    count = boundedCount(result, count, SearchCapacity);
+    emit searchDeviceStarted();
+    for (int i = 0; i < count; ++i)
+        emit searchedOneDevice(records[size_t(i)], ipv6);
+    emit searchDeviceEnded();
 }
 
 int CGlobalLogic::getLanDeviceInfo(const QString &key, Halvo_LanDeviceInfo *out)
@@ -335,6 +348,14 @@ int CGlobalLogic::getAutoGetAddress(int device, Halvo_AddressChange *change)
 int CGlobalLogic::modifyDeviceIP(int device, Halvo_AddressChange *change)
 {
     return m_env.api.ModifyDeviceIP(device, change);
+}
+
+int CGlobalLogic::modifyIPWithoutLogin(const QString &key, const QString &address, int port, const QString &mask,
+                                       const QString &gateway, const QString &userName, const QString &password)
+{
+    return m_env.api.ModifyIPWithoutLogin(local(key).constData(), local(address).constData(), port,
+                                          local(mask).constData(), local(gateway).constData(),
+                                          local(userName).constData(), local(password).constData());
 }
 
 int CGlobalLogic::testIP(int value)

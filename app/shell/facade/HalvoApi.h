@@ -35,9 +35,11 @@
     X(EditDeviceByID)                                                                                                  \
     X(RemoveDevice)                                                                                                    \
     X(DeviceLoginOrLogout)                                                                                             \
+    X(SearchDevice)                                                                                                    \
     X(GetLanDeviceInfo)                                                                                                \
     X(GetAutoGetAddress)                                                                                               \
     X(ModifyDeviceIP)                                                                                                  \
+    X(ModifyIPWithoutLogin)                                                                                            \
     X(EnableAutoModDeviceIP)                                                                                           \
     X(SetAutoModifyIP)                                                                                                 \
     X(TestIP)                                                                                                          \

@@ -176,6 +176,15 @@ TEST_F(WrapperTest, WrappersPassArgumentsAndResults)
          {7, address(&change)},
          1,
          1},
+        {"address change without login",
+         [name](CGlobalLogic *f) {
+             return f->modifyIPWithoutLogin("SN_MAC", "127.0.0.20", 34568, "255.0.0.0", "127.0.0.1", name, "pw");
+         },
+         "ModifyIPWithoutLogin",
+         {QByteArray("SN_MAC"), QByteArray("127.0.0.20"), 34568, QByteArray("255.0.0.0"), QByteArray("127.0.0.1"),
+          nameBytes, QByteArray("pw")},
+         -11,
+         -11},
         {"play window",
          [](CGlobalLogic *f) { return f->createPlayWindow(3, 0x1234, 1); },
          "CreatePlayWindow",
