@@ -48,8 +48,11 @@ protected:
         b.analog = 1;
         devsim::Device off = SimDevice("127.0.6.43");
         off.faults.online = false;
+        devsim::Device dahua = SimDevice("127.0.6.44");
+        dahua.vendor = HalvoVendor_Dahua;
+        dahua.port = 37777;
         torvin::player::setCaptureFactory([this] { return std::make_unique<FedCapture>(mic); });
-        StartLibrary({a, b, off});
+        StartLibrary({a, b, off, dahua});
         CMessageCenter::Instance()->SetClientCallback(&EventLog::Callback, &events);
         deviceA = AddLoggedIn("127.0.6.41");
         deviceB = AddLoggedIn("127.0.6.42");
@@ -260,6 +263,9 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
 {
     offline = Add("127.0.6.43");
     ASSERT_GT(offline, 0);
+    const int dahuaId = Halvo_Client_AddDeviceByIP("127.0.6.44", 37777, "admin", "pw", HalvoVendor_Dahua, "dahua", 0, 0,
+                                                   HalvoDevice_DVR, 0);
+    ASSERT_TRUE(WaitStatus(dahuaId, CLoginDeviceMdl::StatusLoggedIn));
     std::vector<char> buffer(HALVO_MOTION_CONFIG_SIZE, 0);
     std::vector<char> request(HALVO_ALARM_OUT_CONFIG_SIZE, 0);
     struct Case
@@ -305,6 +311,13 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
              std::memcpy(request.data() + 12, &output, sizeof output);
          },
          write343, 4, 1, writeFailed},
+        {"alarm output of a device without outputs", idA,
+         [] {
+             devsim::Fleet::instance().update(Sim("127.0.6.41"), [](devsim::Device &d) {
+                 d.configs.insert({PARDIX_CMD_SYSTEM_FUNCTION, -1}, QByteArray(204, '\0'));
+             });
+         },
+         write343, 4, 1, [](const EventLog::Event &e) { return e.data == HALVO_CLIENT_ERROR_NOT_SUPPORTED; }},
         {"alarm output refused by the device", idA, [] { Fault("127.0.6.41", "setconfig", PARDIX_E_NOPOWER); },
          write343, 4, 1, writeFailed},
         {"reboot of an unknown device", unknown, none, [](int id) { Halvo_Client_RebootDevice(id); }, 1, 7, thirdZero},
@@ -317,6 +330,8 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
          [](int id) { Halvo_Client_SycDeviceTime(id); }, 1, 9, thirdZero},
         {"talk with an unknown device", unknown, none, [](int id) { Halvo_Client_StartTalk(id); }, 1, 5, talkFailed},
         {"talk with an offline device", idOff, none, [](int id) { Halvo_Client_StartTalk(id); }, 1, 5, talkFailed},
+        {"talk with a device of another maker", [dahuaId] { return dahuaId; }, none,
+         [](int id) { Halvo_Client_StartTalk(id); }, 1, 5, [](const EventLog::Event &e) { return e.a2 == -3; }},
         {"talk refused by the device", idA, [] { Fault("127.0.6.41", "talk", PARDIX_E_NOPOWER); },
          [](int id) { Halvo_Client_StartTalk(id); }, 1, 5, talkFailed},
     };
@@ -324,6 +339,7 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
         devsim::Fleet::instance().update(Sim("127.0.6.41"), [](devsim::Device &d) {
             d.faults.forcedErrors.clear();
             d.configs.remove({PARDIX_CMD_SYSTEM_FUNCTION, 0});
+            d.configs.remove({PARDIX_CMD_SYSTEM_FUNCTION, -1});
         });
         CDataCenter::Instance()->GetDeviceInfo(deviceA)->AnalogChan = 1;
         request.assign(request.size(), 0);
@@ -335,6 +351,7 @@ TEST_F(DevControlEndToEnd, FailuresAreReportedAsFailures)
         EXPECT_TRUE(c.failed(e)) << c.name << ": answered " << e.a2 << " " << e.a3 << " " << e.data << " " << e.a5;
     }
     EXPECT_FALSE(FedCapture::Speak(*mic, ToneBlock(0))) << "no failed talk left a capture running";
+    EXPECT_EQ(mic->starts, 1) << "only the talk the device refused got as far as the capture";
 }
 
 } // namespace
