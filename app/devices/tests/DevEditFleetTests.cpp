@@ -203,7 +203,7 @@ TEST_F(DialogFleet, AddEditAndRemoveEveryLoginType)
              d.lineEditIPV6Address->setText("::1");
              d.DeviceName->setText("By ipv6");
          },
-         5, "::1", "", [](CDeviceEditDlg &d) { d.lineEditIPV6Address->setText("::1%lo"); }, "::1%lo"},
+         5, "::1", "", [](CDeviceEditDlg &d) { d.lineEditIPV6Address->setText("0:0:0:0:0:0:0:1"); }, "0:0:0:0:0:0:0:1"},
     };
     for (const auto &c : cases) {
         const int id = addThroughDialog(dlg, c.fill);
