@@ -212,9 +212,7 @@ void CDeviceEditDlg::fillFromRecord(const Halvo_DeviceInfo &record)
         // A vendor the list does not offer (the maker's variants 9 and 10):
         // no entry stands for it, and the save keeps the record's own.
         comboBoxVendor->setCurrentIndex(-1);
-        for (QWidget *w : {static_cast<QWidget *>(labelDeviceType), static_cast<QWidget *>(comboBoxDeviceType),
-                           static_cast<QWidget *>(labelChannelNum), static_cast<QWidget *>(lineEditChannelNum)})
-            w->hide();
+        setOnvifRowsVisible(false);
     }
     const QString name = FixedText::read(record.Name);
     const QString address = FixedText::read(record.Address);
@@ -235,12 +233,7 @@ void CDeviceEditDlg::fillFromRecord(const Halvo_DeviceInfo &record)
     switch (record.LoginType) {
     case 0:
     case 6:
-        setRows(true, true, false, false, false);
-        if (DeviceFormRules::isDottedIPv4(address)) {
-            selectLoginType(0);
-        } else {
-            selectLoginType(6);
-        }
+        selectLoginType(DeviceFormRules::isDottedIPv4(address) ? 0 : 6);
         break;
     case 2:
         selectLoginType(2);
@@ -304,6 +297,13 @@ void CDeviceEditDlg::setRows(bool address, bool port, bool cloudId, bool uuid, b
     lineEditUUID->setVisible(uuid);
     labelIPV6Address->setVisible(ipv6);
     lineEditIPV6Address->setVisible(ipv6);
+}
+
+void CDeviceEditDlg::setOnvifRowsVisible(bool visible)
+{
+    for (QWidget *w : {static_cast<QWidget *>(labelDeviceType), static_cast<QWidget *>(comboBoxDeviceType),
+                       static_cast<QWidget *>(labelChannelNum), static_cast<QWidget *>(lineEditChannelNum)})
+        w->setVisible(visible);
 }
 
 void CDeviceEditDlg::useAddressValidator(int loginType)
@@ -382,10 +382,7 @@ void CDeviceEditDlg::onVendorChanged(int index)
 {
     if (index < 0)
         return;
-    const bool onvif = comboBoxVendor->itemData(index).toInt() == VendorOnvif;
-    for (QWidget *w : {static_cast<QWidget *>(labelDeviceType), static_cast<QWidget *>(comboBoxDeviceType),
-                       static_cast<QWidget *>(labelChannelNum), static_cast<QWidget *>(lineEditChannelNum)})
-        w->setVisible(onvif);
+    setOnvifRowsVisible(comboBoxVendor->itemData(index).toInt() == VendorOnvif);
     if (m_deviceId < 0)
         Port->setText(QString::number(DeviceFormRules::defaultPortOfVendor(comboBoxVendor->itemData(index).toInt())));
     lineEditChannelNum->setEnabled(comboBoxVendor->isEnabled());

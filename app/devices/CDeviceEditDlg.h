@@ -45,6 +45,7 @@ private:
     void selectLoginType(int type);
     void setControlsEnabled(bool enabled);
     void setRows(bool address, bool port, bool cloudId, bool uuid, bool ipv6);
+    void setOnvifRowsVisible(bool visible);
     void useAddressValidator(int loginType);
     void buildVendorList();
     int selectedLoginType() const;
