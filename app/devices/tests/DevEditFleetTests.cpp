@@ -7,6 +7,7 @@
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CModifyDeviceIP.h"
+#include "CModifyIPWidget.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -318,5 +320,53 @@ TEST_F(DialogFleet, AddressChangeWithLoginMovesTheDevice)
     EXPECT_EQ(dlg.lineEditIPAddress->text(), "127.0.0.33");
     EXPECT_EQ(dlg.lineEditPassword->text(), "");
     EXPECT_EQ(dlg.lineEditName->text(), "tirbo");
+    facade->deviceLogout(id);
+}
+
+TEST_F(DialogFleet, AddressChangeWithoutLoginMovesTheFoundDevice)
+{
+    storeSearchEntry(34);
+    const QString key = "SN34_" + mac(34);
+    const struct
+    {
+        const char *name;
+        const char *key;
+        const char *password;
+        bool saved;
+        const char *answersAt;
+    } cases[] = {
+        {"search entry gone", "SN99_00:12:41:00:00:99", "pw", false, "127.0.0.34"},
+        {"wrong password", "", "wrong", false, "127.0.0.34"},
+        {"changed", "", "pw", true, "127.0.0.44"},
+    };
+    for (const auto &c : cases) {
+        CModifyIPWidget editor;
+        editor.setRow(2);
+        editor.setDeviceKey(*c.key ? QString(c.key) : key);
+        editor.setIP("127.0.0.44");
+        editor.setPort(Port);
+        editor.setSubMask("255.0.0.0");
+        editor.setGateway("127.0.0.1");
+        editor.lineEditUserName->setText("admin");
+        editor.lineEditPassword->setText(c.password);
+        QSignalSpy saved(&editor, &CModifyIPWidget::ipSaved);
+        FancyMessageBox::Instance()->setText(QString());
+        editor.toolButtonOK->click();
+        EXPECT_EQ(saved.size(), c.saved ? 1 : 0) << c.name << ": " << toast().toStdString();
+        EXPECT_EQ(toast() == "Success!", c.saved) << c.name << ": " << toast().toStdString();
+        Halvo_LanDeviceInfo entry{};
+        ASSERT_EQ(facade->getLanDeviceInfo(key, &entry), 1) << c.name;
+        EXPECT_STREQ(entry.IP, c.answersAt) << c.name;
+    }
+
+    // The simulated device answers at its new address.
+    CDeviceEditDlg dlg;
+    const int id = addThroughDialog(dlg, [](CDeviceEditDlg &d) {
+        d.IPorDomain->setText("127.0.0.44");
+        d.DeviceName->setText("Moved");
+    });
+    ASSERT_GT(id, 0);
+    facade->deviceLogin(id);
+    EXPECT_TRUE(waitFor([&] { return loggedIn(id); }, 15000));
     facade->deviceLogout(id);
 }

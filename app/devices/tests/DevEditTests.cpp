@@ -2,6 +2,7 @@
 // and the rules both judge the form by.
 #include "CDeviceEditDlg.h"
 #include "CModifyDeviceIP.h"
+#include "CModifyIPWidget.h"
 #include "DeviceFormRules.h"
 #include "FacadeTestSupport.h"
 #include "FancyMessageBox.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QRegularExpressionValidator>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -1008,5 +1010,104 @@ TEST_F(DeviceIpDialog, ChangeAnswers)
         EXPECT_EQ(!dlg.isVisible(), c.closed) << c.result;
         EXPECT_TRUE(dlg.toolButtonModify->isEnabled()) << c.result;
         EXPECT_EQ(logs().size(), 1) << "the attempt is logged whatever its result: " << c.result;
+    }
+}
+
+// ----- the address change without login -----
+
+namespace {
+
+class AddressEditor : public FacadeFixture
+{
+protected:
+    void SetUp() override
+    {
+        FacadeFixture::SetUp();
+        script().handlers.ModifyIPWithoutLogin = [this](const char *, const char *, int, const char *, const char *,
+                                                        const char *, const char *) { return result; };
+        clearToast();
+    }
+
+    static void fill(CModifyIPWidget &w)
+    {
+        w.setRow(4);
+        w.setDeviceKey("SN1_00:11:22:33:44:01");
+        w.setIP("127.0.0.43");
+        w.setPort(34567);
+        w.setSubMask("255.0.0.0");
+        w.setGateway("127.0.0.1");
+    }
+
+    int result = 1;
+};
+
+} // namespace
+
+TEST_F(AddressEditor, SavedChangeIsReported)
+{
+    const struct
+    {
+        const char *name;
+        const char *port;
+        int sentPort;
+    } cases[] = {{"port", "8000", 8000}, {"port that is no number", "x", 0}, {"empty port", "", 0}};
+    for (const auto &c : cases) {
+        CModifyIPWidget w;
+        EXPECT_EQ(w.objectName(), "ItemDelegateWidget");
+        EXPECT_EQ(w.lineEditUserName->text(), "tirbo") << c.name;
+        EXPECT_EQ(w.lineEditPassword->text(), "") << c.name;
+        fill(w);
+        w.lineEditPort->setText(c.port);
+        w.lineEditPassword->setText("pw");
+        QSignalSpy saved(&w, &CModifyIPWidget::ipSaved);
+        const qsizetype before = script().callsTo("ModifyIPWithoutLogin").size();
+        w.toolButtonOK->click();
+        const auto calls = script().callsTo("ModifyIPWithoutLogin").mid(before);
+        ASSERT_EQ(calls.size(), 1) << c.name;
+        EXPECT_EQ(calls[0].args, args({text("SN1_00:11:22:33:44:01"), text("127.0.0.43"), num(c.sentPort),
+                                       text("255.0.0.0"), text("127.0.0.1"), text("tirbo"), text("pw")}))
+            << c.name;
+        EXPECT_EQ(toast(), "Success!") << c.name;
+        ASSERT_EQ(saved.size(), 1) << c.name;
+        EXPECT_EQ(saved[0], (QVariantList{4, "127.0.0.43", c.sentPort, "255.0.0.0", "127.0.0.1"})) << c.name;
+    }
+}
+
+TEST_F(AddressEditor, RefusalKeepsTheEditorWithoutASignal)
+{
+    for (int code : {0, -1, -7, HALVO_CLIENT_ERROR_DEVICE_NOTEXIST}) {
+        result = code;
+        CModifyIPWidget w;
+        fill(w);
+        w.lineEditPassword->setText("typed");
+        QSignalSpy saved(&w, &CModifyIPWidget::ipSaved);
+        clearToast();
+        w.onSave();
+        EXPECT_EQ(toast(), ResultText::general(code)) << code;
+        EXPECT_TRUE(saved.isEmpty()) << code;
+        EXPECT_EQ(w.ip(), "127.0.0.43") << code;
+        EXPECT_EQ(w.lineEditPassword->text(), "typed") << code;
+    }
+    EXPECT_EQ(ResultText::general(0), "Unknow Error");
+}
+
+TEST_F(AddressEditor, AddressFieldsTakeOnlyNumbersUpTo255)
+{
+    const struct
+    {
+        const char *typed;
+        const char *text;
+    } cases[] = {
+        {"192.168.1.20", "192.168.1.20"}, {"300", "30..."}, {"256", "25..."},
+        {"255.255.0.0", "255.255.0.0"},   {"1a2", "12..."},
+    };
+    for (const auto &c : cases) {
+        CModifyIPWidget w;
+        for (QLineEdit *field : {w.lineEditIP, w.lineEditSubMask, w.lineEditGateway}) {
+            field->clear();
+            field->setCursorPosition(0);
+            QTest::keyClicks(field, c.typed);
+            EXPECT_EQ(field->text(), c.text) << c.typed << " in " << field->objectName().toStdString();
+        }
     }
 }
