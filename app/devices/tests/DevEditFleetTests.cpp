@@ -86,8 +86,6 @@ protected:
             ASSERT_GT(facade->getGroupList(groups, &count), 0);
         }
         group = groups[0].ID;
-        QObject::connect(facade, &CGlobalLogic::updateModifyDeviceIPResult, facade,
-                         [this](long, int result) { changeResults << result; });
         QObject::connect(facade, &CGlobalLogic::deviceAdded, facade, [this](Halvo_DeviceInfo d) { added << d.ID; });
         FancyMessageBox::Instance()->setText(QString());
     }
@@ -133,34 +131,20 @@ protected:
         return facade->getDeviceInfo(id, &d) == 1 && d.LoginHandle > 0;
     }
 
-    // What a network search leaves behind for a device of the fleet: its
-    // entry under its key. A finished address change stores the entry it
-    // sent, so an unchanged address through a device of the list seeds it.
-    void storeSearchEntry(int n)
+    // The network search over the fleet, which keeps every device it finds
+    // under its key.
+    void search()
     {
-        const int helper = facade->addDevice(group, 0, QStringLiteral("127.0.0.%1").arg(n), Port, QString(), "admin",
-                                             "pw", "helper", 0, 1, 2, 0);
-        ASSERT_GT(helper, 0);
-        Halvo_AddressChange seed{};
-        FixedText::write(seed.Lan.IP, QStringLiteral("127.0.0.%1").arg(n));
-        FixedText::write(seed.Lan.Mask, "255.0.0.0");
-        FixedText::write(seed.Lan.Gateway, "127.0.0.1");
-        FixedText::write(seed.Lan.SerialNo, QStringLiteral("SN%1").arg(n));
-        FixedText::write(seed.Lan.MAC, mac(n));
-        seed.Lan.TcpPort = Port;
-        FixedText::write(seed.UserName, "admin");
-        FixedText::write(seed.Password, "pw");
-        changeResults.clear();
-        ASSERT_GT(facade->modifyDeviceIP(helper, &seed), 0);
-        ASSERT_TRUE(waitFor([&] { return !changeResults.isEmpty(); }, 10000));
-        ASSERT_GT(changeResults.first(), 0);
-        ASSERT_GE(facade->removeDevice(helper), 0);
-        changeResults.clear();
+        QList<QByteArray> found;
+        QObject receiver;
+        QObject::connect(facade, &CGlobalLogic::searchedOneDevice, &receiver,
+                         [&found](Halvo_LanDeviceInfo e, int) { found << FixedText::bytes(e.SerialNo); });
+        facade->searchDevice(500, true, 0);
+        ASSERT_TRUE(found.contains("SN32") && found.contains("SN33") && found.contains("SN34")) << found.size();
     }
 
     CGlobalLogic *facade = nullptr;
     int group = 0;
-    QList<int> changeResults;
     QList<int> added;
 };
 
@@ -287,8 +271,7 @@ TEST_F(DialogFleet, AddressOfAnotherDeviceIsRefused)
 
 TEST_F(DialogFleet, AddressChangeWithLoginMovesTheDevice)
 {
-    storeSearchEntry(32);
-    storeSearchEntry(33);
+    search();
     CDeviceEditDlg edit;
     // Added where the search found it, the device takes its serial and MAC.
     const int id = addThroughDialog(edit, [](CDeviceEditDlg &d) {
@@ -325,7 +308,7 @@ TEST_F(DialogFleet, AddressChangeWithLoginMovesTheDevice)
 
 TEST_F(DialogFleet, AddressChangeWithoutLoginMovesTheFoundDevice)
 {
-    storeSearchEntry(34);
+    search();
     const QString key = "SN34_" + mac(34);
     const struct
     {
