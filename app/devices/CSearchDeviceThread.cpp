@@ -1,14 +1,21 @@
 #include "CSearchDeviceThread.h"
 
 #include "CFuncWidgetManager.h"
+#include "CGlobalLogic.h"
 #include "CModelManager.h"
 
 #include <QPointer>
 
 namespace {
+// The facade's search; it exists before any page can start a search.
+void facadeSearch(int timeoutMs, bool showAdded, int ipv6)
+{
+    CGlobalLogic::Instance()->searchDevice(timeoutMs, showAdded, ipv6);
+}
+
 CSearchDeviceThread::SearchFunction &searchFunction()
 {
-    static CSearchDeviceThread::SearchFunction search;
+    static CSearchDeviceThread::SearchFunction search = facadeSearch;
     return search;
 }
 QPointer<CSearchDeviceThread> &programThread()
@@ -20,7 +27,7 @@ QPointer<CSearchDeviceThread> &programThread()
 
 void CSearchDeviceThread::setSearchFunction(SearchFunction search)
 {
-    searchFunction() = std::move(search);
+    searchFunction() = search ? std::move(search) : SearchFunction(facadeSearch);
 }
 
 CSearchDeviceThread::CSearchDeviceThread(QObject *parent) : QThread(parent)

@@ -14,7 +14,7 @@ class CSearchDeviceThread : public QThread
     Q_OBJECT
 public:
     // The blocking search (time-out in ms, show-added flag, IPv6 flag); the
-    // facade's search by default. Tests replace it.
+    // facade's search by default and after a null one. Tests replace it.
     using SearchFunction = std::function<void(int timeoutMs, bool showAdded, int ipv6)>;
     static void setSearchFunction(SearchFunction search);
 

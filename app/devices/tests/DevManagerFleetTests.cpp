@@ -1,14 +1,18 @@
 // The device manager page on the real library over the simulated fleet: the
 // backup is a well-formed device list whose passwords openssl deciphers with
 // the installation's key, and importing it brings the devices back.
+#include "CChoiceGroupdlg.h"
 #include "CDeviceManagerWidget.h"
+#include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
+#include "CSearchDeviceThread.h"
 #include "CipherKeys.h"
 #include "FixedText.h"
 #include "ShellTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -48,6 +52,7 @@ public:
     void TearDown() override
     {
         page.reset();
+        CFuncWidgetManager::UnInstance();
         QFile::remove(file);
         CDeviceManagerWidget::resetHooks();
         CModelManager::UnInstance();
@@ -158,4 +163,62 @@ TEST_F(DevManagerFleet, BackupAndImportRoundTrip)
                 EXPECT_EQ(d.Vendor, f.vendor) << f.name;
             }
     }
+}
+
+TEST_F(DevManagerFleet, SearchFindsTheFleetAndAddsTheCheckedDevicesIntoTheChosenGroup)
+{
+    const int group = facade->addGroup("Found");
+    ASSERT_GT(group, 0);
+    page = std::make_unique<CDeviceManagerWidget>();
+    CDeviceManagerWidget::Hooks hooks;
+    hooks.toast = [this](const QString &text) { shown << text; };
+    hooks.runDialog = [group](QDialog &dialog) {
+        auto *choice = qobject_cast<CChoiceGroupdlg *>(&dialog);
+        if (!choice)
+            return 0;
+        emit choice->choiceGroupInfo(group);
+        return 1;
+    };
+    CDeviceManagerWidget::setHooks(hooks);
+
+    // A short search: the simulated devices answer at once.
+    CSearchDeviceThread *thread = CSearchDeviceThread::getSearchDeviceThread();
+    bool ended = false;
+    QObject probe;
+    QObject::connect(thread, &CSearchDeviceThread::searchEnded, &probe, [&] { ended = true; });
+    CSearchDeviceThread::startSearchDevice(1000, 0);
+    QDeadlineTimer deadline(10000);
+    while (!(ended && !thread->isRunning()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ended);
+
+    QStandardItemModel *found = CModelManager::Instance()->getModel(5);
+    QStringList addresses;
+    for (int r = 0; r < found->rowCount(); ++r)
+        addresses << found->item(r)->data(DeviceRole::role(10)).toString();
+    for (const char *fleetAddress : {"127.0.0.11", "127.0.0.12", "127.0.0.16"})
+        EXPECT_TRUE(addresses.contains(fleetAddress)) << fleetAddress << " in " << addresses.join(' ').toStdString();
+    EXPECT_EQ(page->labelOnlineDevicesNum->text(), QString::number(found->rowCount()));
+
+    const QStringList wanted = {"127.0.0.12", "127.0.0.16"};
+    for (int r = 0; r < found->rowCount(); ++r)
+        if (wanted.contains(found->item(r)->data(DeviceRole::role(10)).toString()))
+            found->item(r)->setCheckState(Qt::Checked);
+    const int before = found->rowCount();
+    page->onAddSearchedDevice();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(found->rowCount(), before - 2) << "added rows leave the search list";
+
+    QStandardItemModel *list = CModelManager::Instance()->getModel(6);
+    QStringList added;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        Halvo_DeviceInfo d{};
+        ASSERT_GT(facade->getDeviceInfo(list->item(r)->data(DeviceRole::Id).toInt(), &d), 0);
+        EXPECT_EQ(d.GroupID, group);
+        EXPECT_NE(d.MAC[0], '\0') << "serial and MAC come from the search";
+        added << FixedText::read(d.Address);
+    }
+    added.sort();
+    EXPECT_EQ(added, wanted);
 }

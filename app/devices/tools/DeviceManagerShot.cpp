@@ -1,5 +1,6 @@
-// Screenshot of the device manager page with the simulated default fleet in
-// the device list, on the real library, under a real X server:
+// Screenshot of the device manager page on the real library under a real X
+// server: the first devices of the simulated default fleet in the device
+// list, the others found by the network search above it:
 //   xvfb-run -s "-screen 0 1400x900x24" torvin_devmanager_shot out.png
 #include "CDeviceManagerWidget.h"
 #include "CGlobalData.h"
@@ -59,16 +60,20 @@ int main(int argc, char **argv)
     }
     facade->loadLocalDevices();
     const int group = facade->addGroup(QStringLiteral("Fleet"));
-    for (const FleetDevice &d : kFleet)
+    constexpr int Listed = 7;
+    for (const FleetDevice &d : kFleet) {
+        if (&d - kFleet >= Listed)
+            break;
         facade->addDevice(group > 0 ? group : 0, 0, QLatin1String(d.address), d.port, QString(),
                           QStringLiteral("admin"), QString(), QString::fromUtf8(d.name), d.vendor, 1, 2, 1);
+    }
     models->startStatusThread();
 
     CDeviceManagerWidget page;
     page.resize(1360, 800);
     page.show();
     page.onSearchDevice();
-    waitFor([] { return CModelManager::onlineDevicesNum >= int(std::size(kFleet)) - 1; }, 15000);
+    waitFor([] { return CModelManager::onlineDevicesNum >= Listed; }, 15000);
     waitFor([] { return false; }, 1500); // status answers and the search settle
     const bool saved = page.grab().save(out);
     models->stopStatusThread();
