@@ -15,6 +15,7 @@
 #include "ClientServices.h"
 #include "FancyMessageBox.h"
 #include "IniFile.h"
+#include "ProgramPages.h"
 #include "SettingsKeys.h"
 
 #include "AppPaths.h"
@@ -32,20 +33,6 @@
 #include <memory>
 
 namespace {
-
-// The live pages of the main window as the shared state reopens them. Only
-// registered functions open; a page without its live view takes no count.
-class MainWindowPages : public ILivePageHost
-{
-public:
-    explicit MainWindowPages(CTorvinMainWidget &window) : m_window(window) {}
-    void selectFunction(int pageId) override { m_window.onSelectedFuction(pageId); }
-    bool setPageWindowCount(int, int) override { return false; }
-    bool triggerTour(int) override { return false; }
-
-private:
-    CTorvinMainWidget &m_window;
-};
 
 // The logged-in user's folder: application data + "/data/users/" + name.
 QString userFolderOf(const Halvo_UserInfo &user)
@@ -184,7 +171,7 @@ int CStartupSequence::run(QApplication &app)
         std::memset(&m_user, 0, sizeof m_user);
         if (services.getLoginedUser)
             services.getLoginedUser(&m_user);
-        MainWindowPages pages(*window);
+        ProgramLivePages pages(*window);
         if (userFlag(m_user, SettingsKeys::MonitorResumePreview)) {
             CGlobalData::Instance()->setResumePreview(true);
             CGlobalData::loadPreview(userFolderOf(m_user), pages);

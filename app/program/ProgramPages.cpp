@@ -4,12 +4,18 @@
 #include "CFuncWidgetManager.h"
 #include "CMyCloudWidget.h"
 #include "CRealPlayWidget.h"
+#include "CTorvinMainWidget.h"
+
+#include <QStackedLayout>
 
 namespace {
 
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
 constexpr int CloudPage = 16;
+constexpr int WindowsPerPage = 64;
+// The tool-panel function that starts or stops a tour.
+constexpr int TourFunction = 2;
 
 } // namespace
 
@@ -21,4 +27,42 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
+}
+
+void ProgramLivePages::selectFunction(int pageId)
+{
+    m_window.onSelectedFuction(pageId);
+}
+
+CRealPlayWidget *ProgramLivePages::livePage(int pageId) const
+{
+    if (pageId < FirstLivePage || pageId > LastLivePage)
+        return nullptr;
+    // Only a page the window holds: one refused for want of the right was
+    // never made, and asking the factory would make it.
+    const QStackedLayout *stack = m_window.pageStack();
+    for (int i = 0; i < stack->count(); ++i) {
+        auto *page = qobject_cast<CRealPlayWidget *>(stack->widget(i));
+        if (page && page->firstWnd() == (pageId - FirstLivePage) * WindowsPerPage)
+            return page;
+    }
+    return nullptr;
+}
+
+bool ProgramLivePages::setPageWindowCount(int pageId, int count)
+{
+    CRealPlayWidget *page = livePage(pageId);
+    if (!page)
+        return false;
+    page->setWindowMode(count);
+    return true;
+}
+
+bool ProgramLivePages::triggerTour(int pageId)
+{
+    CRealPlayWidget *page = livePage(pageId);
+    if (!page)
+        return false;
+    page->onTriggerFunction(TourFunction);
+    return true;
 }

@@ -1,13 +1,18 @@
-// The pages the program registers, opened through its main window.
+// The pages the program registers, opened through its main window, and the
+// start-up's reopening of live-view pages, over the real facade and a
+// scripted library.
 #include "ProgramPages.h"
 #include "CFuncWidgetManager.h"
 #include "CMainTabBar.h"
+#include "CModelManager.h"
 #include "CRealPlayWidget.h"
 #include "CTorvinMainWidget.h"
 #include "ClientServices.h"
+#include "FacadeTestSupport.h"
 #include "LiveCalls.h"
 
 #include <QPointer>
+#include <QStackedLayout>
 
 #include <gtest/gtest.h>
 
@@ -15,13 +20,12 @@
 
 namespace {
 
-// The program's pages over a scripted client (rights as the test says) and
-// a live view that calls no library.
-class ProgramPagesTest : public ::testing::Test
+class ProgramPagesTest : public facadetest::FacadeFixture
 {
 protected:
     void SetUp() override
     {
+        FacadeFixture::SetUp();
         ClientServices services;
         services.getUserPower = [this](int right) { return !refusedRights.contains(right); };
         services.getLoginedUser = [](Halvo_UserInfo *user) {
@@ -34,17 +38,25 @@ protected:
     }
     void TearDown() override
     {
-        for (int id = 2; id <= 5; ++id)
+        for (int id : {2, 3, 4, 5, 6, 16})
             CFuncWidgetManager::unregisterPage(id);
         CFuncWidgetManager::UnInstance();
         for (const auto &page : made)
             delete page.data();
+        CModelManager::UnInstance();
         resetLiveCalls();
         ClientServices::setCurrent(ClientServices());
+        FacadeFixture::TearDown();
+    }
+    // The pages a window holds, kept for deletion once the window is gone:
+    // the factory keeps its pages for the program's life.
+    void keepPages(const CTorvinMainWidget &window)
+    {
+        for (int i = 0; i < window.pageStack()->count(); ++i)
+            if (qobject_cast<CRealPlayWidget *>(window.pageStack()->widget(i)))
+                made.append(window.pageStack()->widget(i));
     }
     QList<int> refusedRights;
-    // The factory keeps its pages for the program's life; a test hands them
-    // here so they go once the factory has.
     QList<QPointer<QWidget>> made;
 };
 
@@ -59,12 +71,12 @@ TEST_F(ProgramPagesTest, LiveFunctionsOpenTheirOwnLivePage)
     } cases[] = {{2, 0}, {3, 64}, {4, 128}, {5, 192}};
     CTorvinMainWidget window(nullptr, {}, 0);
     for (const Case &c : cases) {
-        EXPECT_TRUE(CFuncWidgetManager::hasPage(c.id)) << c.id;
+        EXPECT_TRUE(window.hasFunction(c.id)) << c.id;
         window.onSelectedFuction(c.id);
+        keepPages(window);
         EXPECT_EQ(window.tabBar()->currentId(), c.id) << c.id;
         auto *page = qobject_cast<CRealPlayWidget *>(window.currentPage());
         ASSERT_NE(page, nullptr) << c.id;
-        made.append(page);
         EXPECT_EQ(page->firstWnd(), c.firstWnd) << c.id;
         EXPECT_EQ(page->currentWnd(), c.firstWnd) << c.id;
         EXPECT_NE(page->parentWidget(), nullptr) << "laid into the window's stack, " << c.id;
@@ -93,6 +105,55 @@ TEST_F(ProgramPagesTest, LiveFunctionsNeedTheMonitorRight)
     refusedRights = {1};
     EXPECT_TRUE(CFuncWidgetManager::Instance()->hasFuncPower(2));
     window.onSelectedFuction(2);
-    made.append(window.currentPage());
+    keepPages(window);
     EXPECT_NE(qobject_cast<CRealPlayWidget *>(window.currentPage()), nullptr);
+}
+
+TEST_F(ProgramPagesTest, ReopenedLivePagesTakeTheirWindowCount)
+{
+    CTorvinMainWidget window(nullptr, {}, 0);
+    ProgramLivePages pages(window);
+    pages.selectFunction(3);
+    keepPages(window);
+    struct Case
+    {
+        const char *name;
+        int id;
+        bool applies;
+    } cases[] = {
+        {"the opened page", 3, true},
+        {"a live page not opened", 4, false},
+        {"not a live page", 6, false},
+        {"below the live pages", 1, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(pages.setPageWindowCount(c.id, 9), c.applies) << c.name;
+        EXPECT_EQ(pages.livePage(c.id) != nullptr, c.applies) << c.name;
+    }
+    ASSERT_NE(pages.livePage(3), nullptr);
+    EXPECT_EQ(pages.livePage(3)->getWindowMode(), 9);
+    EXPECT_EQ(pages.livePage(3)->firstWnd(), 64);
+    EXPECT_EQ(CFuncWidgetManager::Instance()->isLivePageOpen(2), false) << "page 4 was not made on the way";
+
+    refusedRights = {0};
+    ProgramLivePages refused(window);
+    refused.selectFunction(2);
+    EXPECT_FALSE(refused.setPageWindowCount(2, 16)) << "the refused page is not made";
+    EXPECT_FALSE(refused.triggerTour(2));
+    EXPECT_TRUE(script().callsTo("StartTour").isEmpty());
+}
+
+TEST_F(ProgramPagesTest, TourStartsOnTheFirstLivePage)
+{
+    script().setResult("GetTourProjectsCount", 1);
+    script().setResult("StartTour", 1);
+    CTorvinMainWidget window(nullptr, {}, 0);
+    ProgramLivePages pages(window);
+    EXPECT_FALSE(pages.triggerTour(2)) << "not opened yet";
+    pages.selectFunction(2);
+    keepPages(window);
+    EXPECT_TRUE(pages.triggerTour(2));
+    const auto starts = script().callsTo("StartTour");
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().args.value(0).toInt(), 0) << "the page's first window";
 }
