@@ -5,6 +5,7 @@
 #include "CGlobalLogic.h"
 #include "CItemCBGroupDelegate.h"
 #include "CItemDeviceNameDelegate.h"
+#include "CItemModifyIPDelegate.h"
 #include "CItemOperationWidget.h"
 #include "CMainIni.h"
 #include "CModelManager.h"
@@ -124,6 +125,9 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget *parent) : CDropWidget(parent
     m_groupDelegate = new CItemCBGroupDelegate(this);
     ExistingDevices->setItemDelegateForColumn(1, m_nameDelegate);
     searchedDevices->setItemDelegateForColumn(searchGroupColumn(), m_groupDelegate);
+    m_ipDelegate = new CItemModifyIPDelegate(this);
+    searchedDevices->setItemDelegateForColumn(3, m_ipDelegate);
+    connect(m_ipDelegate, &CItemModifyIPDelegate::ipSaved, this, &CDeviceManagerWidget::onIPSaved);
     connect(m_nameDelegate, &QAbstractItemDelegate::closeEditor, this, &CDeviceManagerWidget::onCloseEditDeviceName);
 
     // Set before the box is connected: building the page tells the library

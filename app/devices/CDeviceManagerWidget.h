@@ -16,6 +16,7 @@ class CChoiceGroupdlg;
 class CDeviceEditDlg;
 class CItemCBGroupDelegate;
 class CItemDeviceNameDelegate;
+class CItemModifyIPDelegate;
 class CItemOperationWidget;
 class CModifyDeviceIP;
 class CShowDimenCode;
@@ -76,6 +77,7 @@ public:
     CChoiceGroupdlg *choiceGroupDialog() const { return m_choiceGroupDialog; }
     CItemDeviceNameDelegate *nameDelegate() const { return m_nameDelegate; }
     CItemCBGroupDelegate *groupDelegate() const { return m_groupDelegate; }
+    CItemModifyIPDelegate *ipDelegate() const { return m_ipDelegate; }
     // The search list's group column: 5 when a vendor besides the maker's
     // own is supported, else 4.
     static int searchGroupColumn();
@@ -151,6 +153,7 @@ private:
     QCheckBox *m_deviceSelectAll = nullptr;
     CItemDeviceNameDelegate *m_nameDelegate = nullptr;
     CItemCBGroupDelegate *m_groupDelegate = nullptr;
+    CItemModifyIPDelegate *m_ipDelegate = nullptr;
     CChoiceGroupdlg *m_choiceGroupDialog = nullptr;
     CDeviceEditDlg *m_editDialog = nullptr;
     CShowDimenCode *m_dimenCodeDialog = nullptr;

@@ -9,10 +9,12 @@
 #include "CFuncWidgetManager.h"
 #include "CItemCBGroupDelegate.h"
 #include "CItemDeviceNameDelegate.h"
+#include "CItemModifyIPDelegate.h"
 #include "CMainIni.h"
 #include "CMessageBox.h"
 #include "CModelManager.h"
 #include "CModifyDeviceIP.h"
+#include "CModifyIPWidget.h"
 #include "CSearchDeviceThread.h"
 #include "CShowDimenCode.h"
 #include "DeviceInputCheck.h"
@@ -885,4 +887,43 @@ TEST_F(DevManagerPage, SearchRunsOffTheGuiThreadOnceAtATimeWithTheSearchTime)
     CSearchDeviceThread::getSearchDeviceThread()->wait(5000);
     EXPECT_EQ(search.calls.last(), (QList<int>{6000, 0, 1})) << "the IPv6 button passes 1";
     CSearchDeviceThread::setSearchFunction(nullptr);
+}
+
+TEST_F(DevManagerPage, AddressEditorOpensOverTheCellWithTheFoundValuesAndReportsToThePage)
+{
+    makePage();
+    Halvo_LanDeviceInfo info{};
+    FixedText::write(info.IP, "127.0.0.81");
+    FixedText::write(info.SerialNo, "SN81");
+    FixedText::write(info.MAC, "00:12:34:56:78:81");
+    FixedText::write(info.Mask, "255.255.255.0");
+    FixedText::write(info.Gateway, "127.0.0.1");
+    info.TcpPort = 34567;
+    CModelManager::Instance()->onDeviceSearched(info, 0);
+    ASSERT_EQ(found()->rowCount(), 1);
+
+    CItemModifyIPDelegate *delegate = page->ipDelegate();
+    ASSERT_EQ(page->searchedDevices->itemDelegateForColumn(3), delegate);
+    QStyleOptionViewItem option;
+    option.rect = QRect(300, 40, 100, 22);
+    const QModelIndex cell = found()->index(0, 3);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(page->searchedDevices->viewport(), option, cell));
+    auto *widget = qobject_cast<CModifyIPWidget *>(editor.get());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget(), page.get()) << "the editor belongs to the page, not the table";
+    delegate->setEditorData(widget, cell);
+    EXPECT_EQ(widget->row(), 0);
+    EXPECT_EQ(widget->deviceKey(), "SN81_00:12:34:56:78:81");
+    EXPECT_EQ(widget->ip(), "127.0.0.81");
+    EXPECT_EQ(widget->port(), 34567);
+    EXPECT_EQ(widget->subMask(), "255.255.255.0");
+    EXPECT_EQ(widget->gateway(), "127.0.0.1");
+    delegate->updateEditorGeometry(widget, option, cell);
+    EXPECT_EQ(widget->geometry(), QRect(265, 40, 170, 154)) << "centred on the cell: 35 pixels left of it";
+
+    delegate->setModelData(widget, found(), cell);
+    EXPECT_EQ(found()->item(0, 3)->text(), "127.0.0.81:34567") << "the model changes only through ipSaved";
+    emit widget->ipSaved(0, "127.0.0.82", 34568, "255.0.0.0", "127.0.0.2");
+    EXPECT_EQ(found()->item(0, 3)->text(), "127.0.0.82:34568");
+    EXPECT_EQ(found()->item(0, 1)->text(), "127.0.0.82");
 }
