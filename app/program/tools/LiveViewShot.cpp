@@ -8,6 +8,7 @@
 #include "CCrashHandler.h"
 #include "CDeviceTreeWidget.h"
 #include "CLoginDlg.h"
+#include "CMainIni.h"
 #include "CRealPlayWidget.h"
 #include "CStartupSequence.h"
 #include "CTorvinMainWidget.h"
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     installCrashHandler(&onAppCrashed);
     bindProgramServices();
+    // The device is stored by the tool: the first-run wizard that offers to
+    // add devices would only cover the page.
+    CMainIni::setShowWizard(false);
     int result = 1;
     int device = 0;
     CStartupSequence::Seams seams;
