@@ -59,6 +59,19 @@ protected:
             return 1;
         };
         script().handlers.GetUserPower = [this](int right) { return rights >> right & 1; };
+        // The device tree's models read the same scripted devices.
+        DeviceModelServices models = DeviceModelServices::standard();
+        models.getDeviceInfo = [this](long id, Halvo_DeviceInfo *out) {
+            return script().handlers.GetDeviceInfo(int(id), out);
+        };
+        models.getGroupInfo = [this](long id, Halvo_DeviceGroupInfo *out) {
+            if (!groups.contains(int(id)))
+                return -6;
+            *out = Halvo_DeviceGroupInfo{};
+            out->ID = int(id);
+            return 1;
+        };
+        CModelManager::setServices(models);
         setLiveCalls(table());
         CMessageBox::setExecHook([this](CMessageBox &box) {
             questions.push_back(box.textLabel()->text().toStdString());
@@ -72,6 +85,7 @@ protected:
         resetLiveCalls();
         LiveViewServices::setLoginedUserName(nullptr);
         CModelManager::UnInstance();
+        CModelManager::setServices(DeviceModelServices::standard());
         FacadeFixture::TearDown();
     }
 

@@ -3,8 +3,11 @@
 #include "CAddViewProjectDlg.h"
 #include "CDisplayWidget.h"
 #include "CGlobalData.h"
+#include "CMonitorWidget.h"
+#include "CVideoWnd.h"
 #include "LivePageFixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -402,4 +405,49 @@ TEST_F(RealPlayActionsTest, FullScreenRequestsReachTheDisplay)
     EXPECT_TRUE(maximize.at(0).at(0).toBool());
     EXPECT_FALSE(maximize.at(1).at(0).toBool());
     page.display()->onShowFullScreen(false);
+}
+
+TEST_F(RealPlayActionsTest, FishEyeListFollowsTheDeviceItem)
+{
+    addDevice(71, 1, "Fish", 1);
+    CRealPlayWidget page(nullptr, 1);
+    CModelManager *models = CModelManager::Instance();
+    Halvo_DeviceGroupInfo group{};
+    group.ID = 1;
+    models->onGroupAdded(group);
+    models->onDeviceAdded(devices[71]);
+    models->onUpdateFishEyeEnable(71, true, 2, 1);
+    const auto list = [&page](int position) {
+        CVideoWnd *grid = page.display()->grid();
+        auto *window = dynamic_cast<CMonitorWidget *>(grid->FindWnd(grid->GetWnd(position)));
+        return window ? window->fishModeList() : nullptr;
+    };
+    ASSERT_NE(list(1), nullptr);
+    ASSERT_NE(models->findItem(0, 71), nullptr);
+    EXPECT_EQ(models->findItem(0, 71)->data(DeviceRole::FishEyeMode).toInt(), 2);
+    page.show();
+
+    struct Case
+    {
+        const char *name;
+        int window;
+        long device;
+        int channel;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"fisheye device", 65, 71, 0, true},
+        {"window closed", 65, 0, -1, false},
+        {"device unknown to the tree", 65, 72, 0, false},
+    };
+    for (const Case &c : cases) {
+        emit facade()->showFishEyeEnable(c.window, c.device, c.channel);
+        EXPECT_EQ(!list(1)->isHidden(), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(list(1)->currentIndex(), 2) << c.name;
+        }
+    }
+    emit facade()->showFishEyeEnable(65, 71, 0);
+    emit facade()->showFishEyeEnable(1, 0, -1);
+    EXPECT_FALSE(list(1)->isHidden()) << "a report for page 2's window 1";
 }
