@@ -2,6 +2,7 @@
 
 #include "CDeviceTreeWidget.h"
 #include "CDisplayWidget.h"
+#include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
 #include "CSkinManager.h"
@@ -244,7 +245,7 @@ void CRealPlayWidget::onRealPlay(long device, int channel, int stream, int sourc
     if (memoryShort(MemoryLimitMb))
         return;
     const int s = chooseStream(stream, source);
-    facade()->stopPreview(int(device), channel);
+    stopChannelEverywhere(device, channel);
     facade()->startPreview(int(device), channel, m_current, s);
     m_display->setOverlayRect(m_current, 0, 0, 0, 0);
     m_opened[{device, channel}] = m_current;
@@ -257,6 +258,18 @@ void CRealPlayWidget::onRealPlay(long device, int channel, int stream, int sourc
     // The next channel goes to the next window at once, not when this one's
     // motion area comes back: two quick opens land in two windows.
     m_display->activeNext(false);
+}
+
+void CRealPlayWidget::stopChannelEverywhere(long device, int channel)
+{
+    // Each window by its number first: the library drops its close of a
+    // channel that is opened again before the close is done, which would
+    // leave the channel playing in the old window as well.
+    CGlobalLogic *f = facade();
+    for (const PreviewWindowInfo &w : CGlobalData::Instance()->getPlayingWindows())
+        if (w.deviceId == uint32_t(device) && w.channel == channel)
+            f->stopPreviewByWnd(w.windowIndex);
+    f->stopPreview(int(device), channel);
 }
 
 void CRealPlayWidget::onStopRealPlay(long device, int channel)

@@ -123,6 +123,8 @@ private:
     // Takes back a buffer this page handed out; false for any other pointer.
     bool releaseConfigBuffer(const char *data);
     void requestVolume(long device, int channel);
+    // Stops the channel in every window of every page that plays it.
+    static void stopChannelEverywhere(long device, int channel);
     // Ends the tour's link to the page whose layout it drives.
     static void dropTourTarget();
 

@@ -137,7 +137,7 @@ void CRealPlayWidget::onPlayView(int index)
         const ProjectWindow &slot = view.Windows[i];
         if (!slot.Valid)
             continue;
-        f->stopPreview(slot.DeviceID, slot.Channel);
+        stopChannelEverywhere(slot.DeviceID, slot.Channel);
         f->startPreview(slot.DeviceID, slot.Channel, m_first + i, slot.Stream);
     }
 }

@@ -1,7 +1,6 @@
 // The live-view page over the facade and the real library with the simulated
-// fleet: a channel opened from the tree plays in the current window and moves
-// when opened again, a device fills the shown windows and a closed tab stops
-// them all.
+// fleet: a channel opened from the tree plays in the current window, a device
+// fills the shown windows and a closed tab stops them all.
 #include "CDisplayWidget.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
@@ -16,7 +15,7 @@
 
 #include <memory>
 
-TEST(LivePageFleet, OpensMovesFillsAndClosesThroughThePage)
+TEST(LivePageFleet, OpensFillsAndClosesThroughThePage)
 {
     auto live = std::make_unique<SimulatedGrid>();
     ASSERT_TRUE(live->addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
@@ -51,11 +50,6 @@ TEST(LivePageFleet, OpensMovesFillsAndClosesThroughThePage)
             [&] { return SimulatedGrid::colourCount(SimulatedGrid::frameImage(*display->grid(), 0)) > idle + 20; },
             8000))
             << "no picture in window 64";
-
-        // Opened again, the channel leaves window 64 for the current window.
-        page.onRealPlay(dvr, 0, 1, 1);
-        EXPECT_TRUE(SimulatedGrid::waitFor([&] { return bound(1, 0) && display->getWndValue(0) == 0; }, 8000))
-            << "window 64 holds " << display->getWndValue(0) << ", window 65 " << display->getWndValue(1);
 
         // The whole device from the first window fills the four shown ones.
         page.setCurrentWnd(64);

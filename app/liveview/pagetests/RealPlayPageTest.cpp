@@ -3,6 +3,7 @@
 // area, volume and the automatic opening of logged-in devices.
 #include "CDeviceTreeWidget.h"
 #include "CDisplayWidget.h"
+#include "CGlobalData.h"
 #include "CMainIni.h"
 #include "CVToolBtnPanel.h"
 #include "DisplayDraw.h"
@@ -354,4 +355,19 @@ TEST(MotionOverlay, SetCellsGiveTheRectangle)
     };
     for (const Case &c : cases)
         EXPECT_EQ(CRealPlayWidget::motionOverlay(c.rows, c.columns, c.masks), c.expected) << c.name;
+}
+
+TEST_F(RealPlayPageTest, AChannelOpenedAgainStopsInTheWindowOfAnyPageThatPlaysIt)
+{
+    CRealPlayWidget page2(nullptr, 0), page3(nullptr, 1);
+    page3.setCurrentWnd(70);
+    page3.onRealPlay(6, 2, 0, 1);
+    forget();
+    page2.onRealPlay(6, 2, 0, 1);
+    EXPECT_EQ(library({"StopPreviewByWnd", "StopPreview", "StartPreview"}),
+              (Calls{"StopPreviewByWnd 70", "StopPreview 6,2", "StartPreview 6,0,2,0,0"}));
+    PreviewWindowInfo playing;
+    ASSERT_TRUE(CGlobalData::Instance()->findPlayingChannel(6, 2, playing));
+    EXPECT_EQ(playing.windowIndex, 0);
+    EXPECT_EQ(CGlobalData::Instance()->playingWindowCount(), 1);
 }
