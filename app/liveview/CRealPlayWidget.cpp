@@ -207,23 +207,26 @@ int CRealPlayWidget::chooseStream(int stream, int source) const
     return m_current == m_first ? 0 : 1;
 }
 
+void CRealPlayWidget::showToast(const QString &text)
+{
+    if (liveCalls().toast)
+        liveCalls().toast(text);
+}
+
 bool CRealPlayWidget::memoryShort(double limitMb) const
 {
     const LiveCalls &calls = liveCalls();
     if (!calls.memoryUsageMb || calls.memoryUsageMb() <= limitMb)
         return false;
-    if (calls.toast)
-        calls.toast(QStringLiteral("Memory Not Enough !"));
+    showToast(QStringLiteral("Memory Not Enough !"));
     return true;
 }
 
 bool CRealPlayWidget::hasPower(int right) const
 {
-    const LiveCalls &calls = liveCalls();
-    if (calls.userPower && calls.userPower(right))
+    if (liveCalls().userPower && liveCalls().userPower(right))
         return true;
-    if (calls.toast)
-        calls.toast(tr("No Power!"));
+    showToast(tr("No Power!"));
     return false;
 }
 
@@ -249,12 +252,7 @@ void CRealPlayWidget::onRealPlay(long device, int channel, int stream, int sourc
     facade()->startPreview(int(device), channel, m_current, s);
     m_display->setOverlayRect(m_current, 0, 0, 0, 0);
     m_opened[{device, channel}] = m_current;
-    if (liveCalls().getDeviceConfig) {
-        char *buffer = newConfigBuffer(MotionConfigSize);
-        if (liveCalls().getDeviceConfig(int(device), channel, MotionConfigType + m_index, buffer, MotionConfigSize) <=
-            0)
-            releaseConfigBuffer(buffer);
-    }
+    requestConfig(device, channel, MotionConfigType + m_index, MotionConfigSize);
     // The next channel goes to the next window at once, not when this one's
     // motion area comes back: two quick opens land in two windows.
     m_display->activeNext(false);
@@ -367,13 +365,11 @@ void CRealPlayWidget::onMotionArea(long device, int channel, int result, bool ru
     m_display->setOverlayRect(wnd, r.x(), r.y(), r.width(), r.height());
 }
 
-void CRealPlayWidget::requestVolume(long device, int channel)
+void CRealPlayWidget::requestConfig(long device, int channel, int type, int size)
 {
-    if (!liveCalls().getDeviceConfig)
-        return;
-    char *buffer = newConfigBuffer(VolumeConfigSize);
-    if (liveCalls().getDeviceConfig(int(device), channel, VolumeConfigType + m_index, buffer, VolumeConfigSize) <= 0)
-        releaseConfigBuffer(buffer);
+    char *buffer = newConfigBuffer(size);
+    if (facade()->getDeviceConfig(device, channel, type, buffer, size, -1) <= 0)
+        releaseConfigBuffer(buffer); // never to be answered
 }
 
 void CRealPlayWidget::onActiveWnd(int position)
@@ -385,26 +381,28 @@ void CRealPlayWidget::onActiveWnd(int position)
     const long device = value & 0xFFFFFF;
     const int channel = value >> 24;
     emit emitSelectDeviceChannel(device, channel);
-    requestVolume(device, channel);
+    requestConfig(device, channel, VolumeConfigType + m_index, VolumeConfigSize);
 }
 
 void CRealPlayWidget::onSaveValumeData()
 {
     const int value = m_display->getWndValue(m_current - m_first);
-    if (value <= 0 || !liveCalls().setDeviceConfig)
+    if (value <= 0)
         return;
-    VolumeConfig record = m_toolPanel->volumeConfig();
-    liveCalls().setDeviceConfig(value & 0xFFFFFF, value >> 24, VolumeConfigType + m_index, &record, VolumeConfigSize);
+    // The facade releases a volume record's buffer once the library has it.
+    char *record = new char[VolumeConfigSize];
+    std::memcpy(record, &m_toolPanel->volumeConfig(), VolumeConfigSize);
+    facade()->setDeviceConfig(value & 0xFFFFFF, value >> 24, VolumeConfigType + m_index, record, VolumeConfigSize);
 }
 
 void CRealPlayWidget::onDeviceConfigSaved(long, int, int type, int result)
 {
-    if (type != VolumeConfigType + m_index || !liveCalls().toast)
+    if (type != VolumeConfigType + m_index)
         return;
     if (result > 0)
-        liveCalls().toast(tr("Save Success !"));
+        showToast(tr("Save Success !"));
     else
-        liveCalls().toast(QStringLiteral("%1 nRet=%2").arg(tr("Save Fail")).arg(result));
+        showToast(QStringLiteral("%1 nRet=%2").arg(tr("Save Fail")).arg(result));
 }
 
 void CRealPlayWidget::onPlayDevice(long device, int stream)

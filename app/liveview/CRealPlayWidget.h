@@ -118,11 +118,16 @@ private:
     bool memoryShort(double limitMb) const;
     // Whether the logged-in user holds the right; refuses with a toast when not.
     bool hasPower(int right) const;
+    static void showToast(const QString &text);
+    // The library's text of a failed request, as a toast.
+    void showResultError(int result) const;
     // A zeroed buffer that the library fills and hands back with the reply.
     char *newConfigBuffer(int size);
     // Takes back a buffer this page handed out; false for any other pointer.
     bool releaseConfigBuffer(const char *data);
-    void requestVolume(long device, int channel);
+    // Asks the library for a configuration record of the page's own type;
+    // the reply comes back in onGetDevConfig.
+    void requestConfig(long device, int channel, int type, int size);
     // Stops the channel in every window of every page that plays it.
     static void stopChannelEverywhere(long device, int channel);
     // Ends the tour's link to the page whose layout it drives.

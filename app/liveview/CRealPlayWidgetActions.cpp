@@ -92,8 +92,7 @@ void CRealPlayWidget::onTriggerFunction(int function)
             dropTourTarget();
             emit emitUpdateTourStatus(r <= 0);
         } else if (f->getTourProjectsCount() == 0) {
-            if (liveCalls().toast)
-                liveCalls().toast(tr("No tour projects"));
+            showToast(tr("No tour projects"));
             emit emitUpdateTourStatus(false);
         } else {
             const int r = f->startTour(m_first);
@@ -111,14 +110,12 @@ void CRealPlayWidget::onTriggerFunction(int function)
 void CRealPlayWidget::onViewSaved(const QString &name)
 {
     const int r = facade()->createViewProject(name.toLocal8Bit().constData(), m_first, m_display->getWindowMode());
-    if (!liveCalls().toast)
-        return;
     if (r > 0)
-        liveCalls().toast(tr("View is added success"));
+        showToast(tr("View is added success"));
     else if (r == NoVideoResult)
-        liveCalls().toast(tr("Edd view error,no video"));
+        showToast(tr("Edd view error,no video"));
     else if (r == NameExistsResult)
-        liveCalls().toast(tr("Edd view error,name is exist"));
+        showToast(tr("Edd view error,name is exist"));
 }
 
 void CRealPlayWidget::onPlayView(int index)
@@ -126,8 +123,7 @@ void CRealPlayWidget::onPlayView(int index)
     CGlobalLogic *f = facade();
     Halvo_ViewProjectInfo view{};
     if (f->getViewProject(index, &view) <= 0) {
-        if (liveCalls().toast)
-            liveCalls().toast(tr("Read view info error"));
+        showToast(tr("Read view info error"));
         return;
     }
     for (int w = m_first; w < m_first + WindowsPerPage; ++w)
@@ -189,12 +185,11 @@ void CRealPlayWidget::onTalk(long device)
 {
     if (!hasPower(MonitorRight))
         return;
+    CGlobalLogic *f = facade();
     CGlobalData *data = CGlobalData::Instance();
-    const LiveCalls &calls = liveCalls();
     const int talking = data->getTalkDevice();
     if (DeviceItemInfo *item = data->getDeviceItem(talking)) {
-        if (calls.stopTalk)
-            calls.stopTalk(talking);
+        f->stopTalk(talking);
         item->talking = false;
         if (device == talking) {
             data->setTalkDevice(-1);
@@ -202,11 +197,16 @@ void CRealPlayWidget::onTalk(long device)
         }
     }
     if (DeviceItemInfo *item = data->getDeviceItem(int(device))) {
-        if (calls.startTalk)
-            calls.startTalk(int(device));
+        f->startTalk(device);
         item->talking = true;
         data->setTalkDevice(int(device));
     }
+}
+
+void CRealPlayWidget::showResultError(int result) const
+{
+    if (result < 0)
+        showToast(CGlobalLogic::getErrorText(result));
 }
 
 void CRealPlayWidget::onRebootDevice(long device)
@@ -220,26 +220,19 @@ void CRealPlayWidget::onRebootDevice(long device)
         CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
                               tr("Are you sure to restart device:") + FixedText::read(info.Name) + QStringLiteral(" ?"),
                               tr("Yes"), tr("No"), QString(), 0, -1);
-    if (answer != 0 || !liveCalls().rebootDevice)
-        return;
-    const int r = liveCalls().rebootDevice(int(device));
-    if (r < 0 && liveCalls().toast && liveCalls().errorText)
-        liveCalls().toast(liveCalls().errorText(r));
+    if (answer == 0)
+        showResultError(facade()->rebootDevice(device));
 }
 
 void CRealPlayWidget::onDevAlarmOut(long device, int state)
 {
-    if (!hasPower(AlarmConfigRight) || !liveCalls().setManualAlarmOut)
-        return;
-    const int r = liveCalls().setManualAlarmOut(int(device), state);
-    if (r < 0 && liveCalls().toast && liveCalls().errorText)
-        liveCalls().toast(liveCalls().errorText(r));
+    if (hasPower(AlarmConfigRight))
+        showResultError(facade()->setManualAlarmOut(device, state));
 }
 
 void CRealPlayWidget::onSynDeviceTime(long device)
 {
-    if (liveCalls().sycDeviceTime)
-        liveCalls().sycDeviceTime(int(device));
+    facade()->sycDeviceTime(device);
 }
 
 void CRealPlayWidget::onSyncDeviceTimeByGroup(long)

@@ -3,7 +3,6 @@
 #include "CMainIni.h"
 #include "CSystemState.h"
 #include "FancyMessageBox.h"
-#include "ResultText.h"
 
 #include <QDialog>
 
@@ -47,7 +46,6 @@ LiveCalls LiveCalls::library()
     c.memoryUsageMb = [] { return double(CSystemState::getMemoryUsage()); };
     c.toast = [](const QString &text) { FancyMessageBox::showMessage(text); };
     c.execDialog = [](QDialog &dialog) { return dialog.exec(); };
-    c.errorText = &ResultText::general;
     return c;
 }
 

@@ -38,19 +38,6 @@ struct LiveCalls
     std::function<void(const QString &)> toast;
     // Runs a modal dialog (tests answer it without a modal loop).
     std::function<int(QDialog &)> execDialog;
-    // The text of a library result code.
-    std::function<QString(int result)> errorText;
-
-    // Device control of the live-view page. Configuration reads hand the
-    // buffer back with the facade's deviceConfigUpdated, writes answer with
-    // deviceConfigSaved (type 343, the alarm output, with devAlarmOutResult).
-    std::function<int(int device, int channel, int type, void *buffer, int length)> getDeviceConfig;
-    std::function<int(int device, int channel, int type, void *buffer, int length)> setDeviceConfig;
-    std::function<int(int device, int state)> setManualAlarmOut;
-    std::function<int(int device)> rebootDevice;
-    std::function<int(int device)> sycDeviceTime;
-    std::function<int(int device)> startTalk;
-    std::function<int(int device)> stopTalk;
 
     static LiveCalls library();
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 // A live-view page over the real facade and a scripted library: the
-// library's calls, the page's own device-control calls, toasts and question
-// boxes are recorded; devices and groups are scripted.
+// library's calls (the device requests also as short lines), the display's
+// own window closes, toasts and question boxes are recorded; devices and
+// groups are scripted.
 #include "CMessageBox.h"
 #include "CModelManager.h"
 #include "CRealPlayWidget.h"
@@ -59,6 +60,29 @@ protected:
             return 1;
         };
         script().handlers.GetUserPower = [this](int right) { return rights >> right & 1; };
+        script().handlers.GetDeviceConfig = [this](int d, int ch, int type, void *buffer, int length, int) {
+            lent.push_back(static_cast<char *>(buffer));
+            own.push_back("get " + std::to_string(d) + "/" + std::to_string(ch) + " type " + std::to_string(type) +
+                          " size " + std::to_string(length));
+            return 1;
+        };
+        script().handlers.SetDeviceConfig = [this](int d, int ch, int type, const void *buffer, int length) {
+            written = QByteArray(static_cast<const char *>(buffer), length);
+            own.push_back("set " + std::to_string(d) + "/" + std::to_string(ch) + " type " + std::to_string(type) +
+                          " size " + std::to_string(length));
+            return type == 343 ? alarmOutResult : 1;
+        };
+        script().handlers.RebootDevice = [this](int d) {
+            own.push_back("reboot " + std::to_string(d));
+            return rebootResult;
+        };
+        const auto note = [this](const std::string &call) {
+            own.push_back(call);
+            return 1;
+        };
+        script().handlers.SycDeviceTime = [note](int d) { return note("syncTime " + std::to_string(d)); };
+        script().handlers.StartTalk = [note](int d) { return note("startTalk " + std::to_string(d)); };
+        script().handlers.StopTalk = [note](int d) { return note("stopTalk " + std::to_string(d)); };
         // The device tree's models read the same scripted devices.
         DeviceModelServices models = DeviceModelServices::standard();
         models.getDeviceInfo = [this](long id, Halvo_DeviceInfo *out) {
@@ -92,39 +116,14 @@ protected:
     LiveCalls table()
     {
         LiveCalls c;
-        const auto note = [this](const std::string &call) {
-            own.push_back(call);
+        c.stopPreviewByWnd = [this](int w) {
+            own.push_back("closeWnd " + std::to_string(w));
             return 1;
         };
-        c.stopPreviewByWnd = [note](int w) { return note("closeWnd " + std::to_string(w)); };
         c.memoryUsageMb = [this] { return memory; };
         c.toast = [this](const QString &t) { shown.push_back(t.toStdString()); };
         c.userPower = [this](int right) { return (rights >> right & 1) != 0; };
-        c.errorText = [](int result) { return QStringLiteral("error %1").arg(result); };
         c.execDialog = [this](QDialog &dialog) { return dialogAnswer ? dialogAnswer(dialog) : 0; };
-        c.getDeviceConfig = [this](int d, int ch, int type, void *buffer, int length) {
-            lent.push_back(static_cast<char *>(buffer));
-            own.push_back("get " + std::to_string(d) + "/" + std::to_string(ch) + " type " + std::to_string(type) +
-                          " size " + std::to_string(length));
-            return 1;
-        };
-        c.setDeviceConfig = [this](int d, int ch, int type, void *buffer, int length) {
-            written = QByteArray(static_cast<const char *>(buffer), length);
-            own.push_back("set " + std::to_string(d) + "/" + std::to_string(ch) + " type " + std::to_string(type) +
-                          " size " + std::to_string(length));
-            return 1;
-        };
-        c.setManualAlarmOut = [this](int d, int state) {
-            own.push_back("alarmOut " + std::to_string(d) + " " + std::to_string(state));
-            return alarmOutResult;
-        };
-        c.rebootDevice = [this](int d) {
-            own.push_back("reboot " + std::to_string(d));
-            return rebootResult;
-        };
-        c.sycDeviceTime = [note](int d) { return note("syncTime " + std::to_string(d)); };
-        c.startTalk = [note](int d) { return note("startTalk " + std::to_string(d)); };
-        c.stopTalk = [note](int d) { return note("stopTalk " + std::to_string(d)); };
         return c;
     }
 

@@ -284,8 +284,10 @@ TEST_F(RealPlayActionsTest, RebootAsksFirst)
         size_t questions;
     };
     const Case cases[] = {
-        {"yes", 31, 0, 1, {"reboot 31"}, {}, 1}, {"no", 31, 1, 1, {}, {}, 1},
-        {"box closed", 31, -1, 1, {}, {}, 1},    {"yes, refused", 31, 0, -7, {"reboot 31"}, {"error -7"}, 1},
+        {"yes", 31, 0, 1, {"reboot 31"}, {}, 1},
+        {"no", 31, 1, 1, {}, {}, 1},
+        {"box closed", 31, -1, 1, {}, {}, 1},
+        {"yes, refused", 31, 0, -7, {"reboot 31"}, {CGlobalLogic::getErrorText(-7).toStdString()}, 1},
         {"unknown device", 32, 0, 1, {}, {}, 0},
     };
     CRealPlayWidget page(nullptr, 0);
@@ -309,11 +311,19 @@ TEST_F(RealPlayActionsTest, AlarmOutputAndTimeSync)
     addDevice(41, 1, "Door", 1);
     addDevice(42, 2, "Yard", 1);
     CRealPlayWidget page(nullptr, 0);
-    page.onDevAlarmOut(41, 1);
-    alarmOutResult = -4;
-    page.onDevAlarmOut(41, 0);
-    EXPECT_EQ(own, (Calls{"alarmOut 41 1", "alarmOut 41 0"}));
-    EXPECT_EQ(shown, Calls{"error -4"});
+    struct Case
+    {
+        int state, result;
+        Calls toasts;
+    };
+    for (const Case &c : {Case{1, 1, {}}, Case{0, -4, {CGlobalLogic::getErrorText(-4).toStdString()}}}) {
+        forget();
+        alarmOutResult = c.result;
+        page.onDevAlarmOut(41, c.state);
+        EXPECT_EQ(own, Calls{"set 41/-1 type 343 size 528"}) << c.state;
+        EXPECT_EQ(RecordField::getInt32(written.constData(), size_t(written.size()), 12), c.state) << c.state;
+        EXPECT_EQ(shown, c.toasts) << c.state;
+    }
 
     // Every device of the client, whatever group was asked for.
     int next = 0;
@@ -344,7 +354,7 @@ TEST_F(RealPlayActionsTest, DeviceRequestsNeedTheirRight)
     const Case cases[] = {
         {"talk", 0, [](CRealPlayWidget &p) { p.onTalk(51); }, {"startTalk 51"}},
         {"reboot", 3, [](CRealPlayWidget &p) { p.onRebootDevice(51); }, {"reboot 51"}},
-        {"alarm output", 6, [](CRealPlayWidget &p) { p.onDevAlarmOut(51, 1); }, {"alarmOut 51 1"}},
+        {"alarm output", 6, [](CRealPlayWidget &p) { p.onDevAlarmOut(51, 1); }, {"set 51/-1 type 343 size 528"}},
     };
     for (const Case &c : cases) {
         CGlobalData::Instance()->setTalkDevice(-1);
