@@ -12,6 +12,7 @@
 #include "DeviceFormRules.h"
 #include "DeviceInputCheck.h"
 #include "FixedText.h"
+#include "ResultText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -31,11 +32,6 @@ constexpr int VersionOffset = RecordStatesOffset + CDeviceManagerWidget::RecordC
 constexpr int VersionSize = 64;
 static_assert(VersionOffset + VersionSize == CDeviceManagerWidget::StatusBlockSize, "status block layout");
 static_assert(ConnectionsOffset == 0, "connection count first");
-
-QString errorText(int result)
-{
-    return CModelManager::Instance()->services().errorText(result);
-}
 
 } // namespace
 
@@ -180,7 +176,7 @@ void CDeviceManagerWidget::onCloseEditDeviceName(QWidget *editor, QAbstractItemD
     const int result = facade->editDevice(device, &record);
     if (result >= 0)
         return;
-    toast(errorText(result == -1 ? -12 : result == -2 ? -2 : 0));
+    toast(ResultText::general(result == -1 ? -12 : result == -2 ? -2 : 0));
     restoreName(device, oldName);
 }
 

@@ -10,6 +10,7 @@
 #include "DeviceFormRules.h"
 #include "DeviceInputCheck.h"
 #include "IniFile.h"
+#include "ResultText.h"
 
 #include <QCheckBox>
 #include <QStandardItemModel>
@@ -83,7 +84,7 @@ void CDeviceManagerWidget::onAddSearchedDevice()
             models->changeDevicesNum(CModelManager::SearchedCounter, -1);
             return;
         }
-        toast(result == -100 ? tr("The device list is full!") : models->services().errorText(result));
+        toast(result == -100 ? tr("The device list is full!") : ResultText::general(result));
     });
     // Only the box: the rows that failed stay checked for another try.
     const QSignalBlocker quiet(m_searchSelectAll);

@@ -21,7 +21,6 @@
 #include "DeviceListImport.h"
 #include "FacadeTestSupport.h"
 #include "IniFile.h"
-#include "ResultText.h"
 #include "ScriptedLibrary.h"
 #include "StringCipher.h"
 
@@ -55,9 +54,7 @@ public:
         CModelManager::searchedDevicesNum = CModelManager::allDevicesNum = CModelManager::onlineDevicesNum = 0;
         lib.groups[0] = ScriptedLibrary::group(0, "Default Group");
         lib.groups[3] = ScriptedLibrary::group(3, "Hall");
-        DeviceModelServices services = lib.services();
-        services.getErrorText = [](int code) { return ResultText::general(code); };
-        CModelManager::setServices(services);
+        CModelManager::setServices(lib.services());
         CModelManager::Instance(); // connected to the facade of the fixture
         bindScript();
 
@@ -787,6 +784,9 @@ TEST_F(DevManagerPage, RowActionsOpenTheirDialogsOnlyWhereTheyApply)
         EXPECT_EQ(ran, c.dialogs) << c.name;
         EXPECT_EQ(shown, c.toasts) << c.name;
     }
+    lib.statusQueries.clear();
+    page->refreshButtons()->button(3)->click();
+    EXPECT_EQ(lib.statusQueries, QList<long>{3}) << "the refresh button asks the device for its status";
     ASSERT_NE(page->modifyIpDialog(), nullptr) << "made on the first address change that reached it";
     EXPECT_FALSE(page->modifyIpDialog()->isVisible());
 }
