@@ -59,6 +59,7 @@ CRealPlayWidget::CRealPlayWidget(QWidget *parent, int pageIndex)
       m_current(pageIndex * WindowsPerPage)
 {
     setObjectName(QStringLiteral("MainWidget_CRealPlayWidget"));
+    m_facade = facade();
     // The per-user live-view keys live in the logged-in user's folder.
     if (!LiveViewServices::hasLoginedUserName())
         LiveViewServices::setLoginedUserName(&facadeUserName);
@@ -71,8 +72,13 @@ CRealPlayWidget::CRealPlayWidget(QWidget *parent, int pageIndex)
 
 CRealPlayWidget::~CRealPlayWidget()
 {
-    if (facade()->touringPage() == this)
-        dropTourTarget();
+    // The facade may be gone already when the program ends.
+    if (m_facade && m_facade->touringPage() == this)
+        dropTourTarget(m_facade);
+    // A read still in flight would be written into freed memory: the
+    // buffers the library holds are left to it.
+    for (auto &lent : m_buffers)
+        (void)lent.second.release();
 }
 
 void CRealPlayWidget::buildLayout()

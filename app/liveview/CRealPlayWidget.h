@@ -2,6 +2,7 @@
 
 #include "CDropWidget.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class CDeviceTreeWidget;
+class CGlobalLogic;
 class CDisplayWidget;
 class CSystemState;
 class CVToolBtnPanel;
@@ -131,8 +133,9 @@ private:
     // Stops the channel in every window of every page that plays it.
     static void stopChannelEverywhere(long device, int channel);
     // Ends the tour's link to the page whose layout it drives.
-    static void dropTourTarget();
+    static void dropTourTarget(CGlobalLogic *facade);
 
+    QPointer<CGlobalLogic> m_facade;
     CDisplayWidget *m_display = nullptr;
     CSystemState *m_systemState = nullptr;
     CVToolBtnPanel *m_toolPanel = nullptr;

@@ -64,9 +64,8 @@ int ptzCode(int command)
 
 } // namespace
 
-void CRealPlayWidget::dropTourTarget()
+void CRealPlayWidget::dropTourTarget(CGlobalLogic *f)
 {
-    CGlobalLogic *f = facade();
     if (auto *page = qobject_cast<CRealPlayWidget *>(f->touringPage()))
         disconnect(f, &CGlobalLogic::tourChangeWindowMode, page, &CRealPlayWidget::emitChangeWindowMode);
     f->setTouringPage(nullptr);
@@ -89,14 +88,14 @@ void CRealPlayWidget::onTriggerFunction(int function)
     case 2:
         if (f->isTouring()) {
             const int r = f->stopTour();
-            dropTourTarget();
+            dropTourTarget(f);
             emit emitUpdateTourStatus(r <= 0);
         } else if (f->getTourProjectsCount() == 0) {
             showToast(tr("No tour projects"));
             emit emitUpdateTourStatus(false);
         } else {
             const int r = f->startTour(m_first);
-            dropTourTarget();
+            dropTourTarget(f);
             f->setTouringPage(this);
             connect(f, &CGlobalLogic::tourChangeWindowMode, this, &CRealPlayWidget::emitChangeWindowMode);
             emit emitUpdateTourStatus(r > 0);

@@ -461,3 +461,16 @@ TEST_F(RealPlayActionsTest, FishEyeListFollowsTheDeviceItem)
     emit facade()->showFishEyeEnable(1, 0, -1);
     EXPECT_FALSE(list(1)->isHidden()) << "a report for page 2's window 1";
 }
+
+TEST_F(RealPlayActionsTest, APageThatGoesAwayIsNoLongerTheTourTarget)
+{
+    script().setResult("GetTourProjectsCount", 1);
+    script().setResult("StartTour", 1);
+    {
+        CRealPlayWidget page(nullptr, 2);
+        page.onTriggerFunction(2);
+        ASSERT_EQ(facade()->touringPage(), &page);
+    }
+    EXPECT_EQ(facade()->touringPage(), nullptr);
+    emit facade()->tourChangeWindowMode(4); // reaches no page
+}
