@@ -156,7 +156,9 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget *parent) : CDropWidget(parent
 
 CDeviceManagerWidget::~CDeviceManagerWidget()
 {
-    CSearchDeviceThread::getSearchDeviceThread()->finish(CMainIni::value(SettingsKeys::SearchDeviceTime) * 1000);
+    // The page may outlive the page factory, which owns the thread.
+    if (CSearchDeviceThread *search = CSearchDeviceThread::existingThread())
+        search->finish(CMainIni::value(SettingsKeys::SearchDeviceTime) * 1000);
 }
 
 QStandardItemModel *CDeviceManagerWidget::deviceModel() const

@@ -61,6 +61,11 @@ CSearchDeviceThread *CSearchDeviceThread::getSearchDeviceThread()
     return thread;
 }
 
+CSearchDeviceThread *CSearchDeviceThread::existingThread()
+{
+    return programThread();
+}
+
 int CSearchDeviceThread::startSearchDevice(int timeoutMs, int ipv6)
 {
     CSearchDeviceThread *thread = getSearchDeviceThread();

@@ -25,6 +25,8 @@ public:
     // The program's one search thread, owned by the page factory; made on
     // first use. GUI thread.
     static CSearchDeviceThread *getSearchDeviceThread();
+    // The program's search thread if it was made and still exists, else null.
+    static CSearchDeviceThread *existingThread();
     // Stores the time-out and the IPv6 flag and starts the search; a running
     // search is not started twice and the values apply to the next one.
     static int startSearchDevice(int timeoutMs, int ipv6);

@@ -887,6 +887,12 @@ TEST_F(DevManagerPage, SearchRunsOffTheGuiThreadOnceAtATimeWithTheSearchTime)
     CSearchDeviceThread::getSearchDeviceThread()->wait(5000);
     EXPECT_EQ(search.calls.last(), (QList<int>{6000, 0, 1})) << "the IPv6 button passes 1";
     CSearchDeviceThread::setSearchFunction(nullptr);
+
+    // A page that outlives the page factory makes no new factory when it goes.
+    CFuncWidgetManager::UnInstance();
+    EXPECT_EQ(CSearchDeviceThread::existingThread(), nullptr);
+    page.reset();
+    EXPECT_EQ(CSearchDeviceThread::existingThread(), nullptr);
 }
 
 TEST_F(DevManagerPage, AddressEditorOpensOverTheCellWithTheFoundValuesAndReportsToThePage)
