@@ -54,6 +54,7 @@ QToolButton#SysClose:hover {
 
 QPushButton#PushButtonMessage,
 QPushButton#NormalControlButton,
+QPushButton#CommonToolButton,
 QToolButton#CommonToolButton,
 QToolButton#NormalFunctionToolButton {
     color: #ButtonText;
@@ -67,6 +68,7 @@ QToolButton#NormalFunctionToolButton {
 
 QPushButton#PushButtonMessage:hover,
 QPushButton#NormalControlButton:hover,
+QPushButton#CommonToolButton:hover,
 QToolButton#CommonToolButton:hover,
 QToolButton#NormalFunctionToolButton:hover {
     background-color: #ButtonHover;
@@ -75,6 +77,7 @@ QToolButton#NormalFunctionToolButton:hover {
 
 QPushButton#PushButtonMessage:pressed,
 QPushButton#NormalControlButton:pressed,
+QPushButton#CommonToolButton:pressed,
 QToolButton#CommonToolButton:pressed,
 QToolButton#NormalFunctionToolButton:pressed {
     background-color: #ButtonPressed;
