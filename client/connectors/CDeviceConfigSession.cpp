@@ -191,9 +191,7 @@ int CDeviceConfigSession::SetVolumeConfig(const void *record)
     entry["RightVolume"] = RecordField::getInt32(record, kVolumeBufferSize, kRightOffset);
     Json::Value list(Json::arrayValue);
     list.append(entry);
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "   ";
-    const std::string text = Json::writeString(writer, list);
+    const std::string text = Json::StyledWriter().write(list);
     return Pardix_SetDevConfig_JsonV2(login, kVolumeMember, kVolumeWriteCommand, -1, text.c_str(), int(text.size()),
                                       kVolumeWriteTimeoutMs);
 }
