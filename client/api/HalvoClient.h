@@ -630,10 +630,11 @@ HALVO_API int Halvo_Client_SetDeviceConfig(int deviceId, int channel, int type, 
 
 /*
  * Device control, answered by events of category 1: reboot (1,7) and time
- * synchronisation (1,9) with the device and the result in the third
- * integer (above 0 done); talk start (1,5) and stop (1,6) with the result in
- * the second (0 done, negative failed); log clearing (1,17). Each returns 1
- * once posted (-1 when the library is not started).
+ * synchronisation (1,9) and log clearing (1,17) with the device and the
+ * result in the third integer (1 done, 0 not); talk start (1,5) with the
+ * result in the second (0 talking, negative failed) and talk stop (1,6) with
+ * it there too (1 stopped, 0 not). Each returns 1 once posted (-1 when the
+ * library is not started).
  */
 HALVO_API int Halvo_Client_RebootDevice(int deviceId);
 HALVO_API int Halvo_Client_SycDeviceTime(int deviceId);
