@@ -190,6 +190,15 @@ public:
     Halvo_DeviceInfo *GetDeviceByLoginHandle(int handle);
     Halvo_DeviceInfo *GetDeviceByUpgradeHandle(int handle);
     Halvo_DeviceInfo *GetDeviceByIndex(int index);
+    // Whole copies taken under the store's lock, and changes made under it:
+    // what threads that change run-time fields of a device use rather than
+    // the record addresses above. false when there is no such device.
+    bool CopyDeviceInfo(int deviceId, Halvo_DeviceInfo *out);
+    bool CopyDeviceByIndex(int index, Halvo_DeviceInfo *out);
+    // makerOnly: only devices of the maker's families 0, 8 and 9.
+    bool CopyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out);
+    // change runs under the lock and must not call the data center.
+    bool ChangeDeviceInfo(int deviceId, const std::function<void(Halvo_DeviceInfo &)> &change);
     int GetDeviceCount();
     Halvo_DeviceInfo *GetFirstDevice();
     Halvo_DeviceInfo *GetNextDevice();

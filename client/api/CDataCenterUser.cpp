@@ -2,10 +2,13 @@
 #include "CDataCenter.h"
 
 #include "AppPaths.h"
+#include "CLogicMdl.h"
+#include "CMessageCenter.h"
 #include "ClientSettingsKeys.h"
 #include "FixedText.h"
 #include "SafePath.h"
 #include "UserFolders.h"
+#include "connectors/CLoginDeviceMdl.h"
 #include "store/CUserStores.h"
 
 #include <QDir>
@@ -44,16 +47,31 @@ void CDataCenter::SetLoginUser(const Halvo_UserInfo &user)
         QMutexLocker lock(&m_userMutex);
         folderChanged = folder != m_userFolder;
     }
+    CLoginDeviceMdl *logins = nullptr;
     if (folderChanged) {
         // Stores read the user folder when they are created: stop a load that
-        // still reads the previous user's stores, then let them reopen.
+        // still reads the previous user's stores.
         WaitLoaderIdle();
-        CUserStores::releasePerUser();
+        // Logins under way hold the previous user's records: they end before
+        // the stores go, and none starts again before the new folder is set.
+        CMessageCenter *center = CMessageCenter::Existing();
+        CLogicMdl *router = center ? center->ExistingLogicMdl() : nullptr;
+        logins = router ? router->LoginDeviceMdl() : nullptr;
+        if (logins)
+            logins->SuspendForUserChange();
     }
-    QMutexLocker lock(&m_userMutex);
-    std::memcpy(&m_loginUser, &user, sizeof m_loginUser);
-    g_accountType.store(user.AccountType);
-    m_userFolder = folder;
+    {
+        QMutexLocker lock(&m_userMutex);
+        std::memcpy(&m_loginUser, &user, sizeof m_loginUser);
+        g_accountType.store(user.AccountType);
+        m_userFolder = folder;
+    }
+    if (folderChanged) {
+        // A store opened from here on opens in the new folder.
+        CUserStores::releasePerUser();
+        if (logins)
+            logins->ResumeAfterUserChange();
+    }
 }
 
 Halvo_UserInfo *CDataCenter::getLoginInfo(Halvo_UserInfo *out) const

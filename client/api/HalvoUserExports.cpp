@@ -45,14 +45,20 @@ bool IsCurrentLogin(const char *name, int accountType)
     return FixedText::bytes(current.Name) == QByteArray(name) && current.AccountType == accountType;
 }
 
-// Makes the record the login record, creates the user's folder and loads
-// the user's data.
-void LoginAndLoad(const Halvo_UserInfo &user)
+// Creates the user's folder, makes the record the login record and loads the
+// user's data. The folder comes first: a store that another thread opens as
+// soon as the login record names the folder finds its database there.
+void MakeUserFolder(const Halvo_UserInfo &user)
 {
-    dc()->SetLoginUser(user);
     const QString folder = CDataCenter::FolderForUser(FixedText::read(user.Name), user.AccountType);
     if (!folder.isEmpty())
         QDir().mkpath(folder);
+}
+
+void LoginAndLoad(const Halvo_UserInfo &user)
+{
+    MakeUserFolder(user);
+    dc()->SetLoginUser(user);
     dc()->StartLoad();
 }
 
@@ -109,9 +115,9 @@ int CloudLogin(const char *name, const char *password, const char *server)
         return TranslateCloudResult(listed);
     for (const KorvelCloudDeviceInfo &entry : devices)
         AddCloudDevice(entry);
-    const QString folder = CDataCenter::FolderForUser(FixedText::read(login.Name), login.AccountType);
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    // A cloud account's stores keep nothing in the folder, so it is made
+    // only once the account's device list has come.
+    MakeUserFolder(login);
     dc()->StartLoad();
     return HALVO_CLIENT_SUCCESS;
 }

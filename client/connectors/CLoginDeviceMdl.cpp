@@ -198,6 +198,22 @@ bool CLoginDeviceMdl::WaitLinkCheck(int timeoutMs)
     return m_linkCheck.thread->waitFinished(QDeadlineTimer(timeoutMs));
 }
 
+void CLoginDeviceMdl::SuspendForUserChange()
+{
+    {
+        QMutexLocker lock(&m_linkCheckMutex);
+        m_linkCheck.stop.store(true);
+        m_linkCheck.thread->waitFinished();
+    }
+    m_records.lock();
+    m_queues.Clear();
+}
+
+void CLoginDeviceMdl::ResumeAfterUserChange()
+{
+    m_records.unlock();
+}
+
 std::size_t CLoginDeviceMdl::PendingMessages() const
 {
     QMutexLocker lock(&m_alarmMutex);
@@ -208,84 +224,114 @@ std::size_t CLoginDeviceMdl::PendingMessages() const
 
 int CLoginDeviceMdl::LoginDevice(int deviceId, bool *changed)
 {
+    std::shared_lock<std::shared_mutex> records(m_records);
+    return Login(deviceId, changed);
+}
+
+int CLoginDeviceMdl::LogoutDevice(int deviceId, int handle)
+{
+    std::shared_lock<std::shared_mutex> records(m_records);
+    return Logout(deviceId, handle);
+}
+
+// The connector works on a copy; what the login brings is written back by
+// device ID under the store's lock, never through a record address kept
+// across the connector call.
+int CLoginDeviceMdl::Login(int deviceId, bool *changed)
+{
     if (changed)
         *changed = false;
     CDataCenter *center = dc();
-    Halvo_DeviceInfo *device = center->GetDeviceInfo(deviceId);
-    if (!device)
+    Halvo_DeviceInfo copy;
+    if (!center->ChangeDeviceInfo(deviceId, [&copy](Halvo_DeviceInfo &d) {
+            d.RefCount += 1;
+            copy = d;
+        }))
         return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    device->RefCount += 1;
-    ISocketInterFace *socket = GetSocketInterFace(0, device->Vendor);
+    ISocketInterFace *socket = GetSocketInterFace(0, copy.Vendor);
     if (!socket)
         return 0;
     if (center->GetDeviceLoginStatus(deviceId) == StatusLoggedIn)
         return center->GetClientType() == HalvoClientType_Selvane ? 100 : 1;
 
     center->SetDeviceLoginStatus(deviceId, StatusConnecting);
-    Halvo_DeviceInfo copy = *device;
     qDebug() << "pSocket->ConnectDevice() before" << FixedText::read(copy.Address) << copy.Port << Now();
     const int handle = socket->ConnectDevice(copy, &copy);
     qDebug() << "pSocket->ConnectDevice() after" << Now();
 
-    device = center->GetDeviceInfo(deviceId);
-    if (!device) {
+    if (handle < 1) {
+        if (!center->ChangeDeviceInfo(deviceId, [&copy](Halvo_DeviceInfo &d) { d.LoginResult = copy.LoginResult; }))
+            return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+        CMessageCenter::NotifyClient(1, 3, deviceId, 0, copy.LoginResult, 0, 0, 0);
+        return handle;
+    }
+    Halvo_DeviceInfo current;
+    if (!center->CopyDeviceInfo(deviceId, &current)) {
         // Removed while the connector was logging in: the new connection
         // has no owner.
-        if (handle > 0)
-            socket->DisconnectDevice(handle);
+        socket->DisconnectDevice(handle);
         return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
     }
-    int result = handle;
-    if (handle < 1) {
-        device->LoginResult = copy.LoginResult;
-    } else {
-        for (int32_t *extra : {&copy.AuxLoginHandle, &copy.AlarmLoginHandle}) {
-            if (*extra > 0)
-                socket->DisconnectDevice(*extra);
-            *extra = 0;
-        }
-        if (center->IsAutoSyncSystemTime())
-            socket->SyncDeviceTime(handle);
-        socket->SetAlarmSubscribe(handle, true);
-        const bool countsChanged = copy.AnalogChan != device->AnalogChan || copy.DigitalChan != device->DigitalChan ||
-                                   copy.AlarmChan != device->AlarmChan;
-        if (changed)
-            *changed = countsChanged;
-        copy.LoginHandle = handle;
-        // The holder count and the status block belong to the stored record.
-        copy.RefCount = device->RefCount;
-        copy.StatusInfo = device->StatusInfo;
-        *device = copy;
-        if (countsChanged)
-            center->SaveDevice(deviceId);
-        center->SetDeviceLoginStatus(deviceId, StatusLoggedIn);
-        result = 100;
+    for (int32_t *extra : {&copy.AuxLoginHandle, &copy.AlarmLoginHandle}) {
+        if (*extra > 0)
+            socket->DisconnectDevice(*extra);
+        *extra = 0;
     }
-    CMessageCenter::NotifyClient(1, 3, deviceId, 0, device->LoginResult, 0, 0, 0);
-    return result;
+    if (center->IsAutoSyncSystemTime())
+        socket->SyncDeviceTime(handle);
+    socket->SetAlarmSubscribe(handle, true);
+    copy.LoginHandle = handle;
+    bool countsChanged = false;
+    const bool stored = center->ChangeDeviceInfo(deviceId, [&](Halvo_DeviceInfo &d) {
+        countsChanged =
+            copy.AnalogChan != d.AnalogChan || copy.DigitalChan != d.DigitalChan || copy.AlarmChan != d.AlarmChan;
+        // The holder count and the status block belong to the stored record.
+        copy.RefCount = d.RefCount;
+        copy.StatusInfo = d.StatusInfo;
+        d = copy;
+    });
+    if (!stored) {
+        socket->DisconnectDevice(handle);
+        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+    }
+    if (changed)
+        *changed = countsChanged;
+    if (countsChanged)
+        center->SaveDevice(deviceId);
+    center->SetDeviceLoginStatus(deviceId, StatusLoggedIn);
+    CMessageCenter::NotifyClient(1, 3, deviceId, 0, copy.LoginResult, 0, 0, 0);
+    return 100;
 }
 
-int CLoginDeviceMdl::LogoutDevice(int deviceId, int handle)
+int CLoginDeviceMdl::Logout(int deviceId, int handle)
 {
     CDataCenter *center = dc();
-    Halvo_DeviceInfo *device = center->GetDeviceInfo(deviceId);
-    if (!device)
+    Halvo_DeviceInfo copy;
+    if (!center->CopyDeviceInfo(deviceId, &copy))
         return -1;
-    ISocketInterFace *socket = GetSocketInterFace(0, device->Vendor);
+    ISocketInterFace *socket = GetSocketInterFace(0, copy.Vendor);
     if (!socket)
         return -1;
     const int status = center->GetDeviceLoginStatus(deviceId);
     if (status == StatusNone || status == StatusLoggedOut)
         return 0;
-    const int lost = (handle == 0 || handle == -1) ? device->LoginHandle : handle;
+    const int lost = (handle == 0 || handle == -1) ? copy.LoginHandle : handle;
     if (!socket->DisconnectDevice(lost))
         return -1;
-    for (int32_t *extra : {&device->AuxLoginHandle, &device->AlarmLoginHandle}) {
-        if (*extra > 0)
-            socket->DisconnectDevice(*extra);
-        *extra = 0;
+    // The extra connections are taken out of the record under the lock, so
+    // one opened meanwhile is closed too rather than forgotten.
+    int32_t extras[2] = {0, 0};
+    center->ChangeDeviceInfo(deviceId, [&extras](Halvo_DeviceInfo &d) {
+        extras[0] = d.AuxLoginHandle;
+        extras[1] = d.AlarmLoginHandle;
+        d.AuxLoginHandle = 0;
+        d.AlarmLoginHandle = 0;
+        d.LoginHandle = 0;
+    });
+    for (const int32_t extra : extras) {
+        if (extra > 0)
+            socket->DisconnectDevice(extra);
     }
-    device->LoginHandle = 0;
     center->ResetChannelOpenStates(deviceId, 0, 0);
     if (handle == 0 || handle == -1) {
         center->SetDeviceLoginStatus(deviceId, handle == 0 ? StatusNone : StatusLoggedOut);
@@ -389,9 +435,10 @@ void CLoginDeviceMdl::OnDisconnect(int32_t, int32_t login, void *user)
     auto *self = static_cast<CLoginDeviceMdl *>(user);
     if (!self)
         return;
-    if (Halvo_DeviceInfo *d = dc()->GetDeviceByLoginHandle(login)) {
-        dc()->SetDeviceLoginStatus(d->ID, StatusDisconnected);
-        self->Notify(TaskCode::DeviceStatus, d->ID, login);
+    Halvo_DeviceInfo d;
+    if (dc()->CopyDeviceByLoginHandle(login, false, &d)) {
+        dc()->SetDeviceLoginStatus(d.ID, StatusDisconnected);
+        self->Notify(TaskCode::DeviceStatus, d.ID, login);
     } else {
         self->Notify(TaskCode::VideoEvent35, 0, login);
     }
@@ -402,9 +449,9 @@ void CLoginDeviceMdl::OnReconnect(int32_t login, int32_t, int32_t value, void *u
     auto *self = static_cast<CLoginDeviceMdl *>(user);
     if (!self)
         return;
-    const Halvo_DeviceInfo *d = dc()->GetKorvelDeviceByLoginHandle(login);
-    if (d && d->Vendor != HalvoVendor_KorvelVariant10)
-        self->Notify(TaskCode::SubConnectionBack, d->ID, value);
+    Halvo_DeviceInfo d;
+    if (dc()->CopyDeviceByLoginHandle(login, true, &d) && d.Vendor != HalvoVendor_KorvelVariant10)
+        self->Notify(TaskCode::SubConnectionBack, d.ID, value);
 }
 
 void CLoginDeviceMdl::OnMessage(int32_t login, int32_t type, const char *buffer, int32_t length, void *user)
@@ -412,12 +459,12 @@ void CLoginDeviceMdl::OnMessage(int32_t login, int32_t type, const char *buffer,
     auto *self = static_cast<CLoginDeviceMdl *>(user);
     if (!self)
         return;
-    const Halvo_DeviceInfo *d = dc()->GetKorvelDeviceByLoginHandle(login);
-    if (!d)
+    Halvo_DeviceInfo d;
+    if (!dc()->CopyDeviceByLoginHandle(login, true, &d))
         return;
     DeviceMessage m;
     std::memset(&m, 0, sizeof m);
-    m.DeviceId = d->ID;
+    m.DeviceId = d.ID;
     m.LoginHandle = login;
     m.Type = type;
     const int n = buffer && length > 0 ? std::min(length, kMessageDataSize) : 0;
@@ -434,9 +481,13 @@ int32_t CLoginDeviceMdl::ReloginProc(void *arg)
 {
     auto *self = static_cast<CLoginDeviceMdl *>(arg);
     while (!self->m_relogin.stop.load()) {
-        int deviceId = 0;
-        if (self->m_queues.TakeNext(deviceId))
-            self->ReloginTurn(deviceId);
+        {
+            // A turn takes its device and ends within one user's stores.
+            std::shared_lock<std::shared_mutex> records(self->m_records);
+            int deviceId = 0;
+            if (self->m_queues.TakeNext(deviceId))
+                self->ReloginTurn(deviceId);
+        }
         CMyThread::msleep(unsigned(TurnMs()));
     }
     return 0;
@@ -444,11 +495,12 @@ int32_t CLoginDeviceMdl::ReloginProc(void *arg)
 
 void CLoginDeviceMdl::ReloginTurn(int deviceId)
 {
-    if (!dc()->GetDeviceInfo(deviceId))
+    Halvo_DeviceInfo device;
+    if (!dc()->CopyDeviceInfo(deviceId, &device))
         return;
     if (!CorrectAddress(deviceId))
         return;
-    const int result = LoginDevice(deviceId, nullptr);
+    const int result = Login(deviceId, nullptr);
     switch (ActionFor(result)) {
     case ReloginAction::Done:
         m_queues.Remove(deviceId);
@@ -471,9 +523,10 @@ bool CLoginDeviceMdl::CorrectAddress(int deviceId)
     if (!m_autoModifyIp.load())
         return true;
     CDataCenter *center = dc();
-    const Halvo_DeviceInfo *device = center->GetDeviceInfo(deviceId);
-    if (!device || !IsMakerFamily(device->Vendor))
+    Halvo_DeviceInfo copy;
+    if (!center->CopyDeviceInfo(deviceId, &copy) || !IsMakerFamily(copy.Vendor))
         return true;
+    const Halvo_DeviceInfo *device = &copy;
     const QString address = FixedText::read(device->Address);
     if (address.isEmpty())
         return true;
@@ -585,19 +638,21 @@ void CLoginDeviceMdl::CheckAllLinks()
     CDataCenter *center = dc();
     // By index rather than with the store's shared cursor, which the
     // exports walk at the same time.
-    for (int i = 0; !m_linkCheck.stop.load() && i < center->GetDeviceCount(); ++i) {
-        const Halvo_DeviceInfo *device = center->GetDeviceByIndex(i);
-        if (!device)
-            break;
-        const int id = device->ID;
-        const QString address = FixedText::read(device->Address);
-        if (!address.isEmpty()) {
-            if (Ping(address, kLinkCheckPingMs))
-                m_queues.PushNow(id);
-            else
-                m_queues.PushLater(id);
-        } else if (!FixedText::read(device->CloudID).isEmpty()) {
-            m_queues.PushNow(id);
+    for (int i = 0; !m_linkCheck.stop.load(); ++i) {
+        {
+            std::shared_lock<std::shared_mutex> records(m_records);
+            Halvo_DeviceInfo device;
+            if (!center->CopyDeviceByIndex(i, &device))
+                break;
+            const QString address = FixedText::read(device.Address);
+            if (!address.isEmpty()) {
+                if (Ping(address, kLinkCheckPingMs))
+                    m_queues.PushNow(device.ID);
+                else
+                    m_queues.PushLater(device.ID);
+            } else if (!FixedText::read(device.CloudID).isEmpty()) {
+                m_queues.PushNow(device.ID);
+            }
         }
         CMyThread::msleep(kLinkCheckPauseMs);
     }
@@ -639,7 +694,8 @@ void CLoginDeviceMdl::ChangeAddress(const TaskEnvelope &envelope)
     auto *change = reinterpret_cast<LanAddressChange *>(envelope.Task.Object);
     const int deviceId = envelope.Task.DeviceId;
     int result = HALVO_CLIENT_ERROR_INVALID_PARAM;
-    const Halvo_DeviceInfo *device = dc()->GetDeviceInfo(deviceId);
+    Halvo_DeviceInfo copy;
+    const Halvo_DeviceInfo *device = dc()->CopyDeviceInfo(deviceId, &copy) ? &copy : nullptr;
     ISocketInterFace *socket = device ? GetSocketInterFace(0, device->Vendor) : nullptr;
     if (change && socket) {
         const QByteArray key =

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <shared_mutex>
 
 class CMyThread;
 struct Halvo_LanDeviceInfo;
@@ -73,6 +74,12 @@ public:
     void StartLinkCheck();
     // Waits for a running link check (tests).
     bool WaitLinkCheck(int timeoutMs);
+    // Around the release of the previous user's stores when another user
+    // logs in (same thread): Suspend waits for the logins, logouts and
+    // relogin turns under way, stops the link check and forgets the queued
+    // devices; until Resume nothing of this module touches a device record.
+    void SuspendForUserChange();
+    void ResumeAfterUserChange();
 
     // 100 after a new login, 1 when already logged in (100 for the schedule
     // program), 0 when its vendor has no connector, -2 when there is no such
@@ -114,6 +121,10 @@ private:
     static int32_t AlarmLinkProc(void *self);
     static int32_t LinkCheckProc(void *self);
     void ReloginTurn(int deviceId);
+    // The bodies of LoginDevice and LogoutDevice; the caller holds m_records
+    // shared.
+    int Login(int deviceId, bool *changed);
+    int Logout(int deviceId, int handle);
     bool CorrectAddress(int deviceId);
     void CheckAllLinks();
 
@@ -138,6 +149,9 @@ private:
     std::deque<DeviceMessage> m_alarms;
     std::atomic<uint8_t> m_autoModifyIp{0};
     QMutex m_linkCheckMutex; // one start of the link-check worker at a time
+    // Shared by every piece of work that reads or writes device records;
+    // held exclusively across a change of user.
+    std::shared_mutex m_records;
 
     Worker m_relogin;
     Worker m_alarm;

@@ -45,6 +45,13 @@ bool LoginQueues::Empty() const
     return m_now.empty() && m_later.empty();
 }
 
+void LoginQueues::Clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_now.clear();
+    m_later.clear();
+}
+
 std::deque<int> LoginQueues::Now() const
 {
     QMutexLocker lock(&m_mutex);

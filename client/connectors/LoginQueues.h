@@ -18,6 +18,8 @@ public:
     // both are empty.
     bool TakeNext(int &deviceId);
     bool Empty() const;
+    // Forgets every waiting device (another user's devices are not this one's).
+    void Clear();
     std::deque<int> Now() const;
     std::deque<int> Later() const;
 

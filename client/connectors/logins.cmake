@@ -2,6 +2,7 @@
 # exports, and their tests against the simulated fleet and a loopback cloud
 # server.
 list(APPEND HALVO_SOURCES
+  api/CDataCenterDeviceAccess.cpp
   connectors/HostNetwork.cpp
   connectors/HostNetwork.h
   connectors/LoginQueues.cpp

@@ -15,32 +15,30 @@ Source Current()
     return g_source;
 }
 
-// The library's device store, through the data center.
+// The library's device store, through the data center, under its lock: the
+// login module changes the same records on its own threads.
 bool StoreFind(int deviceId, Halvo_DeviceInfo &out)
 {
     CDataCenter *dc = CDataCenter::Existing();
-    const Halvo_DeviceInfo *device = dc ? dc->GetDeviceInfo(deviceId) : nullptr;
-    if (!device)
-        return false;
-    out = *device;
-    return true;
+    return dc && dc->CopyDeviceInfo(deviceId, &out);
 }
 
 void StoreExtra(int deviceId, ExtraLogin kind, int handle)
 {
     CDataCenter *dc = CDataCenter::Existing();
-    if (Halvo_DeviceInfo *device = dc ? dc->GetDeviceInfo(deviceId) : nullptr)
-        (kind == ExtraLogin::AlarmRecord ? device->AlarmLoginHandle : device->AuxLoginHandle) = handle;
+    if (dc)
+        dc->ChangeDeviceInfo(deviceId, [kind, handle](Halvo_DeviceInfo &device) {
+            (kind == ExtraLogin::AlarmRecord ? device.AlarmLoginHandle : device.AuxLoginHandle) = handle;
+        });
 }
 
 std::vector<int> StoreIds()
 {
     std::vector<int> ids;
     CDataCenter *dc = CDataCenter::Existing();
-    const int count = dc ? dc->GetDeviceCount() : 0;
-    for (int i = 0; i < count; ++i)
-        if (const Halvo_DeviceInfo *device = dc->GetDeviceByIndex(i))
-            ids.push_back(device->ID);
+    Halvo_DeviceInfo device;
+    for (int i = 0; dc && dc->CopyDeviceByIndex(i, &device); ++i)
+        ids.push_back(device.ID);
     return ids;
 }
 } // namespace

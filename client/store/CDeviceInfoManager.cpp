@@ -356,12 +356,17 @@ Halvo_DeviceInfo *CDeviceInfoManager::getDeviceByCloudID(const char *cloudId)
     return findDevice([&](const Halvo_DeviceInfo &d) { return sameText(d.CloudID, sizeof d.CloudID, cloudId); });
 }
 
+namespace {
+bool isKorvelWithHandle(const Halvo_DeviceInfo &d, int handle)
+{
+    return d.LoginHandle == handle && (d.Vendor == HalvoVendor_Korvel || d.Vendor == HalvoVendor_KorvelVariant8 ||
+                                       d.Vendor == HalvoVendor_KorvelVariant9);
+}
+} // namespace
+
 Halvo_DeviceInfo *CDeviceInfoManager::getKorvelDeviceByLoginHandle(int handle)
 {
-    return findDevice([&](const Halvo_DeviceInfo &d) {
-        return d.LoginHandle == handle && (d.Vendor == HalvoVendor_Korvel || d.Vendor == HalvoVendor_KorvelVariant8 ||
-                                           d.Vendor == HalvoVendor_KorvelVariant9);
-    });
+    return findDevice([&](const Halvo_DeviceInfo &d) { return isKorvelWithHandle(d, handle); });
 }
 
 Halvo_DeviceInfo *CDeviceInfoManager::getDeviceByLoginHandle(int handle)
@@ -382,6 +387,45 @@ Halvo_DeviceInfo *CDeviceInfoManager::getDeviceByIndex(int index)
     if (size_t(index) >= m_devices.size())
         return nullptr;
     return std::next(m_devices.begin(), index)->second.get();
+}
+
+bool CDeviceInfoManager::copyDevice(int id, Halvo_DeviceInfo *out)
+{
+    return out && changeDevice(id, [out](Halvo_DeviceInfo &d) { *out = d; });
+}
+
+bool CDeviceInfoManager::copyDeviceAt(int index, Halvo_DeviceInfo *out)
+{
+    if (!out || index < 0)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    if (size_t(index) >= m_devices.size())
+        return false;
+    *out = *std::next(m_devices.begin(), index)->second;
+    return true;
+}
+
+bool CDeviceInfoManager::copyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out)
+{
+    if (!out)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    const Halvo_DeviceInfo *found = findDevice(
+        [&](const Halvo_DeviceInfo &d) { return makerOnly ? isKorvelWithHandle(d, handle) : d.LoginHandle == handle; });
+    if (!found)
+        return false;
+    *out = *found;
+    return true;
+}
+
+bool CDeviceInfoManager::changeDevice(int id, const std::function<void(Halvo_DeviceInfo &)> &change)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    const auto found = m_devices.find(id);
+    if (found == m_devices.end())
+        return false;
+    change(*found->second);
+    return true;
 }
 
 int CDeviceInfoManager::getDeviceIndex(int id)

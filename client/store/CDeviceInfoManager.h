@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,17 @@ public:
     Halvo_DeviceInfo *getDeviceByLoginHandle(int handle);
     Halvo_DeviceInfo *getDeviceByUpgradeHandle(int handle);
     Halvo_DeviceInfo *getDeviceByIndex(int index);
+    // Copies under the map lock, so the copy is whole while other threads
+    // change the record: the device of that ID, at that position, or the
+    // first whose login handle is handle (makerOnly: of the families 0, 8
+    // and 9 only). false when there is none or out is null.
+    bool copyDevice(int id, Halvo_DeviceInfo *out);
+    bool copyDeviceAt(int index, Halvo_DeviceInfo *out);
+    bool copyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out);
+    // Runs change on the stored record of that ID under the map lock (memory
+    // only; change must not call the store). false when there is no such
+    // device.
+    bool changeDevice(int id, const std::function<void(Halvo_DeviceInfo &)> &change);
     int getDeviceIndex(int id);
     int getDeviceCount();
     Halvo_DeviceGroupInfo *getGroupByID(int id);
