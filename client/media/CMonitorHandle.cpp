@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QThread>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -44,19 +45,47 @@ void Notify(int category, int code, int p1, int p2, int p3, intptr_t data = 0, i
     CMessageCenter::NotifyClient(category, code, p1, p2, p3, data, p4, p5);
 }
 
-bool IsChannelOpen(int deviceId, int channel)
-{
-    CDataCenter::ChannelOpenState state;
-    CDataCenter *dc = CDataCenter::Existing();
-    return dc && dc->GetChannelOpenState(CDataCenter::ChannelKey(deviceId, channel), state) && state.open != 0;
-}
-
 CDecodeChannel *DecoderOf(int window)
 {
     return CDecodeChannelManager::Instance()->getChannel(window);
 }
 
 } // namespace
+
+// Carried in the payload of close requests 152 and 153, which use no text:
+// the start count when the close was posted and, for 153, the windows that
+// showed the channel then.
+struct CMonitorHandle::CloseScope
+{
+    uint32_t StartsBefore = 0;
+    uint8_t Live[kLiveWindowCount / 8] = {};
+    uint8_t Alarm[(CMessageCenter::kAlarmWindows + 7) / 8] = {};
+
+    static bool Has(const uint8_t *bits, int i) { return (bits[i / 8] >> (i % 8)) & 1; }
+    static void Add(uint8_t *bits, int i) { bits[i / 8] |= uint8_t(1u << (i % 8)); }
+    void WriteTo(TaskRecord &r) const { std::memcpy(r.Payload, this, sizeof *this); }
+    static CloseScope Of(const TaskRecord &r)
+    {
+        CloseScope scope;
+        std::memcpy(&scope, r.Payload, sizeof scope);
+        return scope;
+    }
+};
+
+CMonitorHandle::CloseScope CMonitorHandle::ScopeNow() const
+{
+    static_assert(kLiveWindowCount == CMessageCenter::kLiveWindows, "one start count per live window");
+    static_assert(sizeof(CloseScope) <= sizeof(TaskRecord::Payload), "a close scope fits the payload");
+    CloseScope scope;
+    scope.StartsBefore = m_starts.load();
+    return scope;
+}
+
+bool CMonitorHandle::OpenedSince(const CloseScope &scope, int window, int deviceId, int channel) const
+{
+    return window >= 0 && window < kLiveWindowCount && m_startedAt[size_t(window)].load() > scope.StartsBefore &&
+           ShowsChannel(LiveWindow(window), deviceId, channel);
+}
 
 PlayWindow *CMonitorHandle::LiveWindow(int window)
 {
@@ -87,6 +116,7 @@ void CMonitorHandle::StartPreview(int deviceId, int channel, int window, int str
         return;
     if (w->GetPlayType() == 1 && stopFirst)
         StopPreviewByWnd(window, 0);
+    m_startedAt[size_t(window)].store(++m_starts);
     TaskRecord r = Task(TaskCode::OpenLiveVideo, TaskKind_Notify, deviceId, channel);
     r.Param2 = streamType;
     r.Param4 = batchOpen;
@@ -135,6 +165,7 @@ void CMonitorHandle::PostClose(PlayWindow &w, int flag)
     r.Object = w.GetDisplayHandle();
     r.Value2 = w.GetAuxHandle();
     r.Value3 = flag ? 1 : 0;
+    ScopeNow().WriteTo(r);
     Answered(w.GetWindowNumber());
     Post(r);
     w.Reset();
@@ -153,16 +184,24 @@ void CMonitorHandle::StopPreview(int deviceId, int channel)
     if (!center)
         return;
     PlayWindow *last = nullptr;
+    CloseScope scope = ScopeNow();
     for (int n = 0; n < CMessageCenter::kLiveWindows; ++n)
-        if (PlayWindow *w = center->GetPlayWindow(n); ShowsChannel(w, deviceId, channel) && w->GetPlayType() == 1)
-            last = w;
+        if (PlayWindow *w = center->GetPlayWindow(n); ShowsChannel(w, deviceId, channel)) {
+            CloseScope::Add(scope.Live, n);
+            if (w->GetPlayType() == 1)
+                last = w;
+        }
     for (int i = 0; i < CMessageCenter::kAlarmWindows; ++i)
-        if (PlayWindow *w = center->GetAlarmWindow(i); ShowsChannel(w, deviceId, channel) && w->GetPlayType() == 1)
-            last = w;
+        if (PlayWindow *w = center->GetAlarmWindow(i); ShowsChannel(w, deviceId, channel)) {
+            CloseScope::Add(scope.Alarm, i);
+            if (w->GetPlayType() == 1)
+                last = w;
+        }
     if (!last)
         return;
     TaskRecord r = Task(TaskCode::CloseChannelVideo, TaskKind_Request, deviceId, channel);
     r.Value2 = last->GetAuxHandle();
+    scope.WriteTo(r);
     Post(r);
 }
 
@@ -421,9 +460,11 @@ void CMonitorHandle::HandleResponse(const TaskRecord &request, const TaskRecord 
     const int device = request.DeviceId, channel = request.Param1;
     switch (request.Code) {
     case TaskCode::CloseWindowVideo: {
-        if (IsChannelOpen(device, channel))
-            return;
+        // The channel may be open again by now in another window; only a
+        // window opened again with this channel since the close is left alone.
         const int window = request.Param2;
+        if (OpenedSince(CloseScope::Of(request), window, device, channel))
+            return;
         PlayWindow *w = LiveWindow(window);
         if (ShowsChannel(w, device, channel) && w->GetAuxHandle() == int(request.Value2))
             w->Reset();
@@ -436,18 +477,25 @@ void CMonitorHandle::HandleResponse(const TaskRecord &request, const TaskRecord 
         return;
     }
     case TaskCode::CloseChannelVideo: {
+        // The windows that showed the channel when the close was asked are
+        // closed, but for one opened again with it since; a window that shows
+        // it only since then plays the new open.
         Halvo_DeviceInfo record;
         CMessageCenter *center = CMessageCenter::Existing();
-        if (!center || !LiveDevices::Find(device, record) || IsChannelOpen(device, channel))
+        if (!center || !LiveDevices::Find(device, record))
             return;
+        const CloseScope scope = CloseScope::Of(request);
         for (int n = 0; n < CMessageCenter::kLiveWindows; ++n)
-            if (PlayWindow *w = center->GetPlayWindow(n); ShowsChannel(w, device, channel)) {
+            if (PlayWindow *w = center->GetPlayWindow(n); CloseScope::Has(scope.Live, n) &&
+                                                          ShowsChannel(w, device, channel) &&
+                                                          !OpenedSince(scope, n, device, channel)) {
                 Notify(3, 1, device, channel, n);
                 Notify(2, 1, device, channel, n);
                 w->Reset();
             }
         for (int i = 0; i < CMessageCenter::kAlarmWindows; ++i)
-            if (PlayWindow *w = center->GetAlarmWindow(i); ShowsChannel(w, device, channel))
+            if (PlayWindow *w = center->GetAlarmWindow(i);
+                CloseScope::Has(scope.Alarm, i) && ShowsChannel(w, device, channel))
                 w->Reset();
         return;
     }

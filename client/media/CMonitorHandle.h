@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -77,6 +79,16 @@ private:
     // Posts again the opens that wait for the device, but for exceptWindow.
     void RepostAwaiting(int deviceId, int exceptWindow = -1);
 
+    // A close answered after the same channel was opened again in one of its
+    // windows must leave that window alone: each open of a live window gets
+    // the next start count, and a close carries the count at its post.
+    static constexpr int kLiveWindowCount = 256;
+    struct CloseScope;
+    CloseScope ScopeNow() const;
+    bool OpenedSince(const CloseScope &scope, int window, int deviceId, int channel) const;
+
+    std::atomic<uint32_t> m_starts{0};
+    std::array<std::atomic<uint32_t>, kLiveWindowCount> m_startedAt{};
     std::mutex m_awaitMutex;
     std::map<int, TaskRecord> m_awaiting;
     int m_alarmWindowCount = 4;

@@ -1,0 +1,104 @@
+// Closing live windows through the exported interface: a close that the
+// client follows at once with an open of the same channel.
+#include "LiveTestSupport.h"
+
+#include "OstrelEngine.h"
+#include "PlayerTestSupport.h"
+#include "api/CLogicMdl.h"
+#include "api/CMessageCenter.h"
+#include "media/CMonitorMdl.h"
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+using namespace torvin::player::test;
+
+namespace {
+
+constexpr int kOld = 3;
+constexpr int kNew = 5;
+
+CMonitorMdl *Monitor()
+{
+    return CMessageCenter::Instance()->GetLogicMdl()->MonitorMdl();
+}
+
+} // namespace
+
+class WindowClose : public LiveFixture
+{
+protected:
+    void OpenAndWait(int window)
+    {
+        ASSERT_EQ(Halvo_Client_StartPreview(m_device, window, 0, 1, 1), 1);
+        ASSERT_TRUE(WaitEvent([&](const ClientEvent &e) { return e.category == 3 && e.code == 0 && e.p3 == window; }))
+            << "window " << window << " opened";
+    }
+
+    // Index of the first event of that category and code for the window from
+    // index from on, or -1.
+    int IndexOf(int category, int code, int window, int from = 0)
+    {
+        const std::vector<ClientEvent> events = m_sink.Events();
+        for (size_t i = size_t(from); i < events.size(); ++i)
+            if (events[i].category == category && events[i].code == code && events[i].p3 == window)
+                return int(i);
+        return -1;
+    }
+};
+
+TEST_F(WindowClose, ACloseFollowedAtOnceByAnOpenOfTheSameChannelClosesTheOldWindowOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(int device)> stop;
+        int reopenIn;
+    };
+    const Case cases[] = {
+        {"channel stop, opened in another window", [](int d) { Halvo_Client_StopPreview(d, 0); }, kNew},
+        {"window stop, opened in another window", [](int) { Halvo_Client_StopPreviewByWnd(kOld); }, kNew},
+        {"channel stop, opened in the same window", [](int d) { Halvo_Client_StopPreview(d, 0); }, kOld},
+    };
+    LogIn();
+    auto oldWindow = MakeWindow();
+    auto newWindow = MakeWindow();
+    Halvo_Client_CreatePlayWindow(kOld, intptr_t(oldWindow->winId()), 0);
+    Halvo_Client_CreatePlayWindow(kNew, intptr_t(newWindow->winId()), 0);
+    for (const Case &c : cases) {
+        OpenAndWait(kOld);
+        m_sink.Clear();
+        c.stop(m_device);
+        ASSERT_EQ(Halvo_Client_StartPreview(m_device, c.reopenIn, 0, 1, 1), 1) << c.name;
+        ASSERT_TRUE(WaitEvent([&](const ClientEvent &e) {
+            return e.category == 3 && e.code == 0 && e.p3 == c.reopenIn;
+        })) << c.name
+            << ": the new open is reported";
+        // Whatever the close still reports has come before the open's result.
+        const int opened = IndexOf(3, 0, c.reopenIn);
+        int device = 0, channel = -1;
+        EXPECT_EQ(Halvo_Client_GetWndChannelInfo(c.reopenIn, &device, &channel), 1) << c.name;
+        EXPECT_EQ(device, m_device) << c.name;
+        EXPECT_EQ(Halvo_Client_IsWindowPlaying(c.reopenIn), 1) << c.name;
+        if (c.reopenIn != kOld) {
+            const int closed = IndexOf(3, 1, kOld);
+            EXPECT_GE(closed, 0) << c.name << ": the old window's close is reported";
+            EXPECT_LT(closed, opened) << c.name;
+            EXPECT_GE(IndexOf(2, 1, kOld), 0) << c.name;
+            EXPECT_EQ(Halvo_Client_GetWndChannelInfo(kOld, &device, &channel), 0) << c.name << ": old window reset";
+            EXPECT_EQ(Halvo_Client_IsWindowPlaying(kOld), 0) << c.name;
+        }
+        EXPECT_EQ(IndexOf(3, 1, c.reopenIn, opened), -1) << c.name << ": the new open is not closed";
+        if (c.reopenIn != kOld) {
+            EXPECT_EQ(IndexOf(3, 1, c.reopenIn), -1) << c.name << ": the new window is not closed";
+        }
+        EXPECT_EQ(Monitor()->SessionCount(), 1u) << c.name;
+        const quint64 before = ostrelEngine().port(c.reopenIn)->decodedFrames();
+        EXPECT_TRUE(waitFor([&] { return ostrelEngine().port(c.reopenIn)->decodedFrames() > before + 3; }, 5000))
+            << c.name << ": the new window keeps playing";
+        Halvo_Client_StopPreviewByWnd(c.reopenIn);
+        ASSERT_TRUE(waitFor([] { return Monitor()->SessionCount() == 0; }, 3000)) << c.name;
+        m_sink.Clear();
+    }
+}
