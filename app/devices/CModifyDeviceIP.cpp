@@ -44,16 +44,20 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget *parent) : CBoxDialog(parent), m_record
     connect(toolButtonModify, &QAbstractButton::clicked, this, &CModifyDeviceIP::onbtnModifyIPAddress);
     connect(toolButtonCancel, &QAbstractButton::clicked, this, &CModifyDeviceIP::onbtnClose);
     CGlobalLogic *logic = CGlobalLogic::Instance();
+    m_logic = logic;
     connect(logic, &CGlobalLogic::updateGetAutoGetAddressInfo, this, &CModifyDeviceIP::onUpdateGetAutoGetAddressInfo);
     connect(logic, &CGlobalLogic::updateModifyDeviceIPResult, this, &CModifyDeviceIP::onUpdateModifyDeviceIPResult);
 }
 
 CModifyDeviceIP::~CModifyDeviceIP()
 {
-    // A request still running writes into its record later: leave the
-    // records to it rather than let it write into freed memory.
-    if (m_autoPending || m_changePending)
-        (void)m_records.release();
+    // A request still running writes into its record later, so the records
+    // outlive the dialog: the facade frees them once it has stopped the
+    // library, when no request can touch them any more.
+    if ((m_autoPending || m_changePending) && m_logic) {
+        Records *records = m_records.release();
+        connect(m_logic.data(), &QObject::destroyed, [records] { delete records; });
+    }
 }
 
 QString CModifyDeviceIP::deviceKey() const

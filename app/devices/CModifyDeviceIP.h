@@ -4,7 +4,11 @@
 #include "HalvoClient.h"
 #include "ui_CModifyDeviceIP.h"
 
+#include <QPointer>
+
 #include <memory>
+
+class CGlobalLogic;
 
 // The dialog box "Modify device IP": gives a device of the client's list a
 // new IPv4 address, mask and gateway through the library, which may first
@@ -44,6 +48,7 @@ private:
     int deviceIdOfKey() const;
 
     std::unique_ptr<Records> m_records;
+    QPointer<CGlobalLogic> m_logic;
     QString m_serial;
     QString m_mac;
     bool m_autoPending = false;

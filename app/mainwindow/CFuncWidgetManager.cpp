@@ -73,6 +73,12 @@ CFuncWidgetManager::~CFuncWidgetManager()
     qDeleteAll(m_detached);
     m_detached.clear();
     // The pages are left alone: they may still sit in a window being torn down.
+    // The tray menu is a widget with no parent, so nothing else frees it; the
+    // icon goes first so it never shows a menu that is gone.
+    delete m_tray;
+    m_tray = nullptr;
+    delete m_menu;
+    m_menu = nullptr;
 }
 
 QWidget *CFuncWidgetManager::getFuncWidget(int id)

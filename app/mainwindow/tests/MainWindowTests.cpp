@@ -354,8 +354,10 @@ TEST(DropWidget, TakesTabsButNotItsOwnDragsDevicesOrChannels)
     CMainTabBar bar(nullptr);
     auto *playback = make("recordChannel_id", "1");
     EXPECT_FALSE(bar.takesDrop(&other, playback));
-    EXPECT_FALSE(bar.takesDrop(&bar, make("Type", "123456")));
+    auto *ownTab = make("Type", "123456");
+    EXPECT_FALSE(bar.takesDrop(&bar, ownTab));
     delete playback;
+    delete ownTab;
 }
 
 TEST(MainBackWidget, BorderRegionsAndLeftEdgeLimit)

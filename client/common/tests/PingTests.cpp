@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,7 +20,9 @@ constexpr uint16_t kId = 0x1234;
 
 std::vector<uint8_t> ipHeader(uint8_t ihlWords, uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 {
-    std::vector<uint8_t> h(size_t(ihlWords) * 4, 0);
+    // A header that claims fewer than 20 bytes still carries the address
+    // fields, so the case tests the length check rather than a short buffer.
+    std::vector<uint8_t> h(std::max<size_t>(size_t(ihlWords) * 4, 20), 0);
     h[0] = uint8_t(0x40 | ihlWords);
     h[12] = a;
     h[13] = b;

@@ -144,6 +144,7 @@ TEST_F(LiveView, SnapshotsOfAShownWindowAndOfAChannelNoWindowShowsAreBitmapsOfTh
     StartShowing(*window);
     const QString folder = QDir(torvin::test::dataRoot()).filePath("shots");
     Halvo_Client_SetCapturePath(folder.toUtf8().constData());
+    m_sink.KeepTextsOf(3, 2);
 
     struct Case
     {
@@ -176,7 +177,9 @@ TEST_F(LiveView, SnapshotsOfAShownWindowAndOfAChannelNoWindowShowsAreBitmapsOfTh
             EXPECT_EQ(shot->p3, c.eventWindow) << c.name;
             EXPECT_EQ(shot->p5, c.eventPurpose) << c.name;
             ASSERT_NE(shot->data, 0) << c.name;
-            path = QString::fromUtf8(reinterpret_cast<const char *>(shot->data));
+            const std::vector<std::string> texts = m_sink.Texts();
+            ASSERT_EQ(texts.size(), 1u) << c.name;
+            path = QString::fromStdString(texts.front());
             if (c.path.isEmpty())
                 EXPECT_TRUE(path.startsWith(folder + "/") && path.endsWith(".bmp"))
                     << c.name << ": " << path.toStdString();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // Collects client events, as a client callback would, for the tests.
@@ -30,7 +31,24 @@ public:
         auto *self = static_cast<EventSink *>(user);
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_events.push_back({category, code, p1, p2, p3, data, p4, p5});
+        if (data && category == self->m_textCategory && code == self->m_textCode)
+            self->m_texts.emplace_back(reinterpret_cast<const char *>(data));
         self->m_cv.notify_all();
+    }
+
+    // The text that events of (category, code) point to lives only during the
+    // call: the sink keeps a copy of each, in arrival order.
+    void KeepTextsOf(int category, int code)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_textCategory = category;
+        m_textCode = code;
+    }
+
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_texts;
     }
 
     // Waits until at least count events arrived; false on time-out.
@@ -50,12 +68,15 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.clear();
+        m_texts.clear();
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<ClientEvent> m_events;
+    int m_textCategory = -1, m_textCode = -1;
+    std::vector<std::string> m_texts;
 };
 
 // A zeroed record of the given code and kind.
