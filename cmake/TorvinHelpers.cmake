@@ -20,6 +20,7 @@ function(torvin_add_test)
     target_link_libraries(${T_NAME} PRIVATE torvin_testmain)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  torvin_link_one_client_copy(${T_NAME} ${T_LIBS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -36,6 +37,14 @@ function(torvin_add_test)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# A program that links HalvoClientStatic takes that copy through the Torvin
+# libraries too (HalvoClientLink), instead of the shared library as well.
+function(torvin_link_one_client_copy target)
+  if("HalvoClientStatic" IN_LIST ARGN)
+    set_target_properties(${target} PROPERTIES TORVIN_HALVO_STATIC ON)
+  endif()
 endfunction()
 
 # torvin_add_library(NAME <name> [SHARED] SOURCES <files...> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDES ...])

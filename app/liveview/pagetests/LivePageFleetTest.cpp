@@ -27,13 +27,9 @@ TEST(LivePageFleet, OpensChannelsCarriesTheVolumeFillsAndCloses)
     ASSERT_TRUE(live->addDevice("127.0.0.13", 34567, "Demo IPC H.265", 10000));
     const long ipc = live->deviceId();
 
-    // The facade over the started library; its events come through the grid.
-    // The table is taken here, so that every export is the copy this test
-    // program started, not the shared library's that the facade links.
+    // The facade over the library that the grid started; its events come
+    // through the grid.
     FacadeEnvironment env = FacadeEnvironment::standard();
-#define LIVE_PAGE_STARTED_EXPORT(name) env.api.name = &::Halvo_Client_##name;
-    HALVO_FACADE_EXPORTS(LIVE_PAGE_STARTED_EXPORT)
-#undef LIVE_PAGE_STARTED_EXPORT
     env.api.Init = nullptr;
     env.api.UnInit = nullptr;
     env.addLog = [](const Halvo_LogInfo &) {};
