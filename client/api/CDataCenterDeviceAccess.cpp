@@ -19,6 +19,11 @@ bool CDataCenter::CopyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_Devi
     return CDeviceInfoManager::Instance()->copyDeviceByLoginHandle(handle, makerOnly, out);
 }
 
+bool CDataCenter::CopyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
+{
+    return CDeviceInfoManager::Instance()->copyDeviceByKey(key, out);
+}
+
 bool CDataCenter::ChangeDeviceInfo(int deviceId, const std::function<void(Halvo_DeviceInfo &)> &change)
 {
     return CDeviceInfoManager::Instance()->changeDevice(deviceId, change);

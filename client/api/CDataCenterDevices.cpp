@@ -245,10 +245,9 @@ int CDataCenter::EditDevice(int deviceId, const Halvo_DeviceInfo *device)
     const Halvo_DeviceInfo *named = GetDeviceByName(name.constData());
     if (named && named->ID != deviceId)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    const Halvo_DeviceInfo *stored = GetDeviceInfo(deviceId);
-    if (!stored)
+    Halvo_DeviceInfo before;
+    if (!CopyDeviceInfo(deviceId, &before))
         return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    const Halvo_DeviceInfo before = *stored;
     Halvo_DeviceInfo changed = *device;
     changed.ID = deviceId;
     if (!devices()->updateDevice(&changed))

@@ -49,15 +49,21 @@ void CDataCenter::UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *en
     m_lanByKey.insert(keyText(key), *entry);
     m_lanPending.insert(keyText(key), *entry);
 
-    Halvo_DeviceInfo *device = GetDeviceByID(key);
-    if (!device || device->Vendor != entry->Vendor)
+    Halvo_DeviceInfo device;
+    if (!CopyDeviceByKey(key, &device) || device.Vendor != entry->Vendor)
         return;
-    if (FixedText::bytes(device->Name) == FixedText::bytes(device->Address))
-        FixedText::write(device->Name, FixedText::bytes(entry->IP));
-    FixedText::write(device->Address, FixedText::bytes(entry->IP));
-    device->Port = entry->TcpPort;
-    const int deviceId = device->ID;
-    EditDevice(deviceId, device);
+    const int deviceId = device.ID;
+    const QByteArray ip = FixedText::bytes(entry->IP);
+    // Moved in memory first, under the store's lock, so that the edit below
+    // sees no change of connection and only writes the row.
+    ChangeDeviceInfo(deviceId, [&](Halvo_DeviceInfo &d) {
+        if (FixedText::bytes(d.Name) == FixedText::bytes(d.Address))
+            FixedText::write(d.Name, ip);
+        FixedText::write(d.Address, ip);
+        d.Port = entry->TcpPort;
+        device = d;
+    });
+    EditDevice(deviceId, &device);
     if (GetDeviceLoginStatus(deviceId) == kLoggedIn)
         return;
     const bool answered = PingHost(FixedText::bytes(entry->IP).constData(), kLanPingTimeoutMs);

@@ -156,11 +156,8 @@ int Halvo_Client_GetCloudDeviceList(int, int)
 
 int Halvo_Client_GetDeviceInfo(int deviceId, Halvo_DeviceInfo *device)
 {
-    const Halvo_DeviceInfo *d = dc()->GetDeviceInfo(deviceId);
-    if (!d || !device)
-        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    CopyOut(d, device);
-    return 1;
+    // A whole copy: the login module changes the record on its own threads.
+    return device && dc()->CopyDeviceInfo(deviceId, device) ? 1 : HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
 }
 
 int Halvo_Client_GetDeviceByID(const char *key, Halvo_DeviceInfo *device)

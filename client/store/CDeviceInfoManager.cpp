@@ -418,6 +418,18 @@ bool CDeviceInfoManager::copyDeviceByLoginHandle(int handle, bool makerOnly, Hal
     return true;
 }
 
+bool CDeviceInfoManager::copyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
+{
+    if (!out)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    const Halvo_DeviceInfo *found = getDeviceByIDString(key);
+    if (!found)
+        return false;
+    *out = *found;
+    return true;
+}
+
 bool CDeviceInfoManager::changeDevice(int id, const std::function<void(Halvo_DeviceInfo &)> &change)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);

@@ -70,6 +70,8 @@ public:
     bool copyDevice(int id, Halvo_DeviceInfo *out);
     bool copyDeviceAt(int index, Halvo_DeviceInfo *out);
     bool copyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out);
+    // key: cloud serial, "_", MAC.
+    bool copyDeviceByKey(const char *key, Halvo_DeviceInfo *out);
     // Runs change on the stored record of that ID under the map lock (memory
     // only; change must not call the store). false when there is no such
     // device.
