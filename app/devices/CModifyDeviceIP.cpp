@@ -21,6 +21,32 @@ QString octets(const QString &text)
     return QStringLiteral("%1.%2.%3.%4").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]);
 }
 
+// Holds the records of requests that were still running when their dialog
+// went, until the library has answered each of them or the facade, and with
+// it the library, stops.
+class PendingRecords : public QObject
+{
+public:
+    PendingRecords(std::shared_ptr<void> records, bool autoPending, bool changePending, CGlobalLogic *logic)
+        : QObject(logic), m_records(std::move(records)), m_auto(autoPending), m_change(changePending)
+    {
+        connect(logic, &CGlobalLogic::updateGetAutoGetAddressInfo, this, [this] { answered(m_auto); });
+        connect(logic, &CGlobalLogic::updateModifyDeviceIPResult, this, [this] { answered(m_change); });
+    }
+
+private:
+    void answered(bool &pending)
+    {
+        pending = false;
+        if (!m_auto && !m_change)
+            deleteLater();
+    }
+
+    std::shared_ptr<void> m_records;
+    bool m_auto;
+    bool m_change;
+};
+
 } // namespace
 
 CModifyDeviceIP::CModifyDeviceIP(QWidget *parent) : CBoxDialog(parent), m_records(std::make_unique<Records>())
@@ -51,12 +77,12 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget *parent) : CBoxDialog(parent), m_record
 
 CModifyDeviceIP::~CModifyDeviceIP()
 {
-    // A request still running writes into its record later, so the records
-    // outlive the dialog: the facade frees them once it has stopped the
-    // library, when no request can touch them any more.
+    // A request still running writes into its record later: its records
+    // outlive the dialog until the answer, or until the facade has stopped
+    // the library.
     if ((m_autoPending || m_changePending) && m_logic) {
-        Records *records = m_records.release();
-        connect(m_logic.data(), &QObject::destroyed, [records] { delete records; });
+        std::shared_ptr<void> records(m_records.release(), [](void *p) { delete static_cast<Records *>(p); });
+        new PendingRecords(std::move(records), m_autoPending, m_changePending, m_logic);
     }
 }
 

@@ -40,6 +40,13 @@ QString mac(int n)
     return QStringLiteral("00:12:41:00:00:%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// As on the maker's devices, the serial that the search reports is the
+// cloud serial that a login reports.
+QString serial(int n)
+{
+    return QStringLiteral("0123456789%1").arg(n);
+}
+
 QJsonObject camera(int n)
 {
     QJsonObject o;
@@ -47,9 +54,9 @@ QJsonObject camera(int n)
     o["type"] = "IPC";
     o["address"] = QStringLiteral("127.0.0.%1").arg(n);
     o["port"] = Port;
-    o["serial"] = QStringLiteral("SN%1").arg(n);
+    o["serial"] = serial(n);
     o["mac"] = mac(n);
-    o["cloudSerial"] = QStringLiteral("0123456789%1").arg(n);
+    o["cloudSerial"] = serial(n);
     o["uuid"] = QStringLiteral("UUID-%1").arg(n);
     o["mask"] = "255.0.0.0";
     o["gateway"] = "127.0.0.1";
@@ -140,7 +147,8 @@ protected:
         QObject::connect(facade, &CGlobalLogic::searchedOneDevice, &receiver,
                          [&found](Halvo_LanDeviceInfo e, int) { found << FixedText::bytes(e.SerialNo); });
         facade->searchDevice(500, true, 0);
-        ASSERT_TRUE(found.contains("SN32") && found.contains("SN33") && found.contains("SN34")) << found.size();
+        for (int n : {32, 33, 34})
+            ASSERT_TRUE(found.contains(serial(n).toLatin1())) << n << " not found among " << found.size();
     }
 
     CGlobalLogic *facade = nullptr;
@@ -282,7 +290,7 @@ TEST_F(DialogFleet, AddressChangeWithLoginMovesTheDevice)
     ASSERT_STREQ(record(id).MAC, mac(32).toLatin1().constData());
 
     CModifyDeviceIP dlg;
-    ASSERT_GT(dlg.setDevice("SN32", mac(32)), 0);
+    ASSERT_GT(dlg.setDevice(serial(32), mac(32)), 0);
     EXPECT_EQ(dlg.lineEditIPAddress->text(), "127.0.0.32");
     dlg.show();
     dlg.lineEditIPAddress->setText("127.0.0.42");
@@ -299,7 +307,7 @@ TEST_F(DialogFleet, AddressChangeWithLoginMovesTheDevice)
     EXPECT_TRUE(waitFor([&] { return loggedIn(id); }, 15000));
 
     // The next device gets the dialog without the first one's password.
-    ASSERT_GT(dlg.setDevice("SN33", mac(33)), 0);
+    ASSERT_GT(dlg.setDevice(serial(33), mac(33)), 0);
     EXPECT_EQ(dlg.lineEditIPAddress->text(), "127.0.0.33");
     EXPECT_EQ(dlg.lineEditPassword->text(), "");
     EXPECT_EQ(dlg.lineEditName->text(), "tirbo");
@@ -309,7 +317,7 @@ TEST_F(DialogFleet, AddressChangeWithLoginMovesTheDevice)
 TEST_F(DialogFleet, AddressChangeWithoutLoginMovesTheFoundDevice)
 {
     search();
-    const QString key = "SN34_" + mac(34);
+    const QString key = serial(34) + "_" + mac(34);
     const struct
     {
         const char *name;

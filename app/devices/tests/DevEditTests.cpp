@@ -1111,3 +1111,27 @@ TEST_F(AddressEditor, AddressFieldsTakeOnlyNumbersUpTo255)
         }
     }
 }
+
+TEST_F(DeviceIpDialog, RecordsOfARunningRequestOutliveTheDialog)
+{
+    Halvo_AddressChange *changeRecord = nullptr;
+    script().handlers.ModifyDeviceIP = [&changeRecord](int, Halvo_AddressChange *c) {
+        changeRecord = c;
+        return 1;
+    };
+    {
+        CModifyDeviceIP dlg;
+        ASSERT_GT(dlg.setDevice("SN1", "00:11:22:33:44:01"), 0);
+        dlg.toolButtonAutoGetAddress->click();
+        dlg.toolButtonModify->click();
+    }
+    ASSERT_NE(autoRecord, nullptr);
+    ASSERT_NE(changeRecord, nullptr);
+    // The library still writes into both records after the dialog went.
+    FixedText::write(autoRecord->Lan.IP, "10.1.2.7");
+    script().raise(1, 15, 5, 0, 1);
+    changeRecord->Flag = 1;
+    EXPECT_STREQ(changeRecord->Lan.MAC, "00:11:22:33:44:01");
+    script().raise(1, 16, 5, 0, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
