@@ -1,5 +1,6 @@
 // Closing live windows through the exported interface: a close that the
-// client follows at once with an open of the same channel.
+// client follows at once with an open of the same channel, and how soon a
+// close is reported when nothing else is posted.
 #include "LiveTestSupport.h"
 
 #include "OstrelEngine.h"
@@ -8,8 +9,11 @@
 #include "api/CMessageCenter.h"
 #include "media/CMonitorMdl.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace torvin::player::test;
@@ -23,6 +27,32 @@ CMonitorMdl *Monitor()
 {
     return CMessageCenter::Instance()->GetLogicMdl()->MonitorMdl();
 }
+
+// Keeps every other core busy while it lives, the way a loaded machine does.
+class CpuLoad
+{
+public:
+    explicit CpuLoad(unsigned threads)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] {
+                volatile unsigned long sink = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 10000; ++k)
+                        sink = sink + k;
+            });
+    }
+    ~CpuLoad()
+    {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
@@ -101,4 +131,51 @@ TEST_F(WindowClose, ACloseFollowedAtOnceByAnOpenOfTheSameChannelClosesTheOldWind
         ASSERT_TRUE(waitFor([] { return Monitor()->SessionCount() == 0; }, 3000)) << c.name;
         m_sink.Clear();
     }
+}
+
+TEST_F(WindowClose, AWindowCloseIsReportedSoonWhenNothingElseIsPosted)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(int device, int window)> close;
+    };
+    const Case cases[] = {
+        {"by window", [](int, int w) { Halvo_Client_StopPreviewByWnd(w); }},
+        {"by channel", [](int d, int w) { Halvo_Client_StopPreview(d, w); }},
+    };
+    constexpr int kWindows = 2; // window w shows channel w of the camera
+    constexpr int kRounds = 3;
+    constexpr qint64 kBoundMs = 2000;
+    LogIn();
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (int w = 0; w < kWindows; ++w) {
+        windows.push_back(MakeWindow(320, 180));
+        Halvo_Client_CreatePlayWindow(w, intptr_t(windows.back()->winId()), 0);
+    }
+    const CpuLoad load(std::min(4u, std::max(2u, std::thread::hardware_concurrency())));
+    for (int round = 0; round < kRounds; ++round)
+        for (const Case &c : cases) {
+            m_sink.Clear();
+            for (int w = 0; w < kWindows; ++w)
+                ASSERT_EQ(Halvo_Client_StartPreview(m_device, w, w, 1, 1), 1);
+            for (int w = 0; w < kWindows; ++w)
+                ASSERT_TRUE(
+                    WaitEvent([&](const ClientEvent &e) { return e.category == 3 && e.code == 0 && e.p3 == w; }, 8000))
+                    << c.name << ", round " << round << ": window " << w << " opened";
+            // The pipeline goes idle first, so only the close's own post can
+            // wake it.
+            waitFor([] { return false; }, 150);
+            for (int w = 0; w < kWindows; ++w) {
+                m_sink.Clear();
+                QElapsedTimer timer;
+                timer.start();
+                c.close(m_device, w);
+                EXPECT_TRUE(WaitEvent([&](const ClientEvent &e) { return e.category == 3 && e.code == 1 && e.p3 == w; },
+                                      4 * kBoundMs))
+                    << c.name << ", round " << round << ": window " << w;
+                EXPECT_LT(timer.elapsed(), kBoundMs) << c.name << ", round " << round << ": window " << w;
+            }
+            ASSERT_TRUE(waitFor([] { return Monitor()->SessionCount() == 0; }, 3000)) << c.name << ", round " << round;
+        }
 }
