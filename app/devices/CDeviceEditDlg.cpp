@@ -431,9 +431,10 @@ bool CDeviceEditDlg::onSaveDeviceInfo()
     }
 
     CGlobalLogic *logic = CGlobalLogic::Instance();
-    if (m_deviceId > 0) {
+    if (m_deviceId != -1) {
+        // Edit mode: a device id that names no device is read like any other.
         Halvo_DeviceInfo record{};
-        if (logic->getDeviceInfo(m_deviceId, &record) <= 0) {
+        if (m_deviceId <= 0 || logic->getDeviceInfo(m_deviceId, &record) <= 0) {
             FancyMessageBox::showMessage(tr("Read Device Info Error!"));
             return false;
         }

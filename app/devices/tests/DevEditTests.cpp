@@ -751,8 +751,19 @@ TEST_F(DeviceEditDialog, EditKeepsAVendorTheListDoesNotOffer)
 
 TEST_F(DeviceEditDialog, ReadErrorOfTheEditedDevice)
 {
-    auto dlg = open(99);
-    EXPECT_EQ(toast(), "Read Device Info Error!");
+    for (int id : {99, 0, -2}) {
+        clearToast();
+        auto dlg = open(id);
+        EXPECT_EQ(toast(), "Read Device Info Error!") << id;
+        EXPECT_EQ(dlg->windowTitle(), "Edit Device") << id;
+        dlg->DeviceName->setText("Cam");
+        dlg->IPorDomain->setText("127.0.0.31");
+        clearToast();
+        dlg->AcceptBtn->click();
+        EXPECT_EQ(toast(), "Read Device Info Error!") << id;
+        EXPECT_TRUE(dlg->isVisible()) << id;
+    }
+    EXPECT_TRUE(libraryChanges().isEmpty()) << "neither an edit nor an add";
 }
 
 TEST_F(DeviceEditDialog, EscapeStaysAndEnterSaves)
