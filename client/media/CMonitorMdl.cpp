@@ -349,6 +349,14 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const TaskEnvelope &envelope)
     const QString key = SessionKey(t.DeviceId, t.Param1, WindowClass(t.Param2));
     if (LiveDevices::Find(t.DeviceId, device))
         if (CPreviewSession *session = Find(key)) {
+            // The channel has moved on to another window of the class since
+            // this window's close was asked: that move already stopped this
+            // window's decoder, and the other window keeps the video.
+            if (session->IsOpen() && session->WindowNo() != t.Param2) {
+                Answer(envelope, 0);
+                qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() after";
+                return 0;
+            }
             StopRecordingsBeforeClose(*session, t.Param3 != 0);
             session->CloseVideo(uintptr_t(LiveTask::WindowHandle(t.Param2, t.Object)), int(t.Flags));
             Remove(key);

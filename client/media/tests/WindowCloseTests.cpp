@@ -78,18 +78,20 @@ protected:
     }
 };
 
-TEST_F(WindowClose, ACloseFollowedAtOnceByAnOpenOfTheSameChannelClosesTheOldWindowOnly)
+TEST_F(WindowClose, ACloseAndAnOpenOfTheSameChannelAtOnceCloseTheOldWindowOnly)
 {
     struct Case
     {
         const char *name;
         std::function<void(int device)> stop;
         int reopenIn;
+        bool openFirst; // the channel moves to the new window before the old one is stopped
     };
     const Case cases[] = {
-        {"channel stop, opened in another window", [](int d) { Halvo_Client_StopPreview(d, 0); }, kNew},
-        {"window stop, opened in another window", [](int) { Halvo_Client_StopPreviewByWnd(kOld); }, kNew},
-        {"channel stop, opened in the same window", [](int d) { Halvo_Client_StopPreview(d, 0); }, kOld},
+        {"channel stop, opened in another window", [](int d) { Halvo_Client_StopPreview(d, 0); }, kNew, false},
+        {"window stop, opened in another window", [](int) { Halvo_Client_StopPreviewByWnd(kOld); }, kNew, false},
+        {"channel stop, opened in the same window", [](int d) { Halvo_Client_StopPreview(d, 0); }, kOld, false},
+        {"opened in another window, old window stopped", [](int) { Halvo_Client_StopPreviewByWnd(kOld); }, kNew, true},
     };
     LogIn();
     auto oldWindow = MakeWindow();
@@ -99,13 +101,17 @@ TEST_F(WindowClose, ACloseFollowedAtOnceByAnOpenOfTheSameChannelClosesTheOldWind
     for (const Case &c : cases) {
         OpenAndWait(kOld);
         m_sink.Clear();
-        c.stop(m_device);
+        if (!c.openFirst)
+            c.stop(m_device);
         ASSERT_EQ(Halvo_Client_StartPreview(m_device, c.reopenIn, 0, 1, 1), 1) << c.name;
+        if (c.openFirst)
+            c.stop(m_device);
         ASSERT_TRUE(WaitEvent([&](const ClientEvent &e) {
             return e.category == 3 && e.code == 0 && e.p3 == c.reopenIn;
         })) << c.name
             << ": the new open is reported";
-        // Whatever the close still reports has come before the open's result.
+        if (c.reopenIn != kOld)
+            WaitEvent([&](const ClientEvent &e) { return e.category == 3 && e.code == 1 && e.p3 == kOld; });
         const int opened = IndexOf(3, 0, c.reopenIn);
         int device = 0, channel = -1;
         EXPECT_EQ(Halvo_Client_GetWndChannelInfo(c.reopenIn, &device, &channel), 1) << c.name;
@@ -114,7 +120,9 @@ TEST_F(WindowClose, ACloseFollowedAtOnceByAnOpenOfTheSameChannelClosesTheOldWind
         if (c.reopenIn != kOld) {
             const int closed = IndexOf(3, 1, kOld);
             EXPECT_GE(closed, 0) << c.name << ": the old window's close is reported";
-            EXPECT_LT(closed, opened) << c.name;
+            if (!c.openFirst) {
+                EXPECT_LT(closed, opened) << c.name << ": the close was answered first";
+            }
             EXPECT_GE(IndexOf(2, 1, kOld), 0) << c.name;
             EXPECT_EQ(Halvo_Client_GetWndChannelInfo(kOld, &device, &channel), 0) << c.name << ": old window reset";
             EXPECT_EQ(Halvo_Client_IsWindowPlaying(kOld), 0) << c.name;
