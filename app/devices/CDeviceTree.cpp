@@ -4,6 +4,7 @@
 #include "CDeviceTreeView.h"
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
+#include "DeviceFormRules.h"
 #include "FilterWidget.h"
 #include "FixedText.h"
 
@@ -258,8 +259,17 @@ void CDeviceTree::onDeviceOperation(int nType, long id, int channel, Triggered_S
         if (s.deviceInfo(id, &d) <= 0 || vendorIn(d.Vendor, {0, 8, 9})) {
             emit config(id);
         } else if (d.LoginType == 0 || d.LoginType == 6) {
-            if (s.openBrowser)
-                s.openBrowser(QStringLiteral("http://%1").arg(FixedText::read(d.Address)));
+            // The address comes from the device list (typed, imported or
+            // searched): only a plain IPv4 address or host name becomes the
+            // host of the URL, so no text of the record can add a path, a
+            // user part or another scheme.
+            const QString url = DeviceFormRules::webPageUrl(FixedText::read(d.Address));
+            if (url.isEmpty()) {
+                if (s.toast)
+                    s.toast(tr("Device Not Support"));
+            } else if (s.openBrowser) {
+                s.openBrowser(url);
+            }
         } else if (s.toast) {
             s.toast(tr("Device Not Support"));
         }

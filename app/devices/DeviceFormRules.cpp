@@ -1,6 +1,8 @@
 #include "DeviceFormRules.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -130,6 +132,17 @@ QString domainPattern()
 {
     const QString label = QStringLiteral("[A-Za-z0-9][A-Za-z0-9-]{0,62}");
     return QStringLiteral("%1(\\.%1)+\\.?").arg(label);
+}
+
+QString webPageUrl(const QString &address)
+{
+    const QRegularExpression host(QStringLiteral("\\A(?:%1|%2)\\z").arg(ipv4Pattern(), domainPattern()));
+    if (!host.match(address).hasMatch())
+        return QString();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() ? url.toString() : QString();
 }
 
 QString ipv6Pattern()

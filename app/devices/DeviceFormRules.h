@@ -34,6 +34,11 @@ QString maskedIPv4Pattern();
 // RFC 4291 text forms, optional "%" zone, optional blanks around.
 QString ipv6Pattern();
 
+// "http://" + address for a device's own web page, built only from a plain
+// IPv4 address or host name (the patterns above, whole text); empty for any
+// other text.
+QString webPageUrl(const QString &address);
+
 // Characters a device name may not hold, in the order the message lists them.
 QString forbiddenNameCharacters();
 bool hasForbiddenNameCharacter(const QString &name);

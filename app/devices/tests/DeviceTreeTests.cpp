@@ -266,6 +266,37 @@ TEST(DeviceTree, MenuChoicesBecomeSignals)
     EXPECT_EQ(f.toasts, QStringList{"Device Not Support"});
 }
 
+TEST(DeviceTree, WebPageOpensOnlyForAPlainHost)
+{
+    struct Case
+    {
+        const char *address;
+        const char *url; // empty: refused with a toast
+    } cases[] = {
+        {"127.0.0.60", "http://127.0.0.60"},
+        {"nvr.example.lan", "http://nvr.example.lan"},
+        {"127.0.0.60/admin", ""},
+        {"evil.example@127.0.0.60", ""},
+        {"127.0.0.60 --new-window", ""},
+        {"javascript:alert(1)", ""},
+        {"127.0.0.60:8080", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        TreeFixture f;
+        FixedText::write(f.lib.devices[60].Address, QString::fromUtf8(c.address));
+        CDeviceTree tree(nullptr, 0, f.mm.get());
+        tree.onDeviceOperation(12, 60, 0, Triggered_Menu);
+        if (*c.url) {
+            EXPECT_EQ(f.urls, QStringList{c.url}) << c.address;
+            EXPECT_TRUE(f.toasts.isEmpty()) << c.address;
+        } else {
+            EXPECT_TRUE(f.urls.isEmpty()) << c.address;
+            EXPECT_EQ(f.toasts, QStringList{"Device Not Support"}) << c.address;
+        }
+    }
+}
+
 TEST(DeviceTree, LeftClicksByMode)
 {
     struct Case
