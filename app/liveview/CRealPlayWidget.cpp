@@ -76,9 +76,11 @@ CRealPlayWidget::~CRealPlayWidget()
     if (m_facade && m_facade->touringPage() == this)
         dropTourTarget(m_facade);
     // A read still in flight would be written into freed memory: the
-    // buffers the library holds are left to it.
-    for (auto &lent : m_buffers)
-        (void)lent.second.release();
+    // buffers the library holds stay until the facade has stopped it.
+    if (m_facade && !m_buffers.empty()) {
+        auto *lent = new decltype(m_buffers)(std::move(m_buffers));
+        connect(m_facade.data(), &QObject::destroyed, [lent] { delete lent; });
+    }
 }
 
 void CRealPlayWidget::buildLayout()

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QThread>
@@ -284,8 +285,13 @@ TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
         {"local account, not again", HALVO_USER_ACCOUNT_LOCAL, false, false},
         {"cloud account", HALVO_USER_ACCOUNT_CLOUD, true, false},
     };
-    // A page for the device manager's function, so the window offers it.
-    CFuncWidgetManager::registerPage(CWizardDlg::DeviceManagerFunction, [] { return new QWidget; });
+    // A page for the device manager's function, so the window offers it. The
+    // factory keeps its pages for the program's life: the test frees them.
+    QList<QPointer<QWidget>> made;
+    CFuncWidgetManager::registerPage(CWizardDlg::DeviceManagerFunction, [&made] {
+        made.append(new QWidget);
+        return made.last().data();
+    });
     for (const Case &c : cases) {
         SetUp();
         accountType = c.accountType;
@@ -317,4 +323,6 @@ TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
         }
     }
     CFuncWidgetManager::unregisterPage(CWizardDlg::DeviceManagerFunction);
+    for (const QPointer<QWidget> &page : made)
+        delete page.data();
 }
