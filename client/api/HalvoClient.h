@@ -645,6 +645,19 @@ HALVO_API int Halvo_Client_ClearDevLog(const char *deviceName);
 /* PTZ by device channel: command 19 calls the preset in value, 28 and 29
  * start and stop the cruise in value; other commands move the channel. */
 HALVO_API int Halvo_Client_SendPTZCtrl(int deviceId, int channel, int command, int value, int unused);
+
+/*
+ * The device status query: posts it and returns 1 (-1 when the library is
+ * not started). A maker's device answers with event (4,7): device, -1, the
+ * result (above 0: the library now holds the device's new status block).
+ * The block is read with Halvo_Client_GetDeviceStatusBlock, which copies it
+ * out under the library's lock: 1 copied; 0 and a zeroed block when the
+ * device has none; HALVO_CLIENT_ERROR_DEVICE_NOTEXIST for an unknown device;
+ * HALVO_CLIENT_ERROR_INVALID_PARAM for a null block, a size below
+ * HALVO_DEVICE_STATUS_BLOCK_SIZE or a library that is not started.
+ */
+HALVO_API int Halvo_Client_GetOemDeviceStatusInfo(int deviceId);
+HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int size);
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */

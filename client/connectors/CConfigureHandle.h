@@ -35,6 +35,8 @@ public:
     // ownership of buffer (allocated with new[]), which the module frees.
     int GetDeviceConfig(int deviceId, int channel, int type, void *buffer, int length, int extra);
     int SetDeviceConfig(int deviceId, int channel, int type, char *ownedBuffer, int length);
+    // The device status read (task 269); posts and returns 1.
+    int GetOemDeviceStatusInfo(int deviceId);
 
     // Network search on the calling thread, which it blocks for the time-out.
     // count: the array's room on entry, the number written on return.

@@ -41,6 +41,8 @@ int CConfigureMdl::HandleRequest(const TaskEnvelope &envelope)
         return GetDeviceConfig(envelope);
     case 264:
         return SetDeviceConfig(envelope);
+    case 269:
+        return GetOemDeviceStatus(envelope);
     case 274:
         return ReleaseSession(envelope);
     default:

@@ -13,8 +13,9 @@
 class ISocketInterFace;
 
 // PTZ by window, configuration, upgrade and device log (codes 252 to 349).
-// Handled: the PTZ tasks 253 to 262, configuration by type (263, 264) and
-// the session release (274); every other code answers -1.
+// Handled: the PTZ tasks 253 to 262, configuration by type (263, 264), the
+// device status read (269) and the session release (274); every other code
+// answers -1.
 class CConfigureMdl : public CProcessBase
 {
 public:
@@ -31,6 +32,7 @@ public:
     std::size_t SessionCount() const;
 
     static constexpr int32_t kPtzDirectionNotify = 29;
+    static constexpr int32_t kOemStatusNotify = 22;
 
     // The connector of a vendor id; tests put a recording connector in place
     // of the device's (an empty function restores GetSocketInterFace).
@@ -55,6 +57,10 @@ private:
     int ToggleAlarmOut(CDeviceConfigSession &session, const uint8_t *request, int length);
     void NotifyRead(const TaskRecord &task, int result);
     void NotifySaved(const TaskRecord &task, int result);
+
+    // The device status read (269): raises its notification for a maker's
+    // device and leaves the request unanswered.
+    int GetOemDeviceStatus(const TaskEnvelope &envelope);
 
     // The PTZ tasks: 0 when the task posted its own reply, else the result
     // the base answers with.

@@ -19,6 +19,8 @@ public:
     static constexpr int kAbilityAlarmOut = 16;
     static constexpr int kAbilityMotion = 34;
     static constexpr int kAbilityVolume = 202;
+    static constexpr int kAbilityDeviceStatus = 179;
+    static constexpr int kDeviceStatusCommand = 275;
 
     CDeviceConfigSession(const QString &key, int32_t deviceId);
     ~CDeviceConfigSession() override;
@@ -34,6 +36,11 @@ public:
     // device call's own result (1 success).
     int GetVolumeConfig(int channel, void *record);
     int SetVolumeConfig(const void *record);
+
+    // Reads the device's status block into the library's block of its
+    // record: the translated read result, 0 for a device missing from the
+    // data center or without the status ability.
+    int GetDeviceStatusInfo();
 
     static int OnGetConfig(int command, int channel, void *buffer, int length, void *session, int *returned);
     static int OnSetConfig(int command, int channel, const void *buffer, int length, void *session, int reserved);

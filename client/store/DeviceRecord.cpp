@@ -59,12 +59,10 @@ void release(Halvo_DeviceInfo &device)
         freeStatusBlock(device);
 }
 
-uint8_t *ensureStatusBlock(Halvo_DeviceInfo *device)
+namespace {
+
+uint8_t *ensureLocked(StatusBlocks &t, Halvo_DeviceInfo *device)
 {
-    if (!device)
-        return nullptr;
-    StatusBlocks &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
     const auto found = t.blocks.find(device->StatusInfo);
     if (device->StatusInfo != 0 && found != t.blocks.end())
         return found->second.get();
@@ -77,6 +75,40 @@ uint8_t *ensureStatusBlock(Halvo_DeviceInfo *device)
     t.blocks.emplace(token, std::move(block));
     device->StatusInfo = token;
     return raw;
+}
+
+} // namespace
+
+uint8_t *ensureStatusBlock(Halvo_DeviceInfo *device)
+{
+    if (!device)
+        return nullptr;
+    StatusBlocks &t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return ensureLocked(t, device);
+}
+
+bool storeStatusBlock(Halvo_DeviceInfo *device, const void *block)
+{
+    if (!device || !block)
+        return false;
+    StatusBlocks &t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    std::memcpy(ensureLocked(t, device), block, HALVO_DEVICE_STATUS_BLOCK_SIZE);
+    return true;
+}
+
+bool copyStatusBlock(int32_t token, void *out)
+{
+    if (token == 0 || !out)
+        return false;
+    StatusBlocks &t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    const auto found = t.blocks.find(token);
+    if (found == t.blocks.end())
+        return false;
+    std::memcpy(out, found->second.get(), HALVO_DEVICE_STATUS_BLOCK_SIZE);
+    return true;
 }
 
 uint8_t *statusBlock(int32_t token)

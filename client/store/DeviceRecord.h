@@ -26,6 +26,12 @@ void release(Halvo_DeviceInfo &device);
 uint8_t *ensureStatusBlock(Halvo_DeviceInfo *device);
 // The block of a token, or null for 0 and for a freed token.
 uint8_t *statusBlock(int32_t token);
+// Copies a whole block in (making the device's block when it has none) or
+// out of the block of a token, under the table's lock, so that a reader
+// never sees a block half written or one freed under it. The copy-out is
+// false, and out untouched, for 0 and for a freed token.
+bool storeStatusBlock(Halvo_DeviceInfo *device, const void *block);
+bool copyStatusBlock(int32_t token, void *out);
 // Frees the block of the device's token and clears the token.
 void freeStatusBlock(Halvo_DeviceInfo &device);
 // Number of live blocks (for leak checks).

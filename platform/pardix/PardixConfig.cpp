@@ -80,13 +80,36 @@ QByteArray networkBlock(const devsim::Device &d)
     return b;
 }
 
+// The status block: connection count, a word nobody reads, eight disk
+// entries (present flag, total MB, free MB), one recording state per
+// channel and the version text.
 QByteArray statusBlock(const devsim::Device &d)
 {
+    constexpr size_t DisksOffset = 8;
+    constexpr size_t DiskEntry = 12;
+    constexpr int DiskCount = 8;
+    constexpr size_t RecordStatesOffset = DisksOffset + DiskCount * DiskEntry;
+    constexpr int RecordChannels = 64;
+    constexpr size_t VersionOffset = RecordStatesOffset + RecordChannels;
+    static_assert(VersionOffset + 64 == size_t(StatusSize), "status block layout");
+
     QByteArray b(StatusSize, '\0');
     auto *p = reinterpret_cast<uint8_t *>(b.data());
-    RecordField::setInt32(p, StatusSize, 0, d.channels());
-    RecordField::setInt32(p, StatusSize, 4, int(d.disks.size()));
-    RecordField::setText(p, StatusSize, 168, 64, d.firmware);
+    RecordField::setInt32(p, StatusSize, 0, devsim::Fleet::instance().sessions(d.id));
+    bool recordable = false;
+    for (int i = 0; i < qMin(int(d.disks.size()), DiskCount); ++i) {
+        const devsim::Disk &disk = d.disks.at(i);
+        const size_t entry = DisksOffset + size_t(i) * DiskEntry;
+        RecordField::setUInt8(p, StatusSize, entry, 1);
+        RecordField::setInt32(p, StatusSize, entry + 4, disk.totalMB);
+        RecordField::setInt32(p, StatusSize, entry + 8, disk.freeMB);
+        recordable = recordable || disk.state == 0;
+    }
+    // A channel records while the device keeps record files on a working disk.
+    if (recordable && d.recordDays > 0)
+        for (int c = 0; c < qMin(d.channels(), RecordChannels); ++c)
+            RecordField::setUInt8(p, StatusSize, RecordStatesOffset + size_t(c), 1);
+    RecordField::setText(p, StatusSize, VersionOffset, 64, d.firmware);
     return b;
 }
 

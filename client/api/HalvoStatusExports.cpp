@@ -1,0 +1,33 @@
+// Exports of the device status block: the query posted to the configure
+// module, and a copy of the block the library keeps behind a device record.
+#include "HalvoClient.h"
+
+#include "CDataCenter.h"
+#include "CMessageCenter.h"
+#include "connectors/CConfigureHandle.h"
+#include "store/DeviceRecord.h"
+
+#include <cstring>
+
+HALVO_API int Halvo_Client_GetOemDeviceStatusInfo(int deviceId)
+{
+    if (!CMessageCenter::Existing())
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return CConfigureHandle::Instance()->GetOemDeviceStatusInfo(deviceId);
+}
+
+// The caller gets a copy, never the library's block: the configure module
+// rewrites it whenever the device answers, and removing the device frees it.
+HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int size)
+{
+    CDataCenter *dc = CDataCenter::Existing();
+    if (!dc || !block || size < HALVO_DEVICE_STATUS_BLOCK_SIZE)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    const Halvo_DeviceInfo *device = dc->GetDeviceInfo(deviceId);
+    if (!device)
+        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+    if (DeviceRecord::copyStatusBlock(device->StatusInfo, block))
+        return 1;
+    std::memset(block, 0, HALVO_DEVICE_STATUS_BLOCK_SIZE);
+    return 0;
+}
