@@ -186,6 +186,9 @@ void CDeviceManagerWidget::onUpdateOemDeviceStatusInfo(long device)
     if (CGlobalLogic::Instance()->getDeviceInfo(int(device), &record) < 1)
         return;
     QByteArray block = hooks().statusBlock ? hooks().statusBlock(record) : QByteArray();
+    // An offline device's block reads as cleared, as the device list shows it.
+    if (CModelManager::Instance()->isStatusCleared(device))
+        block.clear();
     block.resize(StatusBlockSize, '\0'); // a device without a block has no version text
     const char *b = block.constData();
     const QString version = RecordField::getText(b, StatusBlockSize, VersionOffset, VersionSize);

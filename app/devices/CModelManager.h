@@ -81,6 +81,9 @@ public:
     ~CModelManager() override;
 
     const DeviceModelServices &services() const { return m_services; }
+    // Whether the device list shows the device's status block cleared: it
+    // went offline and has not answered a status query since.
+    bool isStatusCleared(long device) const { return m_clearedStatus.contains(device); }
     // Connects the facade's event signals to the slots; the program's
     // instance is connected to the facade's instance when it is made.
     void connectFacade(CGlobalLogic *logic);

@@ -38,6 +38,16 @@ void DeviceModelServices::bindLibrary(DeviceModelServices &s)
         return Halvo_Client_GetLocalDeviceList(int(group), out, count);
     };
     s.getVendorCap = [] { return Halvo_Client_GetVendorCap(); };
+    // The device-status thread asks from its own thread; the facade exists
+    // before the models do.
+    s.getOemDeviceStatusInfo = [](long id) { return CGlobalLogic::Instance()->getOemDeviceStatusInfo(id); };
+    s.readStatusBlock = [](const Halvo_DeviceInfo &d, DeviceStatusSummary *out) {
+        const QByteArray block = CGlobalLogic::Instance()->getDeviceStatusBlock(d.ID);
+        if (block.isEmpty())
+            return false;
+        *out = DeviceStatusSummary::fromBlock(block);
+        return true;
+    };
     s.addDeviceItem = [](int vendor, int device) {
         DeviceItemInfo item;
         item.vendor = vendor;

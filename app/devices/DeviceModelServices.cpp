@@ -2,9 +2,23 @@
 
 #include "CMainIni.h"
 #include "FancyMessageBox.h"
+#include "FixedText.h"
 
 #include <QDesktopServices>
 #include <QUrl>
+
+DeviceStatusSummary DeviceStatusSummary::fromBlock(const QByteArray &block)
+{
+    constexpr size_t Size = HALVO_DEVICE_STATUS_BLOCK_SIZE;
+    constexpr size_t VersionOffset = 168;
+    constexpr size_t VersionSize = 64;
+    DeviceStatusSummary summary;
+    if (block.size() < int(Size))
+        return summary;
+    summary.connections = RecordField::getInt32(block.constData(), Size, 0);
+    summary.version = RecordField::getText(block.constData(), Size, VersionOffset, VersionSize);
+    return summary;
+}
 
 DeviceModelServices DeviceModelServices::standard()
 {

@@ -2,6 +2,7 @@
 
 #include "HalvoClient.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,10 @@ struct DeviceStatusSummary
 {
     int connections = 0;
     QString version;
+
+    // The connection count and the version text of a status block
+    // (HALVO_DEVICE_STATUS_BLOCK_SIZE bytes; a shorter one reads as zero).
+    static DeviceStatusSummary fromBlock(const QByteArray &block);
 };
 
 // The calls the item models and the device tree make out of their own

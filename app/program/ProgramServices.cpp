@@ -1,5 +1,6 @@
 #include "ProgramServices.h"
 
+#include "CDeviceManagerWidget.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
@@ -53,5 +54,11 @@ void bindProgramServices()
     ClientServices::setCurrent(s);
     // The live view reads its per-user keys from the logged-in user's file.
     LiveViewServices::setLoginedUserName(&loginedUserName);
+    // The device manager page reads the status block through the facade.
+    CDeviceManagerWidget::Hooks pageHooks;
+    pageHooks.statusBlock = [](const Halvo_DeviceInfo &d) {
+        return CGlobalLogic::Instance()->getDeviceStatusBlock(d.ID);
+    };
+    CDeviceManagerWidget::setHooks(pageHooks);
     registerProgramPages();
 }

@@ -12,10 +12,12 @@
 #include "FixedText.h"
 #include "ShellTestSupport.h"
 
+#include <QButtonGroup>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <tinyxml2.h>
@@ -221,4 +223,81 @@ TEST_F(DevManagerFleet, SearchFindsTheFleetAndAddsTheCheckedDevicesIntoTheChosen
     }
     added.sort();
     EXPECT_EQ(added, wanted);
+}
+
+// The status block of the real library in the device list: a maker's device
+// shows its version text and connection count, another maker's device stays
+// empty and "0", and a device that goes offline is cleared again.
+TEST_F(DevManagerFleet, StatusBlockColumnsFollowTheDevice)
+{
+    CDeviceManagerWidget::Hooks hooks;
+    hooks.toast = [this](const QString &text) { shown << text; };
+    hooks.statusBlock = [this](const Halvo_DeviceInfo &d) { return facade->getDeviceStatusBlock(d.ID); };
+    CDeviceManagerWidget::setHooks(hooks);
+    page = std::make_unique<CDeviceManagerWidget>();
+    struct Fleet
+    {
+        const char *name, *address;
+        int port, vendor;
+    };
+    const Fleet maker{"Demo DVR", "127.0.0.12", 34567, 0};
+    const Fleet dahua{"Dahua DVR", "127.0.0.23", 37777, 3};
+    QMap<QString, int> ids;
+    for (const Fleet &f : {maker, dahua}) {
+        const int id = facade->addDevice(0, 0, f.address, f.port, QString(), "admin", QString(), f.name, f.vendor, 1,
+                                         f.vendor == 0 ? 0 : 1, 1);
+        ASSERT_GT(id, 0) << f.name;
+        ids[f.name] = id;
+    }
+    QStandardItemModel *list = CModelManager::Instance()->getModel(6);
+    auto cell = [&](const char *name, int column) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r)->data(DeviceRole::Id).toInt() == ids.value(name))
+                return list->item(r, column)->text();
+        return QStringLiteral("<no row>");
+    };
+    auto waitFor = [](const std::function<bool()> &done) {
+        QDeadlineTimer deadline(15000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    auto online = [&](const char *name) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r)->data(DeviceRole::Id).toInt() == ids.value(name))
+                return list->item(r)->data(DeviceRole::Status).toInt() > 0;
+        return false;
+    };
+
+    // The connected maker's device is asked for its block on connection.
+    ASSERT_TRUE(waitFor([&] { return cell(maker.name, 4) == "V4.03.R11.00000001"; }))
+        << cell(maker.name, 4).toStdString();
+    EXPECT_GE(cell(maker.name, 9).toInt(), 1) << "the client's own connection counts";
+
+    // The refresh button asks again; the page's disk button shows the disk.
+    auto *disk = qobject_cast<QToolButton *>(page->diskButtons()->button(ids.value(maker.name)));
+    ASSERT_NE(disk, nullptr);
+    page->onRefreshDeviceStatusInfo(ids.value(maker.name));
+    ASSERT_TRUE(waitFor([&] { return disk->isEnabled(); }));
+    EXPECT_EQ(disk->toolTip(), "Total Space:2097152MB\nRemain Space:524288MB");
+
+    ASSERT_TRUE(waitFor([&] { return online(dahua.name); }));
+    page->onRefreshDeviceStatusInfo(ids.value(dahua.name));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(dahua.name, 4), QString());
+    EXPECT_EQ(cell(dahua.name, 9), "0");
+
+    // A changed password takes the device offline: the row is cleared and
+    // the page's status buttons go unknown.
+    Halvo_DeviceInfo record{};
+    ASSERT_GT(facade->getDeviceInfo(ids.value(maker.name), &record), 0);
+    FixedText::write(record.Password, "wrong");
+    ASSERT_GE(facade->editDevice(ids.value(maker.name), &record), 0);
+    ASSERT_TRUE(waitFor([&] { return !online(maker.name) && cell(maker.name, 4).isEmpty(); }))
+        << cell(maker.name, 4).toStdString();
+    EXPECT_EQ(cell(maker.name, 9), "0");
+    EXPECT_FALSE(disk->isEnabled());
+    EXPECT_EQ(disk->toolTip(), "Disk status unkown");
+    EXPECT_EQ(facade->getDeviceStatusBlock(ids.value(maker.name)).mid(168, 4), QByteArray("V4.0"))
+        << "the library's own block stays as the device gave it";
 }

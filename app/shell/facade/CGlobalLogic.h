@@ -194,6 +194,13 @@ public:
     int sycDeviceTime(long device);
     int startTalk(long device);
     int stopTalk(long device);
+    // Queues the device's status query and returns at once (1 posted); the
+    // answer is updateOemDeviceStatusInfo. Any thread.
+    int getOemDeviceStatusInfo(long device);
+    // A copy of the device's status block (HALVO_DEVICE_STATUS_BLOCK_SIZE
+    // bytes) taken under the library's lock; empty for a device without one
+    // or unknown to the library. Any thread.
+    QByteArray getDeviceStatusBlock(long device);
     static QString getErrorText(int code);
 
     // Facade requests without a library call.

@@ -63,3 +63,16 @@ QString CGlobalLogic::getErrorText(int code)
 {
     return ResultText::general(code);
 }
+
+int CGlobalLogic::getOemDeviceStatusInfo(long device)
+{
+    return m_env.api.GetOemDeviceStatusInfo(int(device));
+}
+
+QByteArray CGlobalLogic::getDeviceStatusBlock(long device)
+{
+    QByteArray block(HALVO_DEVICE_STATUS_BLOCK_SIZE, '\0');
+    if (m_env.api.GetDeviceStatusBlock(int(device), block.data(), int(block.size())) < 1)
+        return QByteArray();
+    return block;
+}

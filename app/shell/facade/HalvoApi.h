@@ -97,7 +97,9 @@
     X(RebootDevice)                                                                                                    \
     X(SycDeviceTime)                                                                                                   \
     X(StartTalk)                                                                                                       \
-    X(StopTalk)
+    X(StopTalk)                                                                                                        \
+    X(GetOemDeviceStatusInfo)                                                                                          \
+    X(GetDeviceStatusBlock)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

@@ -44,6 +44,11 @@ TEST_F(ControlWrapperTest, RequestsPassDeviceArgumentsAndResults)
         {"time sync", [](CGlobalLogic *f) { return f->sycDeviceTime(5); }, "SycDeviceTime", {5}, 1},
         {"talk on", [](CGlobalLogic *f) { return f->startTalk(4); }, "StartTalk", {4}, 1},
         {"talk off", [](CGlobalLogic *f) { return f->stopTalk(4); }, "StopTalk", {4}, -1},
+        {"status query",
+         [](CGlobalLogic *f) { return f->getOemDeviceStatusInfo(6); },
+         "GetOemDeviceStatusInfo",
+         {6},
+         1},
     };
     for (const Case &c : cases) {
         script().reset();
@@ -53,6 +58,31 @@ TEST_F(ControlWrapperTest, RequestsPassDeviceArgumentsAndResults)
         ASSERT_EQ(calls.size(), 1) << c.name;
         EXPECT_EQ(calls[0].args, c.args) << c.name;
         EXPECT_EQ(script().calls().size(), 1) << c.name << ": no other export is called";
+    }
+}
+
+// The status block comes back as the library's copy of it, and as nothing
+// when the library has none to give.
+TEST_F(ControlWrapperTest, StatusBlockIsACopyOrNothing)
+{
+    struct Case
+    {
+        const char *name;
+        int result;
+        bool filled;
+    };
+    const Case cases[] = {{"copied", 1, true}, {"no block", 0, false}, {"unknown device", -2, false}};
+    for (const Case &c : cases) {
+        script().reset();
+        int room = 0;
+        script().handlers.GetDeviceStatusBlock = [&](int device, void *block, int size) {
+            room = size;
+            std::memset(block, device, size_t(size));
+            return c.result;
+        };
+        const QByteArray block = facade()->getDeviceStatusBlock(9);
+        EXPECT_EQ(room, HALVO_DEVICE_STATUS_BLOCK_SIZE) << c.name;
+        EXPECT_EQ(block, c.filled ? QByteArray(HALVO_DEVICE_STATUS_BLOCK_SIZE, '\x09') : QByteArray()) << c.name;
     }
 }
 
