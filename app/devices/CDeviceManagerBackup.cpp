@@ -31,7 +31,11 @@ void CDeviceManagerWidget::onImportDevice()
     CGlobalLogic *facade = CGlobalLogic::Instance();
     int added = 0;
     for (const ImportedDevice &d : list.devices) {
-        const int result = facade->addDevice(d.group, d.loginType, d.address, d.port, d.idText, d.user, d.password,
+        // A device filed under a group this client does not have would be
+        // in no tree at all; it goes into the default group instead.
+        Halvo_DeviceGroupInfo known{};
+        const int group = d.group == 0 || facade->getGroupInfo(d.group, &known) >= 1 ? d.group : 0;
+        const int result = facade->addDevice(group, d.loginType, d.address, d.port, d.idText, d.user, d.password,
                                              d.name, d.vendor, d.channels, d.deviceType, 1);
         if (result == -100) {
             toast(tr("Import failed!"));

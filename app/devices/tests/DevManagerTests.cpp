@@ -107,6 +107,12 @@ public:
             *count = n;
             return n;
         };
+        h.GetGroupInfo = [this](int id, Halvo_DeviceGroupInfo *out) {
+            if (!lib.groups.contains(id))
+                return 0;
+            *out = lib.groups[id];
+            return 1;
+        };
         h.RemoveDevice = [this](int id) {
             if (failRemove.contains(id))
                 return -1;
@@ -140,6 +146,13 @@ public:
 
     QStandardItemModel *devices() const { return CModelManager::Instance()->getModel(6); }
     QStandardItemModel *found() const { return CModelManager::Instance()->getModel(5); }
+    // The file the page's chooser answers with, in the test's folder.
+    bool writeChosenFile(const QString &name, const QByteArray &content)
+    {
+        chosenFile = root() + "/" + name;
+        QFile f(chosenFile);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+    }
     int rowOf(int id) const
     {
         for (int r = 0; r < devices()->rowCount(); ++r)
@@ -465,11 +478,7 @@ TEST_F(DevManagerPage, ImportAddsOnlyEntriesThatPassTheChecksAndSaysWhatHappened
     for (const QByteArray &e : hostile)
         xml += e;
     xml += "</DeviceManager>";
-    chosenFile = root() + "/hostile.xml";
-    QFile f(chosenFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(xml);
-    f.close();
+    ASSERT_TRUE(writeChosenFile("hostile.xml", xml));
 
     int nextId = 100;
     script().handlers.AddDeviceByIP = [&](const char *ip, int port, const char *user, const char *password, int vendor,
@@ -562,6 +571,52 @@ TEST_F(DevManagerPage, ImportEndsAtTheDeviceLimitAndIgnoresCancelAndForeignFiles
         page->onImportDevice();
         EXPECT_EQ(call, c.calls) << c.name;
         EXPECT_EQ(shown, c.toasts) << c.name;
+    }
+}
+
+// A device of a group this client lacks would be in no tree: it is added to
+// the default group; devices of known groups keep theirs.
+TEST_F(DevManagerPage, ImportPutsDevicesOfUnknownGroupsIntoTheDefaultGroup)
+{
+    makePage();
+    struct Case
+    {
+        const char *name;
+        int fileGroup;
+        int addedGroup;
+    };
+    const Case cases[] = {
+        {"known group", 3, 3},
+        {"default group", 0, 0},
+        {"group of another client", 42, 0},
+    };
+    QByteArray xml = "<DeviceManager>";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        xml += QStringLiteral("<Device GroupID=\"%1\" Name=\"G%2\" IP=\"127.0.2.%2\" SN=\"\" Port=\"34567\" "
+                              "UserName=\"admin\" Password=\"\" LoginType=\"0\" Vendor=\"0\" DevcType=\"2\" "
+                              "ChanNum=\"1\"/>")
+                   .arg(cases[i].fileGroup)
+                   .arg(i + 1)
+                   .toUtf8();
+    xml += "</DeviceManager>";
+    ASSERT_TRUE(writeChosenFile("groups.xml", xml));
+
+    int nextId = 200;
+    script().handlers.AddDeviceByIP = [&](const char *, int, const char *, const char *, int vendor, const char *name,
+                                          int group, int, int, uint8_t) {
+        lib.devices[nextId] = ScriptedLibrary::device(nextId, group, name, 2, 1, 0, vendor);
+        return nextId++;
+    };
+    page->onImportDevice();
+    EXPECT_EQ(shown, QStringList{"Successfully imported device config file!"});
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int id = 200 + int(i);
+        ASSERT_TRUE(lib.devices.contains(id)) << cases[i].name;
+        EXPECT_EQ(lib.devices[id].GroupID, cases[i].addedGroup) << cases[i].name;
+        QStandardItem *inTree = CModelManager::Instance()->findItem(0, id);
+        ASSERT_NE(inTree, nullptr) << cases[i].name << ": the device is in the device tree";
+        ASSERT_NE(inTree->parent(), nullptr) << cases[i].name;
+        EXPECT_EQ(inTree->parent()->data(Id).toInt(), cases[i].addedGroup) << cases[i].name << ": under its group";
     }
 }
 
