@@ -20,7 +20,23 @@ QMap<int, CFuncWidgetManager::PageMaker> &makers()
     return table;
 }
 
+CFuncWidgetManager::SearchStarter &searchStarter()
+{
+    static CFuncWidgetManager::SearchStarter starter;
+    return starter;
+}
+
 } // namespace
+
+void CFuncWidgetManager::setSearchStarter(SearchStarter starter)
+{
+    searchStarter() = std::move(starter);
+}
+
+int CFuncWidgetManager::startSearchDevice(int timeoutMs, int ipv6)
+{
+    return searchStarter() ? searchStarter()(timeoutMs, ipv6) : 0;
+}
 
 CFuncWidgetManager *CFuncWidgetManager::Instance()
 {

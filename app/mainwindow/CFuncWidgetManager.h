@@ -32,6 +32,13 @@ public:
     static void unregisterPage(int id);
     static bool hasPage(int id);
 
+    // The network search (time-out in ms, IPv6 flag), registered by the
+    // library that owns the search thread; without one nothing starts and
+    // the answer is 0.
+    using SearchStarter = std::function<int(int timeoutMs, int ipv6)>;
+    static void setSearchStarter(SearchStarter starter);
+    static int startSearchDevice(int timeoutMs, int ipv6);
+
     QWidget *getFuncWidget(int id);
     bool hasFuncPower(int id) const;
     // The right a page needs, or -1 for none.

@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int PrimarySearchTimeoutMs = 4000;
+
 CTorvinMainWidget::LogSink &logSink()
 {
     static CTorvinMainWidget::LogSink sink = [](const Halvo_LogInfo &entry) {
@@ -117,6 +119,10 @@ CTorvinMainWidget::CTorvinMainWidget(QWidget *parent, Qt::WindowFlags flags, int
     connect(m_stack, &QStackedLayout::widgetRemoved, this, &CTorvinMainWidget::onWidgetRemoved);
     connect(m_home, &CHomeWidget::selectedFuction, this, &CTorvinMainWidget::onSelectedFuction);
     m_stack->setCurrentIndex(0);
+    // The primary window looks for devices on the local network once; a
+    // window made from a dragged-out tab does not.
+    if (m_kind == 0)
+        CFuncWidgetManager::startSearchDevice(PrimarySearchTimeoutMs, 0);
 }
 
 CTorvinMainWidget::~CTorvinMainWidget()

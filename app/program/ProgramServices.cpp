@@ -1,9 +1,11 @@
 #include "ProgramServices.h"
 
 #include "CDeviceManagerWidget.h"
+#include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
+#include "CSearchDeviceThread.h"
 #include "ClientServices.h"
 #include "LiveViewServices.h"
 #include "ProgramPages.h"
@@ -54,6 +56,9 @@ void bindProgramServices()
     ClientServices::setCurrent(s);
     // The live view reads its per-user keys from the logged-in user's file.
     LiveViewServices::setLoginedUserName(&loginedUserName);
+    // The primary main window's network search runs on the devices
+    // library's search thread.
+    CFuncWidgetManager::setSearchStarter(&CSearchDeviceThread::startSearchDevice);
     // The device manager page reads the status block through the facade.
     CDeviceManagerWidget::Hooks pageHooks;
     pageHooks.statusBlock = [](const Halvo_DeviceInfo &d) {

@@ -17,6 +17,7 @@
 #include "CModifyIPWidget.h"
 #include "CSearchDeviceThread.h"
 #include "CShowDimenCode.h"
+#include "CTorvinMainWidget.h"
 #include "DeviceInputCheck.h"
 #include "DeviceListImport.h"
 #include "FacadeTestSupport.h"
@@ -948,6 +949,29 @@ TEST_F(DevManagerPage, SearchRunsOffTheGuiThreadOnceAtATimeWithTheSearchTime)
     EXPECT_EQ(CSearchDeviceThread::existingThread(), nullptr);
     page.reset();
     EXPECT_EQ(CSearchDeviceThread::existingThread(), nullptr);
+}
+
+// The primary main window searches once as it opens, over IPv4 for 4000 ms;
+// a window made from a dragged-out tab starts none.
+TEST_F(DevManagerPage, PrimaryMainWindowStartsOneSearch)
+{
+    BlockingSearch search;
+    search.install();
+    CFuncWidgetManager::setSearchStarter(&CSearchDeviceThread::startSearchDevice);
+    {
+        CTorvinMainWidget detached(nullptr, {}, 1);
+        CSearchDeviceThread *thread = CSearchDeviceThread::existingThread();
+        EXPECT_TRUE(!thread || !thread->isRunning()) << "a detached window starts no search";
+        CTorvinMainWidget primary(nullptr, {}, 0);
+        ASSERT_TRUE(search.waitForCalls(1));
+        search.release();
+        CSearchDeviceThread::getSearchDeviceThread()->wait(5000);
+    }
+    CFuncWidgetManager::setSearchStarter(nullptr);
+    CSearchDeviceThread::setSearchFunction(nullptr);
+    ASSERT_EQ(search.calls.size(), 1);
+    EXPECT_EQ(search.calls[0][0], 4000);
+    EXPECT_EQ(search.calls[0][2], 0) << "IPv4";
 }
 
 TEST_F(DevManagerPage, AddressEditorOpensOverTheCellWithTheFoundValuesAndReportsToThePage)
