@@ -38,12 +38,11 @@ void DeviceModelServices::bindLibrary(DeviceModelServices &s)
         return Halvo_Client_GetLocalDeviceList(int(group), out, count);
     };
     s.getVendorCap = [] { return Halvo_Client_GetVendorCap(); };
-    // The device-status thread asks from its own thread; the facade exists
-    // before the models do.
-    s.getOemDeviceStatusInfo = [](long id) { return CGlobalLogic::Instance()->getOemDeviceStatusInfo(id); };
+    // The device-status thread asks from its own thread.
+    s.getOemDeviceStatusInfo = [](long id) { return Halvo_Client_GetOemDeviceStatusInfo(int(id)); };
     s.readStatusBlock = [](const Halvo_DeviceInfo &d, DeviceStatusSummary *out) {
-        const QByteArray block = CGlobalLogic::Instance()->getDeviceStatusBlock(d.ID);
-        if (block.isEmpty())
+        QByteArray block(HALVO_DEVICE_STATUS_BLOCK_SIZE, '\0');
+        if (Halvo_Client_GetDeviceStatusBlock(d.ID, block.data(), int(block.size())) < 1)
             return false;
         *out = DeviceStatusSummary::fromBlock(block);
         return true;

@@ -23,10 +23,10 @@ HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int s
     CDataCenter *dc = CDataCenter::Existing();
     if (!dc || !block || size < HALVO_DEVICE_STATUS_BLOCK_SIZE)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    const Halvo_DeviceInfo *device = dc->GetDeviceInfo(deviceId);
-    if (!device)
+    Halvo_DeviceInfo device;
+    if (!dc->CopyDeviceInfo(deviceId, &device))
         return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    if (DeviceRecord::copyStatusBlock(device->StatusInfo, block))
+    if (DeviceRecord::copyStatusBlock(device.StatusInfo, block))
         return 1;
     std::memset(block, 0, HALVO_DEVICE_STATUS_BLOCK_SIZE);
     return 0;

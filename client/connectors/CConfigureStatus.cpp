@@ -49,16 +49,18 @@ int CDeviceConfigSession::GetDeviceStatusInfo()
     if (result <= 0)
         return result;
     CDataCenter *dc = CDataCenter::Existing();
-    Halvo_DeviceInfo *stored = dc ? dc->GetDeviceInfo(DeviceId()) : nullptr;
-    if (!stored)
+    if (!dc)
         return result;
-    uint8_t before[HALVO_DEVICE_STATUS_BLOCK_SIZE] = {};
-    DeviceRecord::copyStatusBlock(stored->StatusInfo, before);
-    LogVersion(before);
-    // Readers copy the block out under the same lock, so none sees it half
-    // written.
-    DeviceRecord::storeStatusBlock(stored, answer);
-    LogVersion(answer);
+    // Under the record's lock, which a removal takes before it frees the
+    // block; readers copy the block out under the block's own lock, so none
+    // sees it half written.
+    dc->ChangeDeviceInfo(DeviceId(), [&answer](Halvo_DeviceInfo &stored) {
+        uint8_t before[HALVO_DEVICE_STATUS_BLOCK_SIZE] = {};
+        DeviceRecord::copyStatusBlock(stored.StatusInfo, before);
+        LogVersion(before);
+        DeviceRecord::storeStatusBlock(&stored, answer);
+        LogVersion(answer);
+    });
     return result;
 }
 
