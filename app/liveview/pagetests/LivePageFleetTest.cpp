@@ -8,6 +8,7 @@
 #include "CModelManager.h"
 #include "CRealPlayWidget.h"
 #include "CVToolBtnPanel.h"
+#include "FleetFacade.h"
 #include "LiveCalls.h"
 #include "SimulatedGrid.h"
 
@@ -27,17 +28,7 @@ TEST(LivePageFleet, OpensChannelsCarriesTheVolumeFillsAndCloses)
     ASSERT_TRUE(live->addDevice("127.0.0.13", 34567, "Demo IPC H.265", 10000));
     const long ipc = live->deviceId();
 
-    // The facade over the library that the grid started; its events come
-    // through the grid.
-    FacadeEnvironment env = FacadeEnvironment::standard();
-    env.api.Init = nullptr;
-    env.api.UnInit = nullptr;
-    env.addLog = [](const Halvo_LogInfo &) {};
-    env.setLogSavingDays = [](int) {};
-    env.toast = [](const QString &) {};
-    CGlobalLogic::setEnvironment(env);
-    CGlobalLogic *facade = CGlobalLogic::Instance();
-    SimulatedGrid::forwardEvents(&CGlobalLogic::clientCallback, facade);
+    CGlobalLogic *facade = fleetfacade::start();
     QStringList toasts;
     LiveCalls calls = LiveCalls::library();
     calls.toast = [&toasts](const QString &text) { toasts << text; };
@@ -98,11 +89,7 @@ TEST(LivePageFleet, OpensChannelsCarriesTheVolumeFillsAndCloses)
             8000));
         page.hide();
     }
-    SimulatedGrid::forwardEvents(nullptr, nullptr);
+    fleetfacade::detach();
     live.reset();
-    CModelManager::UnInstance();
-    CGlobalLogic::UnInstance();
-    CGlobalLogic::resetEnvironment();
-    CGlobalData::UnInstance();
-    resetLiveCalls();
+    fleetfacade::stop();
 }

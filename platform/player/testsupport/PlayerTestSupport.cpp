@@ -200,11 +200,11 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-std::map<QString, QString> probe(const QString &path)
+std::map<QString, QString> probe(const QString &path, const QString &entries, const QStringList &inputOptions)
 {
     QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
-                        "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1", path});
+    p.start("ffprobe", QStringList{"-v", "error", "-count_frames", "-show_entries", entries, "-of", "default=nw=1"} +
+                           inputOptions + QStringList{path});
     p.waitForFinished(15000);
     std::map<QString, QString> out;
     for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {

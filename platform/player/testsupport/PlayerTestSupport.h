@@ -37,6 +37,10 @@ void meanColour(const QImage &image, double &r, double &g, double &b);
 bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
 
 // ffprobe's view of the first stream of a file: codec_name, width, height...
-std::map<QString, QString> probe(const QString &path);
+// entries: what -show_entries asks; inputOptions go before the file (a raw
+// format, or -skip_frame nokey to count only key frames).
+std::map<QString, QString>
+probe(const QString &path, const QString &entries = QStringLiteral("stream=codec_name,width,height,nb_read_frames"),
+      const QStringList &inputOptions = {});
 
 } // namespace torvin::player::test

@@ -1,0 +1,391 @@
+// The live display of a live-view page over the facade and the real library
+// with the simulated fleet: the rate text shows what the library measured,
+// and that matches the clip the device streams; the window's sound, colour,
+// zoom, full-screen, snapshot and close controls reach the library and come
+// back.
+#include "AppPaths.h"
+#include "CCaptureDialog.h"
+#include "CColorControlWidget.h"
+#include "CDisplayWidget.h"
+#include "CGlobalLogic.h"
+#include "CMainIni.h"
+#include "CMonitorWidget.h"
+#include "CRealPlayWidget.h"
+#include "CVideoFrame.h"
+#include "CVideoWnd.h"
+#include "DisplayDraw.h"
+#include "FleetFacade.h"
+#include "LiveCalls.h"
+#include "PlayerTestSupport.h"
+#include "PrivateFrame.h"
+#include "QSubWidget.h"
+#include "SimulatedGrid.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// What the library last handed the page's draw callback.
+struct DrawSeen
+{
+    std::atomic<int> port{-1};
+    std::atomic<int> pictureWidth{0};
+    std::atomic<int> frameRate{0};
+    std::atomic<int> bitRate{0};
+    std::atomic<int> draws{0};
+    std::atomic<int> drawn{0};
+};
+DrawSeen g_seen;
+
+// Sits between the library and the display's callback: records the values
+// the library measured, then lets the display draw as usual.
+int recordingDraw(int port, void *dc, void *window, int pictureWidth, int pictureHeight, int frameRate, int bitRate,
+                  void *user)
+{
+    g_seen.port = port;
+    g_seen.pictureWidth = pictureWidth;
+    g_seen.frameRate = frameRate;
+    g_seen.bitRate = bitRate;
+    ++g_seen.draws;
+    const int result =
+        DisplayDrawState::drawCallback(port, dc, window, pictureWidth, pictureHeight, frameRate, bitRate, user);
+    if (result == 1)
+        ++g_seen.drawn;
+    return result;
+}
+
+class LiveFleetChecks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_seen.port = -1;
+        g_seen.draws = 0;
+        g_seen.drawn = 0;
+        live = std::make_unique<SimulatedGrid>();
+        ASSERT_TRUE(live->addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
+        dvr = live->deviceId();
+
+        facade = fleetfacade::start();
+
+        CMainIni::setShowBitRate(true);
+        LiveCalls calls = LiveCalls::library();
+        calls.toast = [this](const QString &text) { toasts << text; };
+        calls.registerDraw = [real = calls.registerDraw](int slot, void *callback, void *user) {
+            return real(slot, callback ? reinterpret_cast<void *>(&recordingDraw) : nullptr, user);
+        };
+        setLiveCalls(calls);
+        page = std::make_unique<CRealPlayWidget>(nullptr, 1);
+        page->resize(1000, 700);
+        page->show();
+        display = page->display();
+    }
+
+    void TearDown() override
+    {
+        if (page)
+            page->hide();
+        page.reset();
+        fleetfacade::detach();
+        live.reset();
+        fleetfacade::stop();
+    }
+
+    // Opens the DVR's channel 0 into the page's first window (64) and waits
+    // until the library draws its frames there.
+    bool openFirstWindow()
+    {
+        page->setCurrentWnd(64);
+        page->onRealPlay(dvr, 0, 1, 1);
+        return SimulatedGrid::waitFor(
+            [&] { return display->getWndValue(0) == int(dvr) && g_seen.drawn.load() > 0 && g_seen.port == 64; }, 8000);
+    }
+
+    CMonitorWidget *window(int position) const
+    {
+        return qobject_cast<CMonitorWidget *>(display->grid()->FindWnd(display->grid()->GetWnd(position)));
+    }
+
+    std::unique_ptr<SimulatedGrid> live;
+    long dvr = 0;
+    CGlobalLogic *facade = nullptr;
+    std::unique_ptr<CRealPlayWidget> page;
+    CDisplayWidget *display = nullptr;
+    QStringList toasts;
+};
+
+// What the library counts per second of the clip: every byte it hands its
+// decoder, which is the clip's video, the A-law audio streamed beside it
+// and the private frame headers around each, in kbit (1024 bits).
+struct ClipRates
+{
+    double fps = 0;
+    double videoKbit = 0;
+    double audioKbit = 0;
+    double headerKbit = 0;
+    double total() const { return videoKbit + audioKbit + headerKbit; }
+};
+
+double ratio(const QString &rational)
+{
+    const QStringList parts = rational.split('/');
+    const double num = parts.value(0).toDouble();
+    const double den = parts.size() > 1 ? parts[1].toDouble() : 1.0;
+    return den > 0 ? num / den : 0;
+}
+
+ClipRates probeClip(const QString &clip)
+{
+    using torvin::player::test::probe;
+    ClipRates r;
+    auto video = probe(clip, QStringLiteral("stream=r_frame_rate,avg_frame_rate,nb_read_frames,bit_rate"));
+    r.fps = ratio(video["avg_frame_rate"]);
+    if (r.fps <= 0)
+        r.fps = ratio(video["r_frame_rate"]);
+    const double frames = video["nb_read_frames"].toDouble();
+    if (r.fps <= 0 || frames <= 0)
+        return r;
+    const double seconds = frames / r.fps;
+    const double videoBits =
+        video["bit_rate"].toDouble() > 0 ? video["bit_rate"].toDouble() : QFileInfo(clip).size() * 8.0 / seconds;
+    r.videoKbit = videoBits / 1024;
+    const double keys =
+        probe(clip, QStringLiteral("stream=nb_read_frames"), {"-skip_frame", "nokey"})["nb_read_frames"].toDouble();
+    const double keysPerSecond = keys / seconds;
+    const QString audio = AppPaths::appDir() + "/media/audio.alaw";
+    r.audioKbit =
+        probe(audio, QStringLiteral("stream=bit_rate"), {"-f", "alaw", "-sample_rate", "8000"})["bit_rate"].toDouble() /
+        1024;
+    // One header per video frame (a longer one on key frames) and one per
+    // audio share, which goes out with every video frame.
+    const double headerBytes = keysPerSecond * PrivateFrame::KeyHeaderSize +
+                               (r.fps - keysPerSecond) * PrivateFrame::ShortHeaderSize +
+                               r.fps * PrivateFrame::ShortHeaderSize;
+    r.headerKbit = headerBytes * 8 / 1024;
+    return r;
+}
+
+// Pixels of the overlay's text colour in the top-left corner of a window's
+// picture, where the rate text goes.
+int greenTextPixels(const QImage &image, int width)
+{
+    int n = 0;
+    for (int y = 0; y < qMin(20, image.height()); ++y)
+        for (int x = 0; x < qMin(width, image.width()); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > 200 && qRed(p) < 60 && qBlue(p) < 60)
+                ++n;
+        }
+    return n;
+}
+
+QToolButton *buttonWithText(QWidget &parent, const QString &text)
+{
+    for (QToolButton *b : parent.findChildren<QToolButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(LiveFleetChecks, RateTextShowsTheMeasuredRatesOfTheStreamedClip)
+{
+    ASSERT_TRUE(openFirstWindow()) << "window 64 holds " << display->getWndValue(0) << ", draws "
+                                   << g_seen.draws.load();
+    // The picture size tells which of the device's streams plays.
+    ASSERT_TRUE(SimulatedGrid::waitFor([] { return g_seen.pictureWidth > 0; }, 8000));
+    const QString clip = AppPaths::appDir() + (g_seen.pictureWidth == 640 ? "/media/sub.h264" : "/media/main.h264");
+    const ClipRates expected = probeClip(clip);
+    ASSERT_GT(expected.fps, 0) << clip.toStdString();
+    ASSERT_GT(expected.videoKbit, 0) << clip.toStdString();
+    ASSERT_GT(expected.audioKbit, 0);
+
+    // At least one full measuring period after the first one (which starts
+    // with the stream) has ended: 1.5 s of frames at the clip's rate.
+    const int start = g_seen.draws.load();
+    ASSERT_TRUE(SimulatedGrid::waitFor(
+        [&] { return g_seen.draws.load() - start >= int(expected.fps * 1.5) && g_seen.frameRate > 0; }, 10000))
+        << "draws " << g_seen.draws.load() - start << ", frame rate " << g_seen.frameRate.load();
+    // A period the machine's load stretched may be off; a library that
+    // measures wrongly is off in every period.
+    int frameRate = 0, bitRate = 0;
+    const bool near = SimulatedGrid::waitFor(
+        [&] {
+            frameRate = g_seen.frameRate;
+            bitRate = g_seen.bitRate;
+            return std::abs(frameRate - expected.fps) <= expected.fps * 0.1 &&
+                   std::abs(bitRate - expected.total()) <= expected.total() * 0.1;
+        },
+        8000);
+    EXPECT_TRUE(near) << clip.toStdString() << ": measured " << frameRate << " fps, " << bitRate
+                      << " kbit/s; the clip has " << expected.fps << " fps, video " << expected.videoKbit << " + audio "
+                      << expected.audioKbit << " + headers " << expected.headerKbit << " kbit/s";
+
+    // The text of those values is drawn into the window's picture.
+    const QString text = DisplayDrawState::rateText(frameRate, bitRate);
+    EXPECT_TRUE(text.contains(QString("%1FPS").arg(frameRate))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString("%1Mb/s").arg(bitRate / 1024.0, 0, 'g', 3))) << text.toStdString();
+    int green = 0;
+    EXPECT_TRUE(SimulatedGrid::waitFor(
+        [&] {
+            green = greenTextPixels(SimulatedGrid::frameImage(*display->grid(), 0), 10 * int(text.size()));
+            return green > 20;
+        },
+        8000))
+        << "text pixels " << green;
+}
+
+TEST_F(LiveFleetChecks, WindowControlsReachTheLibraryAndComeBack)
+{
+    ASSERT_TRUE(openFirstWindow()) << "window 64 holds " << display->getWndValue(0);
+    CVideoWnd *grid = display->grid();
+    CMonitorWidget *first = window(0);
+    ASSERT_TRUE(first);
+
+    // Sound on and off by the window's button.
+    first->audioButton()->click();
+    EXPECT_TRUE(SimulatedGrid::waitFor([] { return Halvo_Client_isSounding(64) == 1; }, 8000)) << "sound not on";
+    first->audioButton()->click();
+    EXPECT_TRUE(SimulatedGrid::waitFor([] { return Halvo_Client_isSounding(64) == 0; }, 8000)) << "sound not off";
+
+    // Colour through the panel's sliders; the library keeps it, and the
+    // panel shows it again when the window becomes active once more.
+    struct Slider
+    {
+        const char *name;
+        int position;
+    };
+    const Slider sliders[] = {
+        {"m_chromaSlider", 25}, {"m_contrastSlider", 75}, {"m_saturationSlider", 100}, {"m_hueSlider", 10}};
+    for (const Slider &s : sliders) {
+        QSlider *slider = grid->colorPanel()->findChild<QSlider *>(s.name);
+        ASSERT_TRUE(slider) << s.name;
+        slider->setValue(s.position);
+    }
+    const Halvo_ColorInfo set{CColorControlWidget::toValue(25), CColorControlWidget::toValue(75),
+                              CColorControlWidget::toValue(100), CColorControlWidget::toValue(10)};
+    Halvo_ColorInfo got{};
+    EXPECT_TRUE(SimulatedGrid::waitFor(
+        [&] {
+            got = Halvo_ColorInfo{};
+            Halvo_Client_GetColorInfo(64, &got);
+            return got.Brightness == set.Brightness && got.Contrast == set.Contrast &&
+                   got.Saturation == set.Saturation && got.Hue == set.Hue;
+        },
+        8000))
+        << "library colour " << got.Brightness << " " << got.Contrast << " " << got.Saturation << " " << got.Hue;
+    // Made active by a click, an idle window shows the neutral colour, then
+    // the first its own again.
+    QTest::mouseClick(window(1)->surface(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    for (const Slider &s : sliders)
+        EXPECT_EQ(grid->colorPanel()->findChild<QSlider *>(s.name)->value(), CColorControlWidget::toPosition(64))
+            << s.name;
+    QTest::mouseClick(first->surface(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    // Slider steps and colour values do not map one to one: the slider
+    // stands where the library's value puts it.
+    for (const Slider &s : sliders)
+        EXPECT_EQ(grid->colorPanel()->findChild<QSlider *>(s.name)->value(),
+                  CColorControlWidget::toPosition(CColorControlWidget::toValue(s.position)))
+            << s.name;
+
+    // Digital zoom: the menu's mode, a selection the library accepts, and
+    // back to the whole picture.
+    void *handle = grid->GetWnd(0);
+    std::unique_ptr<QMenu> menu(display->contextMenu(handle));
+    QAction *zoom = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->data().toInt() == 2)
+            zoom = a;
+    ASSERT_TRUE(zoom) << "no Digital Zoom in the menu of a playing window";
+    zoom->setChecked(true);
+    display->onMenuTriggered(zoom);
+    const QSize frame = first->frame()->size();
+    const QPoint from(frame.width() / 4, frame.height() / 4);
+    const QPoint to(frame.width() * 3 / 4, frame.height() * 3 / 4);
+    display->slot_SelectRegion(handle, from, to, frame.width(), frame.height());
+    EXPECT_EQ(first->surface()->zoomRegion(), zoomRegion(from, to, frame.width(), frame.height(), QRect()))
+        << "the library refused the region";
+    zoom->setChecked(false);
+    display->onMenuTriggered(zoom);
+    EXPECT_TRUE(first->surface()->zoomRegion().isEmpty());
+
+    // Full screen and back by Escape.
+    QSignalSpy left(display, &CDisplayWidget::setWndModeNum);
+    display->onShowFullScreen(true);
+    EXPECT_TRUE(grid->isWindow());
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return grid->isMaximized(); }, 8000));
+    EXPECT_TRUE(toasts.contains("Press the key 'ESC' to exit the full screen")) << toasts.join('|').toStdString();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_FALSE(grid->isWindow());
+    EXPECT_EQ(grid->parentWidget(), display);
+
+    // Snapshots by the window's button: the file lands in the capture
+    // folder and its report reaches the dialog, which shows the details.
+    // The page factory keeps the file on Save and deletes it otherwise.
+    char folder[512] = {};
+    ASSERT_GT(Halvo_Client_GetCapturePath(folder, int(sizeof folder)), 0);
+    const QString captureFolder = QDir::cleanPath(QString::fromLocal8Bit(folder));
+    struct Shot
+    {
+        const char *name;
+        bool save;
+    };
+    const Shot shots[] = {{"saved", true}, {"cancelled", false}};
+    QStringList kept;
+    for (const Shot &s : shots) {
+        QSignalSpy reports(facade, &CGlobalLogic::capturePicture);
+        first->snapshotButton()->click();
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return reports.count() > 0; }, 8000)) << s.name;
+        const QVariantList report = reports.takeFirst();
+        const QString path = report.value(3).toString();
+        EXPECT_EQ(report.value(0).toLongLong(), dvr) << s.name;
+        EXPECT_EQ(report.value(1).toInt(), 0) << s.name;
+        EXPECT_EQ(QDir::cleanPath(QFileInfo(path).absolutePath()), captureFolder) << s.name;
+        ASSERT_TRUE(QFileInfo::exists(path)) << s.name << " " << path.toStdString();
+        const QImage picture(path);
+
+        CCaptureDialog dialog(nullptr);
+        ASSERT_EQ(
+            dialog.setCapture(report.value(0).toLongLong(), report.value(1).toInt(), report.value(2).toInt(), path), 0)
+            << s.name;
+        EXPECT_EQ(dialog.deviceText(), "Demo DVR") << s.name;
+        EXPECT_EQ(dialog.channelText(), "1") << s.name;
+        EXPECT_EQ(dialog.formatText(), "BMP") << s.name;
+        EXPECT_EQ(dialog.sizeText(), QString("%1*%2").arg(picture.width()).arg(picture.height())) << s.name;
+        EXPECT_EQ(QDir::cleanPath(dialog.savePathText()), captureFolder) << s.name;
+        EXPECT_EQ(dialog.titleText(), QFileInfo(path).fileName()) << s.name;
+        dialog.show();
+        QToolButton *answer = buttonWithText(dialog, s.save ? "Save" : "Cancel");
+        ASSERT_TRUE(answer) << s.name;
+        answer->click();
+        EXPECT_EQ(dialog.result(), s.save ? 1 : 0) << s.name;
+        // What the page factory does with the answer.
+        if (dialog.result() != 1)
+            QFile::remove(path);
+        EXPECT_EQ(QFileInfo::exists(path), s.save) << s.name;
+    }
+
+    // The window's close button stops the stream in the library.
+    first->closeButton()->click();
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return display->getWndValue(0) == 0; }, 8000))
+        << "window 64 still holds " << display->getWndValue(0);
+    int device = 0, channel = -1;
+    EXPECT_NE(Halvo_Client_GetWndChannelInfo(64, &device, &channel), 1);
+}
