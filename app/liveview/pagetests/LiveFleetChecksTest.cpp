@@ -107,13 +107,23 @@ protected:
     }
 
     // Opens the DVR's channel 0 into the page's first window (64) and waits
-    // until the library draws its frames there.
+    // until the library draws its frames there. Two logins of the device can
+    // cross (the added device is queued for one, the grid asks for another):
+    // the connection that loses is dropped, which takes the handle away for
+    // a moment, and an open in that moment is refused. Then it opens again
+    // once the device is logged in again.
     bool openFirstWindow()
     {
-        page->setCurrentWnd(64);
-        page->onRealPlay(dvr, 0, 1, 1);
-        return SimulatedGrid::waitFor(
-            [&] { return display->getWndValue(0) == int(dvr) && g_seen.drawn.load() > 0 && g_seen.port == 64; }, 8000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SimulatedGrid::waitFor([&] { return live->isLoggedIn(); }, 8000);
+            page->setCurrentWnd(64);
+            page->onRealPlay(dvr, 0, 1, 1);
+            if (SimulatedGrid::waitFor(
+                    [&] { return display->getWndValue(0) == int(dvr) && g_seen.drawn.load() > 0 && g_seen.port == 64; },
+                    5000))
+                return true;
+        }
+        return false;
     }
 
     CMonitorWidget *window(int position) const
@@ -253,7 +263,8 @@ TEST_F(LiveFleetChecks, RateTextShowsTheMeasuredRatesOfTheStreamedClip)
 
 TEST_F(LiveFleetChecks, WindowControlsReachTheLibraryAndComeBack)
 {
-    ASSERT_TRUE(openFirstWindow()) << "window 64 holds " << display->getWndValue(0);
+    ASSERT_TRUE(openFirstWindow()) << "window 64 holds " << display->getWndValue(0) << ", device " << dvr
+                                   << ", draws " << g_seen.draws.load() << " at " << g_seen.port.load();
     CVideoWnd *grid = display->grid();
     CMonitorWidget *first = window(0);
     ASSERT_TRUE(first);

@@ -4,6 +4,7 @@
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
 #include "HalvoClient.h"
+#include "api/CDataCenter.h"
 #include "media/LiveDevices.h"
 
 #include <QCoreApplication>
@@ -64,11 +65,23 @@ SimulatedGrid::~SimulatedGrid()
 bool SimulatedGrid::addDevice(const char *address, int port, const char *name, int timeoutMs)
 {
     // The device store is the logged-in user's: log in as a fresh
-    // installation's superuser first.
-    const int login = Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
-    if (login <= 0) {
-        qWarning("SimulatedGrid: user login gave %d", login);
-        return false;
+    // installation's superuser first, once.
+    if (!m_userLoggedIn) {
+        CDataCenter *center = CDataCenter::Existing();
+        const int loads = center ? center->CompletedLoads() : 0;
+        const int login = Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
+        if (login <= 0) {
+            qWarning("SimulatedGrid: user login gave %d", login);
+            return false;
+        }
+        // The login loads the user's stores on a thread of its own, the
+        // devices among them: a device added and logged in before that load
+        // ends is read back from the store without its login handle.
+        if (!waitFor([&] { return !center || center->CompletedLoads() > loads; }, timeoutMs)) {
+            qWarning("SimulatedGrid: the user's stores did not load");
+            return false;
+        }
+        m_userLoggedIn = true;
     }
     Halvo_DeviceGroupInfo groups[8];
     int count = 8;

@@ -55,4 +55,5 @@ public:
 private:
     std::unique_ptr<CVideoWnd> m_grid;
     int m_device = 0;
+    bool m_userLoggedIn = false;
 };
