@@ -34,8 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -49,6 +47,11 @@ struct DrawSeen
     std::atomic<int> bitRate{0};
     std::atomic<int> draws{0};
     std::atomic<int> drawn{0};
+    // While summing: the rates of every draw, added up.
+    std::atomic<bool> summing{false};
+    std::atomic<int> summed{0};
+    std::atomic<long long> frameRateSum{0};
+    std::atomic<long long> bitRateSum{0};
 };
 DrawSeen g_seen;
 
@@ -62,6 +65,11 @@ int recordingDraw(int port, void *dc, void *window, int pictureWidth, int pictur
     g_seen.frameRate = frameRate;
     g_seen.bitRate = bitRate;
     ++g_seen.draws;
+    if (g_seen.summing) {
+        g_seen.frameRateSum += frameRate;
+        g_seen.bitRateSum += bitRate;
+        ++g_seen.summed;
+    }
     const int result =
         DisplayDrawState::drawCallback(port, dc, window, pictureWidth, pictureHeight, frameRate, bitRate, user);
     if (result == 1)
@@ -77,6 +85,7 @@ protected:
         g_seen.port = -1;
         g_seen.draws = 0;
         g_seen.drawn = 0;
+        g_seen.summing = false;
         live = std::make_unique<SimulatedGrid>();
         ASSERT_TRUE(live->addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
         dvr = live->deviceId();
@@ -145,6 +154,7 @@ protected:
 struct ClipRates
 {
     double fps = 0;
+    int frames = 0; // of the clip, which the device sends over and over
     double videoKbit = 0;
     double audioKbit = 0;
     double headerKbit = 0;
@@ -170,6 +180,7 @@ ClipRates probeClip(const QString &clip)
     const double frames = video["nb_read_frames"].toDouble();
     if (r.fps <= 0 || frames <= 0)
         return r;
+    r.frames = int(frames);
     const double seconds = frames / r.fps;
     const double videoBits =
         video["bit_rate"].toDouble() > 0 ? video["bit_rate"].toDouble() : QFileInfo(clip).size() * 8.0 / seconds;
@@ -232,20 +243,23 @@ TEST_F(LiveFleetChecks, RateTextShowsTheMeasuredRatesOfTheStreamedClip)
     ASSERT_TRUE(SimulatedGrid::waitFor(
         [&] { return g_seen.draws.load() - start >= int(expected.fps * 1.5) && g_seen.frameRate > 0; }, 10000))
         << "draws " << g_seen.draws.load() - start << ", frame rate " << g_seen.frameRate.load();
-    // A period the machine's load stretched may be off; a library that
-    // measures wrongly is off in every period.
-    int frameRate = 0, bitRate = 0;
-    const bool near = SimulatedGrid::waitFor(
-        [&] {
-            frameRate = g_seen.frameRate;
-            bitRate = g_seen.bitRate;
-            return std::abs(frameRate - expected.fps) <= expected.fps * 0.1 &&
-                   std::abs(bitRate - expected.total()) <= expected.total() * 0.1;
-        },
-        8000);
-    EXPECT_TRUE(near) << clip.toStdString() << ": measured " << frameRate << " fps, " << bitRate
-                      << " kbit/s; the clip has " << expected.fps << " fps, video " << expected.videoKbit << " + audio "
-                      << expected.audioKbit << " + headers " << expected.headerKbit << " kbit/s";
+    // Each period sees its own part of the clip, whose parts differ in size:
+    // the rates drawn over one whole pass of the clip average to the clip's.
+    g_seen.summed = 0;
+    g_seen.frameRateSum = 0;
+    g_seen.bitRateSum = 0;
+    g_seen.summing = true;
+    const bool passed = SimulatedGrid::waitFor([&] { return g_seen.summed.load() >= expected.frames; }, 15000);
+    g_seen.summing = false;
+    ASSERT_TRUE(passed) << "draws " << g_seen.summed.load() << " of " << expected.frames;
+    const double meanFrameRate = double(g_seen.frameRateSum.load()) / g_seen.summed.load();
+    const double meanBitRate = double(g_seen.bitRateSum.load()) / g_seen.summed.load();
+    EXPECT_NEAR(meanFrameRate, expected.fps, expected.fps * 0.1) << clip.toStdString();
+    EXPECT_NEAR(meanBitRate, expected.total(), expected.total() * 0.1)
+        << clip.toStdString() << ": the clip has video " << expected.videoKbit << " + audio " << expected.audioKbit
+        << " + headers " << expected.headerKbit << " kbit/s";
+    const int frameRate = g_seen.frameRate;
+    const int bitRate = g_seen.bitRate;
 
     // The text of those values is drawn into the window's picture.
     const QString text = DisplayDrawState::rateText(frameRate, bitRate);
@@ -263,8 +277,8 @@ TEST_F(LiveFleetChecks, RateTextShowsTheMeasuredRatesOfTheStreamedClip)
 
 TEST_F(LiveFleetChecks, WindowControlsReachTheLibraryAndComeBack)
 {
-    ASSERT_TRUE(openFirstWindow()) << "window 64 holds " << display->getWndValue(0) << ", device " << dvr
-                                   << ", draws " << g_seen.draws.load() << " at " << g_seen.port.load();
+    ASSERT_TRUE(openFirstWindow()) << "window 64 holds " << display->getWndValue(0) << ", device " << dvr << ", draws "
+                                   << g_seen.draws.load() << " at " << g_seen.port.load();
     CVideoWnd *grid = display->grid();
     CMonitorWidget *first = window(0);
     ASSERT_TRUE(first);
