@@ -593,7 +593,8 @@ void CDecodeSoftChannel::OnInfoFrame(int32_t, int32_t, int32_t, const uint8_t *,
 
 void CDecodeSoftChannel::CountDraw()
 {
-    const int64_t now = NowMs();
+    const StatisticsClock clock = m_clock.load();
+    const int64_t now = clock ? clock() : NowMs();
     if (m_windowDraws.load() == 0)
         m_windowStart = now;
     ++m_windowDraws;
@@ -603,7 +604,10 @@ void CDecodeSoftChannel::CountDraw()
         const uint32_t frames = m_windowFrames.exchange(0);
         m_bitRate = uint32_t((uint64_t(bytes) * 8 >> 10) * 1000 / uint64_t(elapsed));
         m_frameRate = uint32_t(uint64_t(frames) * 1000 / uint64_t(elapsed));
-        m_windowDraws = 0;
+        // The next period starts here, where its counters start empty: one
+        // that started at the next draw would count a frame interval more
+        // than its elapsed time (26 fps for a 25 fps stream).
+        m_windowStart = now;
     }
 }
 

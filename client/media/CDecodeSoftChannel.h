@@ -77,6 +77,9 @@ public:
     // The counters behind the draw callback's frame rate and bit rate.
     int FrameRate() const { return int(m_frameRate.load()); }
     int BitRate() const { return int(m_bitRate.load()); }
+    // The clock of those counters in milliseconds; null: the steady clock.
+    using StatisticsClock = int64_t (*)();
+    void SetStatisticsClock(StatisticsClock clock) { m_clock = clock; }
     // The client draw callback as StartPreview captured it.
     void *DrawCallback() const { return m_drawCallback.load(); }
 
@@ -97,6 +100,7 @@ private:
     bool m_recordIsAvi = false;
 
     // Counting window of the draw statistics.
+    std::atomic<StatisticsClock> m_clock{nullptr};
     std::atomic<int64_t> m_windowStart{0};
     std::atomic<uint32_t> m_windowBytes{0};
     std::atomic<uint32_t> m_windowDraws{0};

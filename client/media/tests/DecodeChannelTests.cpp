@@ -166,3 +166,49 @@ TEST(MonitorSessions, TaskTextsPointsAndTheEleventhArgument)
     EXPECT_EQ(LiveTask::Arg11(r), 0x12345678) << "a long text stops before the eleventh argument";
     EXPECT_EQ(LiveTask::Text(r).size(), 255) << "cut at a character boundary inside 512 bytes";
 }
+
+namespace {
+int64_t g_drawClockMs = 0;
+int64_t DrawClock()
+{
+    return g_drawClockMs;
+}
+int CountingDraw(int, void *, void *, int, int, int, int, void *)
+{
+    return 1;
+}
+} // namespace
+
+TEST(VendorDecodeChannel, DrawRatesCountEachPeriodsOwnFrames)
+{
+    // Frames of 4096 bytes, each fed, decoded and drawn at its own time; the
+    // rates read after the second period (the first one also holds the frame
+    // that opened it).
+    struct Case
+    {
+        const char *name;
+        int intervalMs;
+        int frameRate;
+        int bitRate;
+    };
+    const Case cases[] = {
+        {"25 fps: periods of exactly 1000 ms", 40, 25, 800},
+        {"10 fps", 100, 10, 320},
+        {"12.5 fps: periods of 1040 ms", 80, 12, 400},
+    };
+    std::vector<uint8_t> frame(4096, 0);
+    int port = 220;
+    for (const Case &c : cases) {
+        CDecodeSoftChannel channel(port++);
+        channel.SetStatisticsClock(&DrawClock);
+        channel.SetInfoFrameCallback(2, reinterpret_cast<void *>(&CountingDraw), nullptr);
+        for (int t = 0; t <= 2100; t += c.intervalMs) {
+            g_drawClockMs = t;
+            channel.InputData(frame.data(), int(frame.size()));
+            CDecodeSoftChannel::OnDecodedFrame(channel.GetPort(), nullptr, 0, 0, 0, 0, 0, &channel);
+            CDecodeSoftChannel::OnDraw(channel.GetPort(), nullptr, &channel);
+        }
+        EXPECT_EQ(channel.FrameRate(), c.frameRate) << c.name;
+        EXPECT_EQ(channel.BitRate(), c.bitRate) << c.name;
+    }
+}
