@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -288,13 +289,26 @@ bool CDeviceInfoManager::readAllDevices()
         return false;
     }
     QMutexLocker lock(&m_deviceMutex);
-    for (auto &entry : m_devices)
+    // The connections of devices already logged in outlive a reload (each
+    // login of the user reloads): their login status stays with the data
+    // center, and a record read back without its handles would count as
+    // logged in with no connection to use.
+    std::map<int, const Halvo_DeviceInfo *> previous;
+    for (auto &entry : m_devices) {
+        previous[entry.first] = entry.second.get();
         m_retiredDevices.push_back(std::move(entry.second));
+    }
     m_devices.clear();
     StoreSupport::errorLog(QStringLiteral("real all devices from db, query size = %1").arg(-1));
     for (const QVariantList &row : rows) {
         Halvo_DeviceInfo device;
         readDeviceRow(row, device);
+        const auto before = previous.find(device.ID);
+        if (before != previous.end()) {
+            device.LoginHandle = before->second->LoginHandle;
+            device.AuxLoginHandle = before->second->AuxLoginHandle;
+            device.AlarmLoginHandle = before->second->AlarmLoginHandle;
+        }
         addDeviceLocked(device, 0);
     }
     return true;

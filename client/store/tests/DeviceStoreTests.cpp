@@ -389,3 +389,28 @@ TEST(DeviceStore, RecordChangedDuringLoginIsStoredAgain)
         QThread::msleep(10);
     EXPECT_EQ(stored, "16");
 }
+
+TEST(DeviceStore, AReloadKeepsTheConnectionsOfLoggedInDevices)
+{
+    LibrarySession session;
+    CDeviceInfoManager *store = CDeviceInfoManager::Instance();
+    Halvo_DeviceInfo connected = makeDevice("connected", "127.0.0.2");
+    ASSERT_TRUE(store->insertDevice(&connected, true));
+    Halvo_DeviceInfo idle = makeDevice("idle", "127.0.0.3");
+    ASSERT_TRUE(store->insertDevice(&idle, true));
+    Halvo_DeviceInfo *live = store->getDeviceByID(connected.ID);
+    live->LoginHandle = 42;
+    live->AuxLoginHandle = 43;
+    live->AlarmLoginHandle = 44;
+
+    ASSERT_TRUE(store->readAllDevices());
+    const Halvo_DeviceInfo *reread = store->getDeviceByID(connected.ID);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->LoginHandle, 42);
+    EXPECT_EQ(reread->AuxLoginHandle, 43);
+    EXPECT_EQ(reread->AlarmLoginHandle, 44);
+    EXPECT_EQ(store->getDeviceByLoginHandle(42), reread);
+    const Halvo_DeviceInfo *other = store->getDeviceByID(idle.ID);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->LoginHandle, 0) << "a device that was not logged in has no connection";
+}
