@@ -234,10 +234,26 @@ int CLoginDeviceMdl::LogoutDevice(int deviceId, int handle)
     return Logout(deviceId, handle);
 }
 
+int CLoginDeviceMdl::Login(int deviceId, bool *changed)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_loginsMutex);
+        m_loginEnded.wait(lock, [&] { return m_loggingIn.count(deviceId) == 0; });
+        m_loggingIn.insert(deviceId);
+    }
+    const int result = LoginExclusive(deviceId, changed);
+    {
+        std::lock_guard<std::mutex> lock(m_loginsMutex);
+        m_loggingIn.erase(deviceId);
+    }
+    m_loginEnded.notify_all();
+    return result;
+}
+
 // The connector works on a copy; what the login brings is written back by
 // device ID under the store's lock, never through a record address kept
 // across the connector call.
-int CLoginDeviceMdl::Login(int deviceId, bool *changed)
+int CLoginDeviceMdl::LoginExclusive(int deviceId, bool *changed)
 {
     if (changed)
         *changed = false;

@@ -6,9 +6,12 @@
 #include <QMutex>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <shared_mutex>
 
 class CMyThread;
@@ -122,8 +125,10 @@ private:
     static int32_t LinkCheckProc(void *self);
     void ReloginTurn(int deviceId);
     // The bodies of LoginDevice and LogoutDevice; the caller holds m_records
-    // shared.
+    // shared. Login waits for a login of the same device that is under way
+    // and then starts from its outcome.
     int Login(int deviceId, bool *changed);
+    int LoginExclusive(int deviceId, bool *changed);
     int Logout(int deviceId, int handle);
     bool CorrectAddress(int deviceId);
     void CheckAllLinks();
@@ -152,6 +157,11 @@ private:
     // Shared by every piece of work that reads or writes device records;
     // held exclusively across a change of user.
     std::shared_mutex m_records;
+    // The devices whose login is under way: one connection attempt per
+    // device at a time, whichever worker or task asks.
+    std::mutex m_loginsMutex;
+    std::condition_variable m_loginEnded;
+    std::set<int> m_loggingIn;
 
     Worker m_relogin;
     Worker m_alarm;

@@ -54,16 +54,7 @@ protected:
         }
         StartLibrary({SimDevice("127.0.5.51", "devpw"), SimDevice("127.0.5.52", "devpw"),
                       SimDevice("127.0.5.53", "devpw"), SimDevice("127.0.5.54", "devpw")});
-        // The live-view handle's close of the device's windows ends with the
-        // logout notification.
-        CDataCenter::SetDeviceCloser([](int id) {
-            TaskRecord logout = TaskRecord::zeroed();
-            logout.Code = TaskCode::LogoutDevice;
-            logout.Kind = TaskKind_Notify;
-            logout.DeviceId = id;
-            logout.Value1 = -1;
-            CAppThread::PostTask(logout);
-        });
+        LogOutOnClose();
     }
     void LoginCarol()
     {

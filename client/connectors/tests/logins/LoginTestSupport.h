@@ -4,6 +4,7 @@
 #include "FixedText.h"
 #include "HalvoClient.h"
 #include "IPinger.h"
+#include "api/CAppThread.h"
 #include "api/CDataCenter.h"
 #include "api/CLogicMdl.h"
 #include "api/CMessageCenter.h"
@@ -219,6 +220,27 @@ protected:
         CLoginDeviceMdl::SetTurnMs(-1);
         HostNetwork::SetLister(nullptr);
         installPinger(m_previousPinger);
+    }
+
+    // A removal's close of the device's windows ends with the logout
+    // notification, as the live-view handle's does.
+    static void LogOutOnClose()
+    {
+        CDataCenter::SetDeviceCloser([](int id) {
+            TaskRecord logout = TaskRecord::zeroed();
+            logout.Code = TaskCode::LogoutDevice;
+            logout.Kind = TaskKind_Notify;
+            logout.DeviceId = id;
+            logout.Value1 = -1;
+            CAppThread::PostTask(logout);
+        });
+    }
+    static Halvo_DeviceInfo DeviceInfo(int deviceId)
+    {
+        Halvo_DeviceInfo d;
+        std::memset(&d, 0, sizeof d);
+        EXPECT_EQ(Halvo_Client_GetDeviceInfo(deviceId, &d), 1) << "device " << deviceId;
+        return d;
     }
 
     static CLogicMdl *Router() { return CMessageCenter::Instance()->GetLogicMdl(); }
