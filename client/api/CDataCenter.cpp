@@ -90,6 +90,14 @@ void CDataCenter::RemoveDeviceLoginStatus(int deviceId)
     m_loginStatus.remove(deviceId);
 }
 
+QMap<int, int> CDataCenter::TakeDeviceLoginStatuses()
+{
+    QMutexLocker lock(&m_loginStatusMutex);
+    QMap<int, int> taken;
+    taken.swap(m_loginStatus);
+    return taken;
+}
+
 // ----- channel open state and record flag -----
 
 QString CDataCenter::ChannelStreamKey(int deviceId, int channel, int streamType)

@@ -108,6 +108,9 @@ public:
     int GetDeviceLoginStatus(int deviceId) const;
     void SetDeviceLoginStatus(int deviceId, int status);
     void RemoveDeviceLoginStatus(int deviceId);
+    // Every device's login state, forgotten: the states are kept by device
+    // ID, which the next user's devices reuse.
+    QMap<int, int> TakeDeviceLoginStatuses();
 
     struct ChannelOpenState
     {

@@ -78,6 +78,7 @@ void CLogicMdl::Route(const TaskRecord &record)
     envelope.Task = record;
     envelope.Source = Module_App;
     envelope.Target = TaskCode::OwnerOf(record.Code);
+    envelope.UserGeneration = m_logDevMdl ? m_logDevMdl->UserGeneration() : 0;
     Enqueue(envelope);
 }
 

@@ -39,6 +39,9 @@ struct TaskEnvelope
     TaskRecord Task;
     int32_t Source; // ModuleId
     int32_t Target; // ModuleId
+    // The login module's count of user changes when the application made
+    // the request; 0 when nobody stamped it.
+    int32_t UserGeneration;
 
     static TaskEnvelope zeroed()
     {

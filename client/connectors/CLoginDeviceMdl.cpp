@@ -207,6 +207,41 @@ void CLoginDeviceMdl::SuspendForUserChange()
     }
     m_records.lock();
     m_queues.Clear();
+    CloseEveryDevice();
+    m_userGeneration.fetch_add(1);
+}
+
+// The next user's devices reuse the IDs: a connection or login state left
+// from the previous user would pass for theirs.
+void CLoginDeviceMdl::CloseEveryDevice()
+{
+    CDataCenter *center = dc();
+    const QMap<int, int> statuses = center->TakeDeviceLoginStatuses();
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
+        Halvo_DeviceInfo d;
+        if (!center->CopyDeviceInfo(it.key(), &d))
+            continue;
+        ISocketInterFace *socket = GetSocketInterFace(0, d.Vendor);
+        if (!socket)
+            continue;
+        for (const int32_t handle : TakeConnections(it.key())) {
+            if (handle > 0)
+                socket->DisconnectDevice(handle);
+        }
+        center->ResetChannelOpenStates(it.key(), 0, 0);
+    }
+}
+
+std::array<int32_t, 3> CLoginDeviceMdl::TakeConnections(int deviceId)
+{
+    std::array<int32_t, 3> taken{0, 0, 0};
+    dc()->ChangeDeviceInfo(deviceId, [&taken](Halvo_DeviceInfo &d) {
+        taken = {d.LoginHandle, d.AuxLoginHandle, d.AlarmLoginHandle};
+        d.LoginHandle = 0;
+        d.AuxLoginHandle = 0;
+        d.AlarmLoginHandle = 0;
+    });
+    return taken;
 }
 
 void CLoginDeviceMdl::ResumeAfterUserChange()
@@ -222,9 +257,14 @@ std::size_t CLoginDeviceMdl::PendingMessages() const
 
 // ----- login and logout -----
 
-int CLoginDeviceMdl::LoginDevice(int deviceId, bool *changed)
+int CLoginDeviceMdl::LoginDevice(int deviceId, bool *changed, int userGeneration)
 {
     std::shared_lock<std::shared_mutex> records(m_records);
+    if (userGeneration != 0 && userGeneration != m_userGeneration.load()) {
+        if (changed)
+            *changed = false;
+        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+    }
     return Login(deviceId, changed);
 }
 
@@ -336,15 +376,8 @@ int CLoginDeviceMdl::Logout(int deviceId, int handle)
         return -1;
     // The extra connections are taken out of the record under the lock, so
     // one opened meanwhile is closed too rather than forgotten.
-    int32_t extras[2] = {0, 0};
-    center->ChangeDeviceInfo(deviceId, [&extras](Halvo_DeviceInfo &d) {
-        extras[0] = d.AuxLoginHandle;
-        extras[1] = d.AlarmLoginHandle;
-        d.AuxLoginHandle = 0;
-        d.AlarmLoginHandle = 0;
-        d.LoginHandle = 0;
-    });
-    for (const int32_t extra : extras) {
+    const std::array<int32_t, 3> taken = TakeConnections(deviceId);
+    for (const int32_t extra : {taken[1], taken[2]}) {
         if (extra > 0)
             socket->DisconnectDevice(extra);
     }
@@ -368,7 +401,7 @@ int CLoginDeviceMdl::HandleRequest(const TaskEnvelope &envelope)
     switch (t.Code) {
     case TaskCode::LoginDevice: {
         bool changed = false;
-        const int result = LoginDevice(t.DeviceId, &changed);
+        const int result = LoginDevice(t.DeviceId, &changed, envelope.UserGeneration);
         if (result == 0 || result == 1) {
             Reply(envelope, result);
             Notify(TaskCode::DeviceStatus, t.DeviceId, 0);

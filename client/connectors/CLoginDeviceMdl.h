@@ -5,6 +5,7 @@
 
 #include <QMutex>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -81,14 +82,20 @@ public:
     // logs in (same thread): Suspend waits for the logins, logouts and
     // relogin turns under way, stops the link check and forgets the queued
     // devices; until Resume nothing of this module touches a device record.
+    // Suspend also logs out the previous user's devices and forgets their
+    // login states.
     void SuspendForUserChange();
     void ResumeAfterUserChange();
+    // Counts the changes of user; a request stamped with an older count
+    // names a device of a previous user's list.
+    int UserGeneration() const { return m_userGeneration.load(); }
 
     // 100 after a new login, 1 when already logged in (100 for the schedule
     // program), 0 when its vendor has no connector, -2 when there is no such
-    // device, else the connector's failure. changed: whether the channel
+    // device (or the request's userGeneration is not 0 and not the current
+    // one), else the connector's failure. changed: whether the channel
     // counts changed with the login.
-    int LoginDevice(int deviceId, bool *changed);
+    int LoginDevice(int deviceId, bool *changed, int userGeneration = 0);
     // handle 0: log out; -1: logged out by the client; another handle: that
     // connection was lost. 1 done, 0 nothing to do, -1 failure.
     int LogoutDevice(int deviceId, int handle);
@@ -130,6 +137,9 @@ private:
     int Login(int deviceId, bool *changed);
     int LoginExclusive(int deviceId, bool *changed);
     int Logout(int deviceId, int handle);
+    // Takes the device's connections (main, extra, alarm) out of its record.
+    std::array<int32_t, 3> TakeConnections(int deviceId);
+    void CloseEveryDevice();
     bool CorrectAddress(int deviceId);
     void CheckAllLinks();
 
@@ -162,6 +172,7 @@ private:
     std::mutex m_loginsMutex;
     std::condition_variable m_loginEnded;
     std::set<int> m_loggingIn;
+    std::atomic<int> m_userGeneration{1};
 
     Worker m_relogin;
     Worker m_alarm;
