@@ -7,15 +7,33 @@
 
 namespace torvin::player {
 
+namespace {
+// The queued call reaches the GUI thread through QtCore's posted-event queue,
+// whose lock ThreadSanitizer cannot see, so the call's captured state (written
+// by the posting thread, read and freed by the GUI thread) would look
+// unordered. The poster holds this lock while the call is made and queued;
+// the GUI thread takes it before touching the call's state, which orders the
+// two in a form every tool understands.
+std::mutex &postLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
+
 void VideoPresenter::post(std::function<void(VideoPresenter &)> fn)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return; // no widgets in this process: decode only
     std::weak_ptr<VideoPresenter> weak = weak_from_this();
+    std::lock_guard<std::mutex> lock(postLock());
     QMetaObject::invokeMethod(
         app,
-        [weak, fn]() {
+        [weak = std::move(weak), fn = std::move(fn)]() {
+            {
+                std::lock_guard<std::mutex> handedOver(postLock());
+            }
             if (auto self = weak.lock())
                 fn(*self);
         },
