@@ -8,6 +8,7 @@
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 #include "ResultText.h"
+#include "ToastProbe.h"
 
 #include <QAbstractItemView>
 #include <QRegularExpressionValidator>
@@ -19,16 +20,6 @@
 using namespace facadetest;
 
 namespace {
-
-QString toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
-
-void clearToast()
-{
-    FancyMessageBox::Instance()->setText(QString());
-}
 
 Halvo_DeviceInfo deviceRecord(int id, int loginType, const char *address, int vendor = 0)
 {

@@ -8,6 +8,7 @@
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 #include "ISchemeNameOwner.h"
+#include "ToastProbe.h"
 #include "ui_CInputDialog.h"
 #include "ui_CShowDimenCode.h"
 
@@ -26,16 +27,6 @@
 using namespace facadetest;
 
 namespace {
-
-QString toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
-
-void clearToast()
-{
-    FancyMessageBox::Instance()->setText(QString());
-}
 
 Halvo_DeviceGroupInfo groupRecord(int id, const QByteArray &name)
 {
