@@ -3,6 +3,9 @@
 # What ThreadSanitizer must not report (QtCore is not built for it); the
 # file says why for each entry.
 get_filename_component(TORVIN_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/support/tsan.supp ABSOLUTE)
+# What LeakSanitizer must not report (system libraries' own buffers); the
+# file says why for each entry.
+get_filename_component(TORVIN_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan.supp ABSOLUTE)
 
 # torvin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [WIDGETS])
 # One GoogleTest program; each test case becomes a ctest test. WIDGETS links the
@@ -32,6 +35,9 @@ function(torvin_add_test)
     # Some tests start tools (sqlite3, ffprobe) through QProcess, whose child
     # the tool takes for a multi-threaded fork; the child only runs exec.
     list(APPEND props ENVIRONMENT "TSAN_OPTIONS=suppressions=${TORVIN_TSAN_SUPPRESSIONS}:die_after_fork=0")
+  endif()
+  if(TORVIN_ASAN)
+    list(APPEND props ENVIRONMENT "LSAN_OPTIONS=suppressions=${TORVIN_LSAN_SUPPRESSIONS}")
   endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
