@@ -276,7 +276,9 @@ public:
     // Stores the entry and moves the device of that key, when its vendor
     // matches, to the entry's address and port; a device that is not logged
     // in is then queued for a login.
-    void UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *entry);
+    // True when a known device's record now holds the entry's address and
+    // the store has it.
+    bool UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *entry);
     // 1 found (copied out), 0 not found, -1 no output. A key with the twelve
     // zeros of a device without serial matches any serial with that MAC.
     int GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *out);

@@ -41,31 +41,31 @@ int copyFirstWithIP(QMap<QString, Halvo_LanDeviceInfo> &map, const char *address
 
 } // namespace
 
-void CDataCenter::UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *entry)
+bool CDataCenter::UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *entry)
 {
     if (!key || !entry)
-        return;
+        return false;
     QMutexLocker lock(&m_lanMutex);
     m_lanByKey.insert(keyText(key), *entry);
     m_lanPending.insert(keyText(key), *entry);
 
     Halvo_DeviceInfo device;
     if (!CopyDeviceByKey(key, &device) || device.Vendor != entry->Vendor)
-        return;
+        return false;
     const int deviceId = device.ID;
     const QByteArray ip = FixedText::bytes(entry->IP);
     // Moved in memory first, under the store's lock, so that the edit below
     // sees no change of connection and only writes the row.
-    ChangeDeviceInfo(deviceId, [&](Halvo_DeviceInfo &d) {
+    const bool moved = ChangeDeviceInfo(deviceId, [&](Halvo_DeviceInfo &d) {
         if (FixedText::bytes(d.Name) == FixedText::bytes(d.Address))
             FixedText::write(d.Name, ip);
         FixedText::write(d.Address, ip);
         d.Port = entry->TcpPort;
         device = d;
     });
-    EditDevice(deviceId, &device);
-    if (GetDeviceLoginStatus(deviceId) == kLoggedIn)
-        return;
+    const bool stored = moved && EditDevice(deviceId, &device) == 0;
+    if (!moved || GetDeviceLoginStatus(deviceId) == kLoggedIn)
+        return stored;
     const bool answered = PingHost(FixedText::bytes(entry->IP).constData(), kLanPingTimeoutMs);
     CMessageCenter *center = CMessageCenter::Existing();
     if (CLogicMdl *router = center ? center->ExistingLogicMdl() : nullptr) {
@@ -74,6 +74,7 @@ void CDataCenter::UpdateLanDevice(const char *key, const Halvo_LanDeviceInfo *en
         else
             router->QueueLoginLater(deviceId);
     }
+    return stored;
 }
 
 int CDataCenter::GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *out)

@@ -341,9 +341,20 @@ int CLoginDeviceMdl::LoginExclusive(int deviceId, bool *changed)
     const bool stored = center->ChangeDeviceInfo(deviceId, [&](Halvo_DeviceInfo &d) {
         countsChanged =
             copy.AnalogChan != d.AnalogChan || copy.DigitalChan != d.DigitalChan || copy.AlarmChan != d.AlarmChan;
-        // The holder count and the status block belong to the stored record.
+        // The holder count and the status block belong to the stored record,
+        // and so does what an address change or an edit wrote while the
+        // connector was logging in: the login brings only what it learnt.
         copy.RefCount = d.RefCount;
         copy.StatusInfo = d.StatusInfo;
+        std::memcpy(copy.Name, d.Name, sizeof copy.Name);
+        std::memcpy(copy.Address, d.Address, sizeof copy.Address);
+        std::memcpy(copy.MAC, d.MAC, sizeof copy.MAC);
+        std::memcpy(copy.UserName, d.UserName, sizeof copy.UserName);
+        std::memcpy(copy.Password, d.Password, sizeof copy.Password);
+        copy.Port = d.Port;
+        copy.GroupID = d.GroupID;
+        copy.LoginType = d.LoginType;
+        copy.Vendor = d.Vendor;
         d = copy;
     });
     if (!stored) {
@@ -752,8 +763,10 @@ void CLoginDeviceMdl::ChangeAddress(const TaskEnvelope &envelope)
         FixedText::write(change->HostMac, HostNetwork::FirstMac());
         change->Flag = 1;
         result = socket->ModifyIPWithoutLogin(change);
-        if (result >= 1)
-            dc()->UpdateLanDevice(key.constData(), &change->Lan);
+        // The answer goes out only once the device's record holds the new
+        // address: a caller reading the record on success finds it moved.
+        if (result >= 1 && !dc()->UpdateLanDevice(key.constData(), &change->Lan))
+            result = HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
     } else if (!device) {
         result = HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
     }

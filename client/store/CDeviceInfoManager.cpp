@@ -251,15 +251,18 @@ bool CDeviceInfoManager::updateDevice(const Halvo_DeviceInfo *device)
     Halvo_DeviceInfo &stored = *found->second;
     if (&stored == device)
         return true;
-    const int32_t refCount = stored.RefCount;
-    const int32_t statusInfo = stored.StatusInfo;
-    const uint8_t released = stored.Released;
+    const Halvo_DeviceInfo kept = stored;
     std::memcpy(&stored, device, sizeof stored);
-    // The holders and the status block belong to the stored record; a copy
-    // written back does not change them.
-    stored.RefCount = refCount;
-    stored.StatusInfo = statusInfo;
-    stored.Released = released;
+    // The holders, the status block and the connections belong to the stored
+    // record; a copy written back does not change them, so a login that ends
+    // while an edit or an address change is being written keeps its handles.
+    stored.RefCount = kept.RefCount;
+    stored.StatusInfo = kept.StatusInfo;
+    stored.Released = kept.Released;
+    stored.LoginHandle = kept.LoginHandle;
+    stored.AuxLoginHandle = kept.AuxLoginHandle;
+    stored.AlarmLoginHandle = kept.AlarmLoginHandle;
+    stored.UpgradeHandle = kept.UpgradeHandle;
     return true;
 }
 

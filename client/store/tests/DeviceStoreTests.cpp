@@ -414,3 +414,33 @@ TEST(DeviceStore, AReloadKeepsTheConnectionsOfLoggedInDevices)
     ASSERT_TRUE(other);
     EXPECT_EQ(other->LoginHandle, 0) << "a device that was not logged in has no connection";
 }
+
+TEST(DeviceStore, ACopyWrittenBackKeepsTheConnectionsALoginMadeMeanwhile)
+{
+    LibrarySession session;
+    CDataCenter *dc = session.Center();
+    Halvo_DeviceInfo d = makeDevice("cam", "127.0.0.2");
+    const int id = dc->AddDevice(&d, 1);
+    ASSERT_GT(id, 0);
+    // An address change copies the record, then a login ends and writes its
+    // connections, then the change writes its copy back.
+    Halvo_DeviceInfo copy;
+    ASSERT_TRUE(dc->CopyDeviceInfo(id, &copy));
+    std::strcpy(copy.Address, "127.0.0.9");
+    ASSERT_TRUE(dc->ChangeDeviceInfo(id, [](Halvo_DeviceInfo &r) {
+        r.LoginHandle = 42;
+        r.AuxLoginHandle = 43;
+        r.AlarmLoginHandle = 44;
+        r.UpgradeHandle = 45;
+    }));
+    EXPECT_EQ(dc->EditDevice(id, &copy), 0);
+    const Halvo_DeviceInfo *stored = dc->GetDeviceInfo(id);
+    ASSERT_TRUE(stored);
+    EXPECT_STREQ(stored->Address, "127.0.0.9");
+    EXPECT_EQ(stored->LoginHandle, 42);
+    EXPECT_EQ(stored->AuxLoginHandle, 43);
+    EXPECT_EQ(stored->AlarmLoginHandle, 44);
+    EXPECT_EQ(stored->UpgradeHandle, 45);
+    const QString sql = QString("SELECT Address FROM Devices WHERE ID=%1").arg(id);
+    EXPECT_EQ(runSqlite3(session.Db("devices.db"), {sql}), "127.0.0.9");
+}
