@@ -6,6 +6,7 @@
 
 #include "OstrelEngine.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QWidget>
@@ -173,6 +174,19 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
     state.counters["delay_ms_max"] = delayMax;
     if (bareCpuPerFrame().count(caseKey(windows, main)))
         state.counters["ratio_to_bare"] = perFrame / bareCpuPerFrame()[caseKey(windows, main)];
+}
+
+// The decode benchmarks draw into widgets: a GUI application on the
+// offscreen platform unless the caller chose another.
+inline int runGuiBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace torvin::bench

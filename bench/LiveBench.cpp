@@ -11,8 +11,6 @@
 #include "media/CDecodeChannel.h"
 #include "media/CDecodeChannelManager.h"
 
-#include <QApplication>
-
 #include <atomic>
 
 using namespace torvin::bench;
@@ -65,11 +63,5 @@ BENCHMARK(BM_DecodeChannelDecodeAndDraw) LIVE_CASES->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvin::bench::runGuiBenchmarks(argc, argv);
 }

@@ -6,8 +6,6 @@
 #include "DecodeBenchSupport.h"
 #include "Ostrel.h"
 
-#include <QApplication>
-
 using namespace torvin::bench;
 
 namespace {
@@ -39,11 +37,5 @@ BENCHMARK(BM_OstrelDecodeAndDraw) PLAYER_CASES->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvin::bench::runGuiBenchmarks(argc, argv);
 }

@@ -155,6 +155,7 @@ private:
     void buildModels();
     QString groupText(long groupId, bool fallback) const;
     void requestChannelNames(long deviceId);
+    void setPlayState(long deviceId, int channel, bool playing, int stream);
     void indexTreeItem(int model, long id, QStandardItem *item);
     void indexRowItem(int model, long id, QStandardItem *item);
     QList<QStandardItem *> rowItems(int model, long id) const;

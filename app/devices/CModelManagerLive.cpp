@@ -199,40 +199,36 @@ void CModelManager::onUpdateDecoderStatus(long deviceId, char *status, int resul
     }
 }
 
-void CModelManager::onRealPlayStarted(long deviceId, int channel, int stream)
+// The playing state of a channel in the two device trees: the channel row of
+// a recorder, or the device row of a camera (which stands for channel 0).
+void CModelManager::setPlayState(long deviceId, int channel, bool playing, int stream)
 {
     for (int i = 0; i < 2; ++i) {
         QStandardItem *row = findItem(i, deviceId);
         if (!row)
             continue;
         const int camera = row->data(DeviceRole::Camera).toInt();
-        QStandardItem *target = camera == 0 ? (channel >= 0 ? row->child(channel) : nullptr) : row;
-        if (camera != 0 && camera != 1)
-            target = nullptr;
+        QStandardItem *target = camera == 1 ? row : camera == 0 && channel >= 0 ? row->child(channel) : nullptr;
         if (!target)
             continue;
-        target->setIcon(icon(camera == 0 ? "/icons/Channel_Connected.png" : "/icons/IPC_RealPlayed.png"));
-        target->setData(1, DeviceRole::Playing);
+        const char *picture = camera == 0
+                                  ? (playing ? "/icons/Channel_Connected.png" : "/icons/Channel_Disconnected.png")
+                                  : (playing ? "/icons/IPC_RealPlayed.png" : "/icons/IPC_Connected.png");
+        target->setIcon(icon(picture));
+        target->setData(playing ? 1 : 0, DeviceRole::Playing);
         target->setData(stream, DeviceRole::Stream);
     }
 }
 
+void CModelManager::onRealPlayStarted(long deviceId, int channel, int stream)
+{
+    setPlayState(deviceId, channel, true, stream);
+}
+
 void CModelManager::onRealPlayStoped(long deviceId, int channel)
 {
-    for (int i = 0; i < 2; ++i) {
-        QStandardItem *row = findItem(i, deviceId);
-        if (!row)
-            continue;
-        const int camera = row->data(DeviceRole::Camera).toInt();
-        QStandardItem *target = camera == 0 ? (channel >= 0 ? row->child(channel) : nullptr) : row;
-        if (camera != 0 && camera != 1)
-            target = nullptr;
-        if (!target)
-            continue;
-        target->setIcon(icon(camera == 0 ? "/icons/Channel_Disconnected.png" : "/icons/IPC_Connected.png"));
-        target->setData(0, DeviceRole::Playing);
-        target->setData(2, DeviceRole::Stream);
-    }
+    // Stream 2: no stream plays.
+    setPlayState(deviceId, channel, false, 2);
 }
 
 void CModelManager::onUpdateFishEyeEnable(long deviceId, bool enabled, int mode, int result)

@@ -7,6 +7,7 @@
 #include "CMainIni.h"
 #include "CMainTabBar.h"
 #include "CMessageBox.h"
+#include "CPanelPainter.h"
 #include "CSkinManager.h"
 #include "CSqlLogManager.h"
 #include "ClientServices.h"
@@ -19,7 +20,6 @@
 #include <QCursor>
 #include <QFrame>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -342,18 +342,8 @@ void CTorvinMainWidget::closeEvent(QCloseEvent *event)
 
 void CTorvinMainWidget::resizeEvent(QResizeEvent *event)
 {
-    if (!CMainIni::getHasFrame()) {
-        const int r = CMainIni::getTorvinMainWidgetArcR();
-        QBitmap mask(size());
-        mask.fill(Qt::color0);
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), r, r);
-        painter.fillPath(path, Qt::color1);
-        painter.end();
-        setMask(mask);
-    }
+    if (!CMainIni::getHasFrame())
+        setMask(CPanelPainter::roundedMask(size(), CMainIni::getTorvinMainWidgetArcR()));
     CTorvinMainBackWidget::resizeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "CLoginDlg.h"
 
 #include "CMainIni.h"
+#include "CPanelPainter.h"
 #include "CSkinManager.h"
 #include "CWindowMover.h"
 #include "ClientServices.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QShortcut>
 #include <QSpacerItem>
@@ -259,16 +259,7 @@ void CLoginDlg::paintEvent(QPaintEvent *event)
 
 void CLoginDlg::resizeEvent(QResizeEvent *event)
 {
-    const int r = CMainIni::getTorvinMainWidgetArcR();
-    QBitmap mask(size());
-    mask.fill(Qt::color0);
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), r, r);
-    painter.fillPath(path, Qt::color1);
-    painter.end();
-    setMask(mask);
+    setMask(CPanelPainter::roundedMask(size(), CMainIni::getTorvinMainWidgetArcR()));
     QDialog::resizeEvent(event);
 }
 

@@ -1,13 +1,13 @@
 #include "CBoxDialog.h"
 
 #include "CMainIni.h"
+#include "CPanelPainter.h"
 #include "CSkinManager.h"
 
 #include <QBitmap>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 CBoxDialog::CBoxDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mover(this)
@@ -64,16 +64,7 @@ void CBoxDialog::paintEvent(QPaintEvent *event)
 
 void CBoxDialog::resizeEvent(QResizeEvent *event)
 {
-    const int r = CMainIni::getBoxDialogTitleArcR();
-    QBitmap mask(size());
-    mask.clear();
-    QPainter p(&mask);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), r, r);
-    p.fillPath(path, Qt::color1);
-    p.end();
-    setMask(mask);
+    setMask(CPanelPainter::roundedMask(size(), CMainIni::getBoxDialogTitleArcR()));
     placeTitleCloseButton();
     QDialog::resizeEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "CMessageBox.h"
 
 #include "CMainIni.h"
+#include "CPanelPainter.h"
 #include "CSkinManager.h"
 
 #include <QBitmap>
@@ -256,13 +257,7 @@ void CMessageBox::maskFrame()
     path.lineTo(w, r);
     path.arcTo(QRectF(w - 2 * r, 0, 2 * r, 2 * r), 0, 90);
     path.closeSubpath();
-    QBitmap mask(m_frame->size());
-    mask.clear();
-    QPainter p(&mask);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(path, Qt::color1);
-    p.end();
-    m_frame->setMask(mask);
+    m_frame->setMask(CPanelPainter::pathMask(m_frame->size(), path));
 }
 
 void CMessageBox::placeFrame()

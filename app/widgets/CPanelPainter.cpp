@@ -1,8 +1,10 @@
 #include "CPanelPainter.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
@@ -323,4 +325,22 @@ void CPanelPainter::recolorImage(QImage &image, const QColor &tint)
             image.setPixelColor(x, y, QColor::fromHsl(hue, saturation, px.lightness(), px.alpha()));
         }
     }
+}
+
+QBitmap CPanelPainter::pathMask(const QSize &size, const QPainterPath &path)
+{
+    QBitmap mask(size);
+    mask.clear();
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(path, Qt::color1);
+    p.end();
+    return mask;
+}
+
+QBitmap CPanelPainter::roundedMask(const QSize &size, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    return pathMask(size, path);
 }

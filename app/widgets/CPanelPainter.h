@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QRect>
 
+class QBitmap;
 class QPainter;
+class QPainterPath;
 class QStyleOption;
 
 // Painting routines for panel-style widgets: panel colours derived from one
@@ -36,6 +38,10 @@ public:
     static void paintNineSlice(const QImage &image, QPainter *painter, const QRect &target, int left, int top,
                                int right, int bottom);
     static void recolorImage(QImage &image, const QColor &tint);
+    // Window masks of frameless windows: the area inside the path, or inside
+    // a rectangle of that size with corners of that radius, antialiased.
+    static QBitmap pathMask(const QSize &size, const QPainterPath &path);
+    static QBitmap roundedMask(const QSize &size, qreal radius);
 
     static constexpr int kHeaderBarHeight = 24;
 };
