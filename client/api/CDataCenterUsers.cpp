@@ -66,7 +66,12 @@ bool CDataCenter::RemoveUser(const char *name)
 
 int CDataCenter::GetUserPower(int bit) const
 {
+    // Only the bits of the rights field are rights: another number answers
+    // no right rather than the bit it would wrap onto.
+    constexpr int kRightBits = 32;
+    if (bit < 0 || bit >= kRightBits)
+        return 0;
     Halvo_UserInfo login;
     getLoginInfo(&login);
-    return int((uint32_t(login.Right) >> (uint32_t(bit) % 32)) & 1u);
+    return int((uint32_t(login.Right) >> bit) & 1u);
 }

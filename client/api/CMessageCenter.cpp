@@ -1,6 +1,7 @@
 #include "CMessageCenter.h"
 
 #include "CLogicMdl.h"
+#include "LibraryGuard.h"
 
 void CMessageCenter::Release()
 {
@@ -33,8 +34,10 @@ void CMessageCenter::NotifyClient(int category, int code, int param1, int param2
         callback = center.m_callback;
         user = center.m_user;
     });
-    if (callback)
-        callback(category, code, param1, param2, param3, data, param4, param5, user);
+    if (!callback)
+        return;
+    const LibraryGuard::CallbackScope inCallback;
+    callback(category, code, param1, param2, param3, data, param4, param5, user);
 }
 
 CMessageCenter::CMessageCenter()

@@ -11,12 +11,14 @@
 #include "DeviceKey.h"
 #include "FixedText.h"
 #include "HalvoClient.h"
+#include "LibraryGuard.h"
 #include "Vaskel.h"
 #include "connectors/CConfigureHandle.h"
 #include "connectors/CLoginDeviceMdl.h"
 #include "connectors/HostNetwork.h"
 #include "connectors/ISocketInterFace.h"
 #include "media/CMonitorHandle.h"
+#include "store/CStoreDatabase.h"
 #include "store/DeviceRecord.h"
 
 #include <cstring>
@@ -40,6 +42,20 @@ template <size_t N> void Put(char (&field)[N], const char *text)
 {
     if (text)
         FixedText::write(field, QByteArray(text));
+}
+
+// A field of a caller's record into ours, cut and terminated like any text.
+template <size_t N> void Take(char (&field)[N], const char (&from)[N])
+{
+    FixedText::write(field, FixedText::bytes(from));
+}
+
+// A local account keeps its devices' passwords in its store, which holds a
+// limited length: a longer one would come back cut after a restart, and the
+// device would no longer log in. A cloud account stores none.
+bool StoredWhole(const char *password)
+{
+    return CDataCenter::AccountType() != HALVO_USER_ACCOUNT_LOCAL || CStoreDatabase::passwordKeptWhole(password);
 }
 
 void ErrorLog(const QString &line)
@@ -236,6 +252,8 @@ int Halvo_Client_AddDeviceByIP(const char *address, int port, const char *userNa
         return limit;
     if (!address)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!StoredWhole(password))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     Halvo_DeviceInfo d = DeviceRecord::makeDefault();
     Put(d.Name, name ? name : address);
     Put(d.UserName, userName);
@@ -267,6 +285,8 @@ int Halvo_Client_AddDeviceByID(const char *key, const char *userName, const char
     QByteArray serial, mac;
     if (!DeviceKey::Split(key, serial, mac))
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!StoredWhole(password))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     Halvo_DeviceInfo d = DeviceRecord::makeDefault();
     Put(d.Name, name ? name : serial.constData());
     FixedText::write(d.CloudID, serial);
@@ -298,6 +318,8 @@ int Halvo_Client_AddDeviceByUUID(const char *uuid, const char *userName, const c
         return limit;
     if (!uuid)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!StoredWhole(password))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     Halvo_DeviceInfo d = DeviceRecord::makeDefault();
     Put(d.Name, name ? name : uuid);
     Put(d.CloudID, uuid);
@@ -322,12 +344,14 @@ int Halvo_Client_EditDevice(int deviceId, const Halvo_DeviceInfo *device)
             return HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST;
     }
     Halvo_DeviceInfo edited = *current;
-    std::memcpy(edited.UserName, device->UserName, sizeof edited.UserName);
-    std::memcpy(edited.Password, device->Password, sizeof edited.Password);
-    std::memcpy(edited.Name, device->Name, sizeof edited.Name);
-    std::memcpy(edited.Address, device->Address, sizeof edited.Address);
+    Take(edited.UserName, device->UserName);
+    Take(edited.Password, device->Password);
+    Take(edited.Name, device->Name);
+    Take(edited.Address, device->Address);
     edited.LoginType = device->LoginType;
-    std::memcpy(edited.CloudID, device->CloudID, sizeof edited.CloudID);
+    Take(edited.CloudID, device->CloudID);
+    if (!StoredWhole(edited.Password))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     edited.Port = device->Port;
     edited.GroupID = device->GroupID;
     edited.Vendor = device->Vendor;
@@ -344,6 +368,8 @@ int Halvo_Client_EditDeviceByID(const char *key, const char *userName, const cha
 {
     if (!key || !userName || !password || !name)
         return 0;
+    if (!StoredWhole(password))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     const Halvo_DeviceInfo *current = dc()->GetDeviceByID(key);
     if (!current)
         return 0;
@@ -370,17 +396,21 @@ int Halvo_Client_RemoveDevice(int deviceId)
 
 int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login)
 {
-    if (login)
-        CMonitorHandle::Instance()->LoginDevice(deviceId);
-    else
-        CMonitorHandle::Instance()->LogoutDevice(deviceId);
-    return 1;
+    return LibraryGuard::WhenRunning([&] {
+        if (login)
+            CMonitorHandle::Instance()->LoginDevice(deviceId);
+        else
+            CMonitorHandle::Instance()->LogoutDevice(deviceId);
+        return 1;
+    });
 }
 
 int Halvo_Client_SearchDevice(Halvo_LanDeviceInfo *entries, int *count, uint8_t includeKnown, int timeoutMs, int mode)
 {
-    CConfigureHandle::Instance()->SearchDevice(entries, count, includeKnown != 0, true, timeoutMs, mode);
-    return 0;
+    return LibraryGuard::WhenRunning([&] {
+        CConfigureHandle::Instance()->SearchDevice(entries, count, includeKnown != 0, true, timeoutMs, mode);
+        return 0;
+    });
 }
 
 int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry)
@@ -393,32 +423,34 @@ int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry)
 int Halvo_Client_ModifyIPWithoutLogin(const char *key, const char *ip, int port, const char *mask, const char *gateway,
                                       const char *userName, const char *password)
 {
-    LanAddressChange change{};
-    const int found = dc()->GetLanDeviceInfo(key, &change.Lan);
-    if (found != 1)
-        return found;
-    Put(change.Lan.IP, ip);
-    Put(change.Lan.Mask, mask);
-    Put(change.Lan.Gateway, gateway);
-    change.Lan.TcpPort = port;
-    Put(change.UserName, userName);
-    Put(change.Password, password);
-    FixedText::write(change.HostMac, HostNetwork::FirstMac());
-    change.Flag = 1;
-    const int result = CConfigureHandle::Instance()->ModifyIPWithoutLogin(&change);
-    if (result > 0)
-        dc()->UpdateLanDevice(key, &change.Lan);
-    return result;
+    return LibraryGuard::WhenRunning([&] {
+        LanAddressChange change{};
+        const int found = dc()->GetLanDeviceInfo(key, &change.Lan);
+        if (found != 1)
+            return found;
+        Put(change.Lan.IP, ip);
+        Put(change.Lan.Mask, mask);
+        Put(change.Lan.Gateway, gateway);
+        change.Lan.TcpPort = port;
+        Put(change.UserName, userName);
+        Put(change.Password, password);
+        FixedText::write(change.HostMac, HostNetwork::FirstMac());
+        change.Flag = 1;
+        const int result = CConfigureHandle::Instance()->ModifyIPWithoutLogin(&change);
+        if (result > 0)
+            dc()->UpdateLanDevice(key, &change.Lan);
+        return result;
+    });
 }
 
 int Halvo_Client_GetAutoGetAddress(int deviceId, Halvo_AddressChange *change)
 {
-    return PostNotify(CLoginDeviceMdl::kAutoAddress, deviceId, change);
+    return LibraryGuard::WhenRunning([&] { return PostNotify(CLoginDeviceMdl::kAutoAddress, deviceId, change); });
 }
 
 int Halvo_Client_ModifyDeviceIP(int deviceId, Halvo_AddressChange *change)
 {
-    return PostNotify(CLoginDeviceMdl::kChangeAddress, deviceId, change);
+    return LibraryGuard::WhenRunning([&] { return PostNotify(CLoginDeviceMdl::kChangeAddress, deviceId, change); });
 }
 
 int Halvo_Client_EnableAutoModDeviceIP(uint8_t enable)

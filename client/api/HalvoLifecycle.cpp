@@ -4,6 +4,7 @@
 #include "CDataCenter.h"
 #include "CMessageCenter.h"
 #include "DrawCallbackTable.h"
+#include "LibraryGuard.h"
 #include "connectors/CConfigureHandle.h"
 #include "media/CNetManager.h"
 
@@ -49,12 +50,18 @@ HALVO_API int Halvo_Client_Init(int, ClientEventCallback callback, void *user, i
         g_appThread = new CAppThread();
     GiveDataCenterClientType(clientType);
     CNetManager::Instance()->setCallback(callback, user);
+    LibraryGuard::SetRunning(true);
     return 0;
 }
 
 HALVO_API int Halvo_Client_UnInit(void)
 {
+    // The stop waits for the thread that runs the callback, or frees what the
+    // export that raised the event still uses: refused, the library runs on.
+    if (LibraryGuard::InClientCallback())
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
     std::lock_guard<std::mutex> lock(g_lifecycleMutex);
+    LibraryGuard::SetRunning(false);
     WaitWhileDeviceSearchRuns();
     if (g_appThread) {
         g_appThread->StopAndWait();

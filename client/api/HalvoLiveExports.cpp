@@ -3,6 +3,7 @@
 #include "CDataCenter.h"
 #include "CMessageCenter.h"
 #include "ClientHelpers.h"
+#include "LibraryGuard.h"
 #include "media/CDecodeChannelManager.h"
 #include "media/CMonitorHandle.h"
 #include "media/LiveDevices.h"
@@ -11,9 +12,18 @@
 
 namespace {
 
+using LibraryGuard::WhenRunning;
+
 CMonitorHandle *Live()
 {
     return CMonitorHandle::Instance();
+}
+
+// The tour state without creating the live-view handle: none before Init.
+int TourState()
+{
+    CMonitorHandle *live = CMonitorHandle::Existing();
+    return live ? live->GetTourState() : 0;
 }
 
 PlayWindow *LiveWindow(int window)
@@ -58,30 +68,38 @@ HALVO_API int Halvo_Client_CreatePlayWindow(int window, intptr_t nativeWindow, i
 
 HALVO_API int Halvo_Client_StartPreview(int deviceId, int window, int channel, int streamType, uint8_t keep)
 {
-    Live()->StartPreview(deviceId, channel, window, streamType, 1, 0, 0, keep == 0);
-    return 1;
+    return WhenRunning([&] {
+        Live()->StartPreview(deviceId, channel, window, streamType, 1, 0, 0, keep == 0);
+        return 1;
+    });
 }
 
 HALVO_API int Halvo_Client_StopPreviewByWnd(int window)
 {
-    Live()->StopPreviewByWnd(window, 0);
-    return 1;
+    return WhenRunning([&] {
+        Live()->StopPreviewByWnd(window, 0);
+        return 1;
+    });
 }
 
 HALVO_API int Halvo_Client_StopPreview(int deviceId, int channel)
 {
-    Live()->StopPreview(deviceId, channel);
-    return 1;
+    return WhenRunning([&] {
+        Live()->StopPreview(deviceId, channel);
+        return 1;
+    });
 }
 
 HALVO_API int Halvo_Client_StartPreviewAll(int streamType)
 {
-    const std::vector<int> devices = LiveDevices::DeviceIds();
-    size_t next = 0;
-    for (int n = 0; n < CMessageCenter::kLiveWindows && next < devices.size(); ++n)
-        if (LiveWindow(n))
-            Live()->StartPreview(devices[next++], 0, n, streamType, 1, 0, 0, true);
-    return 1;
+    return WhenRunning([&] {
+        const std::vector<int> devices = LiveDevices::DeviceIds();
+        size_t next = 0;
+        for (int n = 0; n < CMessageCenter::kLiveWindows && next < devices.size(); ++n)
+            if (LiveWindow(n))
+                Live()->StartPreview(devices[next++], 0, n, streamType, 1, 0, 0, true);
+        return 1;
+    });
 }
 
 HALVO_API int Halvo_Client_IsWindowPlaying(int window)
@@ -115,31 +133,35 @@ HALVO_API int Halvo_Client_GetPlayStatus(int window, int *playType)
 HALVO_API int Halvo_Client_DisplayRegion(int window, int x1, int y1, int x2, int y2, int width, int height,
                                          uint8_t enable)
 {
-    if (window >= CMessageCenter::kLiveWindows)
-        return 0;
-    return Live()->DisplayRegion(window, x1, y1, x2, y2, width, height, enable != 0);
+    return WhenRunning([&] {
+        if (window >= CMessageCenter::kLiveWindows)
+            return 0;
+        return Live()->DisplayRegion(window, x1, y1, x2, y2, width, height, enable != 0);
+    });
 }
 
 HALVO_API int Halvo_Client_GetVideoSize(int window, int *width, int *height)
 {
-    if (window >= CMessageCenter::kLiveWindows)
-        return 0;
-    return Live()->GetVideoSize(window, width, height);
+    return WhenRunning([&] {
+        if (window >= CMessageCenter::kLiveWindows)
+            return 0;
+        return Live()->GetVideoSize(window, width, height);
+    });
 }
 
 HALVO_API int Halvo_Client_SetPlayRenderStatus(int firstWindow, int endWindow, int flag)
 {
-    return Live()->SetPlayRenderStatus(firstWindow, endWindow, flag);
+    return WhenRunning([&] { return Live()->SetPlayRenderStatus(firstWindow, endWindow, flag); });
 }
 
 HALVO_API int Halvo_Client_SetFluencylevel(int level)
 {
-    return Live()->SetFluencylevel(level);
+    return WhenRunning([&] { return Live()->SetFluencylevel(level); });
 }
 
 HALVO_API int Halvo_Client_IsSupportOpenGL(void)
 {
-    return Live()->IsSupportOpenGL();
+    return WhenRunning([&] { return Live()->IsSupportOpenGL(); });
 }
 
 HALVO_API int Halvo_Client_AlarmDraw(int channelIndex)
@@ -150,18 +172,20 @@ HALVO_API int Halvo_Client_AlarmDraw(int channelIndex)
 
 HALVO_API int Halvo_Client_SendPTZCommand(int window, int command, int speed, int value)
 {
-    Live()->SendPTZCommand(window, command, speed, value);
-    return 1;
+    return WhenRunning([&] {
+        Live()->SendPTZCommand(window, command, speed, value);
+        return 1;
+    });
 }
 
 HALVO_API int Halvo_Client_CaptureByWnd(int window, int, const char *path)
 {
-    return Live()->CaptureByWnd(window, PathText(path));
+    return WhenRunning([&] { return Live()->CaptureByWnd(window, PathText(path)); });
 }
 
 HALVO_API int Halvo_Client_CaptureByChannel(int deviceId, int channel, int, const char *path, int purpose)
 {
-    return Live()->CaptureByChannel(deviceId, channel, PathText(path), purpose);
+    return WhenRunning([&] { return Live()->CaptureByChannel(deviceId, channel, PathText(path), purpose); });
 }
 
 HALVO_API int Halvo_Client_SetCapturePath(const char *folder)
@@ -194,23 +218,27 @@ HALVO_API int Halvo_Client_QueryCaptureInfo(int, int, int, int, int, int)
 
 HALVO_API int Halvo_Client_OpenSound(int window)
 {
-    ForLiveWindows(window, [&](PlayWindow &w) {
-        if (window < 0 && w.GetSoundOn())
-            return;
-        w.SetSoundOn(uint8_t(Live()->OpenSound(w.GetWindowNumber())));
+    return WhenRunning([&] {
+        ForLiveWindows(window, [&](PlayWindow &w) {
+            if (window < 0 && w.GetSoundOn())
+                return;
+            w.SetSoundOn(uint8_t(Live()->OpenSound(w.GetWindowNumber())));
+        });
+        return 1;
     });
-    return 1;
 }
 
 HALVO_API int Halvo_Client_CloseSound(int window)
 {
-    ForLiveWindows(window, [&](PlayWindow &w) {
-        if (window < 0 && !w.GetSoundOn())
-            return;
-        if (Live()->CloseSound(w.GetWindowNumber()))
-            w.SetSoundOn(0);
+    return WhenRunning([&] {
+        ForLiveWindows(window, [&](PlayWindow &w) {
+            if (window < 0 && !w.GetSoundOn())
+                return;
+            if (Live()->CloseSound(w.GetWindowNumber()))
+                w.SetSoundOn(0);
+        });
+        return 1;
     });
-    return 1;
 }
 
 HALVO_API int Halvo_Client_isSounding(int window)
@@ -221,46 +249,50 @@ HALVO_API int Halvo_Client_isSounding(int window)
 
 HALVO_API int Halvo_Client_GetColorInfo(int window, Halvo_ColorInfo *color)
 {
-    if (color)
-        Live()->GetColorInfo(window, &color->Brightness, &color->Contrast, &color->Saturation, &color->Hue);
-    return 0;
+    return WhenRunning([&] {
+        if (color)
+            Live()->GetColorInfo(window, &color->Brightness, &color->Contrast, &color->Saturation, &color->Hue);
+        return 0;
+    });
 }
 
 HALVO_API int Halvo_Client_SetColorInfo(int window, const Halvo_ColorInfo *color)
 {
-    if (color)
-        Live()->SetColorInfo(window, color->Brightness, color->Contrast, color->Saturation, color->Hue);
-    return 0;
+    return WhenRunning([&] {
+        if (color)
+            Live()->SetColorInfo(window, color->Brightness, color->Contrast, color->Saturation, color->Hue);
+        return 0;
+    });
 }
 
 HALVO_API int Halvo_Client_StartTour(int project)
 {
-    return Live()->StartTour(project);
+    return WhenRunning([&] { return Live()->StartTour(project); });
 }
 
 HALVO_API int Halvo_Client_StopTour(void)
 {
-    return Live()->StopTour();
+    return WhenRunning([&] { return Live()->StopTour(); });
 }
 
 HALVO_API int Halvo_Client_IsTouring(void)
 {
-    return Live()->GetTourState() == 1 ? 1 : 0;
+    return TourState() == 1 ? 1 : 0;
 }
 
 HALVO_API int Halvo_Client_StartAlarmLink(int value)
 {
-    return Live()->StartAlarmLink(value);
+    return WhenRunning([&] { return Live()->StartAlarmLink(value); });
 }
 
 HALVO_API int Halvo_Client_StopAlarmLink(void)
 {
-    return Live()->StopAlarmLink();
+    return WhenRunning([&] { return Live()->StopAlarmLink(); });
 }
 
 HALVO_API int Halvo_Client_IsAlarmLinking(void)
 {
-    return Live()->GetTourState() == 2 ? 1 : 0;
+    return TourState() == 2 ? 1 : 0;
 }
 
 } // extern "C"

@@ -23,6 +23,15 @@ template <typename Record, typename Step> int Walk(Record *out, Step step)
     return step(out) ? 1 : -2;
 }
 
+// The caller's tour with its name cut and terminated like any text field,
+// so the store keeps and hands back what a reload would read.
+Halvo_ProjectInfo TakenTour(const Halvo_ProjectInfo &project)
+{
+    Halvo_ProjectInfo taken = project;
+    FixedText::write(taken.Name, FixedText::bytes(project.Name));
+    return taken;
+}
+
 } // namespace
 
 extern "C" {
@@ -53,14 +62,18 @@ HALVO_API int Halvo_Client_AppendTourProject(Halvo_ProjectInfo *project)
 {
     if (!project)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    return Data()->AppendTourProject(project) ? 1 : 0;
+    Halvo_ProjectInfo taken = TakenTour(*project);
+    const bool added = Data()->AppendTourProject(&taken);
+    project->Index = taken.Index;
+    return added ? 1 : 0;
 }
 
 HALVO_API int Halvo_Client_EditTourProject(int index, const Halvo_ProjectInfo *project)
 {
     if (!project)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    return Data()->EditTourProject(index, project) ? 1 : 0;
+    const Halvo_ProjectInfo taken = TakenTour(*project);
+    return Data()->EditTourProject(index, &taken) ? 1 : 0;
 }
 
 HALVO_API int Halvo_Client_RemoveTourProject(int index)
@@ -70,7 +83,8 @@ HALVO_API int Halvo_Client_RemoveTourProject(int index)
 
 HALVO_API int Halvo_Client_CreateViewProject(const char *name, int firstWindow, int count)
 {
-    if (!name || firstWindow < 0 || count < 0 || firstWindow + count >= kWindowLimit)
+    // Compared without adding: a sum near INT_MAX would overflow.
+    if (!name || firstWindow < 0 || count < 0 || firstWindow >= kWindowLimit || count >= kWindowLimit - firstWindow)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
     if (Data()->FindViewProjectByName(name))
         return HALVO_CLIENT_ERROR_VIEW_NAMEHASEXIST;
@@ -78,12 +92,12 @@ HALVO_API int Halvo_Client_CreateViewProject(const char *name, int firstWindow, 
     std::memset(&project, 0, sizeof project);
     FixedText::write(project.Name, name);
     project.WindowMode = count;
-    CMessageCenter *center = CMessageCenter::Instance();
+    CMessageCenter *center = CMessageCenter::Existing();
     bool anyPlaying = false;
     // Only as many windows as the record has slots are saved.
     for (int j = 0; j < count && j < HALVO_PROJECT_WINDOWS; ++j) {
         const int number = firstWindow + j;
-        PlayWindow *w = number < CMessageCenter::kLiveWindows ? center->GetPlayWindow(number) : nullptr;
+        PlayWindow *w = center && number < CMessageCenter::kLiveWindows ? center->GetPlayWindow(number) : nullptr;
         if (!w || w->GetPlayState() != 1)
             continue;
         ProjectWindow &slot = project.Windows[j];

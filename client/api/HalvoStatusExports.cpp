@@ -3,7 +3,7 @@
 #include "HalvoClient.h"
 
 #include "CDataCenter.h"
-#include "CMessageCenter.h"
+#include "LibraryGuard.h"
 #include "connectors/CConfigureHandle.h"
 #include "store/DeviceRecord.h"
 
@@ -11,23 +11,23 @@
 
 HALVO_API int Halvo_Client_GetOemDeviceStatusInfo(int deviceId)
 {
-    if (!CMessageCenter::Existing())
-        return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    return CConfigureHandle::Instance()->GetOemDeviceStatusInfo(deviceId);
+    return LibraryGuard::WhenRunning([&] { return CConfigureHandle::Instance()->GetOemDeviceStatusInfo(deviceId); });
 }
 
 // The caller gets a copy, never the library's block: the configure module
 // rewrites it whenever the device answers, and removing the device frees it.
 HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int size)
 {
-    CDataCenter *dc = CDataCenter::Existing();
-    if (!dc || !block || size < HALVO_DEVICE_STATUS_BLOCK_SIZE)
+    if (!block || size < HALVO_DEVICE_STATUS_BLOCK_SIZE)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    Halvo_DeviceInfo device;
-    if (!dc->CopyDeviceInfo(deviceId, &device))
-        return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    if (DeviceRecord::copyStatusBlock(device.StatusInfo, block))
-        return 1;
-    std::memset(block, 0, HALVO_DEVICE_STATUS_BLOCK_SIZE);
-    return 0;
+    return LibraryGuard::WhenRunning([&] {
+        CDataCenter *dc = CDataCenter::Existing();
+        Halvo_DeviceInfo device;
+        if (!dc || !dc->CopyDeviceInfo(deviceId, &device))
+            return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
+        if (DeviceRecord::copyStatusBlock(device.StatusInfo, block))
+            return 1;
+        std::memset(block, 0, HALVO_DEVICE_STATUS_BLOCK_SIZE);
+        return 0;
+    });
 }

@@ -6,7 +6,9 @@
 #include "CloudAccount.h"
 #include "FixedText.h"
 #include "HalvoClient.h"
+#include "LibraryGuard.h"
 #include "Vaskel.h"
+#include "store/CStoreDatabase.h"
 #include "store/DeviceRecord.h"
 
 #include <QDir>
@@ -121,6 +123,23 @@ int CloudLogin(const char *name, const char *password, const char *server)
     dc()->StartLoad();
     return HALVO_CLIENT_SUCCESS;
 }
+int Login(const char *name, const char *password, int accountType, const char *server)
+{
+    switch (accountType) {
+    case HALVO_USER_ACCOUNT_LOCAL:
+        if (!name || !password)
+            return HALVO_CLIENT_ERROR_INVALID_PARAM;
+        return LocalLogin(name, password);
+    case HALVO_USER_ACCOUNT_CLOUD:
+        if (!name || !password)
+            return HALVO_CLIENT_ERROR_INVALID_PARAM;
+        return CloudLogin(name, password, server);
+    case 2:
+        return HALVO_CLIENT_ERROR_NOT_SUPPORTED;
+    default:
+        return 0;
+    }
+}
 } // namespace
 
 extern "C" {
@@ -139,6 +158,10 @@ int Halvo_Client_AddUser(const char *name, const char *password, int rights)
 {
     if (!name || !password)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    // A longer password would come back cut from the store, and the user
+    // could never log in again.
+    if (!CStoreDatabase::passwordKeptWhole(password))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     if (dc()->GetUserByName(name))
         return HALVO_CLIENT_ERROR_USER_NAMEHASEXIST;
     return dc()->AddUser(name, password, rights);
@@ -157,6 +180,8 @@ int Halvo_Client_EditUser(const char *name, const char *newName, const char *new
 {
     if (!name || !newName || !newPassword)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!CStoreDatabase::passwordKeptWhole(newPassword))
+        return HALVO_CLIENT_ERROR_PASSWORD;
     Halvo_UserInfo user;
     std::memset(&user, 0, sizeof user);
     FixedText::write(user.Name, QByteArray(newName));
@@ -195,20 +220,9 @@ int Halvo_Client_GetLoginedUser(Halvo_UserInfo *user)
 
 int Halvo_Client_UserLogin(const char *name, const char *password, int accountType, const char *server)
 {
-    switch (accountType) {
-    case HALVO_USER_ACCOUNT_LOCAL:
-        if (!name || !password)
-            return HALVO_CLIENT_ERROR_INVALID_PARAM;
-        return LocalLogin(name, password);
-    case HALVO_USER_ACCOUNT_CLOUD:
-        if (!name || !password)
-            return HALVO_CLIENT_ERROR_INVALID_PARAM;
-        return CloudLogin(name, password, server);
-    case 2:
-        return HALVO_CLIENT_ERROR_NOT_SUPPORTED;
-    default:
-        return 0;
-    }
+    // A login loads the user's data on a thread of the data center, which
+    // only UnInit stops.
+    return LibraryGuard::WhenRunning([&] { return Login(name, password, accountType, server); });
 }
 
 int Halvo_Client_GetVendorCap(void)

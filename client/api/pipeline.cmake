@@ -10,6 +10,8 @@ list(APPEND HALVO_SOURCES
   api/ClientResult.cpp
   api/DrawCallbackTable.cpp
   api/HalvoLifecycle.cpp
+  api/LibraryGuard.h
+  api/LibraryGuard.cpp
   api/PlayWindow.cpp
 )
 

@@ -20,7 +20,7 @@ QString parentFor(int accountType)
 QString forUser(int accountType, const QString &name)
 {
     const QString parent = parentFor(accountType);
-    return parent.isEmpty() ? QString() : SafePath::child(parent, name);
+    return parent.isEmpty() ? QString() : SafePath::distinctChild(parent, name);
 }
 
 } // namespace UserFolders

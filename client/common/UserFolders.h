@@ -18,7 +18,9 @@ enum AccountType : int
 QString parentFor(int accountType);
 
 // parentFor(accountType) + "/" + the name as one safe path component, so no
-// name leads out of the data root; empty for another account type.
+// name leads out of the data root, and no two names share a folder (one user
+// would see another's devices); empty for another account type. A name of
+// plain characters keeps the folder it always had.
 QString forUser(int accountType, const QString &name);
 
 } // namespace UserFolders

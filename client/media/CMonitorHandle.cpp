@@ -357,8 +357,10 @@ int CMonitorHandle::GetColorInfo(int window, int *brightness, int *contrast, int
 
 int CMonitorHandle::SetPlayRenderStatus(int firstWindow, int endWindow, int flag)
 {
-    TaskRecord r = Task(178, TaskKind_Notify, 0, firstWindow);
-    r.Param2 = endWindow;
+    // The module gets a range of windows that exist, never the caller's.
+    const LiveTask::WindowRange range = LiveTask::ClampWindowRange(firstWindow, endWindow);
+    TaskRecord r = Task(178, TaskKind_Notify, 0, range.First);
+    r.Param2 = range.End;
     r.Param3 = flag ? 1 : 0;
     Post(r);
     return 1;
@@ -593,7 +595,8 @@ void CMonitorHandle::HandleOpenResult(const TaskRecord &n)
     CMessageCenter *center = CMessageCenter::Existing();
     if (!center)
         return;
-    PlayWindow *w = n.DeviceId ? center->GetAlarmWindow(windowNo - kAlarmWindowBase) : LiveWindow(windowNo);
+    const int alarmIndex = windowNo >= kAlarmWindowBase ? windowNo - kAlarmWindowBase : -1;
+    PlayWindow *w = n.DeviceId ? center->GetAlarmWindow(alarmIndex) : LiveWindow(windowNo);
     if (!w)
         return;
     qDebug() << QString("OnOpenVideoResult %1:%2").arg(windowNo).arg(result);

@@ -505,13 +505,13 @@ void CMonitorMdl::HandleRenderStatus(const TaskEnvelope &envelope)
 {
     const TaskRecord &t = envelope.Task;
     const bool on = t.Param3 != 0;
-    const int first = t.Param1;
-    const int end = t.Param2 == -1 ? first + 1 : t.Param2;
-    for (int w = first; w < end; ++w)
-        ForEachSession([&](const QString &, CPreviewSession &session) {
-            if (session.DecodePort() == w)
-                session.SetRenderStatus(on);
-        });
+    // One pass over the sessions, not one per window number of the range.
+    const LiveTask::WindowRange range = LiveTask::ClampWindowRange(t.Param1, t.Param2);
+    ForEachSession([&](const QString &, CPreviewSession &session) {
+        const int port = session.DecodePort();
+        if (port >= range.First && port < range.End)
+            session.SetRenderStatus(on);
+    });
 }
 
 void CMonitorMdl::HandleFluency(const TaskEnvelope &envelope)

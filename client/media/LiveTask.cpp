@@ -1,9 +1,22 @@
 #include "LiveTask.h"
 
+#include "CDecodeChannelManager.h"
 #include "FixedText.h"
 #include "api/CMessageCenter.h"
 
+#include <algorithm>
+
 namespace LiveTask {
+
+WindowRange ClampWindowRange(int first, int end)
+{
+    // In 64 bits: first + 1 and the bounds stay exact for every int.
+    constexpr int64_t kPorts = CDecodeChannelManager::kMaxChannels;
+    const int64_t wantedEnd = end == -1 ? int64_t(first) + 1 : int64_t(end);
+    const int64_t lo = std::clamp<int64_t>(first, 0, kPorts);
+    const int64_t hi = std::clamp<int64_t>(wantedEnd, lo, kPorts);
+    return WindowRange{int(lo), int(hi)};
+}
 
 QString Text(const TaskRecord &r)
 {

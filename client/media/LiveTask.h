@@ -36,6 +36,16 @@ void SetText(TaskRecord &r, const QString &text);
 QPoint Point(const TaskRecord &r, int half);
 void SetPoint(TaskRecord &r, int half, QPoint p);
 
+// The play windows first..end-1 of a caller (only first when end is -1),
+// clamped to the decode ports that exist: [First, End) is empty or lies in
+// 0..CDecodeChannelManager::kMaxChannels, whatever the two numbers were.
+struct WindowRange
+{
+    int First;
+    int End;
+};
+WindowRange ClampWindowRange(int first, int end);
+
 // The native handle of a play window by its number, from the play-window
 // registry; fallback when the window is not registered there.
 intptr_t WindowHandle(int windowNo, intptr_t fallback);

@@ -15,11 +15,13 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <cstring>
 #include <vector>
 
 namespace {
-// A password of up to 31 bytes comes back whole.
 constexpr int kMaxPasswordHexDigits = 64;
+static_assert((CStoreDatabase::kMaxPasswordBytes / 8 + 1) * 8 * 2 == kMaxPasswordHexDigits,
+              "the longest password kept whole fills the digits that a read deciphers");
 } // namespace
 
 struct CStoreDatabase::State
@@ -245,6 +247,11 @@ QVariant CStoreDatabase::devicePasswordColumn(const char *password)
     char hex[512] = {};
     EncryptString(password, hex, 1);
     return QString::fromLatin1(hex);
+}
+
+bool CStoreDatabase::passwordKeptWhole(const char *password)
+{
+    return !password || std::strlen(password) <= kMaxPasswordBytes;
 }
 
 void CStoreDatabase::readDevicePassword(const QVariant &column, char *field, size_t size)

@@ -61,6 +61,12 @@ public:
     // Passwords are stored only as hex cipher text. Reads decipher at most
     // the first 64 hex digits; a text that does not decipher leaves the field
     // as it was.
+    //
+    // Those 64 digits are 32 cipher bytes, and the cipher always adds at least
+    // one zero byte: a password of more than 31 bytes would come back cut
+    // after the next load, so the callers refuse it before it is stored.
+    static constexpr size_t kMaxPasswordBytes = 31;
+    static bool passwordKeptWhole(const char *password);
     static QVariant devicePasswordColumn(const char *password);
     static void readDevicePassword(const QVariant &column, char *field, size_t size);
     static QVariant userPasswordColumn(const char *password);
