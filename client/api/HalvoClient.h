@@ -356,7 +356,14 @@ typedef int (*WindowDrawCallback)(int port, void *dc, void *window, int pictureW
  * replaces the callback, the user data and the client type. Returns 0.
  */
 HALVO_API int Halvo_Client_Init(int reserved, ClientEventCallback callback, void *user, int clientType);
-/* Stops the library; waits at most 10 s for a running device search. Returns 0. */
+/*
+ * Stops the library; waits at most 10 s for a running device search, and for
+ * a load of the user's data that runs. Returns 0; -1 and nothing stopped when
+ * called from inside the client callback, whose thread the stop would wait
+ * for. Exports that hand work to the library's threads (those below that say
+ * so, and every export that opens, closes or changes video, tours and alarm
+ * linkage) answer -1 before Init and after UnInit and start nothing.
+ */
 HALVO_API int Halvo_Client_UnInit(void);
 /*
  * Kind 0: draw callback (a WindowDrawCallback) for slot index 0 to 3; kinds 1
@@ -372,7 +379,11 @@ HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callba
 /*
  * Device keys are the cloud serial, "_" and the MAC text. Lists go into a
  * caller array whose capacity *count gives; *count is overwritten with the
- * number copied. All calls are synchronous unless said otherwise.
+ * number copied. All calls are synchronous unless said otherwise. Text fields
+ * of a record handed in are cut to their field and terminated like every
+ * text. A local account's store keeps device passwords of at most 31 bytes:
+ * adding or editing a device with a longer one answers
+ * HALVO_CLIENT_ERROR_PASSWORD and changes nothing.
  */
 
 /* New network settings for a found device (588 bytes): the search entry with
@@ -436,25 +447,29 @@ HALVO_API int Halvo_Client_EditDeviceByID(const char *key, const char *userName,
                                           const char *name, int unused);
 /* Waits for the logout of a logged-in device. */
 HALVO_API int Halvo_Client_RemoveDevice(int deviceId);
-/* Asynchronous: login (flag set) or logout (clear); the outcome arrives as events. 1. */
+/* Asynchronous: login (flag set) or logout (clear); the outcome arrives as
+ * events. 1; -1 without the library started. */
 HALVO_API int Halvo_Client_DeviceLoginOrLogout(int deviceId, uint8_t login);
 /* Searches the local network on the calling thread, which it blocks for the
  * time-out (milliseconds): *count is the room of the array on entry and the
  * number of devices written on return. Every device found is kept for
  * Halvo_Client_GetLanDeviceInfo; without includeKnown the devices already in
  * the device list are not written. mode 1 asks only the maker's devices
- * (over IPv6 too), mode 0 also Dahua and ONVIF devices. 0. */
+ * (over IPv6 too), mode 0 also Dahua and ONVIF devices. 0; -1 without the
+ * library started. */
 HALVO_API int Halvo_Client_SearchDevice(Halvo_LanDeviceInfo *entries, int *count, uint8_t includeKnown, int timeoutMs,
                                         int mode);
 /* Changes the network settings of the found device of the key without a
  * login: the connector's result (negative: failed); 0 or -1 when no search
- * entry has the key. The changed entry is stored again on success. */
+ * entry has the key or the library is not started. The changed entry is
+ * stored again on success. */
 HALVO_API int Halvo_Client_ModifyIPWithoutLogin(const char *key, const char *ip, int port, const char *mask,
                                                 const char *gateway, const char *userName, const char *password);
 /* The stored search entry of the key: 1, or 0. */
 HALVO_API int Halvo_Client_GetLanDeviceInfo(const char *key, Halvo_LanDeviceInfo *entry);
 /* Asynchronous: propose a free address (event (1,15)); change the device's
- * address (event (1,16)). The record must stay valid until the event. 1. */
+ * address (event (1,16)). The record must stay valid until the event. 1; -1
+ * without the library started. */
 HALVO_API int Halvo_Client_GetAutoGetAddress(int deviceId, Halvo_AddressChange *change);
 HALVO_API int Halvo_Client_ModifyDeviceIP(int deviceId, Halvo_AddressChange *change);
 /* Switches the automatic address correction before logins: 1, or 0 without the library started. */
@@ -467,14 +482,16 @@ HALVO_API int Halvo_Client_TestIP(int unused);
 /* Local users: 1, or 0 at the end or for a null buffer. */
 HALVO_API int Halvo_Client_GetFirstUser(Halvo_UserInfo *user);
 HALVO_API int Halvo_Client_GetNextUser(Halvo_UserInfo *user);
-/* -1 null text, -38 name exists, else the store's result. */
+/* -1 null text, -38 name exists, -7 a password longer than the 31 bytes that
+ * the user store keeps whole, else the store's result. */
 HALVO_API int Halvo_Client_AddUser(const char *name, const char *password, int rights);
 /* -1 null, -8 no such user, else the store's result. */
 HALVO_API int Halvo_Client_RemoveUser(const char *name);
+/* -1 null text, -7 a password longer than 31 bytes, else the data center's result (-8, -38). */
 HALVO_API int Halvo_Client_EditUser(const char *name, const char *newName, const char *newPassword, int rights);
 /* 1 when a local user has the name, else 0. */
 HALVO_API int Halvo_Client_CheckUserExist(const char *name);
-/* 1 when the logged-in user has the right bit, else 0. */
+/* 1 when the logged-in user has the right bit (0 to 31), else 0; any other number holds no right. */
 HALVO_API int Halvo_Client_GetUserPower(int bit);
 HALVO_API int Halvo_Client_AddDeviceToUser(int unused1, int unused2);
 HALVO_API int Halvo_Client_RemoveDeviceFromUser(int unused1, int unused2);
@@ -483,7 +500,8 @@ HALVO_API int Halvo_Client_GetLoginedUser(Halvo_UserInfo *user);
 /*
  * Account type 0 local, 1 cloud (server: the cloud server's address; blocks
  * while the cloud answers); 2 not supported (-25); others 0. 1 on success,
- * else a negative result. Loads the user's data (event (3,21) at the end).
+ * else a negative result; -1 without the library started. Loads the user's
+ * data (event (3,21) at the end). Each user name has a folder of its own.
  */
 HALVO_API int Halvo_Client_UserLogin(const char *name, const char *password, int accountType, const char *server);
 /* Fixed answers: 0x8F and 3. */
@@ -504,7 +522,9 @@ HALVO_API int Halvo_Client_CheckAppUpdate(Halvo_UpdateInfo *info);
 /* ----- exports: windows, live view, tours and views ----- */
 /* Windows 0-255 are live windows, 256 and above playback windows. Every
  * operation that opens, closes or changes video posts its work and returns at
- * once; the answers come as client events. */
+ * once; the answers come as client events. Those operations (and the tours,
+ * alarm linkage, colour and picture size) answer -1 without the library
+ * started. */
 
 /* kind 0: register a live window, 1: a playback window; window: a native
  * window handle (WId). Returns 0. */
@@ -528,7 +548,8 @@ HALVO_API int Halvo_Client_DisplayRegion(int window, int x1, int y1, int x2, int
                                          uint8_t enable);
 HALVO_API int Halvo_Client_GetVideoSize(int window, int *width, int *height);
 /* The player's own rendering on (flag 1) or off for windows first..end-1, or
- * only first when end is -1. */
+ * only first when end is -1; numbers outside the play windows that exist are
+ * left out. 1. */
 HALVO_API int Halvo_Client_SetPlayRenderStatus(int firstWindow, int endWindow, int flag);
 /* 1 (least delay) .. 7 (smoothest). */
 HALVO_API int Halvo_Client_SetFluencylevel(int level);
@@ -557,7 +578,8 @@ HALVO_API int Halvo_Client_IsTouring(void);
 HALVO_API int Halvo_Client_StartAlarmLink(int value);
 HALVO_API int Halvo_Client_StopAlarmLink(void);
 HALVO_API int Halvo_Client_IsAlarmLinking(void);
-/* Tour projects: 1, -1 for a null record, -2 past the last. */
+/* Tour projects: 1, -1 for a null record, -2 past the last. A tour handed in
+ * keeps its name cut to the field and terminated. */
 HALVO_API int Halvo_Client_GetTourProjectsCount(void);
 HALVO_API int Halvo_Client_GetFirstTourProject(Halvo_ProjectInfo *project);
 HALVO_API int Halvo_Client_GetNextTourProject(Halvo_ProjectInfo *project);
@@ -569,7 +591,7 @@ HALVO_API int Halvo_Client_RemoveTourProject(int index);
 
 /* Saves the channels that live windows first..first+count-1 play (at most the
  * first HALVO_PROJECT_WINDOWS of them): the new project's ID; -1 for a bad
- * argument or a failed store, HALVO_CLIENT_ERROR_VIEW_NAMEHASEXIST,
+ * argument (first + count of 500 or more) or a failed store, HALVO_CLIENT_ERROR_VIEW_NAMEHASEXIST,
  * HALVO_CLIENT_ERROR_WND_NOTPLAYING when none of them plays. */
 HALVO_API int Halvo_Client_CreateViewProject(const char *name, int firstWindow, int count);
 HALVO_API int Halvo_Client_GetFirstViewProject(Halvo_ViewProjectInfo *project);
@@ -582,10 +604,10 @@ HALVO_API int Halvo_Client_RemoveViewProject(int id);
 /*
  * Device configuration by numeric type, read and written asynchronously: the
  * call posts the request and returns 1 (-1 when the library is not started or
- * an argument is unusable). A read fills the caller's buffer on a library
- * thread and answers with event (4,0): device, channel, type, the buffer,
- * the length, the result (above 0 success). The buffer must stay valid until
- * that event. A write takes a copy of the caller's buffer before it returns
+ * an argument is unusable, a read without a buffer among them). A read fills
+ * the caller's buffer on a library thread and answers with event (4,0):
+ * device, channel, type, the buffer, the length, the result (above 0
+ * success). The buffer must stay valid until that event. A write takes a copy of the caller's buffer before it returns
  * and answers with event (4,1): device, channel, type, the result in the
  * data position.
  */
@@ -640,7 +662,8 @@ HALVO_API int Halvo_Client_RebootDevice(int deviceId);
 HALVO_API int Halvo_Client_SycDeviceTime(int deviceId);
 HALVO_API int Halvo_Client_StartTalk(int deviceId);
 HALVO_API int Halvo_Client_StopTalk(int deviceId);
-/* The device of that name (UTF-8); 0 and nothing posted when there is none. */
+/* The device of that name (UTF-8); 0 and nothing posted when there is none,
+ * -1 when the library is not started. */
 HALVO_API int Halvo_Client_ClearDevLog(const char *deviceName);
 /* PTZ by device channel: command 19 calls the preset in value, 28 and 29
  * start and stop the cruise in value; other commands move the channel. */

@@ -90,8 +90,8 @@ TEST(UserFolders, OneFolderPerAccountTypeAndName)
     } cases[] = {
         {UserFolders::LocalAccount, "alice", root + "/data/users/alice"},
         {UserFolders::CloudAccount, "alice", root + "/data/cloudusers/alice"},
-        {UserFolders::LocalAccount, "../../etc", root + "/data/users/.._.._etc"},
-        {UserFolders::CloudAccount, "..", root + "/data/cloudusers/__"},
+        {UserFolders::LocalAccount, "../../etc", root + "/data/users/%..%2F..%2Fetc"},
+        {UserFolders::CloudAccount, "..", root + "/data/cloudusers/%.."},
         {2, "alice", QString()},
         {-1, "alice", QString()},
     };
@@ -102,6 +102,48 @@ TEST(UserFolders, OneFolderPerAccountTypeAndName)
             EXPECT_TRUE(SafePath::isInside(UserFolders::parentFor(c.type), folder)) << c.name.toStdString();
         }
     }
+}
+
+TEST(UserFolders, NoTwoNamesShareAFolderAndPlainNamesKeepTheirs)
+{
+    const QString parent = UserFolders::parentFor(UserFolders::LocalAccount);
+    struct Case
+    {
+        QString name;
+        QString folder; // below the users folder
+    } cases[] = {
+        // Plain names: the folders that installations already have.
+        {"alice", "alice"},
+        {"_", "_"},
+        {".._x", ".._x"},
+        {"a_b", "a_b"},
+        {"..x", "..x"},
+        {"Bob Smith-2 (ops)", "Bob Smith-2 (ops)"},
+        {QString::fromUtf8("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9")},
+        // Names that used to share one of those folders.
+        {"../x", "%..%2Fx"},
+        {"a/b", "%a%2Fb"},
+        {"a\\b", "%a%5Cb"},
+        {"a:b", "%a%3Ab"},
+        {"", "%"},
+        {".", "%."},
+        {"..", "%.."},
+        // The escape character itself, so an escaped form is no one's name.
+        {"%", "%%25"},
+        {"%2F", "%%252F"},
+        {"%a%2Fb", "%%25a%252Fb"},
+        {QString("tab\there"), "%tab%09here"},
+    };
+    QStringList folders;
+    for (const Case &c : cases) {
+        const QString folder = UserFolders::forUser(UserFolders::LocalAccount, c.name);
+        EXPECT_EQ(folder, parent + "/" + c.folder) << c.name.toStdString();
+        EXPECT_TRUE(SafePath::isInside(parent, folder)) << c.name.toStdString();
+        EXPECT_NE(QDir::cleanPath(folder), QDir::cleanPath(parent)) << c.name.toStdString();
+        folders.append(folder);
+    }
+    folders.removeDuplicates();
+    EXPECT_EQ(folders.size(), qsizetype(std::size(cases))) << "two names share a folder";
 }
 
 TEST(SettingKey, ReadsAnySpellingOfItsKeyAndWritesOnlyItsOwn)

@@ -19,6 +19,7 @@
 #include <QSettings>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <thread>
 
@@ -266,6 +267,40 @@ TEST_F(LiveView, SoundColourZoomRenderAndFluencyChangeWhatThePlayerDoes)
     for (const Case &c : cases) {
         c.act();
         EXPECT_TRUE(waitFor(c.done, 4000)) << c.name;
+    }
+}
+
+TEST_F(LiveView, RenderRangesOfAnySizeSwitchOnlyTheWindowsThatExist)
+{
+    LogIn();
+    auto window = MakeWindow();
+    StartShowing(*window);
+    auto *port = ostrelEngine().port(kWindow);
+    struct Case
+    {
+        const char *name;
+        int first, end, flag;
+        bool on; // the window's rendering afterwards
+    };
+    const Case cases[] = {
+        {"every number up to INT_MAX", 0, INT_MAX, 0, false},
+        {"from INT_MIN to the window", INT_MIN, kWindow + 1, 1, true},
+        {"only INT_MAX", INT_MAX, -1, 0, true},
+        {"only a negative window", INT_MIN, -1, 0, true},
+        {"a range past every window", 1000, INT_MAX, 0, true},
+        {"an empty range", kWindow + 1, kWindow, 0, true},
+        {"only the window", kWindow, -1, 0, false},
+        {"the whole int range", INT_MIN, INT_MAX, 1, true},
+    };
+    int level = 1;
+    for (const Case &c : cases) {
+        ASSERT_EQ(Halvo_Client_SetPlayRenderStatus(c.first, c.end, c.flag), 1) << c.name;
+        // The module takes its tasks in order: once the fluency that follows
+        // has arrived, the range was handled.
+        level = level % 7 + 1;
+        ASSERT_EQ(Halvo_Client_SetFluencylevel(level), 1) << c.name;
+        ASSERT_TRUE(waitFor([&] { return port->fluency() == level; }, 3000)) << c.name << ": the module is still busy";
+        EXPECT_EQ(port->renderOn(), c.on) << c.name;
     }
 }
 

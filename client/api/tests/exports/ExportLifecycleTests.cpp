@@ -231,5 +231,6 @@ TEST(ExportLifecycle, WindowNumbersNearTheLimitsOfIntAreRefusedForViewProjects)
     EXPECT_EQ(Halvo_Client_SetPlayRenderStatus(INT_MAX, -1, 1), 1);
     EXPECT_EQ(Halvo_Client_SetPlayRenderStatus(INT_MIN, INT_MAX, 0), 1);
     EXPECT_EQ(Halvo_Client_UnInit(), 0) << "the monitor module got through the three ranges";
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    EXPECT_LT(took.count(), 10000) << "ms for three ranges and the stop";
 }
