@@ -191,10 +191,10 @@ TEST(DataCenterFolders, UserFoldersStayInsideTheDataRoot)
         {"alice", 0, root + "/data/users/alice"},
         {"bob", 1, root + "/data/cloudusers/bob"},
         {"carol", 2, QString()},
-        {"../x", 0, root + "/data/users/.._x"},
-        {"..", 0, root + "/data/users/__"},
-        {"a/b", 1, root + "/data/cloudusers/a_b"},
-        {"/etc", 0, root + "/data/users/_etc"},
+        {"../x", 0, root + "/data/users/%..%2Fx"},
+        {"..", 0, root + "/data/users/%.."},
+        {"a/b", 1, root + "/data/cloudusers/%a%2Fb"},
+        {"/etc", 0, root + "/data/users/%%2Fetc"},
         {"caf\xC3\xA9", 0, root + QString::fromUtf8("/data/users/caf\xC3\xA9")},
     };
     for (const auto &c : cases) {

@@ -257,7 +257,8 @@ TEST(DataCenterRules, UserPowerFollowsTheLoggedInRights)
     const struct
     {
         int right, bit, expected;
-    } cases[] = {{0xFFFF, 9, 1}, {0, 9, 0}, {1 << 3, 3, 1}, {1 << 3, 35, 1}, {1 << 3, 4, 0}};
+    } cases[] = {{0xFFFF, 9, 1}, {0, 9, 0},  {1 << 3, 3, 1}, {1 << 3, 35, 0}, {1 << 3, 4, 0}, {int(0x80000000u), 31, 1},
+                 {1, 32, 0},     {1, -32, 0}};
     for (const auto &c : cases) {
         Halvo_UserInfo login;
         session.Center()->getLoginInfo(&login);
