@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "CMainIni.h"
+#include "SafePath.h"
 
 #include <QFile>
 #include <QStringList>
@@ -69,7 +70,9 @@ const tinyxml2::XMLElement *colorElement(const tinyxml2::XMLElement *root)
 
 void CSkinManager::loadSkin()
 {
-    g_skinPath = AppPaths::appDir() + "/skin/" + CMainIni::getTheme();
+    // The theme comes from a settings file anyone may edit: it names one
+    // folder inside the skin folder, never a path leading out of it.
+    g_skinPath = AppPaths::appDir() + "/skin/" + SafePath::component(CMainIni::getTheme());
 
     tinyxml2::XMLDocument doc;
     const QByteArray file = (g_skinPath + "/skin.xml").toLocal8Bit();
@@ -106,9 +109,44 @@ QColor CSkinManager::getColor(int role)
 
 void CSkinManager::applySkinToStyleSheet(QString &styleSheet)
 {
+    // One pass over the sheet: at each place the first name in name order
+    // that stands there is replaced, and the inserted text is never scanned
+    // again. Replacing name after name over the whole sheet would rescan the
+    // values, so a value holding the next name multiplies the sheet per level.
+    static const QString skinPathWord = QStringLiteral("@skinpath");
+    QString firstChars;
     for (auto it = g_names.cbegin(); it != g_names.cend(); ++it)
-        styleSheet.replace(it.key(), it.value());
-    styleSheet.replace(QLatin1String("@skinpath"), g_skinPath);
+        if (!firstChars.contains(it.key().front()))
+            firstChars.append(it.key().front());
+    if (!firstChars.contains(skinPathWord.front()))
+        firstChars.append(skinPathWord.front());
+
+    QString out;
+    out.reserve(styleSheet.size());
+    const QStringView sheet(styleSheet);
+    qsizetype at = 0;
+    while (at < sheet.size()) {
+        const QStringView rest = sheet.mid(at);
+        qsizetype used = 0;
+        if (firstChars.contains(rest.front())) {
+            for (auto it = g_names.cbegin(); it != g_names.cend() && !used; ++it) {
+                if (rest.startsWith(it.key())) {
+                    out += it.value();
+                    used = it.key().size();
+                }
+            }
+            if (!used && rest.startsWith(skinPathWord)) {
+                out += g_skinPath;
+                used = skinPathWord.size();
+            }
+        }
+        if (!used) {
+            out += rest.front();
+            used = 1;
+        }
+        at += used;
+    }
+    styleSheet = out;
 }
 
 void CSkinManager::parseColor(const QString &text, QColor &color)

@@ -19,8 +19,9 @@ public:
     // The colour of a role; dark blue for a role with no valid colour.
     static QColor getColor(int role);
 
-    // Replaces every colour name of the skin by its colour text, then every
-    // "@skinpath" by the skin folder.
+    // Replaces every colour name of the skin by its colour text and every
+    // "@skinpath" by the skin folder, in one pass: a replaced text is not
+    // searched again. Where names overlap the first in name order wins.
     static void applySkinToStyleSheet(QString &styleSheet);
 
     // Sets the colour from "#rrggbb" or "rgb(r,g,b)"; leaves it otherwise.

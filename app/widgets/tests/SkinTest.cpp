@@ -259,6 +259,55 @@ TEST(SkinStyleSheet, NamesAreReplacedInNameOrderThenTheSkinPath)
     }
 }
 
+TEST(SkinStyleSheet, ReplacedTextIsNeverSearchedAgain)
+{
+    // Each value names the next colour eight times: replacing name after
+    // name over the whole sheet grows it eightfold per level.
+    QList<QPair<QString, QString>> chain;
+    for (int level = 0; level < 8; ++level)
+        chain.append({QString("#Lvl%1").arg(level), QString("#Lvl%1 ").arg(level + 1).repeated(8)});
+    chain.append(qMakePair(QString("#Lvl8"), QString("#0a0b0c")));
+    chain.append(qMakePair(QString("#Path"), QString("url(@skinpath/x.png)")));
+    TempAppDir app;
+    app.writeSkinXml("nested", skinXml(chain));
+    CMainIni::setTheme("nested");
+    CSkinManager::loadSkin();
+    const struct
+    {
+        const char *sheet;
+        QString expected;
+    } cases[] = {
+        {"a{color:#Lvl0;}", "a{color:" + QString("#Lvl1 ").repeated(8) + ";}"},
+        {"#Lvl7#Lvl8", QString("#Lvl8 ").repeated(8) + "#0a0b0c"},
+        {"b{image:#Path}", "b{image:url(@skinpath/x.png)}"},
+        {"@skinpath#Lvl8", app.path() + "/skin/nested#0a0b0c"},
+    };
+    for (const auto &c : cases) {
+        QString sheet = QString::fromLatin1(c.sheet);
+        CSkinManager::applySkinToStyleSheet(sheet);
+        EXPECT_EQ(sheet, c.expected) << c.sheet;
+    }
+}
+
+TEST(SkinLoad, ThemeIsOneFolderInsideTheSkinFolder)
+{
+    TempAppDir app;
+    // A skin planted outside the skin folder must never be read.
+    app.writeFile("outside/skin.xml", skinXml({{"#Border", "#ff0000"}}));
+    app.writeSkinXml("inside", skinXml({{"#Border", "#00ff00"}}));
+    CMainIni::setTheme("inside");
+    CSkinManager::loadSkin();
+    const QString skinRoot = app.path() + "/skin";
+    for (const char *theme : {"../outside", "../../outside", "/abs/outside", "a/../../outside", "..", ""}) {
+        CMainIni::setTheme(QString::fromLatin1(theme));
+        CSkinManager::loadSkin();
+        const QString folder = CSkinManager::skinPath();
+        EXPECT_TRUE(folder.startsWith(skinRoot + "/")) << theme << " -> " << folder.toStdString();
+        EXPECT_FALSE(folder.mid(skinRoot.size() + 1).contains('/')) << theme << " -> " << folder.toStdString();
+        EXPECT_EQ(CSkinManager::getColor(3), QColor(0, 255, 0)) << theme;
+    }
+}
+
 // The skins this build ships, in the real application folder.
 QStringList shippedThemes()
 {
