@@ -96,3 +96,22 @@ macro(torvin_add_subdirs)
     add_subdirectory(${_d})
   endforeach()
 endmacro()
+
+# torvin_add_xvfb_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest program run as one ctest test with the label xvfb: on the xcb
+# platform of the X display it is started on, with openbox as the window
+# manager (scripts/with-openbox.sh starts one when the display has none).
+function(torvin_add_xvfb_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT TORVIN_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE torvin_testmain_widgets ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 180)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-openbox.sh $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT ${T_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=xcb)
+endfunction()

@@ -12,6 +12,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth zbar-tools sqlite3 libsqlite3-dev openssl libssl-dev libxml2-utils fonts-dejavu-core python3
+  openbox xdotool x11-utils imagemagick
 )
 
 missing=()

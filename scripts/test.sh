@@ -16,5 +16,7 @@ jobs=$(nproc)
 # Tests that need a real X server (OpenGL, window manager) carry the label xvfb.
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --label-exclude xvfb --repeat until-pass:3)
 if (cd "$build" && ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'); then
-  (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L xvfb --repeat until-pass:3)
+  # openbox runs on that display, so stacking and focus are a real window manager's.
+  (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" "$here/scripts/with-openbox.sh" \
+    ctest --output-on-failure -L xvfb --repeat until-pass:3)
 fi

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
+#include <QWindow>
 
 namespace {
 
@@ -23,6 +24,16 @@ CMessageBox::ExecHook g_execHook;
 
 // The answer when the box is closed without a button; never a button index.
 constexpr int kClosedWithoutButton = -1;
+
+// A box without a window of its own to sit on (the start's "is running")
+// must still come up above whatever the user looks at.
+Qt::WindowFlags layerFlags(QWidget *parent)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint;
+    if (!parent)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
 
 QRect desktopGeometry()
 {
@@ -39,7 +50,7 @@ void CMessageBox::setExecHook(ExecHook hook)
 
 CMessageBox::CMessageBox(int icon, const QString &title, const QString &text, QDialogButtonBox::StandardButtons buttons,
                          QWidget *parent, bool centreOnParent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(parent, layerFlags(parent))
 {
     buildFrame(title, text);
     setIcon(icon);
@@ -67,7 +78,7 @@ CMessageBox::CMessageBox(QWidget *parent) : QDialog(parent)
 }
 
 CMessageBox::CMessageBox(Look look, int icon, const QString &title, const QString &text, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_look(look)
+    : QDialog(parent, layerFlags(parent)), m_look(look)
 {
     buildFrame(title, text);
     setIcon(icon);
@@ -85,7 +96,9 @@ CMessageBox::CMessageBox(Look look, int icon, const QString &title, const QStrin
 
 void CMessageBox::buildFrame(const QString &title, const QString &text)
 {
-    m_frame = new QFrame(this, Qt::Window | Qt::FramelessWindowHint);
+    // A dialog-type window: X window managers honour WM_TRANSIENT_FOR (which
+    // Qt sets only for dialog-like types) and keep it above the layer.
+    m_frame = new QFrame(this, Qt::Dialog | Qt::FramelessWindowHint | (windowFlags() & Qt::WindowStaysOnTopHint));
     if (m_look == Look::Skinned)
         m_frame->setObjectName(QStringLiteral("CMessageBox"));
     m_frame->setMinimumWidth(250);
@@ -277,7 +290,24 @@ void CMessageBox::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     m_frame->adjustSize();
     placeFrame();
+}
+
+void CMessageBox::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (!visible || !isVisible())
+        return;
+    // The message is a window of its own, mapped once the layer is: transient
+    // for the layer, the window manager keeps it above the layer (and so
+    // above the layer's parent) instead of wherever it maps a new window.
+    m_frame->winId();
+    if (QWindow *frameWindow = m_frame->windowHandle())
+        frameWindow->setTransientParent(windowHandle());
     m_frame->show();
+    raise();
+    m_frame->raise();
+    // The buttons and Escape live on the message, so it takes the focus.
+    m_frame->activateWindow();
 }
 
 int CMessageBox::run(CMessageBox &box, const QString &button0, const QString &button1, const QString &button2)

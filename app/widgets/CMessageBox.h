@@ -54,6 +54,7 @@ public:
 public slots:
     void done(int result) override;
     void reject() override;
+    void setVisible(bool visible) override;
 
 protected:
     // The look of the plain variant of the core library.

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -44,6 +45,8 @@ void FancyMessageBox::setup()
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A notice: it never takes the focus from the window the user types in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedHeight(50);
     m_effect = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(m_effect);
@@ -107,11 +110,31 @@ void FancyMessageBox::showText(const QString &text)
     startFade();
 }
 
+void FancyMessageBox::followActiveWindow()
+{
+    // The toast belongs to the window the user works in: transient for it,
+    // the window manager stacks it above that window, also when the window
+    // is full screen, and never leaves it beneath.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == this)
+        return;
+    winId();
+    QWindow *own = windowHandle();
+    if (!own || own->transientParent() == owner->windowHandle())
+        return;
+    // The window manager reads WM_TRANSIENT_FOR when a window is mapped.
+    if (isVisible())
+        hide();
+    own->setTransientParent(owner->windowHandle());
+}
+
 void FancyMessageBox::startFade()
 {
     if (m_fade->state() == QAbstractAnimation::Running)
         m_fade->stop();
+    followActiveWindow();
     show();
+    raise();
     setOpacity(0);
     m_fade->start();
 }

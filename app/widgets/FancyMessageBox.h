@@ -43,6 +43,7 @@ private:
     FancyMessageBox();
     void setup();
     void showText(const QString &text);
+    void followActiveWindow();
 
     QGraphicsOpacityEffect *m_effect = nullptr;
     QPropertyAnimation *m_fade = nullptr;
