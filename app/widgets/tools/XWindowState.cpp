@@ -54,6 +54,22 @@ WId XWindowState::transientFor(WId window)
     return text.contains(QLatin1String("window id")) ? firstId(text) : 0;
 }
 
+QPoint XWindowState::origin(WId window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!p.waitForFinished(5000) || p.exitCode() != 0)
+        return QPoint();
+    const QString text = QString::fromLocal8Bit(p.readAllStandardOutput());
+    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
+    static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+    const auto mx = x.match(text);
+    const auto my = y.match(text);
+    if (!mx.hasMatch() || !my.hasMatch())
+        return QPoint();
+    return QPoint(mx.captured(1).toInt(), my.captured(1).toInt());
+}
+
 QString XWindowState::describeStacking()
 {
     QStringList parts;

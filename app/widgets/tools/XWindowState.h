@@ -20,6 +20,10 @@ public:
     static bool isActive(WId window) { return window != 0 && activeWindow() == window; }
     // The window a window is transient for; 0 when it has none.
     static WId transientFor(WId window);
+    // Where the window's top-left corner is on the screen as the X server
+    // has it (Qt may not learn where a window manager placed a frameless
+    // window); null when unknown.
+    static QPoint origin(WId window);
     // "0x… (title) 0x… (title)": the stacking with the windows' names.
     static QString describeStacking();
 };
