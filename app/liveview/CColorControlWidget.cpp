@@ -21,7 +21,7 @@ CColorControlWidget::CColorControlWidget(QWidget *parent)
     m_title = new CDialogTitle(this);
     m_title->setFixedHeight(20);
     m_title->setTitle(tr("VideoColor"));
-    m_title->setTitleColor(Qt::black);
+    m_title->setTitleColor(CSkinManager::titleTextColor());
     m_title->setMinButtonHidden(true);
     m_title->hideMaxButton();
     m_title->initSkin(CSkinManager::skinPath());

@@ -47,7 +47,7 @@ CPtzCtrlPanel::CPtzCtrlPanel(QWidget *parent) : QDialog(parent, Qt::Window | Qt:
     m_title = new CDialogTitle(this);
     m_title->setFixedHeight(20);
     m_title->setTitle(tr("PTZ"));
-    m_title->setTitleColor(Qt::black);
+    m_title->setTitleColor(CSkinManager::titleTextColor());
     m_title->setMinButtonHidden(true);
     m_title->hideMaxButton();
     m_title->initSkin(skin);

@@ -59,6 +59,17 @@ QString g_skinPath;
 QMap<QString, QString> g_names;
 QMap<int, QColor> g_roles;
 
+// A colour of the name table (any colour text Qt reads, or the skin's rgb()
+// form), else the colour of a role.
+QColor namedColor(const char *name, int fallbackRole)
+{
+    const QString text = g_names.value(QLatin1String(name)).trimmed();
+    QColor c(text);
+    if (!c.isValid())
+        CSkinManager::parseColor(text, c);
+    return c.isValid() ? c : CSkinManager::getColor(fallbackRole);
+}
+
 const tinyxml2::XMLElement *colorElement(const tinyxml2::XMLElement *root)
 {
     if (const auto *c = root->FirstChildElement("Color"))
@@ -194,4 +205,41 @@ QString CSkinManager::loadStyleSheet()
     QString sheet = QString::fromLatin1(f.readAll());
     applySkinToStyleSheet(sheet);
     return sheet;
+}
+
+QPalette CSkinManager::palette()
+{
+    const QColor window = namedColor("#MainBack", 26);
+    const QColor windowText = namedColor("#WidgetText", 0);
+    const QColor base = namedColor("#FieldBack", 32);
+    const QColor text = namedColor("#FieldText", 0);
+    const QColor button = namedColor("#ButtonBack", 30);
+    const QColor buttonText = namedColor("#ButtonText", 2);
+    const QColor disabled = namedColor("#DisabledText", 3);
+    const QColor accent = namedColor("#AccentColor", 23);
+
+    QPalette p;
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, windowText);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, namedColor("#LoginBack", 22));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Button, button);
+    p.setColor(QPalette::ButtonText, buttonText);
+    p.setColor(QPalette::BrightText, accent);
+    p.setColor(QPalette::Highlight, namedColor("#SelectionBack", 23));
+    p.setColor(QPalette::HighlightedText, buttonText);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Link, accent);
+    p.setColor(QPalette::LinkVisited, accent);
+    p.setColor(QPalette::Light, button.lighter(140));
+    p.setColor(QPalette::Midlight, button.lighter(115));
+    p.setColor(QPalette::Mid, namedColor("#Border", 3));
+    p.setColor(QPalette::Dark, namedColor("#DarkBorder", 4));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
 }

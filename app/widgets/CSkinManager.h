@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QMap>
+#include <QPalette>
 #include <QString>
 
 // The skin: the skin folder of the current theme, the named colours of its
@@ -29,6 +30,12 @@ public:
 
     static QString skinPath();
     static QColor titleTextColor();
+
+    // The application palette in the skin's colours. Whatever no style sheet
+    // rule paints (windows and dialogs, menus, Qt's own file dialog) draws
+    // with it, so the skin's light text never lands on the platform's light
+    // grey. A skin without the palette's colour names falls back to roles.
+    static QPalette palette();
 
     // The skin folder's style.ss (Latin-1, empty when missing) with the skin
     // applied: the application style sheet.

@@ -9,13 +9,13 @@
 // every text it can find on screen (sampled pixels), and it checks that the
 // video still moves in full screen and after coming back.
 // Usage: torvin_tour_shots <out-folder>
+#include "CColorControlWidget.h"
 #include "CCrashHandler.h"
 #include "CDeviceTreeWidget.h"
 #include "CDisplayWidget.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
 #include "CMainTabBar.h"
-#include "CColorControlWidget.h"
 #include "CMessageBox.h"
 #include "CPtzCtrlPanel.h"
 #include "CRealPlayWidget.h"
@@ -66,9 +66,7 @@ public:
         for (const QWidget *w : windows) {
             if (!w)
                 continue;
-            // Where the X server has the window, which Qt may not know.
-            const QPoint offset = w->mapToGlobal(QPoint()) - XWindowState::origin(w->winId());
-            for (const ContrastProbe::Sample &s : ContrastProbe::sampleTexts(picture, w, offset)) {
+            for (const ContrastProbe::Sample &s : ContrastProbe::sampleTexts(picture, w, offsetOf(w))) {
                 std::printf("  %s\n", qPrintable(ContrastProbe::describe(s)));
                 worst = std::min(worst, s.ratio);
                 ++texts;
@@ -94,7 +92,10 @@ public:
         start();
     }
 
-    static void settle(int ms) { LiveFleet::waitFor([] { return false; }, ms); }
+    static void settle(int ms)
+    {
+        LiveFleet::waitFor([] { return false; }, ms);
+    }
 
     void fail(const QString &why)
     {
@@ -105,12 +106,24 @@ public:
     // Two grabs of the area one second apart differ: the video moves.
     bool moving(const QRect &area)
     {
-        const QImage a = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-                                                                     area.height()).toImage();
+        const QImage a =
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
         settle(1000);
-        const QImage b = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-                                                                     area.height()).toImage();
+        const QImage b =
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
         return !a.isNull() && a != b;
+    }
+
+    // Where the X server shows the widget: Qt may not know where the window
+    // manager placed a frameless window.
+    static QRect onScreen(const QWidget *w)
+    {
+        return QRect(w->mapToGlobal(QPoint()) - offsetOf(w->window()), w->size());
+    }
+
+    static QPoint offsetOf(const QWidget *window)
+    {
+        return window->mapToGlobal(QPoint()) - XWindowState::origin(window->winId());
     }
 
     void checkStackedAbove(const QWidget *top, const QWidget *below, const char *what)
@@ -174,8 +187,13 @@ void liveSteps(Tour &tour, CTorvinMainWidget &window, int device)
     if (!pictures)
         tour.fail(QStringLiteral("no decoded pictures in all %1 windows").arg(Channels));
     tour.shoot(QStringLiteral("06-live-view"), topLevels());
-
     CVideoWnd *grid = page->display()->grid();
+    const QRect gridArea = tour.onScreen(grid);
+    const bool liveMoves = tour.moving(gridArea);
+    std::printf("  live view: the video %s\n", liveMoves ? "moves" : "stands still");
+    if (!liveMoves)
+        tour.fail(QStringLiteral("the live video stands still"));
+
     grid->slot_PtzBtnClicked();
     tour.shoot(QStringLiteral("07-ptz-panel"), {grid->ptzPanel()});
     grid->ptzPanel()->hide();
@@ -201,8 +219,7 @@ void liveSteps(Tour &tour, CTorvinMainWidget &window, int device)
         tour.fail(QStringLiteral("the video does not move in full screen"));
     page->display()->onShowFullScreen(false);
     tour.shoot(QStringLiteral("12-back-from-full-screen"), topLevels());
-    const QRect back(grid->mapToGlobal(QPoint(0, 0)), grid->size());
-    const bool backMoves = tour.moving(back);
+    const bool backMoves = tour.moving(tour.onScreen(grid));
     std::printf("  back from full screen: the video %s\n", backMoves ? "moves" : "stands still");
     if (!backMoves)
         tour.fail(QStringLiteral("the video stands still after full screen"));

@@ -102,7 +102,7 @@ ContrastProbe::Sample ContrastProbe::sample(const QImage &picture, const QRect &
 }
 
 QList<ContrastProbe::Sample> ContrastProbe::sampleTexts(const QImage &picture, const QWidget *window,
-                                                         const QPoint &origin)
+                                                        const QPoint &origin)
 {
     QList<Sample> samples;
     if (!window || !window->isVisible())

@@ -213,9 +213,78 @@ QProgressBar::chunk {
     background-color: #AccentColor;
 }
 
+QMenu {
+    color: #WidgetText;
+    background-color: #FieldBack;
+    border: 1px solid #Border;
+    padding: 2px;
+}
+
+QMenu::item {
+    padding: 4px 24px 4px 24px;
+}
+
+QMenu::item:selected {
+    color: #ButtonText;
+    background-color: #SelectionBack;
+}
+
+QMenu::item:disabled {
+    color: #DisabledText;
+}
+
+QMenu::separator {
+    height: 1px;
+    background: #Border;
+    margin: 3px 6px;
+}
+
+/* The PTZ direction pad: eight ring sectors and the centre disc. Every
+   sector is a full-size button masked to its shape, so one conical gradient
+   with hard stops shades neighbouring sectors apart. */
+QToolButton#PtzButtons {
+    background: qconicalgradient(cx:0.489, cy:0.505, angle:0,
+        stop:0 #ButtonBack,
+        stop:0.0625 #ButtonBack,
+        stop:0.0626 #ButtonHover,
+        stop:0.1875 #ButtonHover,
+        stop:0.1876 #ButtonBack,
+        stop:0.3125 #ButtonBack,
+        stop:0.3126 #ButtonHover,
+        stop:0.4375 #ButtonHover,
+        stop:0.4376 #ButtonBack,
+        stop:0.5625 #ButtonBack,
+        stop:0.5626 #ButtonHover,
+        stop:0.6875 #ButtonHover,
+        stop:0.6876 #ButtonBack,
+        stop:0.8125 #ButtonBack,
+        stop:0.8126 #ButtonHover,
+        stop:0.9375 #ButtonHover,
+        stop:0.9376 #ButtonBack,
+        stop:1 #ButtonBack);
+    border: none;
+}
+
+QToolButton#PtzButtons:hover {
+    background: #SelectionBack;
+}
+
+QToolButton#PtzButtons:pressed {
+    background: #AccentColor;
+}
+
+QToolButton#PtzButtons:disabled {
+    background: #ButtonPressed;
+}
+
 QToolTip {
     color: #FieldText;
     background-color: #FieldBack;
+    border: 1px solid #Border;
+}
+
+QDialog#WizardDlg {
+    background-color: #WizardBack;
     border: 1px solid #Border;
 }
 
