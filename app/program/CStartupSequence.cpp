@@ -111,8 +111,7 @@ int CStartupSequence::run(QApplication &app)
     CSkinManager::loadSkin();
     const QString skin = CSkinManager::skinPath();
     QApplication::setWindowIcon(QIcon(skin + QStringLiteral("/icons/torvin.png")));
-    QApplication::setPalette(CSkinManager::palette());
-    app.setStyleSheet(CSkinManager::loadStyleSheet());
+    CSkinManager::applyToApplication();
     QFont font = QApplication::font();
     font.setPointSize(CMainIni::getFontSize());
     font.setFamily(CMainIni::getFont());

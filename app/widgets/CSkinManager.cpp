@@ -4,6 +4,7 @@
 #include "CMainIni.h"
 #include "SafePath.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 #include <tinyxml2.h>
@@ -242,4 +243,10 @@ QPalette CSkinManager::palette()
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
     return p;
+}
+
+void CSkinManager::applyToApplication()
+{
+    QApplication::setPalette(palette());
+    qApp->setStyleSheet(loadStyleSheet());
 }

@@ -37,6 +37,10 @@ public:
     // grey. A skin without the palette's colour names falls back to roles.
     static QPalette palette();
 
+    // Styles the whole program with the loaded skin: the palette above and
+    // the style sheet below.
+    static void applyToApplication();
+
     // The skin folder's style.ss (Latin-1, empty when missing) with the skin
     // applied: the application style sheet.
     static QString loadStyleSheet();

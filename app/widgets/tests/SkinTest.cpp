@@ -4,6 +4,7 @@
 #include "CMyIpAddrEdit.h"
 #include "CMyIpPartLineEdit.h"
 #include "CSkinManager.h"
+#include "ContrastProbe.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
@@ -416,6 +417,68 @@ TEST(SkinShipped, PicturesTheKitNamesLoad)
         EXPECT_GT(movie.frameCount(), 1) << gif;
         ASSERT_TRUE(movie.jumpToFrame(0)) << gif;
         EXPECT_FALSE(movie.currentImage().isNull()) << gif;
+    }
+}
+
+TEST(SkinShipped, TextColoursAreReadableOnTheirBackgrounds)
+{
+    // Pairs of roles painted as text on background by the widget kit's own
+    // paint code: title bars, dialog-box bands, the toast, the message box,
+    // the playback time panel.
+    const struct
+    {
+        int text;
+        int back;
+    } rolePairs[] = {{5, 9}, {5, 10}, {5, 13}, {31, 27}, {31, 28}, {35, 36}, {35, 37}, {0, 32}, {0, 30}, {0, 26}};
+    const struct
+    {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole text;
+        QPalette::ColorRole back;
+    } palettePairs[] = {
+        {QPalette::Active, QPalette::WindowText, QPalette::Window},
+        {QPalette::Active, QPalette::WindowText, QPalette::Base},
+        {QPalette::Active, QPalette::Text, QPalette::Base},
+        {QPalette::Active, QPalette::Text, QPalette::AlternateBase},
+        {QPalette::Active, QPalette::ButtonText, QPalette::Button},
+        {QPalette::Active, QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::Active, QPalette::ToolTipText, QPalette::ToolTipBase},
+        {QPalette::Disabled, QPalette::WindowText, QPalette::Window},
+        {QPalette::Disabled, QPalette::Text, QPalette::Base},
+        // A disabled button's text is dimmed on purpose; inactive controls
+        // are outside the readability rule.
+    };
+    // A rule that sets both a text colour and a plain background colour.
+    const QRegularExpression rule("([^{}]+)\\{([^}]*)\\}");
+    const QRegularExpression color("(?:^|;)\\s*color\\s*:\\s*(#[0-9A-Fa-f]{6})\\b");
+    const QRegularExpression back("background(?:-color)?\\s*:\\s*(#[0-9A-Fa-f]{6})\\b");
+    for (const QString &theme : shippedThemes()) {
+        CMainIni::setTheme(theme);
+        CSkinManager::loadSkin();
+        const std::string t = theme.toStdString();
+        for (const auto &p : rolePairs) {
+            const double r = ContrastProbe::ratio(CSkinManager::getColor(p.text), CSkinManager::getColor(p.back));
+            EXPECT_GE(r, ContrastProbe::MinimumRatio) << t << ": role " << p.text << " on role " << p.back;
+        }
+        const QPalette palette = CSkinManager::palette();
+        for (const auto &p : palettePairs) {
+            const double r = ContrastProbe::ratio(palette.color(p.group, p.text), palette.color(p.group, p.back));
+            EXPECT_GE(r, ContrastProbe::MinimumRatio) << t << ": palette " << p.text << " on " << p.back;
+        }
+        int pairs = 0;
+        const QString sheet = CSkinManager::loadStyleSheet();
+        for (auto m = rule.globalMatch(sheet); m.hasNext();) {
+            const QRegularExpressionMatch r = m.next();
+            const QString body = r.captured(2);
+            const QRegularExpressionMatch fg = color.match(body);
+            const QRegularExpressionMatch bg = back.match(body);
+            if (!fg.hasMatch() || !bg.hasMatch())
+                continue;
+            ++pairs;
+            EXPECT_GE(ContrastProbe::ratio(QColor(fg.captured(1)), QColor(bg.captured(1))), ContrastProbe::MinimumRatio)
+                << t << ": " << r.captured(1).trimmed().toStdString();
+        }
+        EXPECT_GT(pairs, 0) << t << ": the style sheet sets no text on a background";
     }
 }
 

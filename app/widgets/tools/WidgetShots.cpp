@@ -53,8 +53,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("widget-shots.png");
     CSkinManager::loadSkin();
-    QApplication::setPalette(CSkinManager::palette());
-    app.setStyleSheet(CSkinManager::loadStyleSheet());
+    CSkinManager::applyToApplication();
     FancyMessageBox::init();
 
     QWidget back;
