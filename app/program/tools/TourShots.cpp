@@ -265,6 +265,29 @@ int runTour(const QString &folder, CTorvinMainWidget &window, int device)
         wizard.show();
         tour.shoot(QStringLiteral("05-wizard"), {&wizard});
         tour.checkStackedAbove(&wizard, &window, "the wizard");
+        // The warning the wizard asks before it changes device addresses.
+        tour.shootDuring(
+            QStringLiteral("05-wizard-warning"),
+            [&] {
+                CMessageBox::warning(QApplication::activeWindow(), QObject::tr("Prompt"),
+                                     QObject::tr("This operation may modify the device's IP address,whether to "
+                                                 "continue?"),
+                                     QObject::tr("Yes"), QObject::tr("No"));
+            },
+            [&] {
+                auto *box = qobject_cast<CMessageBox *>(QApplication::activeModalWidget());
+                if (!box) {
+                    tour.fail(QStringLiteral("the wizard's warning did not come up"));
+                    return QList<const QWidget *>{};
+                }
+                tour.checkStackedAbove(box, &wizard, "the dark layer");
+                tour.checkStackedAbove(box->messageFrame(), box, "the message");
+                return QList<const QWidget *>{box->messageFrame()};
+            },
+            [] {
+                if (auto *box = qobject_cast<CMessageBox *>(QApplication::activeModalWidget()))
+                    box->done(1);
+            });
     }
 
     liveSteps(tour, window, device);
