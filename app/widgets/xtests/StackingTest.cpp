@@ -150,6 +150,8 @@ TEST(ToastStacking, ToastIsTransientForTheActiveWindowAndAboveIt)
         EXPECT_EQ(XWindowState::transientFor(id), owner->winId());
         EXPECT_TRUE(XWindowState::isActive(owner->winId())) << "the toast must not take the focus";
     }
+    // Stays on top while it fades: out of the way of the next test's boxes.
+    FancyMessageBox::Instance()->hide();
 }
 
 } // namespace
