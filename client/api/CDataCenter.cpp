@@ -5,6 +5,7 @@
 #include "ClientHelpers.h"
 #include "DrawCallbackTable.h"
 #include "store/CUserStores.h"
+#include "store/xml/CXmlModelSet.h"
 
 #include <cstring>
 #include <mutex>
@@ -46,7 +47,9 @@ void CDataCenter::UnInstance()
     g_instance.store(nullptr, std::memory_order_release);
 }
 
-CDataCenter::CDataCenter() : m_recordFlagCursor(m_recordFlags.constEnd()), m_loader(std::make_unique<CMyThread>())
+CDataCenter::CDataCenter()
+    : m_recordFlagCursor(m_recordFlags.constEnd()), m_loader(std::make_unique<CMyThread>()),
+      m_xmlModels(std::make_unique<CXmlModelSet>())
 {
     CWriteLogThread::Instance();
     m_loader->setCallback(&CDataCenter::LoadAllThread, this);

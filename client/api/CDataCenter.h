@@ -19,6 +19,14 @@
 #include <vector>
 
 class CMyThread;
+class CXmlAlarmLinkManager;
+class CXmlBackUpManager;
+class CXmlBackupPeriodTimeManager;
+class CXmlDrivesInfo;
+class CXmlModelSet;
+class CXmlUserIdList;
+class CXmlUserInfo;
+class XMLMonitorScheme;
 class QSqlDatabase;
 
 // The library's in-memory hub: fronts the per-user stores, holds the state
@@ -289,6 +297,21 @@ public:
     int CountLanDevicesWithIP(const Halvo_LanDeviceInfo *entry);
     int CountLanDevicesWithSerial(const char *serial);
 
+    // ----- XML models, one of each, emptied when another user logs in -----
+    // The models have no lock of their own: use them under the loading lock
+    // (XmlModelsLock), which the load holds while it reads them.
+    QMutex &XmlModelsLock() { return m_loaderMutex; }
+    CXmlAlarmLinkManager *AlarmLinkModel() const;
+    CXmlBackUpManager *BackupPlanModel() const;
+    CXmlBackupPeriodTimeManager *BackupPeriodModel() const;
+    XMLMonitorScheme *MonitorSchemeModel() const;
+    CXmlUserIdList *UserIdListModel() const;
+    CXmlUserInfo *UserInfoModel() const;
+    CXmlDrivesInfo *DrivesInfoModel() const;
+    // The user folder's "alarmlink.xml": the model's result.
+    int SaveAlarmLink();
+    bool HasAlarmLinkage(int deviceId, int channel, int channelType);
+
 private:
     CDataCenter();
     ~CDataCenter();
@@ -309,6 +332,10 @@ private:
     void LoadTourProjects();
     void LoadAlarmLink();
     void LoadBackupPlans();
+    // The user folder + "/" + name in the local 8-bit code page; empty
+    // before a login.
+    QByteArray UserFilePath(const char *name) const;
+    void ResetXmlModels();
     void LoadWindowPlans();
     void LoadAlarmSettings();
     void StartRecordModule();
@@ -361,6 +388,7 @@ private:
     std::atomic<bool> m_loadPending{false};
     std::atomic<int> m_completedLoads{0};
     std::unique_ptr<CMyThread> m_loader;
+    std::unique_ptr<CXmlModelSet> m_xmlModels; // guarded by m_loaderMutex
 
     // Network search results by device key; the pending ones are consumed by
     // TakeLanDeviceByIP.

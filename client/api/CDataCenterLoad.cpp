@@ -11,6 +11,7 @@
 #include "store/CTourInfoManager.h"
 #include "store/CUserInfoManager.h"
 #include "store/CViewProjectInfoManager.h"
+#include "store/xml/CXmlModelSet.h"
 
 #include <mutex>
 
@@ -149,14 +150,20 @@ void CDataCenter::LoadTourProjects()
 
 void CDataCenter::LoadAlarmLink()
 {
-    // No-op until the alarm linkage file model exists (user folder +
-    // "/alarmlink.xml").
+    // A missing or broken file leaves the model as it was; no message.
+    const QByteArray path = UserFilePath("alarmlink.xml");
+    if (!path.isEmpty())
+        m_xmlModels->alarmLink.loadFile(path.constData());
 }
 
 void CDataCenter::LoadBackupPlans()
 {
-    // No-op until the backup plan models exist (user folder + "/backup.xml",
-    // "/backupPeriod.xml").
+    const QByteArray plan = UserFilePath("backup.xml");
+    const QByteArray periods = UserFilePath("backupPeriod.xml");
+    if (plan.isEmpty())
+        return;
+    m_xmlModels->backupPlan.loadFile(plan.constData());
+    m_xmlModels->backupPeriods.loadFile(periods.constData());
 }
 
 void CDataCenter::LoadWindowPlans()

@@ -69,6 +69,7 @@ void CDataCenter::SetLoginUser(const Halvo_UserInfo &user)
     if (folderChanged) {
         // A store opened from here on opens in the new folder.
         CUserStores::releasePerUser();
+        ResetXmlModels(); // nothing of the previous user's files remains
         if (logins)
             logins->ResumeAfterUserChange();
     }

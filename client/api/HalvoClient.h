@@ -338,6 +338,50 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, Info) == 116, "Halvo_LogInfo.Info");
 HALVO_STATIC_ASSERT(offsetof(Halvo_LogInfo, AlarmState) == 372, "Halvo_LogInfo.AlarmState");
 /* ----- end records: logs ----- */
 
+/* ----- records: face detection ----- */
+/* One detected face (4764 bytes). Rectangles are pixels of the picture the
+ * face was found in (right and bottom exclusive); an attribute above 0 means
+ * present. Points are X then Y. The last 4096 bytes travel with the record. */
+typedef struct Halvo_AIFaceInfo_CV_Face {
+    int32_t CV_Rect_left;
+    int32_t CV_Rect_top;
+    int32_t CV_Rect_right;
+    int32_t CV_Rect_bottom;
+    float CV_Rect_score;
+    int32_t points_count;
+    int32_t yaw;
+    int32_t pitch;
+    int32_t roll;
+    int32_t eye_dist;
+    int32_t FaceID;
+    int32_t CV_Attribute_glasses;
+    int32_t CV_Attribute_male;
+    int32_t CV_Attribute_smiling;
+    int32_t CV_Attribute_hat;
+    int32_t CV_Attribute_age;
+    int32_t CV_Attribute_glasses_count;
+    int32_t CV_Attribute_male_count;
+    float points_array[12];      /* 6 points */
+    float points_wholearray[136]; /* 68 points */
+    float score;
+    uint8_t Carried[4096];
+} Halvo_AIFaceInfo_CV_Face;
+HALVO_STATIC_ASSERT(sizeof(Halvo_AIFaceInfo_CV_Face) == 4764, "Halvo_AIFaceInfo_CV_Face is 4764 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, CV_Rect_score) == 16, "Halvo_AIFaceInfo_CV_Face.CV_Rect_score");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, points_count) == 20, "Halvo_AIFaceInfo_CV_Face.points_count");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, CV_Attribute_glasses) == 44,
+                    "Halvo_AIFaceInfo_CV_Face.CV_Attribute_glasses");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, CV_Attribute_age) == 60,
+                    "Halvo_AIFaceInfo_CV_Face.CV_Attribute_age");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, CV_Attribute_male_count) == 68,
+                    "Halvo_AIFaceInfo_CV_Face.CV_Attribute_male_count");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, points_array) == 72, "Halvo_AIFaceInfo_CV_Face.points_array");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, points_wholearray) == 120,
+                    "Halvo_AIFaceInfo_CV_Face.points_wholearray");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, score) == 664, "Halvo_AIFaceInfo_CV_Face.score");
+HALVO_STATIC_ASSERT(offsetof(Halvo_AIFaceInfo_CV_Face, Carried) == 668, "Halvo_AIFaceInfo_CV_Face.Carried");
+/* ----- end records: face detection ----- */
+
 /* ===== Exports ===== */
 
 /* ----- exports: lifecycle ----- */

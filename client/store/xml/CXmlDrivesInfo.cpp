@@ -1,0 +1,69 @@
+#include "CXmlDrivesInfo.h"
+
+#include "XmlModelIo.h"
+
+using tinyxml2::XMLElement;
+using namespace XmlModelIo;
+
+int CXmlDrivesInfo::loadFile(const char *path)
+{
+    if (!path || path[0] == '\0')
+        return NoPath;
+    tinyxml2::XMLDocument doc;
+    if (!load(doc, path))
+        return FileError;
+    m_drives.clear();
+    const XMLElement *root = doc.FirstChildElement("DrivesInfo");
+    if (!root)
+        return NoRoot;
+    for (const XMLElement *d = root->FirstChildElement("Drive"); d; d = d->NextSiblingElement("Drive")) {
+        const char *filePath = d->Attribute("FilePath");
+        if (!filePath)
+            return NoAttribute;
+        addDrive(QString::fromLocal8Bit(filePath));
+    }
+    return Ok;
+}
+
+int CXmlDrivesInfo::saveFile(const char *path) const
+{
+    if (!path || path[0] == '\0')
+        return NoPath;
+    tinyxml2::XMLDocument doc;
+    begin(doc);
+    XMLElement *root = doc.NewElement("DrivesInfo");
+    doc.InsertEndChild(root);
+    for (const QString &drive : m_drives)
+        setText(root->InsertNewChildElement("Drive"), "FilePath", drive.toLocal8Bit());
+    return save(doc, path) ? Ok : FileError;
+}
+
+bool CXmlDrivesInfo::addDrive(const QString &path)
+{
+    if (m_drives.contains(path))
+        return false;
+    m_drives.append(path);
+    return true;
+}
+
+int CXmlDrivesInfo::driveAtCursor(QString *out) const
+{
+    if (m_cursor >= m_drives.size())
+        return -1;
+    if (out)
+        *out = m_drives.at(m_cursor);
+    return 0;
+}
+
+int CXmlDrivesInfo::firstDrive(QString *out)
+{
+    m_cursor = 0;
+    return driveAtCursor(out);
+}
+
+int CXmlDrivesInfo::nextDrive(QString *out)
+{
+    if (m_cursor < m_drives.size())
+        ++m_cursor;
+    return driveAtCursor(out);
+}
