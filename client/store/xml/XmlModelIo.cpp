@@ -109,7 +109,10 @@ bool load(tinyxml2::XMLDocument &doc, const char *path)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    return doc.Parse(data.constData(), static_cast<size_t>(data.size())) == tinyxml2::XML_SUCCESS;
+    // A document without an element is not well-formed, though the parser
+    // takes one that holds only a declaration or comments.
+    return doc.Parse(data.constData(), static_cast<size_t>(data.size())) == tinyxml2::XML_SUCCESS &&
+           doc.RootElement() != nullptr;
 }
 
 void begin(tinyxml2::XMLDocument &doc)
