@@ -105,7 +105,7 @@ int CXmlUserIdList::clearUsers()
     return 0;
 }
 
-int CXmlUserIdList::entryAt(std::map<int32_t, UserIdEntry>::const_iterator at, UserIdEntry *out)
+int CXmlUserIdList::entryAt(UserMap::const_iterator at, UserIdEntry *out)
 {
     if (at == m_users.end()) {
         m_cursor.reset();

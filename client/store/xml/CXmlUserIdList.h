@@ -14,6 +14,13 @@
 class CXmlUserIdList
 {
 public:
+    // UserIDs are written as unsigned numbers and ordered as such.
+    struct UnsignedOrder
+    {
+        bool operator()(int32_t a, int32_t b) const { return uint32_t(a) < uint32_t(b); }
+    };
+    using UserMap = std::map<int32_t, UserIdEntry, UnsignedOrder>;
+
     // 0, or -101, -102 (the list is unchanged), -201, -401, -402.
     int loadFile(const char *path);
     int saveFile(const char *path) const;
@@ -34,12 +41,12 @@ public:
     std::unique_ptr<CXmlUserIdList> clone() const;
 
     int32_t nextUserId() const { return m_nextId; }
-    const std::map<int32_t, UserIdEntry> &users() const { return m_users; }
+    const UserMap &users() const { return m_users; }
 
 private:
-    int entryAt(std::map<int32_t, UserIdEntry>::const_iterator at, UserIdEntry *out);
+    int entryAt(UserMap::const_iterator at, UserIdEntry *out);
 
-    std::map<int32_t, UserIdEntry> m_users;
+    UserMap m_users;
     std::optional<int32_t> m_cursor; // the UserID of the entry returned last
     int32_t m_nextId = 1;
 };
