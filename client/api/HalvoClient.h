@@ -361,7 +361,7 @@ typedef struct Halvo_AIFaceInfo_CV_Face {
     int32_t CV_Attribute_age;
     int32_t CV_Attribute_glasses_count;
     int32_t CV_Attribute_male_count;
-    float points_array[12];      /* 6 points */
+    float points_array[12];       /* 6 points */
     float points_wholearray[136]; /* 68 points */
     float score;
     uint8_t Carried[4096];

@@ -88,8 +88,8 @@ QString insertStatement(const QString &table)
     QStringList marks;
     for (qsizetype i = 0; i < c.names.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, c.names.join(QLatin1Char(',')),
-                                                                  marks.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, c.names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 } // namespace

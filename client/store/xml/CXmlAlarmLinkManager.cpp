@@ -49,8 +49,7 @@ int CXmlAlarmLinkManager::readDevices(const XMLElement *root)
                 !readUInt16(element, "TimeAfter", event->TimeAfter) || !readUInt16(element, "Emap", event->Emap) ||
                 !readUInt16(element, "Capture", event->Capture) || !readUInt16(element, "Sound", event->Sound))
                 return NoNumber;
-            for (const XMLElement *p = element->FirstChildElement("Policy"); p;
-                 p = p->NextSiblingElement("Policy")) {
+            for (const XMLElement *p = element->FirstChildElement("Policy"); p; p = p->NextSiblingElement("Policy")) {
                 AlarmLinkPolicy policy;
                 if (!readUInt32Bits(p, "DevID", policy.DevID) || !readUInt16(p, "Channel", policy.Channel) ||
                     !readUInt16(p, "window", policy.window) || !readInt32(p, "stayTime", policy.stayTime) ||

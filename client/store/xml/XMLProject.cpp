@@ -31,8 +31,9 @@ int XMLProject::removeItem(int32_t taskId, int32_t beginTime)
 
 int XMLProject::removeItemsOfTask(int32_t taskId)
 {
-    m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const auto &item) { return item->taskId == taskId; }),
-                  m_items.end());
+    m_items.erase(
+        std::remove_if(m_items.begin(), m_items.end(), [&](const auto &item) { return item->taskId == taskId; }),
+        m_items.end());
     return 0;
 }
 

@@ -274,8 +274,8 @@ void setText(tinyxml2::XMLElement *element, const char *name, const char *field,
 
 void setText(tinyxml2::XMLElement *element, const char *name, const QByteArray &text)
 {
-    element->SetAttribute(name, xmlSafe(text.constData(), FixedText::length(text.constData(), size_t(text.size())))
-                                    .constData());
+    element->SetAttribute(
+        name, xmlSafe(text.constData(), FixedText::length(text.constData(), size_t(text.size()))).constData());
 }
 
 void setInt(tinyxml2::XMLElement *element, const char *name, int64_t value)

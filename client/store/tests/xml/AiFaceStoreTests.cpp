@@ -5,9 +5,9 @@
 
 #include <QThread>
 
+#include <QSemaphore>
 #include <atomic>
 #include <cstring>
-#include <QSemaphore>
 
 using namespace XmlTest;
 
@@ -16,10 +16,24 @@ namespace {
 // The 167 columns after ID, named as the face table names them.
 QStringList expectedColumns()
 {
-    QStringList names{"CV_Rect_left", "CV_Rect_top", "CV_Rect_right", "CV_Rect_bottom", "CV_Rect_score",
-                      "points_count", "yaw", "pitch", "roll", "eye_dist", "FaceID", "CV_Attribute_glasses",
-                      "CV_Attribute_male", "CV_Attribute_smiling", "CV_Attribute_hat", "CV_Attribute_age",
-                      "CV_Attribute_glasses_count", "CV_Attribute_male_count"};
+    QStringList names{"CV_Rect_left",
+                      "CV_Rect_top",
+                      "CV_Rect_right",
+                      "CV_Rect_bottom",
+                      "CV_Rect_score",
+                      "points_count",
+                      "yaw",
+                      "pitch",
+                      "roll",
+                      "eye_dist",
+                      "FaceID",
+                      "CV_Attribute_glasses",
+                      "CV_Attribute_male",
+                      "CV_Attribute_smiling",
+                      "CV_Attribute_hat",
+                      "CV_Attribute_age",
+                      "CV_Attribute_glasses_count",
+                      "CV_Attribute_male_count"};
     for (int k = 1; k <= 6; ++k)
         names << QStringLiteral("CV_Pointf_points_array_X_%1").arg(k)
               << QStringLiteral("CV_Pointf_points_array_Y_%1").arg(k);

@@ -26,31 +26,31 @@ QByteArray withSoundPath(const QByteArray &soundPath)
     return doc("<AlarmLink><AlarmSet>" + setEntry("VideoLost", soundPath) + "</AlarmSet></AlarmLink>");
 }
 
-const QByteArray kFull = doc(
-    "<AlarmLink>"
-    "<AlarmSet>"
-    "<MotionDetecet Enable=\"1\" Sound=\"1\" Capture=\"0\" SoundPath=\"sounds/Bewegung-\xC3\xBC\xE2\x82\xAC.wav\"/>"
-    "<VideoLost Enable=\"0\" Sound=\"1\" Capture=\"1\" SoundPath=\"\"/>"
-    "<AlarmSensor Enable=\"1\" Sound=\"0\" Capture=\"1\" SoundPath=\"&lt;a&amp;b&gt; &quot;q&quot; 'x'\"/>"
-    "<VideoShelter Enable=\"65535\" Sound=\"2\" Capture=\"3\" SoundPath=\"\xE8\xAD\xA6\xE6\x8A\xA5.wav\"/>"
-    "</AlarmSet>"
-    "<AlarmDevice DevID=\"10\" Channel=\"0\" ChannelType=\"0\">"
-    "<MotionDetecet AlarmRecord=\"1\" TimeBefore=\"10\" TimeAfter=\"60\" Emap=\"1\" Capture=\"0\" Sound=\"1\">"
-    "<Policy DevID=\"4000000000\" Channel=\"3\" window=\"2\" Prepoint=\"7\" stayTime=\"-5\" Decoder=\"4294967295\" "
-    "DecoderChanner=\"65535\"/>"
-    "<Policy DevID=\"4000000000\" Channel=\"3\" window=\"9\" Prepoint=\"0\" stayTime=\"30\" Decoder=\"0\" "
-    "DecoderChanner=\"1\"/>"
-    "</MotionDetecet>"
-    "<VideoShelter AlarmRecord=\"0\" TimeBefore=\"0\" TimeAfter=\"65535\" Emap=\"0\" Capture=\"1\" Sound=\"0\"/>"
-    "</AlarmDevice>"
-    "<AlarmDevice DevID=\"2\" Channel=\"15\" ChannelType=\"1\">"
-    "<VideoLost AlarmRecord=\"1\" TimeBefore=\"5\" TimeAfter=\"6\" Emap=\"0\" Capture=\"0\" Sound=\"0\"/>"
-    "<AlarmSensor AlarmRecord=\"0\" TimeBefore=\"1\" TimeAfter=\"2\" Emap=\"1\" Capture=\"1\" Sound=\"1\">"
-    "<Policy DevID=\"2\" Channel=\"1\" window=\"0\" Prepoint=\"1\" stayTime=\"2147483647\" Decoder=\"12\" "
-    "DecoderChanner=\"0\"/>"
-    "</AlarmSensor>"
-    "</AlarmDevice>"
-    "</AlarmLink>");
+const QByteArray kFull =
+    doc("<AlarmLink>"
+        "<AlarmSet>"
+        "<MotionDetecet Enable=\"1\" Sound=\"1\" Capture=\"0\" SoundPath=\"sounds/Bewegung-\xC3\xBC\xE2\x82\xAC.wav\"/>"
+        "<VideoLost Enable=\"0\" Sound=\"1\" Capture=\"1\" SoundPath=\"\"/>"
+        "<AlarmSensor Enable=\"1\" Sound=\"0\" Capture=\"1\" SoundPath=\"&lt;a&amp;b&gt; &quot;q&quot; 'x'\"/>"
+        "<VideoShelter Enable=\"65535\" Sound=\"2\" Capture=\"3\" SoundPath=\"\xE8\xAD\xA6\xE6\x8A\xA5.wav\"/>"
+        "</AlarmSet>"
+        "<AlarmDevice DevID=\"10\" Channel=\"0\" ChannelType=\"0\">"
+        "<MotionDetecet AlarmRecord=\"1\" TimeBefore=\"10\" TimeAfter=\"60\" Emap=\"1\" Capture=\"0\" Sound=\"1\">"
+        "<Policy DevID=\"4000000000\" Channel=\"3\" window=\"2\" Prepoint=\"7\" stayTime=\"-5\" Decoder=\"4294967295\" "
+        "DecoderChanner=\"65535\"/>"
+        "<Policy DevID=\"4000000000\" Channel=\"3\" window=\"9\" Prepoint=\"0\" stayTime=\"30\" Decoder=\"0\" "
+        "DecoderChanner=\"1\"/>"
+        "</MotionDetecet>"
+        "<VideoShelter AlarmRecord=\"0\" TimeBefore=\"0\" TimeAfter=\"65535\" Emap=\"0\" Capture=\"1\" Sound=\"0\"/>"
+        "</AlarmDevice>"
+        "<AlarmDevice DevID=\"2\" Channel=\"15\" ChannelType=\"1\">"
+        "<VideoLost AlarmRecord=\"1\" TimeBefore=\"5\" TimeAfter=\"6\" Emap=\"0\" Capture=\"0\" Sound=\"0\"/>"
+        "<AlarmSensor AlarmRecord=\"0\" TimeBefore=\"1\" TimeAfter=\"2\" Emap=\"1\" Capture=\"1\" Sound=\"1\">"
+        "<Policy DevID=\"2\" Channel=\"1\" window=\"0\" Prepoint=\"1\" stayTime=\"2147483647\" Decoder=\"12\" "
+        "DecoderChanner=\"0\"/>"
+        "</AlarmSensor>"
+        "</AlarmDevice>"
+        "</AlarmLink>");
 
 } // namespace
 
@@ -131,10 +131,11 @@ TEST(AlarmLinkFile, BrokenDocumentsGiveTheirCodes)
         {"not well-formed", "<AlarmLink><AlarmSet></AlarmLink>", -102, true, true, 1},
         {"only a declaration", doc(""), -102, true, true, 1},
         {"wrong root", doc("<BackupManager/>"), -201, false, true, 0},
-        {"device without ChannelType", doc("<AlarmLink>" + good +
-                                           "<AlarmDevice DevID=\"6\" Channel=\"0\"/>"
-                                           "<AlarmSet><VideoLost Enable=\"0\" Sound=\"0\" Capture=\"0\"/></AlarmSet>"
-                                           "</AlarmLink>"),
+        {"device without ChannelType",
+         doc("<AlarmLink>" + good +
+             "<AlarmDevice DevID=\"6\" Channel=\"0\"/>"
+             "<AlarmSet><VideoLost Enable=\"0\" Sound=\"0\" Capture=\"0\"/></AlarmSet>"
+             "</AlarmLink>"),
          -401, false, true, 1},
         {"device without DevID", doc("<AlarmLink><AlarmDevice Channel=\"0\" ChannelType=\"0\"/></AlarmLink>"), -401,
          false, true, 0},
@@ -243,9 +244,21 @@ TEST(AlarmLinkFile, HostileValuesStayInsideTheirFields)
     const TextCase texts[] = {
         {"path parts stay text", "../../../etc/passwd", "../../../etc/passwd", "../../../etc/passwd"},
         {"10000 bytes", textOf(10000, "ab"), textOf(10000, "ab").left(255), textOf(10000, "ab").left(255)},
-        {"forbidden control characters", "a&#1;b&#27;c", "a\x01" "b\x1b" "c", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
+        {"forbidden control characters", "a&#1;b&#27;c",
+         "a\x01"
+         "b\x1b"
+         "c",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c"},
         {"tab, line feed and carriage return", "a&#9;b&#10;c&#13;d", "a\tb\nc\rd", "a\tb\nc\rd"},
-        {"bytes that are not UTF-8", "a\xFF\xFE" "b\xC3", "a\xFF\xFE" "b\xC3", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+        {"bytes that are not UTF-8",
+         "a\xFF\xFE"
+         "b\xC3",
+         "a\xFF\xFE"
+         "b\xC3",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
         {"a character cut by the field end", textOf(254) + "\xE2\x82\xAC", textOf(254), textOf(254)},
     };
     for (const TextCase &c : texts) {

@@ -48,7 +48,9 @@ TEST(BackupPlanFile, DocumentsRoundTripThroughTheModel)
         QByteArray expected;
     };
     const Case cases[] = {
-        {"every element and attribute", plan("Nacht-Sicherung \xC3\xA4\xC3\xB6", "Einfahrt \xE5\x85\xA5\xE5\x8F\xA3"), {}},
+        {"every element and attribute",
+         plan("Nacht-Sicherung \xC3\xA4\xC3\xB6", "Einfahrt \xE5\x85\xA5\xE5\x8F\xA3"),
+         {}},
         {"names at their field's length", plan(textOf(255), textOf(35)), {}},
         {"names one past their field", plan(textOf(256), textOf(36)), plan(textOf(255), textOf(35))},
         {"three-byte characters past the field", plan(textOf(258, "\xE2\x82\xAC"), textOf(36, "\xE2\x82\xAC")),
@@ -94,16 +96,17 @@ TEST(BackupPlanFile, LoadReadsTheMainSettingsAsTheFileHasThem)
         {"no Maininfo keeps the main settings", doc("<BackupManager/>"), 0, 99, true, "old", 0, 0},
         {"Maininfo without PacketTime sets 0", doc("<BackupManager><Maininfo Cover=\"0\"/></BackupManager>"), 0, 0,
          false, "old", 0, 0},
-        {"Cover 5 is true", doc("<BackupManager><Maininfo Cover=\"5\" PacketTime=\"9\"/></BackupManager>"), 0, 9,
-         true, "old", 0, 0},
+        {"Cover 5 is true", doc("<BackupManager><Maininfo Cover=\"5\" PacketTime=\"9\"/></BackupManager>"), 0, 9, true,
+         "old", 0, 0},
         {"missing Cover is false", doc("<BackupManager><Maininfo Name=\"n\"/></BackupManager>"), 0, 0, false, "n", 0,
          0},
-        {"disk without Diskid", doc("<BackupManager><Maininfo><Disk/></Maininfo></BackupManager>"), 0, 0, false,
-         "old", 1, 0},
+        {"disk without Diskid", doc("<BackupManager><Maininfo><Disk/></Maininfo></BackupManager>"), 0, 0, false, "old",
+         1, 0},
         {"channel without DevID loads",
          doc("<BackupManager><ChannelS><Channel Name=\"a\"/></ChannelS></BackupManager>"), 0, 99, true, "old", 0, 1},
-        {"channel without Name", doc("<BackupManager><ChannelS><Channel Name=\"a\"/><Channel DevID=\"1\"/>"
-                                     "<Channel Name=\"c\"/></ChannelS></BackupManager>"),
+        {"channel without Name",
+         doc("<BackupManager><ChannelS><Channel Name=\"a\"/><Channel DevID=\"1\"/>"
+             "<Channel Name=\"c\"/></ChannelS></BackupManager>"),
          -202, 99, true, "old", 0, 1},
         {"wrong root", doc("<MonitorScheme/>"), -201, 99, true, "old", 0, 0},
         {"not well-formed", "<BackupManager>", -102, 99, true, "old", 0, 0},

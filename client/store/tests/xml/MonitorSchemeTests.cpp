@@ -51,7 +51,11 @@ TEST(MonitorSchemeFile, DocumentsRoundTripThroughTheModel)
         QByteArray expected;
     };
     const Case cases[] = {
-        {"every element and attribute", scheme("Eingang \xC3\x9C" "berwachung", "Woche \xE5\x91\xA8"), {}},
+        {"every element and attribute",
+         scheme("Eingang \xC3\x9C"
+                "berwachung",
+                "Woche \xE5\x91\xA8"),
+         {}},
         {"names at their field's length", scheme(textOf(63), textOf(63)), {}},
         {"names one past their field", scheme(textOf(64), textOf(64)), scheme(textOf(63), textOf(63))},
         {"a four-byte character past the field", scheme(textOf(60) + "\xF0\x9F\x93\xB7", textOf(64, "ab")),
@@ -79,8 +83,9 @@ TEST(MonitorSchemeFile, MissingAttributesNameThemselves)
     const Case cases[] = {
         {"channel without presetPos",
          doc("<MonitorScheme><Tasks idCreator=\"1\"><Task id=\"1\" name=\"t\" windows=\"1\"><Window wndNO=\"1\">" +
-             channel + "<Channel id=\"1\" no=\"2\" subStream=\"0\" timeSpan=\"0\"/></Window></Task></Tasks>"
-                       "</MonitorScheme>"),
+             channel +
+             "<Channel id=\"1\" no=\"2\" subStream=\"0\" timeSpan=\"0\"/></Window></Task></Tasks>"
+             "</MonitorScheme>"),
          -202, "Not Found Attribute=[presetPos]", 1, 0},
         {"task without windows",
          doc("<MonitorScheme><Tasks idCreator=\"1\"><Task id=\"1\" name=\"t\"/></Tasks></MonitorScheme>"), -202,

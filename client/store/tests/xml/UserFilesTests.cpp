@@ -17,7 +17,7 @@ template <typename Model> ModelOps opsOf()
 }
 
 QByteArray user(const QByteArray &name, const QByteArray &phone, const QByteArray &devices,
-               const QByteArray &picture = "pics/a.png")
+                const QByteArray &picture = "pics/a.png")
 {
     return doc("<Userinfo UserName=\"" + name + "\" PicturePath=\"" + picture + "\" UserPhone=\"" + phone +
                "\" UserPassword=\"3F9A0C11D2\" UserID=\"4294967295\" UserType=\"2\" UserPower=\"-1\">" + devices +
@@ -69,25 +69,42 @@ TEST(UserFiles, DocumentsRoundTripThroughTheModels)
         QByteArray expected;
     };
     const Case cases[] = {
-        {"user: every element and attribute", opsOf<CXmlUserInfo>, "userinfo.rng",
-         user("J\xC3\xBCrgen", "+49 30 1234", kDevices), {}},
-        {"user: texts at their field's length", opsOf<CXmlUserInfo>, "userinfo.rng",
-         user(textOf(255), textOf(127), "", textOf(255, "p")), {}},
+        {"user: every element and attribute",
+         opsOf<CXmlUserInfo>,
+         "userinfo.rng",
+         user("J\xC3\xBCrgen", "+49 30 1234", kDevices),
+         {}},
+        {"user: texts at their field's length",
+         opsOf<CXmlUserInfo>,
+         "userinfo.rng",
+         user(textOf(255), textOf(127), "", textOf(255, "p")),
+         {}},
         {"user: texts one past their field", opsOf<CXmlUserInfo>, "userinfo.rng",
          user(textOf(256), textOf(128), "", textOf(257, "p")), user(textOf(255), textOf(127), "", textOf(255, "p"))},
-        {"user: empty", opsOf<CXmlUserInfo>, "userinfo.rng",
+        {"user: empty",
+         opsOf<CXmlUserInfo>,
+         "userinfo.rng",
          doc("<Userinfo UserName=\"\" PicturePath=\"\" UserPhone=\"\" UserPassword=\"\" UserID=\"0\" UserType=\"0\" "
              "UserPower=\"0\"/>"),
          {}},
-        {"user numbers: every element and attribute", opsOf<CXmlUserIdList>, "useridlist.rng",
-         idList("\xE7\x8E\x8B\xE4\xBC\x9F"), {}},
+        {"user numbers: every element and attribute",
+         opsOf<CXmlUserIdList>,
+         "useridlist.rng",
+         idList("\xE7\x8E\x8B\xE4\xBC\x9F"),
+         {}},
         {"user numbers: name at its field's length", opsOf<CXmlUserIdList>, "useridlist.rng", idList(textOf(255)), {}},
         {"user numbers: name one past its field", opsOf<CXmlUserIdList>, "useridlist.rng", idList(textOf(256)),
          idList(textOf(255))},
-        {"user numbers: empty", opsOf<CXmlUserIdList>, "useridlist.rng",
-         doc("<Userinfo><GlobalID ID=\"1\"/></Userinfo>"), {}},
-        {"drives: every element and attribute", opsOf<CXmlDrivesInfo>, "drives.rng",
-         drives("/media/\xC3\xA4 disk &amp; more"), {}},
+        {"user numbers: empty",
+         opsOf<CXmlUserIdList>,
+         "useridlist.rng",
+         doc("<Userinfo><GlobalID ID=\"1\"/></Userinfo>"),
+         {}},
+        {"drives: every element and attribute",
+         opsOf<CXmlDrivesInfo>,
+         "drives.rng",
+         drives("/media/\xC3\xA4 disk &amp; more"),
+         {}},
         {"drives: a long path is kept whole", opsOf<CXmlDrivesInfo>, "drives.rng", drives(textOf(4000)), {}},
         {"drives: empty", opsOf<CXmlDrivesInfo>, "drives.rng", doc("<DrivesInfo/>"), {}},
     };
@@ -111,15 +128,19 @@ TEST(UserFiles, UserDescriptionFaultsKeepWhatTheyDescribe)
     };
     // Before each load: UserID 5, UserType 6, name "old", one device.
     const Case cases[] = {
-        {"no UserPhone", doc("<Userinfo UserName=\"n\" PicturePath=\"\" UserPassword=\"\" UserID=\"1\" "
-                             "UserType=\"1\" UserPower=\"1\"/>"),
+        {"no UserPhone",
+         doc("<Userinfo UserName=\"n\" PicturePath=\"\" UserPassword=\"\" UserID=\"1\" "
+             "UserType=\"1\" UserPower=\"1\"/>"),
          -402, 5, 6, "old", 0},
-        {"no UserPower", doc("<Userinfo UserName=\"n\" PicturePath=\"\" UserPhone=\"\" UserPassword=\"\" UserID=\"1\" "
-                             "UserType=\"2\"/>"),
+        {"no UserPower",
+         doc("<Userinfo UserName=\"n\" PicturePath=\"\" UserPhone=\"\" UserPassword=\"\" UserID=\"1\" "
+             "UserType=\"2\"/>"),
          -401, 1, 2, "old", 0},
-        {"device without DevicePort", user("n", "", "<UserDevice DeviceName=\"a\" DeviceIP=\"1\" DeviceType=\"0\" "
-                                                    "DevicePort=\"1\"/><UserDevice DeviceName=\"a\" DeviceIP=\"2\" "
-                                                    "DeviceType=\"0\"/>"),
+        {"device without DevicePort",
+         user("n", "",
+              "<UserDevice DeviceName=\"a\" DeviceIP=\"1\" DeviceType=\"0\" "
+              "DevicePort=\"1\"/><UserDevice DeviceName=\"a\" DeviceIP=\"2\" "
+              "DeviceType=\"0\"/>"),
          -401, -1, 2, "n", 1},
         {"device without DeviceIP", user("n", "", "<UserDevice DeviceName=\"a\" DeviceType=\"0\" DevicePort=\"1\"/>"),
          -402, -1, 2, "n", 0},

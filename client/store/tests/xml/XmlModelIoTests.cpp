@@ -68,8 +68,15 @@ TEST(XmlModelIo, TextIsMadeFitForADocument)
         {"ASCII", "plain text", "plain text"},
         {"two, three and four bytes", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x93\xB7", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x93\xB7"},
         {"tab, line feed, carriage return", "a\tb\nc\rd", "a\tb\nc\rd"},
-        {"C0 controls", QByteArray("a\x01\x1F" "b", 4), "a" + r + r + "b"},
-        {"stray continuation byte", "a\x80" "b", "a" + r + "b"},
+        {"C0 controls",
+         QByteArray("a\x01\x1F"
+                    "b",
+                    4),
+         "a" + r + r + "b"},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         "a" + r + "b"},
         {"truncated sequence", "a\xE2\x82", "a" + r + r},
         {"overlong form", "\xC0\xAF", r + r},
         {"encoded surrogate", "\xED\xA0\x80", r + r + r},
