@@ -48,26 +48,14 @@ int AlarmLinkEvent::removePolicy(int32_t devId, uint16_t channel)
     return 0;
 }
 
-int AlarmLinkEvent::policyAtCursor(AlarmLinkPolicy *out) const
-{
-    if (m_cursor >= Policies.size())
-        return -1;
-    if (out)
-        *out = Policies[m_cursor];
-    return 0;
-}
-
 int AlarmLinkEvent::firstPolicy(AlarmLinkPolicy *out)
 {
-    m_cursor = 0;
-    return policyAtCursor(out);
+    return copyOut(m_cursor.first(Policies), out);
 }
 
 int AlarmLinkEvent::nextPolicy(AlarmLinkPolicy *out)
 {
-    if (m_cursor < Policies.size())
-        ++m_cursor;
-    return policyAtCursor(out);
+    return copyOut(m_cursor.next(Policies), out);
 }
 
 int AlarmLinkEvent::copyFrom(const AlarmLinkEvent *other)
@@ -82,7 +70,7 @@ int AlarmLinkEvent::copyFrom(const AlarmLinkEvent *other)
     TimeBefore = other->TimeBefore;
     TimeAfter = other->TimeAfter;
     Policies = other->Policies;
-    m_cursor = 0;
+    m_cursor.toEnd();
     return 0;
 }
 

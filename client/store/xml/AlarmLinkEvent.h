@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmLinkPolicy.h"
+#include "ListCursor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,5 @@ public:
 
 private:
     int find(int32_t devId, uint16_t channel) const;
-    int policyAtCursor(AlarmLinkPolicy *out) const;
-
-    size_t m_cursor = 0;
+    ListCursor m_cursor;
 };

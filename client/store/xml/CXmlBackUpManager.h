@@ -56,6 +56,6 @@ private:
     char Path[256] = {};
     char Name[256] = {};
     std::vector<std::unique_ptr<CXmlBackupDisk>> m_disks;
-    ListCursor<CXmlBackupDisk> m_diskCursor;
-    ListCursor<CXmlBackupChannel> m_channelCursor;
+    ListCursor m_diskCursor;
+    ListCursor m_channelCursor;
 };

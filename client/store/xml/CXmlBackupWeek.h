@@ -25,5 +25,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<CXmlBackupPeriod>> m_periods;
-    ListCursor<CXmlBackupPeriod> m_cursor;
+    ListCursor m_cursor;
 };

@@ -46,24 +46,12 @@ bool CXmlDrivesInfo::addDrive(const QString &path)
     return true;
 }
 
-int CXmlDrivesInfo::driveAtCursor(QString *out) const
-{
-    if (m_cursor >= m_drives.size())
-        return -1;
-    if (out)
-        *out = m_drives.at(m_cursor);
-    return 0;
-}
-
 int CXmlDrivesInfo::firstDrive(QString *out)
 {
-    m_cursor = 0;
-    return driveAtCursor(out);
+    return copyOut<QString>(m_cursor.first(m_drives), out);
 }
 
 int CXmlDrivesInfo::nextDrive(QString *out)
 {
-    if (m_cursor < m_drives.size())
-        ++m_cursor;
-    return driveAtCursor(out);
+    return copyOut<QString>(m_cursor.next(m_drives), out);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListCursor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +25,6 @@ public:
     const QStringList &drives() const { return m_drives; }
 
 private:
-    int driveAtCursor(QString *out) const;
-
     QStringList m_drives;
-    qsizetype m_cursor = 0;
+    ListCursor m_cursor;
 };

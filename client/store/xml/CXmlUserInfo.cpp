@@ -124,26 +124,14 @@ int CXmlUserInfo::clearDevices()
     return 0;
 }
 
-int CXmlUserInfo::deviceAtCursor(UserDeviceInfo *out) const
-{
-    if (m_cursor >= m_devices.size())
-        return -1;
-    if (out)
-        *out = m_devices[m_cursor];
-    return 0;
-}
-
 int CXmlUserInfo::firstDevice(UserDeviceInfo *out)
 {
-    m_cursor = 0;
-    return deviceAtCursor(out);
+    return copyOut(m_cursor.first(m_devices), out);
 }
 
 int CXmlUserInfo::nextDevice(UserDeviceInfo *out)
 {
-    if (m_cursor < m_devices.size())
-        ++m_cursor;
-    return deviceAtCursor(out);
+    return copyOut(m_cursor.next(m_devices), out);
 }
 
 int CXmlUserInfo::copyFrom(const CXmlUserInfo *other)
@@ -160,7 +148,7 @@ int CXmlUserInfo::copyFrom(const CXmlUserInfo *other)
     std::memcpy(PicturePath, other->PicturePath, sizeof PicturePath);
     std::memcpy(UserPhone, other->UserPhone, sizeof UserPhone);
     m_devices = other->m_devices;
-    m_cursor = 0;
+    m_cursor.toEnd();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListCursor.h"
 #include "UserDeviceInfo.h"
 
 #include <cstddef>
@@ -40,8 +41,7 @@ public:
 
 private:
     int find(const char *deviceIp) const;
-    int deviceAtCursor(UserDeviceInfo *out) const;
 
     std::vector<UserDeviceInfo> m_devices;
-    size_t m_cursor = 0;
+    ListCursor m_cursor;
 };

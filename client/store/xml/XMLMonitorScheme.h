@@ -69,6 +69,6 @@ private:
     std::vector<std::unique_ptr<XMLTask>> m_tasks;
     int32_t m_idCreator = 0;
     char m_lastFailure[1024] = {};
-    ListCursor<XMLProject> m_projectCursor;
-    ListCursor<XMLTask> m_taskCursor;
+    ListCursor m_projectCursor;
+    ListCursor m_taskCursor;
 };

@@ -32,5 +32,5 @@ public:
 private:
     char Name[64] = {};
     std::vector<std::unique_ptr<XMLItemTask>> m_items;
-    ListCursor<XMLItemTask> m_cursor;
+    ListCursor m_cursor;
 };

@@ -32,7 +32,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<XMLChannel>> m_channels;
-    ListCursor<XMLChannel> m_walk;
+    ListCursor m_walk;
     size_t m_rotation = kEnd;
     static constexpr size_t kEnd = static_cast<size_t>(-1);
 };

@@ -226,3 +226,14 @@ TEST(AiFaceStore, FollowsAChangeOfUser)
     EXPECT_TRUE(waitForRows(store->databasePath(), "aifce_2024_3_7", 1));
     EXPECT_EQ(rowCount(aliceDb, "aifce_2024_3_7"), 0);
 }
+
+TEST(AiFaceStore, OpenFailureIsReportedAndEveryWriteFails)
+{
+    LibrarySession session("face-5");
+    FaceStoreFixture clock;
+    ASSERT_TRUE(QDir().mkpath(LibrarySession::Db("aiface.db"))) << "a folder where the database should be";
+    CAiFaceInfoManager *store = CAiFaceInfoManager::Instance();
+    EXPECT_TRUE(session.sink->WaitFor(7, 0, 1));
+    EXPECT_EQ(store->insertAiFaceInfo(makeFace(1)), 0);
+    EXPECT_EQ(store->addAiFaceInfo(makeFace(2)), 1) << "the worker runs all the same";
+}
