@@ -308,7 +308,8 @@ public:
     CXmlUserIdList *UserIdListModel() const;
     CXmlUserInfo *UserInfoModel() const;
     CXmlDrivesInfo *DrivesInfoModel() const;
-    // The user folder's "alarmlink.xml": the model's result.
+    // These two take the loading lock themselves: not while holding it.
+    // Saves the user folder's "alarmlink.xml": the model's result.
     int SaveAlarmLink();
     bool HasAlarmLinkage(int deviceId, int channel, int channelType);
 
