@@ -181,7 +181,8 @@ void CDisplayWidget::onShowFullScreen(bool on)
         m_grid->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
         const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 4096, 4096);
         m_grid->setMaximumSize(geometry.size());
-        m_grid->move(geometry.topLeft());
+        // The whole screen also where no window manager maximises it.
+        m_grid->setGeometry(geometry);
         m_grid->showMaximized();
         m_grid->raise();
         if (liveCalls().toast)

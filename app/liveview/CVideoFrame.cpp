@@ -1,10 +1,19 @@
 #include "CVideoFrame.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
 #include <QPainter>
 
-CVideoFrame::CVideoFrame(QWidget *parent, int kind) : QFrame(parent), m_kind(kind) {}
+CVideoFrame::CVideoFrame(QWidget *parent, int kind) : QFrame(parent), m_kind(kind)
+{
+    // The frame's native window is the video window's handle. Only the frame
+    // itself gets one: native ancestors and siblings (Qt's default) do not
+    // follow the grid into a full-screen window and back, and a translucent
+    // native caption bar paints nothing.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+}
 
 void CVideoFrame::slot_BufferChanged(ulong buffer, int width, int height, int length)
 {

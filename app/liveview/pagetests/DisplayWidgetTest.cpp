@@ -2,6 +2,7 @@
 // windows, the open and close reports, buttons, menu, zoom and rights.
 #include "CCaptureDialog.h"
 #include "CDisplayWidget.h"
+#include "CVideoFrame.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
 #include "DisplayDraw.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,40 @@ TEST_F(DisplayWidgetTest, ReportsOpenAndCloseTheirOwnWindows)
     display.onVideoOpration(display.grid()->GetWnd(1), Btn_Stop);
     EXPECT_FALSE(display.drawState().overlay(1, nullptr)) << "stop removes the overlay";
     EXPECT_NE(std::find(library.calls.begin(), library.calls.end(), "capture 0"), library.calls.end());
+}
+
+TEST_F(DisplayWidgetTest, FullScreenAndBackKeepsTheWindowsTheLibraryDrawsInto)
+{
+    QWidget page;
+    auto *display = new CDisplayWidget(&page, 0, 64, 4);
+    page.resize(800, 600);
+    page.show();
+    CVideoWnd *grid = display->grid();
+    // Only the frames the library draws into have a native window: native
+    // ancestors and siblings are what a move into a full-screen window and
+    // back leaves stale on a real screen (the frames keep their last
+    // picture, the caption bars show no buttons).
+    for (int i = 0; i < 4; ++i) {
+        CVideoWidget *w = grid->FindWnd(grid->GetWnd(i));
+        ASSERT_TRUE(w);
+        EXPECT_EQ(reinterpret_cast<void *>(w->frame()->internalWinId()), grid->GetWnd(i)) << i;
+        for (QWidget *other : {static_cast<QWidget *>(w), static_cast<QWidget *>(w->surface()), w->bar()})
+            EXPECT_EQ(other->internalWinId(), WId(0)) << i << " " << other->metaObject()->className();
+    }
+    EXPECT_EQ(grid->internalWinId(), WId(0));
+
+    display->onShowFullScreen(true);
+    EXPECT_TRUE(grid->isWindow());
+    EXPECT_EQ(grid->size(), grid->screen()->size()) << "the whole screen, with a window manager or without";
+    display->onShowFullScreen(false);
+    EXPECT_FALSE(grid->isWindow());
+    EXPECT_EQ(grid->window(), &page);
+    for (int i = 0; i < 4; ++i) {
+        QWidget *frame = grid->FindWnd(grid->GetWnd(i))->frame();
+        EXPECT_EQ(QWidget::find(WId(grid->GetWnd(i))), frame)
+            << "the handle the library holds still names window " << i;
+        EXPECT_EQ(frame->window(), &page) << i;
+    }
 }
 
 TEST_F(DisplayWidgetTest, ContextMenuOffersWhatTheGridAllows)
