@@ -1,5 +1,7 @@
 #include "CCaptureDialog.h"
 
+#include "LiveCalls.h"
+
 #include "HalvoClient.h"
 
 #include <QDateTime>
@@ -90,6 +92,14 @@ QString CCaptureDialog::formatOf(const QString &path)
     if (suffix == QLatin1String("png"))
         return QStringLiteral("PNG");
     return {};
+}
+
+int CCaptureDialog::run(long device, int channel, int third, const QString &path)
+{
+    CCaptureDialog dialog(nullptr);
+    if (dialog.setCapture(device, channel, third, path) < 0)
+        return -1;
+    return liveCalls().execDialog ? liveCalls().execDialog(dialog) : dialog.exec();
 }
 
 int CCaptureDialog::setCapture(long device, int channel, int, const QString &path)

@@ -21,6 +21,10 @@ public:
     // 0 when the picture was loaded, -1 when not (the third value is not used).
     int setCapture(long device, int channel, int third, const QString &path);
 
+    // Fills a dialog with the snapshot and runs it: its result (1 Save), or
+    // -1 when the picture cannot be loaded.
+    static int run(long device, int channel, int third, const QString &path);
+
     // The picture format named by the file's suffix, case-insensitively;
     // empty for a suffix that names none.
     static QString formatOf(const QString &path);

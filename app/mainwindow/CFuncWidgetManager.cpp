@@ -5,8 +5,10 @@
 #include "CSkinManager.h"
 #include "CTorvinMainWidget.h"
 #include "ClientServices.h"
+#include "FancyMessageBox.h"
 
 #include <QAction>
+#include <QFile>
 #include <QIcon>
 #include <QMenu>
 
@@ -26,7 +28,27 @@ CFuncWidgetManager::SearchStarter &searchStarter()
     return starter;
 }
 
+CFuncWidgetManager::CaptureDialog &captureDialog()
+{
+    static CFuncWidgetManager::CaptureDialog dialog;
+    return dialog;
+}
+
 } // namespace
+
+void CFuncWidgetManager::setCaptureDialog(CaptureDialog dialog)
+{
+    captureDialog() = std::move(dialog);
+}
+
+void CFuncWidgetManager::onPictureCaptured(long device, int channel, int third, const QString &path)
+{
+    const int result = captureDialog() ? captureDialog()(device, channel, third, path) : -1;
+    if (result < 0)
+        FancyMessageBox::showMessage(tr("load picture failed"));
+    if (result != 1 && !path.isEmpty())
+        QFile::remove(path);
+}
 
 void CFuncWidgetManager::setSearchStarter(SearchStarter starter)
 {

@@ -39,6 +39,12 @@ public:
     static void setSearchStarter(SearchStarter starter);
     static int startSearchDevice(int timeoutMs, int ipv6);
 
+    // The snapshot dialog, which the live view owns: fills it with the
+    // snapshot and runs it; the dialog's result (1 Save), or a negative
+    // value when the picture cannot be loaded.
+    using CaptureDialog = std::function<int(long device, int channel, int third, const QString &path)>;
+    static void setCaptureDialog(CaptureDialog dialog);
+
     QWidget *getFuncWidget(int id);
     bool hasFuncPower(int id) const;
     // The right a page needs, or -1 for none.
@@ -63,6 +69,8 @@ signals:
     void activated(QSystemTrayIcon::ActivationReason reason);
 
 public slots:
+    // A finished snapshot: shown, and its file deleted unless it is saved.
+    void onPictureCaptured(long device, int channel, int third, const QString &path);
     void onSetActionText(const QString &text);
 
 private:

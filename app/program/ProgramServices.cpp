@@ -1,5 +1,6 @@
 #include "ProgramServices.h"
 
+#include "CCaptureDialog.h"
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
@@ -36,7 +37,15 @@ void bindProgramServices()
     ClientServices s;
     // The item models are the facade's first user: creating them starts the
     // facade, which starts the library with its event callback.
-    s.start = [] { CModelManager::Instance(); };
+    s.start = [] {
+        CModelManager::Instance();
+        // A finished snapshot goes to the page factory's snapshot dialog.
+        CGlobalLogic *facade = CGlobalLogic::Instance();
+        QObject::connect(facade, &CGlobalLogic::capturePicture, facade,
+                         [](long device, int channel, int third, const QString &path) {
+                             CFuncWidgetManager::Instance()->onPictureCaptured(device, channel, third, path);
+                         });
+    };
     s.stop = [] { CGlobalLogic::UnInstance(); };
     s.releaseModels = [] { CModelManager::UnInstance(); };
     // The stored groups and devices fill the device models once the main
@@ -59,6 +68,7 @@ void bindProgramServices()
     // The primary main window's network search runs on the devices
     // library's search thread.
     CFuncWidgetManager::setSearchStarter(&CSearchDeviceThread::startSearchDevice);
+    CFuncWidgetManager::setCaptureDialog(&CCaptureDialog::run);
     // The device manager page reads the status block through the facade.
     CDeviceManagerWidget::Hooks pageHooks;
     pageHooks.statusBlock = [](const Halvo_DeviceInfo &d) {

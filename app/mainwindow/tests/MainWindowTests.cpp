@@ -9,10 +9,13 @@
 #include "CTorvinMainBackWidget.h"
 #include "CTorvinMainWidget.h"
 #include "ClientServices.h"
+#include "FancyMessageBox.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -424,4 +427,39 @@ TEST_F(MainWindowTest, ConfirmedCloseNotesTheOpenLivePagesAndReleasesThem)
     EXPECT_EQ(noted, expected);
     for (int page = 0; page < 4; ++page)
         EXPECT_FALSE(CFuncWidgetManager::Instance()->isLivePageOpen(page)) << page;
+}
+
+TEST(PageFactory, SnapshotFileIsKeptOnlyWhenTheDialogSavesIt)
+{
+    struct Case
+    {
+        const char *name;
+        int dialogResult; // -1: the picture cannot be loaded
+        bool kept;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"saved", 1, true, false},
+        {"cancelled", 0, false, false},
+        {"unreadable", -1, false, true},
+    };
+    const QString path = QDir(qEnvironmentVariable("TORVIN_HOME")).filePath("snapshot.bmp");
+    for (const Case &c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BM");
+        file.close();
+        QString shown;
+        CFuncWidgetManager::setCaptureDialog([&](long device, int channel, int, const QString &p) {
+            shown = QStringLiteral("%1 %2 %3").arg(device).arg(channel).arg(p);
+            return c.dialogResult;
+        });
+        FancyMessageBox::Instance()->setText(QString());
+        CFuncWidgetManager::Instance()->onPictureCaptured(7, 2, 0, path);
+        EXPECT_EQ(shown, QStringLiteral("7 2 %1").arg(path)) << c.name;
+        EXPECT_EQ(QFile::exists(path), c.kept) << c.name;
+        EXPECT_EQ(FancyMessageBox::Instance()->text() == "load picture failed", c.toast) << c.name;
+    }
+    CFuncWidgetManager::setCaptureDialog(nullptr);
+    QFile::remove(path);
 }
