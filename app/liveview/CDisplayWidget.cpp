@@ -268,21 +268,29 @@ void CDisplayWidget::onVideoOpration(void *hWnd, Btn_Type_EX operation)
         m_draw->clearOverlay(number - m_first);
         break;
     case Btn_Record:
-        // Manual recording is not in the library yet: the button stays off.
+        // Manual recording is not in the library yet: the button stays off
+        // and says so.
         m_grid->SetWndBtnState(hWnd, Btn_Record, false);
+        if (liveCalls().toast)
+            liveCalls().toast(tr("Function is not supported"));
         break;
     case Btn_Capture:
         if (liveCalls().captureByWnd)
             liveCalls().captureByWnd(number);
         break;
-    case Btn_Audio:
-        if (m_grid->IsWndSound(hWnd)) {
-            if (liveCalls().openSound)
-                liveCalls().openSound(number);
-        } else if (liveCalls().closeSound) {
-            liveCalls().closeSound(number);
-        }
+    case Btn_Audio: {
+        // The grid has turned the window's audio mark already; a sound the
+        // library refuses to open turns it back.
+        const bool on = m_grid->IsWndSound(hWnd);
+        const auto &call = on ? liveCalls().openSound : liveCalls().closeSound;
+        if (on && (!call || call(number) <= 0))
+            m_grid->SetWndSound(hWnd, false);
+        else if (!on && call)
+            call(number);
+        // The button shows the mark, whatever the click made of it.
+        m_grid->SetWndBtnState(hWnd, Btn_Audio, m_grid->IsWndSound(hWnd));
         break;
+    }
     }
 }
 

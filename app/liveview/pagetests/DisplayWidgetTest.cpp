@@ -2,6 +2,7 @@
 // windows, the open and close reports, buttons, menu, zoom and rights.
 #include "CCaptureDialog.h"
 #include "CDisplayWidget.h"
+#include "CMonitorWidget.h"
 #include "CVideoFrame.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ struct ScriptedLibrary
     std::vector<int> created;
     bool power = true;
     int regionResult = 0;
+    int soundResult = 1;
     std::vector<QString> toasts;
 
     LiveCalls table()
@@ -61,7 +64,7 @@ struct ScriptedLibrary
             return regionResult;
         };
         c.captureByWnd = [log](int w) { return log("capture " + std::to_string(w)), 1; };
-        c.openSound = [log](int w) { return log("open sound " + std::to_string(w)), 1; };
+        c.openSound = [this, log](int w) { return log("open sound " + std::to_string(w)), soundResult; };
         c.closeSound = [log](int w) { return log("close sound " + std::to_string(w)), 1; };
         c.registerDraw = [log](int slot, void *cb, void *) {
             return log("draw " + std::to_string(slot) + (cb ? " on" : " off")), 1;
@@ -165,6 +168,41 @@ TEST_F(DisplayWidgetTest, FullScreenAndBackKeepsTheWindowsTheLibraryDrawsInto)
         EXPECT_EQ(QWidget::find(WId(grid->GetWnd(i))), frame)
             << "the handle the library holds still names window " << i;
         EXPECT_EQ(frame->window(), &page) << i;
+    }
+}
+
+TEST_F(DisplayWidgetTest, RecordAndAudioButtonsShowWhatHappened)
+{
+    CDisplayWidget display(nullptr, 0, 0, 4);
+    display.onOpenVideo(0, packed(5, 0));
+    auto *live = qobject_cast<CMonitorWidget *>(display.grid()->FindWnd(display.grid()->GetWnd(0)));
+    ASSERT_TRUE(live);
+
+    // Manual recording is not there yet: the button says so and stays off.
+    live->recordButton()->click();
+    EXPECT_FALSE(live->recordButton()->isChecked());
+    ASSERT_FALSE(library.toasts.empty());
+    EXPECT_EQ(library.toasts.back(), "Function is not supported");
+
+    struct Case
+    {
+        const char *name;
+        int openResult;
+        bool on; // after the click
+        const char *call;
+    };
+    const Case cases[] = {
+        {"refused open", -1, false, "open sound 0"},
+        {"open", 1, true, "open sound 0"},
+        {"close", 1, false, "close sound 0"},
+    };
+    for (const Case &c : cases) {
+        library.soundResult = c.openResult;
+        library.calls.clear();
+        live->audioButton()->click();
+        EXPECT_EQ(live->audioButton()->isChecked(), c.on) << c.name;
+        EXPECT_EQ(live->isSound(), c.on) << c.name;
+        EXPECT_EQ(library.calls, std::vector<std::string>{c.call}) << c.name;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "CMainIni.h"
 #include "CMonitorWidget.h"
 #include "CRealPlayWidget.h"
+#include "CVToolBtnPanel.h"
 #include "CVideoFrame.h"
 #include "CVideoWnd.h"
 #include "DisplayDraw.h"
@@ -24,7 +25,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -413,4 +416,18 @@ TEST_F(LiveFleetChecks, WindowControlsReachTheLibraryAndComeBack)
         << "window 64 still holds " << display->getWndValue(0);
     int device = 0, channel = -1;
     EXPECT_NE(Halvo_Client_GetWndChannelInfo(64, &device, &channel), 1);
+}
+
+TEST_F(LiveFleetChecks, VolumeControlShowsTheActiveCamerasVolume)
+{
+    // The library serves the volume of single-channel devices: a camera.
+    ASSERT_TRUE(live->addDevice("127.0.0.13", 34567, "Demo IPC", 10000));
+    dvr = live->deviceId();
+    ASSERT_TRUE(openFirstWindow());
+    CVToolBtnPanel *panel = page->toolPanel();
+    EXPECT_FALSE(panel->volumeGroup()->isVisible());
+    QTest::mouseClick(window(0)->surface(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return panel->volumeGroup()->isVisible(); }, 8000));
+    EXPECT_EQ(panel->volumeSlider()->value(), 50) << "the camera's factory volume";
+    EXPECT_EQ(panel->volumeLabel()->text(), "50");
 }
