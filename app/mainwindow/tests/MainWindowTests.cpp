@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, ClosePromptLogsLogoutOnlyWhenConfirmed)
         EXPECT_EQ(event.isAccepted(), c.accepted) << c.name;
         EXPECT_EQ(asked, c.asked) << c.name;
         if (c.asked) {
-            EXPECT_TRUE(text.startsWith(QStringLiteral("Do you want to close"))) << c.name;
+            EXPECT_EQ(text, QStringLiteral("Do you want to close Torvin?")) << c.name;
         }
         ASSERT_EQ(logs.size(), c.logouts) << c.name;
         if (c.logouts) {

@@ -134,6 +134,10 @@ void CAppVersionInfo::readFile(const QString &path)
     m_selvane.updatable = ini.value(QStringLiteral("SelvaneInfo/updatable"), false).toBool();
     m_selvane.appName = text("SelvaneInfo/appname");
     m_main.appName = decodeGb2312(rawValue(path, "info", "appname"));
+    // The name is shown in questions and labels ("Do you want to close ..."):
+    // an installation without it still names the program.
+    if (m_main.appName.isEmpty())
+        m_main.appName = QStringLiteral("Torvin");
 }
 
 void CAppVersionInfo::run()

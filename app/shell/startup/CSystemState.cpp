@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -53,10 +55,26 @@ CSystemState::CSystemState(QWidget *parent) : QWidget(parent)
     m_process = blackLabel(QString(), this);
     m_system = blackLabel(QString(), this);
     m_memory = blackLabel(QString(), this);
-    grid->addWidget(blackLabel(app + QLatin1Char(' ') + tr("CPU State: "), this), 0, 0);
+    QLabel *processCaption = blackLabel(app + QLatin1Char(' ') + tr("CPU State: "), this);
+    QLabel *systemCaption = blackLabel(tr("ALL CPU State: "), this);
+    grid->addWidget(processCaption, 0, 0);
     grid->addWidget(m_process, 0, 1);
-    grid->addWidget(blackLabel(tr("ALL CPU State: "), this), 1, 0);
+    grid->addWidget(systemCaption, 1, 0);
     grid->addWidget(m_system, 1, 1);
+    // Both figures are shares of the whole computer: on a machine of many
+    // processors a busy program shows a small number, which the tip explains.
+    const int processors = std::max(1, QThread::idealThreadCount());
+    const QString processTip = tr("Processor time used by %1, as a share of all %2 processors of this computer "
+                                  "(one fully busy processor is %3%)")
+                                   .arg(app.isEmpty() ? QCoreApplication::applicationName() : app)
+                                   .arg(processors)
+                                   .arg(100 / processors);
+    const QString systemTip =
+        tr("Processor time used by all programs, as a share of all %1 processors").arg(processors);
+    for (QLabel *label : {processCaption, m_process})
+        label->setToolTip(processTip);
+    for (QLabel *label : {systemCaption, m_system})
+        label->setToolTip(systemTip);
     grid->addWidget(blackLabel(tr("Memory State: "), this), 2, 0);
     grid->addWidget(m_memory, 2, 1);
     m_lastTick = monotonicMs();

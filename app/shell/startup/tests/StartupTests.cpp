@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -191,6 +194,7 @@ TEST(AppVersionInfo, ReadsTheRecordsAndNumbersOfVersionTxt)
     CAppVersionInfo missing(QStringLiteral("/nonexistent/version.txt"));
     EXPECT_FALSE(missing.hasVersionFile());
     EXPECT_FALSE(missing.getVersionInfo().releaseDate.isValid());
+    EXPECT_EQ(missing.getVersionInfo().appName, QStringLiteral("Torvin")) << "questions and labels name the program";
     CAppVersionInfo::setUpdateCheck(nullptr);
 }
 
@@ -327,4 +331,28 @@ TEST(SystemState, FiguresAndTheirColours)
     CSystemState state;
     state.refresh();
     EXPECT_TRUE(state.memoryLabel()->text().endsWith(QStringLiteral("MB")));
+}
+
+TEST(SystemState, ProcessFigureIsTheShareOfAllProcessorsAndSaysSo)
+{
+    const int processors = std::max(1, QThread::idealThreadCount());
+    CSystemState state;
+    EXPECT_TRUE(state.processLabel()->toolTip().contains(QStringLiteral("all %1 processors").arg(processors)))
+        << state.processLabel()->toolTip().toStdString();
+    EXPECT_TRUE(state.processLabel()->toolTip().contains(QStringLiteral("Torvin")));
+    // One thread busy for a while: at most one processor's share, not a
+    // figure of one processor.
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+        }
+    });
+    state.refresh();
+    QThread::msleep(900);
+    state.refresh();
+    stop = true;
+    busy.join();
+    const int percent = state.processLabel()->text().trimmed().chopped(1).toInt();
+    EXPECT_LE(percent, 100 / processors + 5) << state.processLabel()->text().toStdString();
+    EXPECT_GE(percent, 0) << state.processLabel()->text().toStdString();
 }
