@@ -327,8 +327,11 @@ void CMainTabBar::onMaxNormal(bool)
 
 void CMainTabBar::setMaximized(bool maximized)
 {
-    m_max->setChecked(maximized);
-    onMaxNormal(maximized);
+    // The button toggles: asked for the state the window is in already, it
+    // would turn it into the other one.
+    if (maximized != m_maximized)
+        onMaxNormal(maximized);
+    m_max->setChecked(m_maximized);
 }
 
 void CMainTabBar::onClose()

@@ -27,6 +27,7 @@ public:
     bool selectTab(int id);
     bool hasTab(int id) const { return m_tabs.contains(id); }
     void setMaximized(bool maximized);
+    bool isMaximized() const { return m_maximized; }
     void closeFunctions(int choice);
 
     CMainTab *tab(int id) const { return m_tabs.value(id); }

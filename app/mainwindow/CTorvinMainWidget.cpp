@@ -332,6 +332,10 @@ void CTorvinMainWidget::closeEvent(QCloseEvent *event)
         return;
     }
     if (answer == 2 && m_kind == 0) {
+        // The next start opens the window as it is left (1, 2 or 4 open it
+        // maximised, anything else at its normal size).
+        const bool maximized = m_tabBar->isMaximized() || isMaximized() || isFullScreen();
+        CMainIni::setWindowStatus(maximized ? int(Qt::WindowMaximized) : 0);
         const Halvo_LogInfo entry =
             OperationLogEntry::base(QDateTime::currentDateTime(), OperationLogEntry::Logout, -1, -1, -1);
         logSink()(entry);

@@ -3,6 +3,7 @@
 #include "CFunToolButton.h"
 #include "CFuncWidgetManager.h"
 #include "CHomeWidget.h"
+#include "CMainIni.h"
 #include "CMainTab.h"
 #include "CMainTabBar.h"
 #include "CMessageBox.h"
@@ -249,6 +250,36 @@ TEST_F(MainWindowTest, ClosePromptLogsLogoutOnlyWhenConfirmed)
             EXPECT_EQ(logs[0].ChannelID, -1) << c.name;
             EXPECT_EQ(logs[0].Status, -1) << c.name;
         }
+    }
+}
+
+TEST_F(MainWindowTest, WindowComesBackAsItWasLeft)
+{
+    CMessageBox::setExecHook([](CMessageBox &) { return 0; }); // "Yes"
+    struct Case
+    {
+        const char *name;
+        bool maximizeByButton;
+        int stored;
+    } cases[] = {{"maximised", true, 2}, {"normal", false, 0}};
+    for (const Case &c : cases) {
+        {
+            CTorvinMainWidget window(nullptr, {}, 0);
+            window.setGeometry(100, 100, 900, 600);
+            window.showByWindowState(0);
+            EXPECT_FALSE(window.tabBar()->isMaximized()) << c.name << ": a normal start stays normal";
+            if (c.maximizeByButton)
+                window.tabBar()->setMaximized(true);
+            window.close();
+        }
+        EXPECT_EQ(CMainIni::getWindowStatus(), c.stored) << c.name;
+        CTorvinMainWidget next(nullptr, {}, 0);
+        next.setGeometry(100, 100, 900, 600);
+        next.showByWindowState(CMainIni::getWindowStatus());
+        EXPECT_EQ(next.tabBar()->isMaximized(), c.maximizeByButton) << c.name;
+        next.tabBar()->setMaximized(c.maximizeByButton);
+        EXPECT_EQ(next.tabBar()->isMaximized(), c.maximizeByButton) << c.name << ": asking again changes nothing";
+        next.hide();
     }
 }
 
