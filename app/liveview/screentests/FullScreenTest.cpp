@@ -21,10 +21,11 @@
 
 namespace {
 
-// Native windows and a window manager: the xcb platform, whatever the
-// test environment would choose.
+// Native windows on the X server the test runs under, whatever the test
+// environment would choose; without one (listing the tests) nothing changes.
 const bool g_onX = [] {
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
 }();
 
