@@ -121,12 +121,15 @@ void searchEntry(const devsim::Device &d, uint8_t *e)
     ipBytes(d.address, e + 64);
     ipBytes(d.mask, e + 68);
     ipBytes(d.gateway, e + 72);
-    RecordField::setText(e, SearchEntry, 76, 32,
-                         d.kind == devsim::KindNvr   ? QStringLiteral("NVR")
-                         : d.kind == devsim::KindDvr ? QStringLiteral("DVR")
-                                                     : QStringLiteral("IPC"));
-    RecordField::setText(e, SearchEntry, 108, 64, d.cloudSerial);
-    RecordField::setText(e, SearchEntry, 172, 64, d.firmware);
+    // The IPv6 mask, address and gateway texts: a device that has no IPv6
+    // address leaves them empty and so does not answer an IPv6 search.
+    if (d.address.contains(QLatin1Char(':'))) {
+        RecordField::setText(e, SearchEntry, 76, 32,
+                             d.mask.contains(QLatin1Char(':')) ? d.mask : QStringLiteral("ffff:ffff:ffff:ffff::"));
+        RecordField::setText(e, SearchEntry, 108, 64, d.address);
+        RecordField::setText(e, SearchEntry, 172, 64,
+                             d.gateway.contains(QLatin1Char(':')) ? d.gateway : QStringLiteral("::"));
+    }
     RecordField::setInt32(e, SearchEntry, 236, w.word1);
     RecordField::setInt32(e, SearchEntry, 240, d.port);
     RecordField::setInt32(e, SearchEntry, 244, w.word3);

@@ -603,7 +603,7 @@ TEST_F(KorvelConnectTest, NetworkSearchInBothForms)
         int mode;
         int expected;
     } cases[] = {
-        {"room for all", 100, 0, 7}, {"room for three", 3, 0, 3}, {"mode 1 skips devices without text", 100, 1, 6}};
+        {"room for all", 100, 0, 7}, {"room for three", 3, 0, 3}, {"mode 1 lists the IPv6 devices only", 100, 1, 1}};
     for (const auto &k : cases) {
         std::vector<Halvo_LanDeviceInfo> list(size_t(k.capacity) + 1);
         std::memset(&list.back(), 0xEE, sizeof list.back());
@@ -616,9 +616,12 @@ TEST_F(KorvelConnectTest, NetworkSearchInBothForms)
             const bool isTamrel = QByteArray(l.HostName) == "Tamrel";
             EXPECT_EQ(l.Vendor, isTamrel ? 8 : 0) << k.name;
             if (k.mode == 1) {
-                EXPECT_FALSE(isTamrel) << "Tamrel has no cloud serial";
-                EXPECT_TRUE(QByteArray(l.Text2).startsWith("CLOUD")) << k.name;
-                EXPECT_STREQ(l.Text1, "NVR") << k.name;
+                // The address column of an IPv6 search shows this text: the
+                // device's IPv6 address, never its serial.
+                EXPECT_STREQ(l.HostName, "V6") << k.name;
+                EXPECT_STREQ(l.Text2, "::1") << k.name;
+                EXPECT_STREQ(l.Text1, "ffff:ffff:ffff:ffff::") << k.name;
+                EXPECT_STREQ(l.Text3, "::") << k.name;
             } else {
                 EXPECT_EQ(l.Text1[0], 0) << k.name;
             }
