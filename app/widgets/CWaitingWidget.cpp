@@ -38,6 +38,16 @@ CWaitingWidget::CWaitingWidget(int seconds, const QString &text, QWidget *parent
 
     labelContent->setText(text);
     showRemaining();
+    // The form's size holds one short line at a small font: the countdown
+    // keeps room for its first (widest) text and the dialog grows to what a
+    // longer message needs, instead of cutting them.
+    const int countdown = labelTimer->fontMetrics().horizontalAdvance(labelTimer->text()) +
+                          labelTimer->contentsMargins().left() + labelTimer->contentsMargins().right();
+    labelTimer->setMinimumWidth(countdown);
+    labelTimer->setMaximumWidth(qMax(90, countdown));
+    const int needed = gridLayout->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect d = screen->geometry();
         move((d.width() - width()) / 2, (d.height() - height()) / 2);

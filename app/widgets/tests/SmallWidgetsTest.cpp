@@ -293,3 +293,23 @@ TEST(WaitingWidget, CancelStopsWithoutTimeoutAndARestartBeginsAgain)
 }
 
 } // namespace
+
+TEST(WaitingWidget, MessageAndCountdownAreShownWhole)
+{
+    const QFont original = QApplication::font();
+    for (int points : {9, 16}) {
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        CWaitingWidget w(10, "Please wait for the program to automatically add nearby devices");
+        w.show();
+        QApplication::processEvents();
+        QLabel *timer = w.labelTimer;
+        QLabel *content = w.labelContent;
+        EXPECT_GE(timer->contentsRect().width(), timer->fontMetrics().horizontalAdvance(timer->text()))
+            << points << " pt: the countdown is cut";
+        EXPECT_GE(content->height(), content->heightForWidth(content->width())) << points << " pt: the message is cut";
+        EXPECT_TRUE(w.rect().contains(w.toolButtonCancel->geometry())) << points << " pt";
+    }
+    QApplication::setFont(original);
+}
