@@ -26,6 +26,8 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 bool isMakerVendor(int vendor)
@@ -340,19 +342,25 @@ void CDeviceManagerWidget::showEvent(QShowEvent *event)
 void CDeviceManagerWidget::resizeEvent(QResizeEvent *event)
 {
     CDropWidget::resizeEvent(event);
+    // The columns share the table's width, but none gets narrower than its
+    // header text: a narrow window scrolls the table instead of cutting the
+    // captions.
+    const auto share = [](QTableView *table, int column, int width) {
+        table->setColumnWidth(column, std::max(width, table->horizontalHeader()->sectionSizeHint(column)));
+    };
     const int n = searchGroupColumn();
     int w = searchedDevices->width() - 25;
     for (int c = 1; c < n; ++c)
-        searchedDevices->setColumnWidth(c, w / n);
-    searchedDevices->setColumnWidth(n, w / n - 20);
+        share(searchedDevices, c, w / n);
+    share(searchedDevices, n, w / n - 20);
 
     w = ExistingDevices->width() - 25;
     for (int c = 1; c <= 3; ++c)
-        ExistingDevices->setColumnWidth(c, 3 * w / 28);
-    ExistingDevices->setColumnWidth(4, 6 * w / 28);
+        share(ExistingDevices, c, 3 * w / 28);
+    share(ExistingDevices, 4, 6 * w / 28);
     for (int c = 5; c <= 9; ++c)
-        ExistingDevices->setColumnWidth(c, 2 * w / 28);
-    ExistingDevices->setColumnWidth(10, 3 * w / 28 - 20);
+        share(ExistingDevices, c, 2 * w / 28);
+    share(ExistingDevices, 10, 3 * w / 28 - 20);
 }
 
 void CDeviceManagerWidget::onClickedExistingDevicesTable(const QModelIndex &index)

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
@@ -384,6 +385,27 @@ TEST_F(DevManagerPage, StatusButtonsShowDisksAndRecordingOnceTheDeviceAnswered)
         ++id;
     }
     page->onUpdateOemDeviceStatusInfo(999); // no such device: nothing happens
+}
+
+TEST_F(DevManagerPage, ColumnsAreNeverNarrowerThanTheirCaptions)
+{
+    makePage();
+    addDevice(1, 0, 0);
+    // The page in the main window of the default size, and narrower.
+    for (int width : {CMainIni::getWindowSize().width() - 40, 700}) {
+        page->resize(width, 700);
+        page->show();
+        QCoreApplication::processEvents();
+        for (QTableView *table :
+             {static_cast<QTableView *>(page->ExistingDevices), static_cast<QTableView *>(page->searchedDevices)}) {
+            QHeaderView *header = table->horizontalHeader();
+            for (int c = 1; c < header->count(); ++c) {
+                const QString caption = table->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption) + 8)
+                    << width << " px: \"" << caption.toStdString() << "\" is cut";
+            }
+        }
+    }
 }
 
 TEST_F(DevManagerPage, CountLabelsShowTheModelCounters)
