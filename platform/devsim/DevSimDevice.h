@@ -110,6 +110,9 @@ struct Device
     QString hostName;
     QString mask = QStringLiteral("255.0.0.0");
     QString gateway = QStringLiteral("127.0.0.1");
+    // The IPv6 address the device answers an IPv6 search with (empty: none;
+    // a device whose address is an IPv6 one has that).
+    QString ipv6;
     QString deviceText;
     QString firmware = QStringLiteral("V4.03.R11.00000001");
     bool fisheye = false;

@@ -117,6 +117,7 @@ Device deviceFromJson(const QJsonObject &o)
     d.mac = o.value("mac").toString();
     d.hostName = o.value("hostName").toString(d.name);
     d.mask = o.value("mask").toString(d.mask);
+    d.ipv6 = o.value("ipv6").toString();
     d.gateway = o.value("gateway").toString(d.gateway);
     d.deviceText = o.value("deviceText").toString();
     d.firmware = o.value("firmware").toString(d.firmware);
@@ -176,6 +177,7 @@ QJsonObject deviceToJson(const Device &d)
     o["mac"] = d.mac;
     o["hostName"] = d.hostName;
     o["mask"] = d.mask;
+    o["ipv6"] = d.ipv6;
     o["gateway"] = d.gateway;
     o["deviceText"] = d.deviceText;
     o["firmware"] = d.firmware;
@@ -326,7 +328,9 @@ int Fleet::findLocked(const std::function<bool(const Device &)> &pred) const
 
 int Fleet::findByAddress(const QString &address, int port) const
 {
-    return findLocked([&](const Device &d) { return !address.isEmpty() && d.address == address && d.port == port; });
+    return findLocked([&](const Device &d) {
+        return !address.isEmpty() && (d.address == address || d.ipv6 == address) && d.port == port;
+    });
 }
 
 int Fleet::findBySerial(const QString &serial) const

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -123,10 +125,11 @@ void searchEntry(const devsim::Device &d, uint8_t *e)
     ipBytes(d.gateway, e + 72);
     // The IPv6 mask, address and gateway texts: a device that has no IPv6
     // address leaves them empty and so does not answer an IPv6 search.
-    if (d.address.contains(QLatin1Char(':'))) {
+    const QString ipv6 = d.ipv6.isEmpty() && d.address.contains(QLatin1Char(':')) ? d.address : d.ipv6;
+    if (!ipv6.isEmpty()) {
         RecordField::setText(e, SearchEntry, 76, 32,
                              d.mask.contains(QLatin1Char(':')) ? d.mask : QStringLiteral("ffff:ffff:ffff:ffff::"));
-        RecordField::setText(e, SearchEntry, 108, 64, d.address);
+        RecordField::setText(e, SearchEntry, 108, 64, ipv6);
         RecordField::setText(e, SearchEntry, 172, 64,
                              d.gateway.contains(QLatin1Char(':')) ? d.gateway : QStringLiteral("::"));
     }
@@ -399,12 +402,15 @@ int Pardix_SearchDevice(void *buffer, int bytes, int *returned, int)
     return 1;
 }
 
-int Pardix_SearchDeviceCallback(Pardix_SearchCallback callback, void *user, int)
+int Pardix_SearchDeviceCallback(Pardix_SearchCallback callback, void *user, int timeoutMs)
 {
     if (!callback) {
         setError(PARDIX_E_ILLEGAL_PARAM);
         return 0;
     }
+    // A network search listens for answers for the whole time-out, however
+    // soon the devices answer; the caller's progress shows for that long.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::clamp(timeoutMs, 0, 60000));
     const auto list = answeringDevices();
     // The answers arrive on the SDK's thread while the caller waits.
     std::thread t([&] {
@@ -413,6 +419,7 @@ int Pardix_SearchDeviceCallback(Pardix_SearchCallback callback, void *user, int)
             searchEntry(d, e);
             callback(e, user);
         }
+        std::this_thread::sleep_until(end);
     });
     t.join();
     return 1;

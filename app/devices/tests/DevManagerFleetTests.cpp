@@ -6,15 +6,19 @@
 #include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
+#include "CLoadingTableView.h"
+#include "CMainIni.h"
 #include "CModelManager.h"
 #include "CSearchDeviceThread.h"
 #include "CipherKeys.h"
 #include "FixedText.h"
+#include "IniFile.h"
 #include "ShellTestSupport.h"
 
 #include <QButtonGroup>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -300,4 +304,38 @@ TEST_F(DevManagerFleet, StatusBlockColumnsFollowTheDevice)
     EXPECT_EQ(disk->toolTip(), "Disk status unkown");
     EXPECT_EQ(facade->getDeviceStatusBlock(ids.value(maker.name)).mid(168, 4), QByteArray("V4.0"))
         << "the library's own block stays as the device gave it";
+}
+
+TEST_F(DevManagerFleet, SearchShowsItsProgressWhileItListens)
+{
+    {
+        IniFile ini(CMainIni::appSettingsPath());
+        ini.setValue("Local/SearchDeviceTime", 3); // the shortest
+    }
+    CMainIni::resetForTest();
+    page = std::make_unique<CDeviceManagerWidget>();
+    page->resize(1200, 800);
+    page->show();
+    CSearchDeviceThread *thread = CSearchDeviceThread::getSearchDeviceThread();
+    bool ended = false;
+    QObject probe;
+    QObject::connect(thread, &CSearchDeviceThread::searchEnded, &probe, [&] { ended = true; });
+    auto *table = qobject_cast<CLoadingTableView *>(page->searchedDevices);
+    ASSERT_TRUE(table);
+    page->ReSearchBtn->click();
+    // The maker's search listens for half the search time: the busy
+    // overlay and the disabled button are there to be seen meanwhile.
+    int busyPolls = 0;
+    QDeadlineTimer deadline(10000);
+    while (!(ended && !thread->isRunning()) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (table->overlay()->isVisible() && !page->ReSearchBtn->isEnabled())
+            ++busyPolls;
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ended);
+    EXPECT_GT(busyPolls, 5) << "the search showed no progress";
+    EXPECT_FALSE(table->overlay()->isVisible());
+    EXPECT_TRUE(page->ReSearchBtn->isEnabled());
+    EXPECT_GT(CModelManager::Instance()->getModel(5)->rowCount(), 0) << "the fleet answered";
 }

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -608,7 +609,10 @@ TEST_F(KorvelConnectTest, NetworkSearchInBothForms)
         std::vector<Halvo_LanDeviceInfo> list(size_t(k.capacity) + 1);
         std::memset(&list.back(), 0xEE, sizeof list.back());
         int n = -1;
-        ASSERT_TRUE(c->SearchDeviceCallback(list.data(), k.capacity, &n, 3000, k.mode)) << k.name;
+        QElapsedTimer listening;
+        listening.start();
+        ASSERT_TRUE(c->SearchDeviceCallback(list.data(), k.capacity, &n, 300, k.mode)) << k.name;
+        EXPECT_GE(listening.elapsed(), 290) << k.name << ": the search listens for its whole time-out";
         EXPECT_EQ(n, k.expected) << k.name;
         EXPECT_EQ(uint8_t(list.back().HostName[0]), 0xEE) << k.name << ": wrote past the capacity";
         for (int i = 0; i < n; ++i) {

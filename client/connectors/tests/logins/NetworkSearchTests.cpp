@@ -120,8 +120,14 @@ protected:
         devsim::Device onvifTwin = OtherMaker(SimDevice("127.0.5.41"), HalvoVendor_Onvif);
         onvifTwin.serial = "TWIN";
         onvifTwin.mac = "00:12:41:99:99:99";
-        StartLibrary({SimDevice("127.0.5.43"), SimDevice("127.0.5.41"), SimDevice("127.0.5.42"),
-                      OtherMaker(SimDevice("127.0.5.44"), HalvoVendor_Dahua),
+        // The maker's devices have an IPv6 address too: they answer the
+        // IPv6 search (mode 1), the other makers' devices do not.
+        const auto withIpv6 = [](devsim::Device d) {
+            d.ipv6 = "::1";
+            return d;
+        };
+        StartLibrary({withIpv6(SimDevice("127.0.5.43")), withIpv6(SimDevice("127.0.5.41")),
+                      withIpv6(SimDevice("127.0.5.42")), OtherMaker(SimDevice("127.0.5.44"), HalvoVendor_Dahua),
                       OtherMaker(SimDevice("127.0.5.45"), HalvoVendor_Onvif), onvifTwin});
     }
     static QByteArray MakerKey(const char *address)
