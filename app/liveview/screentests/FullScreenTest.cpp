@@ -29,11 +29,22 @@ const bool g_onX = [] {
     return true;
 }();
 
-// What the X server shows where the window's video frame is.
-QImage onScreen(QWidget *frame)
+// What the X server shows where the widget is.
+QImage onScreen(QWidget *widget)
 {
-    const QPoint at = frame->mapToGlobal(QPoint(0, 0));
-    return frame->screen()->grabWindow(0, at.x(), at.y(), frame->width(), frame->height()).toImage();
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
+}
+
+// Pixels of a light picture (the caption bar's button icons) on the screen.
+int brightPixelsOnScreen(QWidget *widget)
+{
+    const QImage shot = onScreen(widget);
+    int bright = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            bright += qGray(shot.pixel(x, y)) > 180 ? 1 : 0;
+    return bright;
 }
 
 class FullScreen : public ::testing::Test
@@ -119,8 +130,13 @@ TEST_F(FullScreen, PageGoesOnPlayingAfterFullScreenAndBack)
     page->setWindowMode(9);
     page->setWindowMode(4);
     SimulatedGrid::waitFor([] { return false; }, 300);
-    for (int position : {0, 1})
+    for (int position : {0, 1}) {
         EXPECT_TRUE(picturesArrive(position)) << "window " << position << " after the grid change";
+        auto *live = qobject_cast<CMonitorWidget *>(window(position));
+        ASSERT_TRUE(live);
+        EXPECT_GT(brightPixelsOnScreen(live->closeButton()), 10)
+            << "window " << position << ": its caption bar is not painted after the grid change";
+    }
 }
 
 TEST_F(FullScreen, CaptionBarShowsItsButtons)
@@ -132,12 +148,7 @@ TEST_F(FullScreen, CaptionBarShowsItsButtons)
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return close->isVisible(); }, 4000));
     // The close picture is a light cross on the dark bar: its bright pixels
     // reach the screen.
-    const QImage shot = onScreen(close);
-    int bright = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            bright += qGray(shot.pixel(x, y)) > 180 ? 1 : 0;
-    EXPECT_GT(bright, 10) << "the close button is not on the screen";
+    EXPECT_GT(brightPixelsOnScreen(close), 10) << "the close button is not on the screen";
 }
 
 } // namespace

@@ -3,21 +3,25 @@
 // before the main window loads the devices, opens the first live-view page,
 // double-clicks the DVR's four channels in the page's device tree and saves a
 // screenshot of the screen once every window shows decoded pictures. Needs a
-// real X server.
-// Usage: torvin_liveview_shot <out.png>
+// real X server. With --round-trip the page first goes full screen, back by
+// Escape, to nine windows and back to four, as a user would, before the shot.
+// Usage: torvin_liveview_shot <out.png> [--round-trip]
 #include "CCrashHandler.h"
 #include "CDeviceTreeWidget.h"
+#include "CDisplayWidget.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
 #include "CRealPlayWidget.h"
 #include "CStartupSequence.h"
 #include "CTorvinMainWidget.h"
+#include "CVideoWnd.h"
 #include "LiveFleet.h"
 #include "ProgramServices.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
 
 #include <cstdio>
 
@@ -26,7 +30,7 @@ namespace {
 constexpr int Channels = 4;
 
 // The shot, or the reason there is none (as the exit code).
-int shoot(CTorvinMainWidget &window, int device, const QString &out)
+int shoot(CTorvinMainWidget &window, int device, const QString &out, bool roundTrip)
 {
     if (device <= 0 || !LiveFleet::logIn(device, 15000))
         return 3;
@@ -57,6 +61,17 @@ int shoot(CTorvinMainWidget &window, int device, const QString &out)
         std::fprintf(stderr, "torvin_liveview_shot: no decoded pictures in all %d windows\n", Channels);
         return 5;
     }
+    if (roundTrip) {
+        CDisplayWidget *display = page->display();
+        QWidget *grid = display->grid();
+        display->onShowFullScreen(true);
+        LiveFleet::waitFor([] { return false; }, 1500);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        LiveFleet::waitFor([] { return false; }, 500);
+        page->setWindowMode(9);
+        LiveFleet::waitFor([] { return false; }, 500);
+        page->setWindowMode(4);
+    }
     LiveFleet::waitFor([] { return false; }, 1500); // a few painted frames
     if (!QGuiApplication::primaryScreen()->grabWindow(0).save(out)) {
         std::fprintf(stderr, "torvin_liveview_shot: cannot write %s\n", qPrintable(out));
@@ -77,6 +92,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const bool roundTrip = argc > 2 && QByteArray(argv[2]) == "--round-trip";
     installCrashHandler(&onAppCrashed);
     bindProgramServices();
     // The device is stored by the tool: the first-run wizard that offers to
@@ -94,7 +110,7 @@ int main(int argc, char **argv)
         return dialog.result();
     };
     seams.runLoop = [&](CTorvinMainWidget &window) {
-        result = shoot(window, device, out);
+        result = shoot(window, device, out, roundTrip);
         return 0;
     };
     seams.restart = [](const QString &, int) { return false; };
