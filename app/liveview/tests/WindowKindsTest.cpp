@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(WindowKinds, TourWindowsShowTheirBarOnlyWhileSelected)
 {
     CVideoWnd grid(nullptr);
@@ -93,4 +95,37 @@ TEST(WindowKinds, LiveWindowTitleFlagHoldsAcrossShows)
     w->hide();
     w->show();
     EXPECT_TRUE(w->bar()->isHidden()) << "a busy window keeps its hidden title";
+}
+
+TEST(WindowKinds, LiveRecordAndAudioButtonsLookDifferentWhenOn)
+{
+    CVideoWnd grid(nullptr);
+    grid.Init(0, 64, 6);
+    auto *w = qobject_cast<CMonitorWidget *>(grid.FindWnd(grid.GetWnd(0)));
+    ASSERT_NE(w, nullptr);
+    // Mean colour of the picture's visible pixels.
+    const auto ink = [](const QIcon &icon, QIcon::State state) {
+        const QImage image = icon.pixmap(QSize(20, 20), QIcon::Normal, state).toImage();
+        double r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 128)
+                    continue;
+                r += c.red();
+                g += c.green();
+                b += c.blue();
+                ++n;
+            }
+        return n > 0 ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+    };
+    for (QToolButton *button : {w->recordButton(), w->audioButton()}) {
+        ASSERT_TRUE(button->isCheckable());
+        const QColor off = ink(button->icon(), QIcon::Off);
+        const QColor on = ink(button->icon(), QIcon::On);
+        ASSERT_TRUE(off.isValid() && on.isValid()) << button->toolTip().toStdString();
+        const int distance =
+            std::abs(on.red() - off.red()) + std::abs(on.green() - off.green()) + std::abs(on.blue() - off.blue());
+        EXPECT_GT(distance, 100) << button->toolTip().toStdString() << ": on and off look alike";
+    }
 }

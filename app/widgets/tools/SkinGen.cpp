@@ -41,6 +41,12 @@ QColor stateColour(const QString &name, const QColor &normal)
         return kRed;
     if (name == "normal")
         return kBlue;
+    // The live window's record and audio buttons show their state by their
+    // "on" pictures: recording red, sound on green.
+    if (name == "record")
+        return kRed;
+    if (name == "audio")
+        return kGreen;
     return normal;
 }
 
