@@ -20,6 +20,7 @@
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "CRealPlayWidget.h"
+#include "DefaultUser.h"
 #include "HalvoClient.h"
 #include "LiveFleet.h"
 #include "OstrelEngine.h"
@@ -260,7 +261,7 @@ int main(int argc, char **argv)
     // The device models start the facade, which starts the library, as in
     // the program; the stored devices then fill the models.
     if (writeFleet(home.path()) && CModelManager::Instance() &&
-        Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr) > 0) {
+        Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr) > 0) {
         for (int d = 0; d < Devices; ++d) {
             const QByteArray address = "127.0.0." + QByteArray::number(41 + d);
             const int id = LiveFleet::addDevice(address.constData(), 34567,

@@ -5,6 +5,7 @@
 // at the worker's pace (a turn of 100 ms) and with the turn's pause at 0,
 // which leaves the cost of the login path itself.
 
+#include "DefaultUser.h"
 #include "DevSimFleet.h"
 #include "HalvoClient.h"
 #include "IPinger.h"
@@ -101,7 +102,7 @@ void BM_DevicesOnlineAfterLogin(benchmark::State &state)
         g_online.store(0);
         Halvo_Client_Init(0, &OnEvent, nullptr, HalvoClientType_Torvin);
         // Log in as someone else first, so the bench user's login loads its list.
-        Halvo_Client_UserLogin("admin", "admin", 0, nullptr);
+        Halvo_Client_UserLogin(DefaultUser::kName, "admin", 0, nullptr);
         const auto start = std::chrono::steady_clock::now();
         Halvo_Client_UserLogin(user.constData(), "pw", 0, nullptr);
         if (!WaitFor([&] { return g_online.load() >= accepting; }, 30000 + 150 * n))

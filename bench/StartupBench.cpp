@@ -3,6 +3,7 @@
 #include "CStartupSequence.h"
 #include "CSystemState.h"
 #include "CTorvinMainWidget.h"
+#include "DefaultUser.h"
 #include "ProgramServices.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ Run startOnce()
     seams.execLogin = [&](CLoginDlg &dialog) {
         dialog.show();
         run.toLoginNs = clock.nsecsElapsed();
-        dialog.userNameEdit()->setText(QStringLiteral("admin"));
+        dialog.userNameEdit()->setText(QString::fromLatin1(DefaultUser::kName));
         dialog.passwordEdit()->setText(QStringLiteral("admin"));
         clock.restart();
         dialog.onAccept();

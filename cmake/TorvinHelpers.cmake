@@ -7,6 +7,19 @@ get_filename_component(TORVIN_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tes
 # file says why for each entry.
 get_filename_component(TORVIN_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan.supp ABSOLUTE)
 
+# A program that the build itself runs (a generator) is built without the
+# sanitizers: their reports about the uninstrumented Qt it links would end the
+# build rather than tell anything about the product.
+function(torvin_build_time_tool target)
+  foreach(_prop COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(_opts ${target} ${_prop})
+    if(_opts)
+      list(FILTER _opts EXCLUDE REGEX "sanitize")
+      set_property(TARGET ${target} PROPERTY ${_prop} ${_opts})
+    endif()
+  endforeach()
+endfunction()
+
 # torvin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [WIDGETS])
 # One GoogleTest program; each test case becomes a ctest test. WIDGETS links the
 # widget test main (QApplication on the offscreen platform) instead of the core one.

@@ -38,6 +38,8 @@ void DeviceModelServices::bindLibrary(DeviceModelServices &s)
         return Halvo_Client_GetLocalDeviceList(int(group), out, count);
     };
     s.getVendorCap = [] { return Halvo_Client_GetVendorCap(); };
+    // A refused login shows as the result's text, never as its code.
+    s.getErrorText = [](int result) { return CGlobalLogic::getErrorText(result); };
     // The device-status thread asks from its own thread.
     s.getOemDeviceStatusInfo = [](long id) { return Halvo_Client_GetOemDeviceStatusInfo(int(id)); };
     s.readStatusBlock = [](const Halvo_DeviceInfo &d, DeviceStatusSummary *out) {

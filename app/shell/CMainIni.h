@@ -9,7 +9,7 @@
 // password, or empty; the store keeps it as it is given and never logs it.
 struct LoginConfig
 {
-    QString userName = QStringLiteral("tirbo");
+    QString userName = QString::fromLatin1(DefaultUser::kName);
     QString password;
     int type = 0;
 

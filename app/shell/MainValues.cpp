@@ -1,5 +1,7 @@
 #include "MainValues.h"
 
+#include "DefaultUser.h"
+
 #include <cmath>
 
 namespace MainValues {
@@ -10,7 +12,7 @@ constexpr double Pi = 3.1415926;
 
 QString defaultUserText()
 {
-    return QStringLiteral("tirbo");
+    return QString::fromLatin1(DefaultUser::kName);
 }
 
 double dragSlope1()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DefaultUser.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -122,7 +124,7 @@ inline constexpr BoolKey ShowTorvinHelp{"GUI/ShowTorvinHelp", true};
 
 // Group Login: the remembered login. The password is the string cipher's
 // text or empty, never the password itself.
-inline constexpr TextKey LoginUserName{"Login/username", "tirbo"};
+inline constexpr TextKey LoginUserName{"Login/username", ::DefaultUser::kName};
 inline constexpr TextKey LoginPassword{"Login/password", ""};
 inline constexpr IntKey LoginType{"Login/type", 0};
 inline constexpr BoolKey AutoLogin{"Login/autologin", false};
@@ -186,7 +188,7 @@ inline constexpr TextKey CloudUrl{"Cloud/Url", "127.0.0.1"};
 inline constexpr TextKey CloudName{"DefaultDeviceInfo/CloudName", "CloudID", File::App, Read::Load, &translatedCloudName};
 inline constexpr TextKey DefaultVendor{"DefaultDeviceInfo/Vendor", "Korvel"};
 inline constexpr TextKey DefaultPort{"DefaultDeviceInfo/DefaultPort", "34567"};
-inline constexpr TextKey DefaultUser{"DefaultDeviceInfo/DefaultUser", "tirbo"};
+inline constexpr TextKey DefaultUser{"DefaultDeviceInfo/DefaultUser", ::DefaultUser::kName};
 inline constexpr TextKey DefaultPwd{"DefaultDeviceInfo/DefaultPwd", ""};
 
 // Group System. MaxAlarmInfoNum is loaded from the application file and read

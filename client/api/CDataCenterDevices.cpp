@@ -187,8 +187,9 @@ int CDataCenter::ImportDevicesDB(const QString &folder)
 
 bool CDataCenter::SaveDevice(int deviceId)
 {
-    Halvo_DeviceInfo *device = GetDeviceInfo(deviceId);
-    return device && devices()->updateDevice(device);
+    // Written from a copy under the store's lock: other threads change the
+    // stored record meanwhile (a login's results, an address from the search).
+    return devices()->saveDevice(deviceId);
 }
 
 int CDataCenter::CheckDeviceLimit()

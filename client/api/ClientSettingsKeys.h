@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DefaultUser.h"
 #include "SettingKey.h"
 
 #include <QLocale>
@@ -41,7 +42,7 @@ inline const SettingKey<QString> kRelayServer{"SeverSet/SeverIp", QString()};
 inline const SettingKey<QString> kDatabaseWord{"Security/DatabaseWord", QStringLiteral("halvo")};
 // Default user name of a new device record and name of the first-run
 // superuser account.
-inline const SettingKey<QString> kSuperUserName{"Security/SuperUserName", QStringLiteral("admin")};
+inline const SettingKey<QString> kSuperUserName{"Security/SuperUserName", QString::fromLatin1(DefaultUser::kName)};
 // Password of the superuser account that a first run creates.
 inline const SettingKey<QString> kSuperUserPassword{"Security/SuperUserPassword", QStringLiteral("admin")};
 

@@ -136,9 +136,7 @@ int CDHConnect::ConnectDevice(Halvo_DeviceInfo d, Halvo_DeviceInfo *out)
     if (login <= 1) {
         // A refused login whose code translates to success (or to nothing
         // known) is still a refusal, never a handle.
-        int result = TranslateSdkError(int64_t(DhNet_GetLastError()), DahuaKind);
-        if (result > 0)
-            result = 0;
+        const int result = TranslateSdkFailure(int64_t(DhNet_GetLastError()), DahuaKind);
         if (out)
             out->LoginResult = result;
         return result;

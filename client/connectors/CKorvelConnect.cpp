@@ -211,7 +211,9 @@ int CKorvelConnect::Login(Halvo_DeviceInfo &d, Halvo_DeviceInfo *out, int mode, 
     const QString failed = QStringLiteral("ip=%1,port=%2,error=%3, login failed").arg(address).arg(d.Port).arg(error);
     AppendConnectionLog(failed);
     qDebug() << "----->>>" << failed;
-    const int result = TranslateSdkError(error, 0);
+    // Only a login handle is a login: an SDK that refuses with a code of
+    // zero or above has still refused.
+    const int result = TranslateSdkFailure(error, 0);
     if (out)
         out->LoginResult = result;
     return result;

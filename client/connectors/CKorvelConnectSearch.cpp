@@ -232,9 +232,9 @@ int CKorvelConnect::QueryDeviceLog(int login, const void *query, void *result, i
     // holds, with the item count cut to match.
     std::vector<uint8_t> answer(LogAnswerSize, 0);
     if (!Pardix_FindDeviceLog(login, query, answer.data(), int(answer.size()), 4000)) {
-        const int error = Pardix_GetLastError();
-        // A failure stays a failure even when the SDK names no reason.
-        return error ? TranslateSdkError(error, 0) : 0;
+        // A failure stays a failure whatever the SDK's last error says: the
+        // caller's buffer was not written.
+        return TranslateSdkFailure(Pardix_GetLastError(), 0);
     }
     const int room = qMin<int>(128, (size - 4) / int(LogItemSize));
     const int count = qBound(0, RecordField::getInt32(answer.data(), answer.size(), 0), room);

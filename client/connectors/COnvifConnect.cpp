@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int OnvifKind = 1;
+// The most channels one word of the profile table may count.
+constexpr int kMaxChannelsPerWord = 256;
 constexpr size_t EntrySize = ONVIF_SEARCH_ENTRY_SIZE;
 
 const char *field(const uint8_t *e, size_t offset)
@@ -71,10 +73,15 @@ void COnvifConnect::ReadChannels(int login, const Halvo_DeviceInfo &d, Halvo_Dev
         if (i < 0 || i >= ONVIF_PROFILE_COUNT)
             break;
         const size_t at = size_t(i) * ONVIF_PROFILE_SIZE;
+        // Each word is the device's count: clamped before it is added, so a
+        // hostile answer cannot overflow the sum or ask for absurd channels.
+        auto count = [&](size_t word) {
+            return qBound(0, RecordField::getInt32(table.data(), table.size(), at + 4 * word), kMaxChannelsPerWord);
+        };
         int analog = 0, digital = 0;
         for (size_t w = 0; w < 6; ++w) {
-            digital += RecordField::getInt32(table.data(), table.size(), at + 4 * w);
-            analog += RecordField::getInt32(table.data(), table.size(), at + 4 * (38 + w));
+            digital += count(w);
+            analog += count(38 + w);
         }
         out->AnalogChan = analog;
         out->DigitalChan = digital;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdio>
 
 int ISocketInterFace::DownLoadByTime(int, int, int64_t, int64_t, char *, const char *, PosCallback, intptr_t, void *)
@@ -113,6 +114,11 @@ const Pair kDahua[] = {
 };
 
 } // namespace
+
+int TranslateSdkFailure(int64_t code, int kind)
+{
+    return std::min(TranslateSdkError(code, kind), 0);
+}
 
 int TranslateSdkError(int64_t code, int kind)
 {

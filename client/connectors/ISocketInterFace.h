@@ -185,6 +185,10 @@ void ReleaseSocketInterFace(int ignored, int vendor);
 // An SDK result as a client result code; kind 0 the maker's SDK, 1 ONVIF,
 // 2 Hikvision, 3 Dahua.
 int TranslateSdkError(int64_t code, int kind);
+// The result of an SDK call that failed: its code translated, where a code
+// that translates to success (the maker's translation takes every code >= 0
+// for success) or to nothing known gives 0, never a success.
+int TranslateSdkFailure(int64_t code, int kind);
 
 // Seconds since 1970 to local date and time, with weekday and daylight flag.
 DeviceDateTime SecondsToDeviceTime(int64_t seconds);

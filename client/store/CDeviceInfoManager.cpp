@@ -234,23 +234,46 @@ bool CDeviceInfoManager::insertDevice(Halvo_DeviceInfo *device, bool nameIdentif
     return true;
 }
 
+bool CDeviceInfoManager::writeDeviceRow(const Halvo_DeviceInfo &device)
+{
+    if (isCloud())
+        return true;
+    QVariantList values = deviceValues(device);
+    values.append(device.ID);
+    return m_db && m_db->exec(kUpdateDevice, values);
+}
+
+bool CDeviceInfoManager::saveDevice(int id)
+{
+    std::lock_guard<std::mutex> rows(m_rowMutex);
+    Halvo_DeviceInfo copy;
+    return copyDevice(id, &copy) && writeDeviceRow(copy);
+}
+
 bool CDeviceInfoManager::updateDevice(const Halvo_DeviceInfo *device)
 {
-    if (!device || !getDeviceByID(device->ID))
+    if (!device)
         return false;
-    if (!isCloud()) {
-        QVariantList values = deviceValues(*device);
-        values.append(device->ID);
-        if (!m_db || !m_db->exec(kUpdateDevice, values))
-            return false; // the stored record stays as the table has it
+    const int id = device->ID; // an ID never changes once the record is stored
+    bool isStored = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+        const auto found = m_devices.find(id);
+        if (found == m_devices.end())
+            return false;
+        isStored = found->second.get() == device;
     }
-    QMutexLocker lock(&m_deviceMutex);
-    const auto found = m_devices.find(device->ID);
+    // The stored record itself is read only under the lock.
+    if (isStored)
+        return saveDevice(id);
+    std::lock_guard<std::mutex> rows(m_rowMutex);
+    if (!writeDeviceRow(*device))
+        return false; // the stored record stays as the table has it
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    const auto found = m_devices.find(id);
     if (found == m_devices.end())
         return false;
     Halvo_DeviceInfo &stored = *found->second;
-    if (&stored == device)
-        return true;
     const Halvo_DeviceInfo kept = stored;
     std::memcpy(&stored, device, sizeof stored);
     // The holders, the status block and the connections belong to the stored

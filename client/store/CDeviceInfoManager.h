@@ -38,6 +38,11 @@ public:
     // Replaces the stored device of device->ID; the stored holder count and
     // status block stay. Memory changes only when the row was written.
     bool updateDevice(const Halvo_DeviceInfo *device);
+    // Writes the stored device of that ID to its row, from a copy taken under
+    // the map lock while other threads may be changing the record; memory
+    // stays as it is. false when there is no such device or the row was not
+    // written.
+    bool saveDevice(int id);
     bool deleteDevice(int id);
     bool insertGroup(Halvo_DeviceGroupInfo *group);
     bool updateGroup(int id, const Halvo_DeviceGroupInfo *group);
@@ -104,11 +109,16 @@ private:
     template <typename Match> Halvo_DeviceInfo *findDevice(Match match);
     void addDeviceLocked(const Halvo_DeviceInfo &device, int refCount);
     void addDefaultGroupLocked();
+    bool writeDeviceRow(const Halvo_DeviceInfo &device);
 
     using DeviceMap = std::map<int, std::unique_ptr<Halvo_DeviceInfo>>;
     using GroupMap = std::map<int, std::unique_ptr<Halvo_DeviceGroupInfo>>;
 
     std::unique_ptr<CStoreDatabase> m_db;
+    // Held from the copy (or the caller's record) to the row write and, for
+    // an update, to the memory change: rows are written in the order of the
+    // records they come from, so an older copy never lands after a newer one.
+    std::mutex m_rowMutex;
     // The standard recursive mutex rather than QRecursiveMutex, whose locking
     // happens inside QtCore where ThreadSanitizer cannot see it.
     std::recursive_mutex m_deviceMutex;

@@ -18,14 +18,16 @@ Device make(const char *name, int vendor, int kind, const char *address, int por
     d.alarmIn = kind == KindIpc ? 1 : 4;
     d.alarmOut = 1;
     d.hostName = d.name;
-    // Factory state of the maker's devices: the superuser with an empty
-    // password, plus an operator account.
-    d.users = {{QStringLiteral("admin"), QString(), false, 0},
-               {QStringLiteral("user"), QStringLiteral("user1234"), false, 0}};
+    // Factory state: the factory accounts, plus an operator account.
+    d.users = Device::factoryUsers();
+    d.users.append({QStringLiteral("user"), QStringLiteral("user1234"), false, 0});
     const int last = QString::fromLatin1(address).section(QLatin1Char('.'), 3, 3).toInt();
     d.mac = QStringLiteral("00:12:41:00:00:%1").arg(last, 2, 16, QLatin1Char('0'));
-    d.serial = QStringLiteral("SN%1%2").arg(vendor, 2, 10, QLatin1Char('0')).arg(last, 10, 10, QLatin1Char('0'));
     d.cloudSerial = QStringLiteral("%1").arg(quint64(0x9f3a000000ULL) + quint64(last), 16, 16, QLatin1Char('0'));
+    // One serial number, as the maker's devices have: the search announces
+    // the cloud serial that a login reports, so the client finds a device's
+    // search entry by the serial its record holds.
+    d.serial = d.cloudSerial;
     d.uuid = QStringLiteral("%1-0000-4000-8000-%2")
                  .arg(0x4b56000 + last, 8, 16, QLatin1Char('0'))
                  .arg(last, 12, 10, QLatin1Char('0'));

@@ -8,6 +8,11 @@
 
 namespace devsim {
 
+QList<User> Device::factoryUsers()
+{
+    return {{QStringLiteral("admin"), QString(), false, 0}, {QStringLiteral("tirbo"), QString(), false, 0}};
+}
+
 const User *Device::findUser(const QString &n) const
 {
     for (const auto &u : users)

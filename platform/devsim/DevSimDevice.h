@@ -89,6 +89,11 @@ struct Faults
 
 struct Device
 {
+    // The accounts a device leaves the factory with, both without password:
+    // the superuser "admin" and the client's default user name, so a device
+    // added with the client's presets logs in.
+    static QList<User> factoryUsers();
+
     int id = 0; // fleet-wide, assigned by the fleet
     QString name;
     int vendor = 0;

@@ -53,10 +53,33 @@ QString kindName(int k)
     }
 }
 
+// A number of the fleet file within [lo, hi]; fallback when the member is
+// missing or not a number. The file is outside input: a count or a time that
+// no device has would overflow the sums the client builds or stall a search.
+int number(const QJsonValue &v, int fallback, int lo, int hi)
+{
+    if (!v.isDouble())
+        return fallback;
+    return int(qBound(double(lo), v.toDouble(), double(hi)));
+}
+
+int number(const QJsonObject &o, const char *key, int fallback, int lo, int hi)
+{
+    return number(o.value(QLatin1String(key)), fallback, lo, hi);
+}
+
+// Ranges of the fleet file's numbers (the README's fleet table gives them).
+constexpr int MaxChannels = 256;
+constexpr int MaxAlarms = 64;
+constexpr int MaxRecordDays = 366;
+constexpr int MaxLatencyMs = 30000;
+constexpr int MaxSdkCode = 100000;
+constexpr int MaxDiskMB = 64 * 1024 * 1024;
+
 int kindFromJson(const QJsonValue &v)
 {
     if (v.isDouble())
-        return v.toInt();
+        return qBound(int(KindDvr), v.toInt(), int(KindDecoder));
     const QString s = v.toString().toLower();
     if (s == QLatin1String("dvr"))
         return KindDvr;
@@ -93,10 +116,10 @@ Device deviceFromJson(const QJsonObject &o)
 {
     Device d;
     d.name = o.value("name").toString();
-    d.vendor = o.value("vendor").toInt(0);
+    d.vendor = number(o, "vendor", 0, 0, 10);
     d.kind = kindFromJson(o.value("type"));
     d.address = o.value("address").toString();
-    d.port = o.value("port").toInt(defaultPort(d.vendor));
+    d.port = number(o, "port", defaultPort(d.vendor), 1, 65535);
     d.cloudSerial = o.value("cloudSerial").toString();
     d.uuid = o.value("uuid").toString();
     const QJsonArray users = o.value("users").toArray();
@@ -105,15 +128,17 @@ Device deviceFromJson(const QJsonObject &o)
         d.users.append({u.value("name").toString(), u.value("password").toString(), u.value("locked").toBool(), 0});
     }
     if (!o.contains("users"))
-        d.users.append({QStringLiteral("admin"), QString(), false, 0});
-    d.maxFailures = o.value("maxFailures").toInt(3);
+        d.users = Device::factoryUsers();
+    d.maxFailures = number(o, "maxFailures", 3, 1, 1000);
     d.blacklisted = o.value("blacklisted").toBool(false);
-    d.maxLogins = o.value("maxLogins").toInt(128);
-    d.analog = o.value("analog").toInt(d.kind == KindIpc ? 1 : 0);
-    d.digital = o.value("digital").toInt(0);
-    d.alarmIn = o.value("alarmIn").toInt(0);
-    d.alarmOut = o.value("alarmOut").toInt(0);
-    d.serial = o.value("serial").toString();
+    d.maxLogins = number(o, "maxLogins", 128, 0, 1024);
+    d.analog = number(o, "analog", d.kind == KindIpc ? 1 : 0, 0, MaxChannels);
+    d.digital = number(o, "digital", 0, 0, MaxChannels);
+    d.alarmIn = number(o, "alarmIn", 0, 0, MaxAlarms);
+    d.alarmOut = number(o, "alarmOut", 0, 0, MaxAlarms);
+    // Without its own serial a device announces its cloud serial, which is
+    // what its login reports.
+    d.serial = o.value("serial").toString(d.cloudSerial);
     d.mac = o.value("mac").toString();
     d.hostName = o.value("hostName").toString(d.name);
     d.mask = o.value("mask").toString(d.mask);
@@ -124,10 +149,11 @@ Device deviceFromJson(const QJsonObject &o)
     d.fisheye = o.value("fisheye").toBool(false);
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
-    d.recordDays = o.value("recordDays").toInt(3);
+    d.recordDays = number(o, "recordDays", 3, 0, MaxRecordDays);
     for (const auto &dv : o.value("disks").toArray()) {
         const QJsonObject x = dv.toObject();
-        d.disks.append({x.value("totalMB").toInt(), x.value("freeMB").toInt(), x.value("state").toInt()});
+        const int total = number(x, "totalMB", 0, 0, MaxDiskMB);
+        d.disks.append({total, number(x, "freeMB", 0, 0, total), number(x, "state", 0, 0, 1)});
     }
     for (const auto &lv : o.value("log").toArray()) {
         const QJsonObject x = lv.toObject();
@@ -140,15 +166,15 @@ Device deviceFromJson(const QJsonObject &o)
     }
     for (const auto &av : o.value("alarmScript").toArray()) {
         const QJsonObject x = av.toObject();
-        d.alarmScript.append({x.value("afterMs").toInt(), x.value("event").toInt(), x.value("channel").toInt(),
-                              x.value("status").toInt(1)});
+        d.alarmScript.append({number(x, "afterMs", 0, 0, 3600 * 1000), number(x, "event", 0, 0, 255),
+                              number(x, "channel", 0, 0, MaxChannels - 1), number(x, "status", 1, 0, 1)});
     }
     d.faults.online = !o.value("offline").toBool(false);
-    d.faults.refuseLogin = o.value("refuseLogin").toInt(0);
-    d.faults.latencyMs = o.value("latencyMs").toInt(0);
+    d.faults.refuseLogin = number(o, "refuseLogin", 0, -MaxSdkCode, MaxSdkCode);
+    d.faults.latencyMs = number(o, "latencyMs", 0, 0, MaxLatencyMs);
     const QJsonObject errs = o.value("errors").toObject();
     for (auto it = errs.begin(); it != errs.end(); ++it)
-        d.faults.forcedErrors.insert(it.key(), it.value().toInt());
+        d.faults.forcedErrors.insert(it.key(), number(it.value(), 0, -MaxSdkCode, MaxSdkCode));
     return d;
 }
 

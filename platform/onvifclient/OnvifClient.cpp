@@ -225,8 +225,15 @@ int32_t Onvif_GetParam(int32_t login, int32_t command, int32_t, void *buffer, in
         const int index = profileInUse(d);
         if (index >= 0 && index < ONVIF_PROFILE_COUNT) {
             const size_t at = size_t(index) * ONVIF_PROFILE_SIZE;
-            RecordField::setInt32(out, room, at + 0 * 4, d.digital);
-            RecordField::setInt32(out, room, at + 38 * 4, d.analog);
+            // A device's configuration record of this read, when it has one,
+            // is the entry it answers (tests reach a device with odd counts).
+            const QByteArray entry = d.configs.value(qMakePair(int(ONVIF_READ_PROFILES), -1));
+            if (entry.size() >= ONVIF_PROFILE_SIZE) {
+                std::memcpy(out + at, entry.constData(), ONVIF_PROFILE_SIZE);
+            } else {
+                RecordField::setInt32(out, room, at + 0 * 4, d.digital);
+                RecordField::setInt32(out, room, at + 38 * 4, d.analog);
+            }
         }
         return ONVIF_PROFILES_SIZE;
     }

@@ -8,6 +8,7 @@
 #include "CGlobalLogic.h"
 #include "CModifyDeviceIP.h"
 #include "CModifyIPWidget.h"
+#include "DefaultUser.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 
@@ -84,7 +85,7 @@ protected:
         env.toast = [](const QString &) {};
         CGlobalLogic::setEnvironment(env);
         facade = CGlobalLogic::Instance(); // starts the library
-        ASSERT_GT(Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
+        ASSERT_GT(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
         Halvo_DeviceGroupInfo groups[8];
         int count = 8;
         if (facade->getGroupList(groups, &count) < 0 || count == 0) {

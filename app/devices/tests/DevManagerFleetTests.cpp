@@ -9,8 +9,11 @@
 #include "CLoadingTableView.h"
 #include "CMainIni.h"
 #include "CModelManager.h"
+#include "CModifyDeviceIP.h"
 #include "CSearchDeviceThread.h"
 #include "CipherKeys.h"
+#include "DefaultUser.h"
+#include "FancyMessageBox.h"
 #include "FixedText.h"
 #include "IniFile.h"
 #include "ShellTestSupport.h"
@@ -43,7 +46,7 @@ public:
         services.toast = {};
         CModelManager::setServices(services);
         CModelManager::Instance();
-        ASSERT_GT(facade->userLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
+        ASSERT_GT(facade->userLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
         facade->loadLocalDevices();
 
         CDeviceManagerWidget::Hooks hooks;
@@ -178,7 +181,10 @@ TEST_F(DevManagerFleet, SearchFindsTheFleetAndAddsTheCheckedDevicesIntoTheChosen
     page = std::make_unique<CDeviceManagerWidget>();
     CDeviceManagerWidget::Hooks hooks;
     hooks.toast = [this](const QString &text) { shown << text; };
-    hooks.runDialog = [group](QDialog &dialog) {
+    int modifyDialogs = 0;
+    hooks.runDialog = [group, &modifyDialogs](QDialog &dialog) {
+        if (qobject_cast<CModifyDeviceIP *>(&dialog))
+            ++modifyDialogs;
         auto *choice = qobject_cast<CChoiceGroupdlg *>(&dialog);
         if (!choice)
             return 0;
@@ -227,6 +233,25 @@ TEST_F(DevManagerFleet, SearchFindsTheFleetAndAddsTheCheckedDevicesIntoTheChosen
     }
     added.sort();
     EXPECT_EQ(added, wanted);
+
+    // Added with the preset user name, they log in. The serial that the
+    // login stores still finds the recorder's search entry (a vendor-0 key),
+    // so Modify IP opens its dialog for it.
+    int recorder = 0;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        const QStandardItem *row = list->item(r);
+        const int id = row->data(DeviceRole::Id).toInt();
+        QDeadlineTimer online(15000);
+        while (row->data(DeviceRole::Status).toInt() <= 0 && !online.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_GT(row->data(DeviceRole::Status).toInt(), 0) << "device " << id << " did not log in";
+        if (row->data(DeviceRole::Vendor).toInt() == 0)
+            recorder = id;
+    }
+    ASSERT_GT(recorder, 0);
+    FancyMessageBox::Instance()->setText(QString());
+    page->onModifyIP(recorder);
+    EXPECT_EQ(modifyDialogs, 1) << FancyMessageBox::Instance()->text().toStdString();
 }
 
 // The status block of the real library in the device list: a maker's device

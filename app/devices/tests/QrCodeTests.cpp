@@ -4,6 +4,7 @@
 #include "CChoiceGroupdlg.h"
 #include "CInputDialog.h"
 #include "CShowDimenCode.h"
+#include "DefaultUser.h"
 #include "FacadeTestSupport.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
@@ -216,7 +217,7 @@ TEST(GroupDialogsFleet, AddedGroupIsOfferedForChoice)
     env.toast = [](const QString &) {};
     CGlobalLogic::setEnvironment(env);
     CGlobalLogic::Instance(); // starts the library with the facade's callback
-    ASSERT_GT(Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
+    ASSERT_GT(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
 
     clearToast();
     {

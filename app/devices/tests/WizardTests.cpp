@@ -6,6 +6,7 @@
 #include "CModelManager.h"
 #include "CWaitingWidget.h"
 #include "CWizardDlg.h"
+#include "DefaultUser.h"
 #include "FacadeTestSupport.h"
 #include "FixedText.h"
 #include "IniFile.h"
@@ -347,11 +348,9 @@ TEST(WizardFleet, FoundDevicesReachTheLibrary)
     CModelManager *models = CModelManager::Instance();
     CMessageBox::setExecHook([](CMessageBox &) { return 0; });
     CMainIni::setWizardWaitTime(1);
-    // The search rows start with the configured user name; the fleet's is "admin".
-    CMainIni::setValue(SettingsKeys::DefaultUser, QStringLiteral("admin"));
-
-    ASSERT_GT(facade->userLogin(QStringLiteral("admin"), QStringLiteral("admin"), HALVO_USER_ACCOUNT_LOCAL, nullptr),
-              0);
+    // The search rows start with the preset user name, which a fresh
+    // installation's devices and its first account both answer to.
+    ASSERT_GT(facade->userLogin(DefaultUser::kName, QStringLiteral("admin"), HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
     // The user's device store loads after the login answered.
     Halvo_DeviceGroupInfo group{};
     QDeadlineTimer loaded(5000);
@@ -394,7 +393,7 @@ TEST(WizardFleet, FoundDevicesReachTheLibrary)
     }
     names.sort();
     EXPECT_EQ(names, (QStringList{"WIZ-DVR", "WIZ-TAMREL"}));
-    const IniFile user(CMainIni::userSettingsPath(QStringLiteral("admin")));
+    const IniFile user(CMainIni::userSettingsPath(QString::fromLatin1(DefaultUser::kName)));
     EXPECT_TRUE(SettingsKeys::read(user, SettingsKeys::AutoModifyIp));
 
     CMessageBox::setExecHook(nullptr);

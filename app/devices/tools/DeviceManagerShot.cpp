@@ -7,6 +7,7 @@
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "CSkinManager.h"
+#include "DefaultUser.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
 
     CGlobalLogic *facade = CGlobalLogic::Instance();
     CModelManager *models = CModelManager::Instance();
-    if (facade->userLogin(QStringLiteral("admin"), QStringLiteral("admin"), HALVO_USER_ACCOUNT_LOCAL, nullptr) <= 0) {
+    if (facade->userLogin(DefaultUser::kName, QStringLiteral("admin"), HALVO_USER_ACCOUNT_LOCAL, nullptr) <= 0) {
         std::fprintf(stderr, "torvin_devmanager_shot: the superuser did not log in\n");
         return 1;
     }
@@ -65,7 +66,8 @@ int main(int argc, char **argv)
         if (&d - kFleet >= Listed)
             break;
         facade->addDevice(group > 0 ? group : 0, 0, QLatin1String(d.address), d.port, QString(),
-                          QStringLiteral("admin"), QString(), QString::fromUtf8(d.name), d.vendor, 1, 2, 1);
+                          QString::fromLatin1(DefaultUser::kName), QString(), QString::fromUtf8(d.name), d.vendor, 1, 2,
+                          1);
     }
     models->startStatusThread();
 

@@ -1,5 +1,7 @@
 #include "SimulatedGrid.h"
 
+#include "DefaultUser.h"
+
 #include "CVideoFrame.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
@@ -69,7 +71,7 @@ bool SimulatedGrid::addDevice(const char *address, int port, const char *name, i
     if (!m_userLoggedIn) {
         CDataCenter *center = CDataCenter::Existing();
         const int loads = center ? center->CompletedLoads() : 0;
-        const int login = Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
+        const int login = Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
         if (login <= 0) {
             qWarning("SimulatedGrid: user login gave %d", login);
             return false;
@@ -88,7 +90,8 @@ bool SimulatedGrid::addDevice(const char *address, int port, const char *name, i
     int group = Halvo_Client_GetGroupList(groups, &count) >= 0 && count > 0 ? groups[0].ID : -1;
     if (group < 0)
         group = Halvo_Client_AddGroup("Demo");
-    m_device = Halvo_Client_AddDeviceByIP(address, port, "admin", "", HalvoVendor_Korvel, name, group, 0, 0, 0);
+    m_device =
+        Halvo_Client_AddDeviceByIP(address, port, DefaultUser::kName, "", HalvoVendor_Korvel, name, group, 0, 0, 0);
     if (m_device <= 0) {
         qWarning("SimulatedGrid: adding %s gave %d", address, m_device);
         return false;

@@ -1,5 +1,7 @@
 #include "LiveFleet.h"
 
+#include "DefaultUser.h"
+
 #include "CDeviceTree.h"
 #include "CDeviceTreeView.h"
 #include "CModelManager.h"
@@ -51,7 +53,8 @@ int addDevice(const char *address, int port, const char *name)
         std::fprintf(stderr, "LiveFleet: no device group (%d)\n", group);
         return 0;
     }
-    const int device = Halvo_Client_AddDeviceByIP(address, port, "admin", "", HalvoVendor_Korvel, name, group, 0, 0, 0);
+    const int device =
+        Halvo_Client_AddDeviceByIP(address, port, DefaultUser::kName, "", HalvoVendor_Korvel, name, group, 0, 0, 0);
     if (device <= 0) {
         std::fprintf(stderr, "LiveFleet: adding %s:%d gave %d\n", address, port, device);
         return 0;

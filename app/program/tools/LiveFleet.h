@@ -11,7 +11,7 @@ class CDeviceTree;
 // runs while they wait.
 namespace LiveFleet {
 
-// Adds the device at address:port (user admin, empty password, the maker's
+// Adds the device at address:port (the default user name, empty password, the maker's
 // protocol) to the logged-in user's first group, made when there is none.
 // The device id, or 0.
 int addDevice(const char *address, int port, const char *name);

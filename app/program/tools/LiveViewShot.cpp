@@ -1,5 +1,5 @@
 // Development tool: runs Torvin's start-up on the real library, logs in with
-// the first-run account (admin / admin), stores the simulated fleet's DVR
+// the first-run account (the default user name, password admin), stores the simulated fleet's DVR
 // before the main window loads the devices, opens the first live-view page,
 // double-clicks the DVR's four channels in the page's device tree and saves a
 // screenshot of the screen once every window shows decoded pictures. Needs a
@@ -15,6 +15,7 @@
 #include "CStartupSequence.h"
 #include "CTorvinMainWidget.h"
 #include "CVideoWnd.h"
+#include "DefaultUser.h"
 #include "LiveFleet.h"
 #include "ProgramServices.h"
 
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
     CStartupSequence::Seams seams;
     seams.execLogin = [&device](CLoginDlg &dialog) {
         dialog.show(); // a shown dialog is the one that accepts
-        dialog.userNameEdit()->setText(QStringLiteral("admin"));
+        dialog.userNameEdit()->setText(QString::fromLatin1(DefaultUser::kName));
         dialog.passwordEdit()->setText(QStringLiteral("admin"));
         if (dialog.onAccept())
             device = LiveFleet::addDevice("127.0.0.12", 34567, "Demo DVR");

@@ -1,11 +1,12 @@
 // Development tool: runs Torvin's start-up on the real library and saves two
 // screenshots, the login dialog and the main window after logging in with
-// the first-run account (admin / admin). Needs a real X server.
+// the first-run account (the default user name, password admin). Needs a real X server.
 // Usage: torvin_startup_shots <login.png> <main.png>
 #include "CCrashHandler.h"
 #include "CLoginDlg.h"
 #include "CStartupSequence.h"
 #include "CTorvinMainWidget.h"
+#include "DefaultUser.h"
 #include "ProgramServices.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
         dialog.show();
         settle(800);
         grab(loginShot);
-        dialog.userNameEdit()->setText(QStringLiteral("admin"));
+        dialog.userNameEdit()->setText(QString::fromLatin1(DefaultUser::kName));
         dialog.passwordEdit()->setText(QStringLiteral("admin"));
         dialog.onAccept();
         return dialog.result();

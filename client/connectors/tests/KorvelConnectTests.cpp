@@ -189,6 +189,16 @@ TEST_F(KorvelConnectTest, EveryLoginTypeAndEachFailureCode)
         }
     }
 
+    // Only a login handle is a login: a refusal with a code of zero or above
+    // is still a refusal.
+    for (const auto &[code, expected] : {std::pair{5, 0}, std::pair{100000, 0}, std::pair{-11301, -7}}) {
+        fleet().update(deviceId("127.0.0.85"), [code = code](devsim::Device &d) { d.faults.refuseLogin = code; });
+        Halvo_DeviceInfo refused = deviceInfo(0, "127.0.0.85", 34567, "admin", "pw");
+        Halvo_DeviceInfo answer = refused;
+        EXPECT_EQ(c->ConnectDevice(refused, &answer), expected) << "refusal code " << code;
+        EXPECT_EQ(answer.LoginResult, expected) << "refusal code " << code;
+    }
+
     // A name that cannot be resolved leaves the caller's record untouched.
     Halvo_DeviceInfo in = deviceInfo(0, "nosuch.test", 34567, "admin", "pw");
     Halvo_DeviceInfo out = in;
@@ -835,9 +845,15 @@ TEST_F(KorvelConnectTest, DeviceLogQueryFitsTheCallersBuffer)
         EXPECT_EQ(RecordField::getInt32(out.data(), out.size(), 0), k.count) << k.size;
         EXPECT_EQ(out[size_t(k.size)], 0xEE) << k.size << ": wrote past the buffer";
     }
-    std::vector<uint8_t> out(20484);
-    fleet().update(deviceId("127.0.0.80"), [](devsim::Device &d) { d.faults.forcedErrors.insert("findlog", -11307); });
-    EXPECT_EQ(c->QueryDeviceLog(h, query, out.data(), 20484, 0), -3);
+    // A failed query is a failure whatever the sign of the SDK's last error,
+    // and the caller's buffer stays as it was.
+    for (const auto &[code, expected] : {std::pair{-11307, -3}, std::pair{7, 0}, std::pair{1, 0}}) {
+        fleet().update(deviceId("127.0.0.80"),
+                       [code = code](devsim::Device &d) { d.faults.forcedErrors.insert("findlog", code); });
+        std::vector<uint8_t> out(20484, 0xEE);
+        EXPECT_EQ(c->QueryDeviceLog(h, query, out.data(), 20484, 0), expected) << "last error " << code;
+        EXPECT_EQ(out[0], 0xEE) << "last error " << code << ": the buffer was written";
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "DevSimClip.h"
 #include "DhNetSdk.h"
 #include "Dhplay.h"
+#include "FixedText.h"
 #include "HCPardix.h"
 #include "OnvifClient.h"
 #include "PlayCtrl.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace vendortest;
@@ -280,6 +282,44 @@ TEST_F(VendorConnectorTest, OnvifChannelTableIsReadOnlyInsideItsRoom)
         Halvo_DeviceInfo in = deviceInfo(OnvifNvr.address, OnvifNvr.port);
         Halvo_DeviceInfo out = in;
         out.AnalogChan = out.DigitalChan = -1;
+        const int h = c->ConnectDevice(in, &out);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(out.AnalogChan, k.analog);
+        EXPECT_EQ(out.DigitalChan, k.digital);
+        c->DisconnectDevice(h);
+    }
+}
+
+// The recorder's counts are six words each; a device's words are clamped
+// before they are added, so a hostile answer cannot overflow the sums.
+TEST_F(VendorConnectorTest, OnvifChannelCountsAreClampedBeforeTheyAreAdded)
+{
+    constexpr int Max = std::numeric_limits<int32_t>::max();
+    struct Case
+    {
+        const char *name;
+        int32_t digitalWord, analogWord; // each of the six words of a count
+        int analog, digital;
+    } cases[] = {
+        {"six words each", 2, 3, 18, 12},
+        {"words at the integer limit", Max, Max, 6 * 256, 6 * 256},
+        {"negative words", -5, std::numeric_limits<int32_t>::min(), 0, 0},
+    };
+    ISocketInterFace *c = connector(Onvif);
+    const int id = deviceId(OnvifNvr);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        QByteArray entry(ONVIF_PROFILE_SIZE, '\0');
+        for (size_t w = 0; w < 6; ++w) {
+            RecordField::setInt32(entry.data(), size_t(entry.size()), 4 * w, k.digitalWord);
+            RecordField::setInt32(entry.data(), size_t(entry.size()), 4 * (38 + w), k.analogWord);
+        }
+        devsim::Fleet::instance().update(id, [&](devsim::Device &d) {
+            d.configs.remove(qMakePair(int(ONVIF_READ_PROFILE_INDEX), -1));
+            d.configs[qMakePair(int(ONVIF_READ_PROFILES), -1)] = entry;
+        });
+        Halvo_DeviceInfo in = deviceInfo(OnvifNvr.address, OnvifNvr.port);
+        Halvo_DeviceInfo out = in;
         const int h = c->ConnectDevice(in, &out);
         ASSERT_GT(h, 0);
         EXPECT_EQ(out.AnalogChan, k.analog);

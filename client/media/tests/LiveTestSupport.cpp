@@ -103,7 +103,7 @@ void LiveFixture::LogIn()
         m_record.LoginHandle = handle;
     }
     if (UsesStore())
-        CDataCenter::Instance()->GetDeviceInfo(m_device)->LoginHandle = handle;
+        CDataCenter::Instance()->ChangeDeviceInfo(m_device, [handle](Halvo_DeviceInfo &d) { d.LoginHandle = handle; });
     CDataCenter::Instance()->SetDeviceLoginStatus(m_device, 2);
 }
 

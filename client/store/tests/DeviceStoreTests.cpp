@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -443,4 +444,41 @@ TEST(DeviceStore, ACopyWrittenBackKeepsTheConnectionsALoginMadeMeanwhile)
     EXPECT_EQ(stored->UpgradeHandle, 45);
     const QString sql = QString("SELECT Address FROM Devices WHERE ID=%1").arg(id);
     EXPECT_EQ(runSqlite3(session.Db("devices.db"), {sql}), "127.0.0.9");
+}
+
+// A login saves the device while the GUI thread moves it (name, address and
+// port together, under the store's lock): every row written is one whole
+// state of the record, never part of one and part of the next.
+TEST(DeviceStore, SavingWhileAnotherThreadMovesTheDeviceWritesWholeStates)
+{
+    LibrarySession session;
+    CDataCenter *dc = session.Center();
+    CDeviceInfoManager *store = CDeviceInfoManager::Instance();
+    auto moveTo = [](Halvo_DeviceInfo &r, int k) {
+        const QByteArray n = QByteArray::number(k);
+        FixedText::write(r.Name, "n" + n);
+        FixedText::write(r.Address, "127.0.0." + n);
+        r.Port = 1000 + k;
+    };
+    Halvo_DeviceInfo device = makeDevice("", "");
+    moveTo(device, 1);
+    ASSERT_TRUE(store->insertDevice(&device, true));
+
+    std::atomic<bool> stop{false};
+    std::thread mover([&] {
+        for (int k = 1; !stop.load(); k = k % 250 + 1)
+            dc->ChangeDeviceInfo(device.ID, [&](Halvo_DeviceInfo &r) { moveTo(r, k); });
+    });
+    int torn = 0;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(dc->SaveDevice(device.ID));
+        Halvo_DeviceInfo row{};
+        ASSERT_EQ(store->reloadDevice(device.ID, &row), 1);
+        const QByteArray k = FixedText::bytes(row.Name).mid(1);
+        if (FixedText::bytes(row.Address) != "127.0.0." + k || row.Port != 1000 + k.toInt())
+            ++torn;
+    }
+    stop = true;
+    mover.join();
+    EXPECT_EQ(torn, 0) << "rows mixing two states of the record";
 }

@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "DefaultUser.h"
 #include "HalvoClient.h"
 #include "api/tests/DataCenterTestSupport.h"
 #include "store/CStoreDatabase.h"
@@ -179,7 +180,7 @@ TEST(DeviceRecords, DefaultFormAndStatusBlockToken)
     EXPECT_EQ(d.LoginType, HalvoLogin_Address);
     EXPECT_EQ(d.RefCount, 1);
     EXPECT_STREQ(d.Password, "");
-    EXPECT_STREQ(d.UserName, "admin");
+    EXPECT_STREQ(d.UserName, DefaultUser::kName) << "the superuser name's default";
     EXPECT_EQ(d.StatusInfo, 0);
 
     const int before = DeviceRecord::statusBlockCount();

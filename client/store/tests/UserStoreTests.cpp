@@ -1,6 +1,7 @@
 #include "StoresTestSupport.h"
 
 #include "CipherKeys.h"
+#include "DefaultUser.h"
 #include "FixedText.h"
 #include "api/ClientSettingsKeys.h"
 #include "store/CUserInfoManager.h"
@@ -14,6 +15,8 @@ QString usersDb()
     return CStoreDatabase::usersFolder() + "/users.db";
 }
 
+const char *const kSuperUser = DefaultUser::kName;
+
 } // namespace
 
 TEST(UserStore, FirstRunCreatesTheSuperuserFromItsSettings)
@@ -25,25 +28,25 @@ TEST(UserStore, FirstRunCreatesTheSuperuserFromItsSettings)
     }
     LibrarySession session;
     const QString rows = runSqlite3(usersDb(), {"-separator", "|", "SELECT ID,Name,Type,Right FROM Users"});
-    EXPECT_EQ(rows, "1|admin|0|65535") << "exactly one row: the superuser";
+    EXPECT_EQ(rows, QString("1|%1|0|65535").arg(kSuperUser)) << "exactly one row: the superuser, of the default name";
     const QString hex = runSqlite3(usersDb(), {"SELECT Password FROM Users"});
     EXPECT_FALSE(hex.isEmpty());
     EXPECT_EQ(hex, hex.toUpper()) << "upper-case hex cipher text";
     EXPECT_FALSE(hex.contains("Fr")) << "never in clear";
 
     CUserInfoManager *store = CUserInfoManager::Instance();
-    EXPECT_EQ(store->checkPassword("admin", "Frühling'24"), 1);
-    EXPECT_EQ(store->checkPassword("admin", "admin"), -7);
+    EXPECT_EQ(store->checkPassword(kSuperUser, "Frühling'24"), 1);
+    EXPECT_EQ(store->checkPassword(kSuperUser, "admin"), -7);
     EXPECT_EQ(store->checkPassword("nobody", "x"), -8);
-    EXPECT_EQ(store->checkRight("admin", 0x8001), 0x8001);
+    EXPECT_EQ(store->checkRight(kSuperUser, 0x8001), 0x8001);
     EXPECT_EQ(store->checkRight("nobody", 1), -8);
 
     // A second start loads the rows and adds no second superuser; a removed
     // superuser does not come back.
     session.Restart();
     EXPECT_EQ(runSqlite3(usersDb(), {"SELECT count(*) FROM Users"}), "1");
-    EXPECT_TRUE(session.Center()->RemoveUser("admin"));
-    EXPECT_EQ(session.Center()->GetUserByName("admin"), nullptr);
+    EXPECT_TRUE(session.Center()->RemoveUser(kSuperUser));
+    EXPECT_EQ(session.Center()->GetUserByName(kSuperUser), nullptr);
     session.Restart();
     EXPECT_EQ(runSqlite3(usersDb(), {"SELECT count(*) FROM Users"}), "0");
     EXPECT_EQ(session.Center()->GetFirstUser(), nullptr);
@@ -53,11 +56,27 @@ TEST(UserStore, FirstRunCreatesTheSuperuserFromItsSettings)
 TEST(UserStore, DefaultInitialPasswordAndFirstLogin)
 {
     LibrarySession session;
-    const Halvo_UserInfo *admin = session.Center()->GetUserByName("admin");
-    ASSERT_NE(admin, nullptr);
-    EXPECT_STREQ(admin->Password, "admin") << "the README's first login";
-    EXPECT_EQ(admin->Type, 0);
-    EXPECT_EQ(admin->Right, 0xFFFF);
+    const Halvo_UserInfo *superuser = session.Center()->GetUserByName(kSuperUser);
+    ASSERT_NE(superuser, nullptr);
+    EXPECT_STREQ(superuser->Password, "admin") << "the README's first login";
+    EXPECT_EQ(superuser->Type, 0);
+    EXPECT_EQ(superuser->Right, 0xFFFF);
+    EXPECT_EQ(session.Center()->GetUserByName("admin"), nullptr) << "one superuser, of the default name";
+}
+
+TEST(UserStore, AnExistingUserDatabaseKeepsItsSuperuser)
+{
+    QSettings settings(CipherKeys::settingsFile(), QSettings::IniFormat);
+    // An installation made while the superuser's default name was another.
+    ClientSettings::kSuperUserName.write(settings, QStringLiteral("admin"));
+    settings.sync();
+    LibrarySession session;
+    settings.remove(QLatin1String(ClientSettings::kSuperUserName.name));
+    settings.sync();
+    session.Restart();
+    EXPECT_EQ(runSqlite3(usersDb(), {"-separator", "|", "SELECT ID,Name,Type FROM Users"}), "1|admin|0");
+    EXPECT_EQ(CUserInfoManager::Instance()->checkPassword("admin", "admin"), 1) << "its account still logs in";
+    EXPECT_EQ(session.Center()->GetUserByName(kSuperUser), nullptr) << "no second superuser";
 }
 
 TEST(UserStore, UpdatesAndRemovalsKeepTableAndMemoryInStep)
@@ -83,7 +102,7 @@ TEST(UserStore, UpdatesAndRemovalsKeepTableAndMemoryInStep)
         const char *storedName; // name of user id afterwards, in memory and on disk
     };
     const Case cases[] = {
-        {"rename onto the superuser", doraId, "admin", -2, "dora"},
+        {"rename onto the superuser", doraId, kSuperUser, -2, "dora"},
         {"rename to a free name", doraId, "Dóra O'Neil", 1, "Dóra O'Neil"},
         {"an ID that is not in memory", 99, "ghost", 0, nullptr},
     };

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace devsim;
@@ -48,6 +49,70 @@ TEST(DevSimFleet, DefaultFleetServesEveryVendorOnLoopback)
         EXPECT_TRUE(vendors.contains(v)) << "vendor " << v;
     EXPECT_TRUE(fisheye);
     EXPECT_TRUE(decoder);
+}
+
+// A fresh client adds devices with its preset user name and an empty
+// password, and finds a device's search entry by the serial its login
+// reported: every device of the default fleet answers to both factory
+// accounts and announces one serial.
+TEST(DevSimFleet, DefaultFleetDevicesShipWithTheFactoryAccounts)
+{
+    auto &fleet = Fleet::instance();
+    fleet.setDevices(Fleet::defaultFleet());
+    for (const auto &d : fleet.devices()) {
+        for (const char *user : {"admin", "tirbo"}) {
+            EXPECT_EQ(int(fleet.loginByAddress(d.address, d.port, user, QString()).outcome), int(LoginOutcome::Ok))
+                << qPrintable(d.name) << " as " << user;
+            fleet.logout(d.id);
+        }
+        EXPECT_FALSE(d.serial.isEmpty()) << qPrintable(d.name);
+        EXPECT_EQ(d.serial, d.cloudSerial) << qPrintable(d.name);
+    }
+}
+
+// The fleet file is outside input: each number is held to a range a device
+// can have, so a count cannot overflow the client's sums and a record span
+// cannot stall a search.
+TEST(DevSimFleet, FleetFileNumbersAreHeldToTheirRanges)
+{
+    struct Case
+    {
+        const char *member;
+        const char *value;
+        std::function<int(const Device &)> field;
+        int expected;
+    } cases[] = {
+        {"analog", "2147483647", [](const Device &d) { return d.analog; }, 256},
+        {"digital", "-4", [](const Device &d) { return d.digital; }, 0},
+        {"alarmIn", "1e300", [](const Device &d) { return d.alarmIn; }, 64},
+        {"recordDays", "100000000", [](const Device &d) { return d.recordDays; }, 366},
+        {"port", "70000", [](const Device &d) { return d.port; }, 65535},
+        {"vendor", "99", [](const Device &d) { return d.vendor; }, 10},
+        {"type", "-7", [](const Device &d) { return d.kind; }, int(KindDvr)},
+        {"maxLogins", "5000000000", [](const Device &d) { return d.maxLogins; }, 1024},
+        {"latencyMs", "86400000", [](const Device &d) { return d.faults.latencyMs; }, 30000},
+        {"refuseLogin", "-99999999999", [](const Device &d) { return d.faults.refuseLogin; }, -100000},
+        {"refuseLogin", "5", [](const Device &d) { return d.faults.refuseLogin; }, 5},
+        {"analog", "\"4\"", [](const Device &d) { return d.analog; }, 1}, // not a number: the default
+    };
+    auto &fleet = Fleet::instance();
+    for (const Case &c : cases) {
+        const QByteArray json =
+            QByteArray(R"({"devices":[{"address":"127.0.0.50",")") + c.member + "\":" + c.value + "}]}";
+        ASSERT_TRUE(fleet.loadJson(json)) << c.member << " " << c.value;
+        ASSERT_EQ(fleet.devices().size(), 1);
+        EXPECT_EQ(c.field(fleet.devices()[0]), c.expected) << c.member << " " << c.value;
+    }
+    ASSERT_TRUE(fleet.loadJson(R"({"devices":[{"address":"127.0.0.50","disks":[{"totalMB":-1,"freeMB":9}],)"
+                               R"("alarmScript":[{"afterMs":1e15,"channel":100000,"status":3}]}]})"));
+    const Device d = fleet.devices()[0];
+    ASSERT_EQ(d.disks.size(), 1);
+    EXPECT_EQ(d.disks[0].totalMB, 0);
+    EXPECT_EQ(d.disks[0].freeMB, 0) << "never more free than total";
+    ASSERT_EQ(d.alarmScript.size(), 1);
+    EXPECT_EQ(d.alarmScript[0].afterMs, 3600 * 1000);
+    EXPECT_EQ(d.alarmScript[0].channel, 255);
+    EXPECT_EQ(d.alarmScript[0].status, 1);
 }
 
 TEST(DevSimFleet, FleetFileRoundTripsAndRefusesOutsideAddresses)

@@ -1,5 +1,6 @@
 // The device, group and user exports' own rules, and what the library writes
 // into its logs while it logs in with passwords.
+#include "DefaultUser.h"
 #include "LoginTestSupport.h"
 
 #include "AppPaths.h"
@@ -36,21 +37,22 @@ TEST_F(Exports, AddedDevicesTakeTheirLoginTypeAndName)
         std::function<int()> add;
         int loginType;
         const char *storedName;
+        const char *storedUser; // a null user name takes the superuser's
     };
     const Case cases[] = {
-        {"IPv4 address, null name",
+        {"IPv4 address, null name and user",
          [] { return Halvo_Client_AddDeviceByIP("127.0.5.70", 34567, nullptr, "pw", 0, nullptr, 0, 0, 2, 1); },
-         HalvoLogin_Address, "127.0.5.70"},
+         HalvoLogin_Address, "127.0.5.70", DefaultUser::kName},
         {"IPv6 address", [] { return Halvo_Client_AddDeviceByIP("::1", 34567, "admin", "pw", 0, "v6", 0, 0, 2, 1); },
-         HalvoLogin_IPv6, "v6"},
+         HalvoLogin_IPv6, "v6", "admin"},
         {"key, null name",
          [] { return Halvo_Client_AddDeviceByID("SER1_00:11:22:33:44:55", "admin", "pw", 0, nullptr, 0); },
-         HalvoLogin_CloudSerial, "SER1"},
-        {"key, empty name",
-         [] { return Halvo_Client_AddDeviceByID("SER2_00:11:22:33:44:56", "admin", "pw", 0, "", 0); },
-         HalvoLogin_CloudSerial, ""},
+         HalvoLogin_CloudSerial, "SER1", "admin"},
+        {"key, empty name and null user",
+         [] { return Halvo_Client_AddDeviceByID("SER2_00:11:22:33:44:56", nullptr, "pw", 0, "", 0); },
+         HalvoLogin_CloudSerial, "", DefaultUser::kName},
         {"UUID", [] { return Halvo_Client_AddDeviceByUUID("UUID-1", "admin", "pw", 0, nullptr, 0); }, HalvoLogin_Uuid,
-         "UUID-1"},
+         "UUID-1", "admin"},
     };
     for (const Case &c : cases) {
         const int id = c.add();
@@ -58,7 +60,7 @@ TEST_F(Exports, AddedDevicesTakeTheirLoginTypeAndName)
         const Halvo_DeviceInfo d = Info(id);
         EXPECT_EQ(d.LoginType, c.loginType) << c.name;
         EXPECT_STREQ(d.Name, c.storedName) << c.name;
-        EXPECT_STREQ(d.UserName, "admin") << c.name << ": a null user name takes the superuser's";
+        EXPECT_STREQ(d.UserName, c.storedUser) << c.name;
     }
 }
 
@@ -154,7 +156,7 @@ TEST_F(Exports, UserRulesAndLocalLogin)
         {"add again", [] { return Halvo_Client_AddUser("bob", "x", 0); }, HALVO_CLIENT_ERROR_USER_NAMEHASEXIST},
         {"add null", [] { return Halvo_Client_AddUser(nullptr, "x", 0); }, HALVO_CLIENT_ERROR_INVALID_PARAM},
         {"exists", [] { return Halvo_Client_CheckUserExist("bob"); }, 1},
-        {"rename onto admin", [] { return Halvo_Client_EditUser("bob", "admin", "x", 0); },
+        {"rename onto the superuser", [] { return Halvo_Client_EditUser("bob", DefaultUser::kName, "x", 0); },
          HALVO_CLIENT_ERROR_USER_NAMEHASEXIST},
         {"edit unknown", [] { return Halvo_Client_EditUser("eve", "eve", "x", 0); }, HALVO_CLIENT_ERROR_USER_NOTEXIST},
         {"edit null", [] { return Halvo_Client_EditUser("bob", nullptr, "x", 0); }, HALVO_CLIENT_ERROR_INVALID_PARAM},
@@ -171,12 +173,12 @@ TEST_F(Exports, UserRulesAndLocalLogin)
         EXPECT_EQ(c.call(), c.result) << c.name;
     Halvo_UserInfo login;
     ASSERT_EQ(Halvo_Client_GetLoginedUser(&login), 1);
-    EXPECT_STREQ(login.Name, "admin") << "failed logins leave the logged-in user";
+    EXPECT_STREQ(login.Name, DefaultUser::kName) << "failed logins leave the logged-in user";
     EXPECT_EQ(Halvo_Client_GetLoginedUser(nullptr), HALVO_CLIENT_ERROR_INVALID_PARAM);
 
     // The same user again loads nothing; another user loads its own data.
     const int loads = CDataCenter::Instance()->CompletedLoads();
-    EXPECT_EQ(Halvo_Client_UserLogin("admin", "admin", 0, nullptr), 1);
+    EXPECT_EQ(Halvo_Client_UserLogin(DefaultUser::kName, "admin", 0, nullptr), 1);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(CDataCenter::Instance()->CompletedLoads(), loads);
     EXPECT_EQ(Halvo_Client_UserLogin("bob", "bobpw", 0, nullptr), 1);
@@ -189,7 +191,7 @@ TEST_F(Exports, UserRulesAndLocalLogin)
     Halvo_UserInfo u;
     for (int more = Halvo_Client_GetFirstUser(&u); more; more = Halvo_Client_GetNextUser(&u))
         names.push_back(u.Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"admin", "bob"}));
+    EXPECT_EQ(names, (std::vector<std::string>{DefaultUser::kName, "bob"}));
     EXPECT_EQ(Halvo_Client_GetFirstUser(nullptr), 0);
 }
 

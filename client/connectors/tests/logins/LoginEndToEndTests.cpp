@@ -19,8 +19,8 @@ class DeviceLogins : public LibraryFixture
 protected:
     void SetUp() override
     {
-        StartLibrary(
-            {SimDevice("127.0.5.31"), SimDevice("127.0.5.32"), SimDevice("127.0.5.33"), SimDevice("127.0.5.34")});
+        StartLibrary({SimDevice("127.0.5.31"), SimDevice("127.0.5.32"), SimDevice("127.0.5.33"),
+                      SimDevice("127.0.5.34"), SimDevice("127.0.5.35")});
     }
     static int FleetId(const char *address) { return devsim::Fleet::instance().findByAddress(address, 34567); }
     static TaskRecord LogoutNote(int deviceId, int handle)
@@ -83,6 +83,9 @@ TEST_F(DeviceLogins, RefusedLoginsRetryOrStopByTheirResult)
          HALVO_CLIENT_ERROR_USER_NOTEXIST, false},
         {"offline", "127.0.5.34", [](devsim::Device &d) { d.faults.online = false; }, HALVO_CLIENT_ERROR_DEVICE_OFFLINE,
          true},
+        // No login handle, so no login, whatever the sign of the SDK's code.
+        {"refused with a positive code", "127.0.5.35", [](devsim::Device &d) { d.faults.refuseLogin = 5; },
+         HALVO_CLIENT_ERROR_UNKNOWN, true},
     };
     std::vector<int> ids;
     for (const Case &c : cases) {

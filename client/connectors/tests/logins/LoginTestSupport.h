@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DefaultUser.h"
 #include "DevSimFleet.h"
 #include "FixedText.h"
 #include "HalvoClient.h"
@@ -158,7 +159,10 @@ inline devsim::Device SimDevice(const QString &address, const QString &password 
     d.analog = 2;
     d.alarmIn = 1;
     d.alarmOut = 1;
-    d.users = {{QStringLiteral("admin"), password, false, 0}};
+    // Its own superuser and the account of the client's default user name,
+    // which an address change without login uses.
+    d.users = {{QStringLiteral("admin"), password, false, 0},
+               {QString::fromLatin1(DefaultUser::kName), password, false, 0}};
     const QString last = address.section(QLatin1Char('.'), 2, 3).remove(QLatin1Char('.'));
     d.serial = QStringLiteral("SN") + last;
     d.cloudSerial = QStringLiteral("CLOUD") + last;
@@ -204,7 +208,7 @@ protected:
         ASSERT_EQ(Halvo_Client_Init(0, &Recorder::Callback, &recorder, HalvoClientType_Torvin), 0);
         Router()->SetAppCallback(&Recorder::Tap, &recorder);
         const int loads = CDataCenter::Instance()->CompletedLoads();
-        ASSERT_EQ(Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 1);
+        ASSERT_EQ(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 1);
         WaitLoad(loads);
     }
     static void WaitLoad(int loadsBefore)

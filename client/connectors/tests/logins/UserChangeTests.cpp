@@ -1,6 +1,7 @@
 // Another user logs in while the login module is still logging in or
 // retrying the previous user's devices: the previous user's work ends in
 // that user's records, and the new user's records stay the new user's.
+#include "DefaultUser.h"
 #include "LoginTestSupport.h"
 
 using namespace logintest;
@@ -57,7 +58,7 @@ TEST_F(UserChange, ALoginUnderWayEndsInItsOwnUsersRecords)
     EXPECT_EQ(FixedText::read(bob.Address).toStdString(), "127.0.5.99");
     EXPECT_EQ(bob.LoginHandle, 0) << "the other user's connection is not bob's device's";
 
-    LogIn("admin", "admin");
+    LogIn(DefaultUser::kName, "admin");
     const Halvo_DeviceInfo admin = Info(first);
     EXPECT_EQ(FixedText::read(admin.Address).toStdString(), "127.0.5.61");
 }
@@ -77,7 +78,7 @@ TEST_F(UserChange, SwitchingUsersWhileDevicesRetryKeepsEachUsersList)
 
     for (int round = 0; round < 3; ++round) {
         for (const auto &[name, password, count] :
-             {std::make_tuple("admin", "admin", 3), std::make_tuple("bob", "bobpw", 1)}) {
+             {std::make_tuple(DefaultUser::kName, "admin", 3), std::make_tuple("bob", "bobpw", 1)}) {
             ASSERT_TRUE(recorder.WaitEvents(
                 [](const Recorder::Event &e) { return e.category == 1 && e.code == 3 && e.a3 != 1; }, round * 2 + 2))
                 << "logins are retried between the changes";

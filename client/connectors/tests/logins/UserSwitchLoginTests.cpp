@@ -1,6 +1,7 @@
 // What a change of user does to the device logins: the previous user's
 // connections close, the login states start afresh, and a login asked for
 // before the change is not run on the next user's device of that ID.
+#include "DefaultUser.h"
 #include "LoginTestSupport.h"
 
 using namespace logintest;
@@ -58,7 +59,7 @@ TEST_F(UserSwitch, PreviousUsersDevicesAreLoggedOutAndTheNextUsersLogInOnTheirOw
     ASSERT_GT(bobs, 0);
     ASSERT_TRUE(WaitSessions("127.0.5.63", 1)) << "bob's device logs in";
 
-    LogIn("admin", "admin");
+    LogIn(DefaultUser::kName, "admin");
     EXPECT_TRUE(WaitSessions("127.0.5.63", 0)) << "bob's connection is closed when admin logs in";
     const int admins = Add("127.0.5.62");
     ASSERT_EQ(admins, bobs) << "both users' first devices share an ID";
@@ -84,7 +85,7 @@ TEST_F(UserSwitch, LoginAskedForBeforeTheChangeIsNotRunForTheNextUser)
     const int bobs = Add("127.0.5.65");
     ASSERT_GT(bobs, 0);
     ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(bobs, 0, true)));
-    LogIn("admin", "admin");
+    LogIn(DefaultUser::kName, "admin");
     ASSERT_EQ(Add("127.0.5.67"), bobs) << "admin's first device has the ID of bob's";
 
     // The login module takes admin's request and is held before handling it
