@@ -178,11 +178,7 @@ int Halvo_Client_GetDeviceInfo(int deviceId, Halvo_DeviceInfo *device)
 
 int Halvo_Client_GetDeviceByID(const char *key, Halvo_DeviceInfo *device)
 {
-    const Halvo_DeviceInfo *d = key ? dc()->GetDeviceByID(key) : nullptr;
-    if (!d || !device)
-        return 0;
-    CopyOut(d, device);
-    return 1;
+    return key && device && dc()->CopyDeviceByKey(key, device) ? 1 : 0;
 }
 
 int Halvo_Client_GetDeviceByCloudID(const char *cloudId, Halvo_DeviceInfo *device)
@@ -334,16 +330,18 @@ int Halvo_Client_EditDevice(int deviceId, const Halvo_DeviceInfo *device)
 {
     if (!device)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
-    const Halvo_DeviceInfo *current = dc()->GetDeviceInfo(deviceId);
-    if (!current)
+    // A copy taken under the store's lock: the login thread changes the
+    // stored record meanwhile.
+    Halvo_DeviceInfo current;
+    if (!dc()->CopyDeviceInfo(deviceId, &current))
         return 0;
     const QByteArray newAddress = FixedText::bytes(device->Address);
-    if (newAddress != FixedText::bytes(current->Address)) {
+    if (newAddress != FixedText::bytes(current.Address)) {
         const Halvo_DeviceInfo *other = dc()->GetDeviceByAddress(newAddress.constData());
         if (other && other->ID != deviceId)
             return HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST;
     }
-    Halvo_DeviceInfo edited = *current;
+    Halvo_DeviceInfo edited = current;
     Take(edited.UserName, device->UserName);
     Take(edited.Password, device->Password);
     Take(edited.Name, device->Name);
@@ -357,7 +355,7 @@ int Halvo_Client_EditDevice(int deviceId, const Halvo_DeviceInfo *device)
     edited.Vendor = device->Vendor;
     if (CloudAccount::IsLoggedIn() && edited.LoginType != HalvoLogin_Uuid) {
         edited.GroupID = 0;
-        const int r = CloudAccount::ChangeDevice(FixedText::bytes(current->CloudID), edited);
+        const int r = CloudAccount::ChangeDevice(FixedText::bytes(current.CloudID), edited);
         if (r <= 0)
             return TranslateCloudResult(r);
     }
@@ -370,10 +368,9 @@ int Halvo_Client_EditDeviceByID(const char *key, const char *userName, const cha
         return 0;
     if (!StoredWhole(password))
         return HALVO_CLIENT_ERROR_PASSWORD;
-    const Halvo_DeviceInfo *current = dc()->GetDeviceByID(key);
-    if (!current)
+    Halvo_DeviceInfo edited;
+    if (!dc()->CopyDeviceByKey(key, &edited))
         return 0;
-    Halvo_DeviceInfo edited = *current;
     Put(edited.UserName, userName);
     Put(edited.Password, password);
     Put(edited.Name, name);
@@ -384,10 +381,10 @@ int Halvo_Client_EditDeviceByID(const char *key, const char *userName, const cha
 int Halvo_Client_RemoveDevice(int deviceId)
 {
     if (CloudAccount::IsLoggedIn()) {
-        const Halvo_DeviceInfo *d = dc()->GetDeviceInfo(deviceId);
-        if (!d)
+        Halvo_DeviceInfo d;
+        if (!dc()->CopyDeviceInfo(deviceId, &d))
             return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-        const int r = CloudAccount::DeleteDevice(FixedText::bytes(d->CloudID));
+        const int r = CloudAccount::DeleteDevice(FixedText::bytes(d.CloudID));
         if (r <= 0)
             return TranslateCloudResult(r);
     }

@@ -378,9 +378,17 @@ TEST_F(LiveFleetChecks, WindowControlsReachTheLibraryAndComeBack)
     const Shot shots[] = {{"saved", true}, {"cancelled", false}};
     QStringList kept;
     for (const Shot &s : shots) {
-        QSignalSpy reports(facade, &CGlobalLogic::capturePicture);
+        // The facade reports on the library's thread: the report is taken
+        // over to this thread, as the program's own receivers take it, before
+        // the test looks at it.
+        QList<QVariantList> reports;
+        QObject receiver;
+        QObject::connect(facade, &CGlobalLogic::capturePicture, &receiver,
+                         [&reports](long device, int channel, int window, const QString &path) {
+                             reports << QVariantList{qlonglong(device), channel, window, path};
+                         });
         first->snapshotButton()->click();
-        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return reports.count() > 0; }, 8000)) << s.name;
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !reports.isEmpty(); }, 8000)) << s.name;
         const QVariantList report = reports.takeFirst();
         const QString path = report.value(3).toString();
         EXPECT_EQ(report.value(0).toLongLong(), dvr) << s.name;
