@@ -1,5 +1,6 @@
 // The library's start and stop as a client program meets them: only the
 // exported C interface, from outside the shared library.
+#include "DefaultUser.h"
 #include "HalvoClient.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,8 @@ std::vector<Call> CallsNeedingTheLibrary()
         {"GetOemDeviceStatusInfo", [] { return Halvo_Client_GetOemDeviceStatusInfo(1); }},
         {"GetDeviceStatusBlock",
          [] { return Halvo_Client_GetDeviceStatusBlock(1, buffer, HALVO_DEVICE_STATUS_BLOCK_SIZE); }},
-        {"UserLogin", [] { return Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr); }},
+        {"UserLogin",
+         [] { return Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr); }},
         {"DeviceLoginOrLogout", [] { return Halvo_Client_DeviceLoginOrLogout(1, 1); }},
         {"SearchDevice",
          [] {
@@ -140,7 +142,7 @@ TEST(ExportLifecycle, ARunningLibraryTakesTheCallsAndRefusesAConfigurationReadWi
     EXPECT_EQ(Halvo_Client_GetDeviceConfig(1, 0, 1, buffer, sizeof buffer, 0), 1);
     EXPECT_EQ(Halvo_Client_RebootDevice(1), 1);
     EXPECT_EQ(Halvo_Client_SycDeviceTime(1), 1);
-    EXPECT_EQ(Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 1);
+    EXPECT_EQ(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 1);
     EXPECT_EQ(Halvo_Client_UnInit(), 0);
 }
 
@@ -161,7 +163,8 @@ TEST(ExportLifecycleDeathTest, ALoginOutsideInitStartsNothingThatOutlivesTheProc
                     Halvo_Client_Init(0, &NoEvents, nullptr, HalvoClientType_Torvin);
                     Halvo_Client_UnInit();
                 }
-                const int answer = Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
+                const int answer =
+                    Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
                 std::exit(answer == HALVO_CLIENT_ERROR_INVALID_PARAM ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), "")
@@ -175,7 +178,7 @@ TEST(ExportLifecycleDeathTest, UnInitRightAfterALoginWaitsForTheLoad)
     EXPECT_EXIT(
         {
             Halvo_Client_Init(0, &NoEvents, nullptr, HalvoClientType_Torvin);
-            const int answer = Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
+            const int answer = Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr);
             Halvo_Client_UnInit();
             std::exit(answer == 1 ? 0 : 3);
         },
@@ -214,7 +217,7 @@ TEST(ExportLifecycle, UnInitFromInsideTheCallbackIsRefusedAndTheLibraryRunsOn)
 TEST(ExportLifecycle, WindowNumbersNearTheLimitsOfIntAreRefusedForViewProjects)
 {
     ASSERT_EQ(Halvo_Client_Init(0, &NoEvents, nullptr, HalvoClientType_Torvin), 0);
-    ASSERT_EQ(Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 1);
+    ASSERT_EQ(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 1);
     struct Case
     {
         int first, count, expected;

@@ -1,6 +1,7 @@
 // What the exports take from a caller and keep: users, their folders and
 // rights, device records and tours, as a client program sees them through the
 // exported C interface and across a restart of the library.
+#include "DefaultUser.h"
 #include "HalvoClient.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ std::string Field(const char *field, size_t size)
 
 TEST_F(ExportRecords, APasswordTheStoreCannotKeepWholeIsRefused)
 {
-    LogIn("admin", "admin");
+    LogIn(DefaultUser::kName, "admin");
     const std::string kept(31, 'k'), cut(32, 'c'), longer(63, 'l');
     struct Case
     {
@@ -92,7 +93,8 @@ TEST_F(ExportRecords, APasswordTheStoreCannotKeepWholeIsRefused)
     } refused[] = {
         {"add user", [&] { return Halvo_Client_AddUser("bob", cut.c_str(), HalvoRight_Monitor); }},
         {"add user, field-long", [&] { return Halvo_Client_AddUser("bob", longer.c_str(), HalvoRight_Monitor); }},
-        {"edit user", [&] { return Halvo_Client_EditUser("admin", "admin", cut.c_str(), 0xFFFF); }},
+        {"edit user",
+         [&] { return Halvo_Client_EditUser(DefaultUser::kName, DefaultUser::kName, cut.c_str(), 0xFFFF); }},
         {"add device", [&] { return AddCamera("127.0.9.2", cut.c_str()); }},
         {"add device by key",
          [&] { return Halvo_Client_AddDeviceByID("SN1_00:11:22:33:44:55", "admin", cut.c_str(), 0, "by key", 0); }},
@@ -117,7 +119,7 @@ TEST_F(ExportRecords, APasswordTheStoreCannotKeepWholeIsRefused)
 
     // The longest password that is taken comes back whole from the stores.
     Restart("carol", kept.c_str());
-    Restart("admin", "admin");
+    Restart(DefaultUser::kName, "admin");
     Halvo_DeviceInfo back{};
     ASSERT_EQ(Halvo_Client_GetDeviceInfo(camera, &back), 1);
     EXPECT_EQ(Field(back.Password, sizeof back.Password), kept);
@@ -125,7 +127,7 @@ TEST_F(ExportRecords, APasswordTheStoreCannotKeepWholeIsRefused)
 
 TEST_F(ExportRecords, FixedTextFieldsOfACallersRecordAreCutAndTerminated)
 {
-    LogIn("admin", "admin");
+    LogIn(DefaultUser::kName, "admin");
     const int camera = AddCamera("127.0.9.3", "pw");
     ASSERT_GT(camera, 0);
     Halvo_DeviceInfo device{};
@@ -161,13 +163,13 @@ TEST_F(ExportRecords, FixedTextFieldsOfACallersRecordAreCutAndTerminated)
         EXPECT_EQ(Field(first.Name, sizeof first.Name), names[3]) << when;
         EXPECT_EQ(Field(second.Name, sizeof second.Name), names[4]) << when;
         if (std::string(when) == "in memory")
-            Restart("admin", "admin");
+            Restart(DefaultUser::kName, "admin");
     }
 }
 
 TEST_F(ExportRecords, UsersWhoseNamesOnceSharedAFolderSeeOnlyTheirOwnDevices)
 {
-    LogIn("admin", "admin");
+    LogIn(DefaultUser::kName, "admin");
     const char *pairs[][2] = {{".._x", "../x"}, {"a/b", "a_b"}, {".", "_"}};
     int address = 10;
     for (const auto &pair : pairs) {
@@ -188,7 +190,7 @@ TEST_F(ExportRecords, UsersWhoseNamesOnceSharedAFolderSeeOnlyTheirOwnDevices)
 
 TEST_F(ExportRecords, RightNumbersOutsideTheRightsFieldHoldNoRight)
 {
-    LogIn("admin", "admin"); // the superuser: rights 0xFFFF
+    LogIn(DefaultUser::kName, "admin"); // the superuser: rights 0xFFFF
     struct Case
     {
         int bit, expected;
