@@ -164,8 +164,11 @@ inline devsim::Device SimDevice(const QString &address, const QString &password 
     d.users = {{QStringLiteral("admin"), password, false, 0},
                {QString::fromLatin1(DefaultUser::kName), password, false, 0}};
     const QString last = address.section(QLatin1Char('.'), 2, 3).remove(QLatin1Char('.'));
-    d.serial = QStringLiteral("SN") + last;
+    // One serial, as the maker's devices have: the search announces the cloud
+    // serial that a login reports, so a device's key still names it after
+    // its login.
     d.cloudSerial = QStringLiteral("CLOUD") + last;
+    d.serial = d.cloudSerial;
     d.uuid = QStringLiteral("UUID-") + last;
     d.mac = QStringLiteral("00:12:41:00:%1:%2")
                 .arg(address.section(QLatin1Char('.'), 2, 2).toInt() % 100, 2, 10, QLatin1Char('0'))
