@@ -14,7 +14,6 @@
 #include <QDebug>
 
 namespace {
-constexpr int kIdleWaitMs = 10;
 
 bool IsMonitorReply(int code)
 {
@@ -151,7 +150,7 @@ void CAppThread::run()
         if (center->TakeFirst(record) == 0)
             Dispatch(record);
         else
-            center->WaitForInbox(kIdleWaitMs);
+            center->WaitForInbox(-1); // until a result arrives or the stop wakes it
     }
     m_fence.markFinished();
 }

@@ -40,8 +40,8 @@ public:
     int PushResult(const TaskRecord &record);
     int TakeFirst(TaskRecord &out);
     int TakeResult(int id, TaskRecord &out);
-    // Waits up to timeoutMs for an entry; returns at once when one is there
-    // or WakeInboxWaiters was called.
+    // Waits up to timeoutMs (-1: without limit) for an entry; returns at once
+    // when one is there or WakeInboxWaiters was called.
     void WaitForInbox(int timeoutMs);
     void WakeInboxWaiters();
 

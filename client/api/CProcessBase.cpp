@@ -1,9 +1,6 @@
 #include "CProcessBase.h"
 
-#include <chrono>
-
 namespace {
-constexpr int kIdleWaitMs = 10;
 constexpr int kStopBoundMs = 5000;
 } // namespace
 
@@ -169,9 +166,11 @@ void CProcessBase::run()
     while (!m_stop.load(std::memory_order_acquire)) {
         if (ProcessOne())
             continue;
+        // An idle module sleeps until a post or its stop wakes it: both
+        // notify under this lock, so neither is missed between the check
+        // and the wait.
         std::unique_lock<std::mutex> lock(m_queueMutex);
-        if (m_queue.empty() && !m_stop.load(std::memory_order_acquire))
-            m_queueWake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
+        m_queueWake.wait(lock, [this] { return !m_queue.empty() || m_stop.load(std::memory_order_acquire); });
     }
     m_fence.markFinished();
 }

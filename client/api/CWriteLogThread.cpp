@@ -5,7 +5,6 @@
 #include <QDir>
 
 namespace {
-constexpr int kIdleWaitMs = 1000;
 constexpr int kStopWaitMs = 10000;
 const char kStartLine[] = "--------------------->Torvin Error Info Start<----------------------";
 } // namespace
@@ -61,7 +60,10 @@ void CWriteLogThread::run()
             if (m_queue.empty()) {
                 if (m_stop)
                     break;
-                m_queueWake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
+                // Sleeps until a line or the stop arrives (both notify under
+                // this lock), so an idle log costs nothing and a line is
+                // written at once.
+                m_queueWake.wait(lock, [this] { return !m_queue.empty() || m_stop; });
                 continue;
             }
             text = std::move(m_queue.front());

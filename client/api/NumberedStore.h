@@ -56,12 +56,15 @@ public:
         return true;
     }
 
-    // Waits up to timeoutMs for an entry, or until Wake().
+    // Waits up to timeoutMs (-1: without limit) for an entry, or until Wake().
     void WaitForEntry(int timeoutMs)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_entries.empty() && !m_wakeRequested)
-            m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs));
+        const auto ready = [this] { return !m_entries.empty() || m_wakeRequested; };
+        if (timeoutMs < 0)
+            m_wake.wait(lock, ready);
+        else
+            m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
         m_wakeRequested = false;
     }
     void Wake()

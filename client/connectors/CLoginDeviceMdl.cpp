@@ -113,6 +113,7 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase *parent) : CProcessBase(parent, fa
     m_alarm.thread->setCallback(&CLoginDeviceMdl::AlarmProc, this);
     m_alarmLink.thread->setCallback(&CLoginDeviceMdl::AlarmLinkProc, this);
     m_linkCheck.thread->setCallback(&CLoginDeviceMdl::LinkCheckProc, this);
+    m_queues.SetPushed([this] { m_relogin.wake.Kick(); });
     RegisterCallbacks(true);
     StartWorker(m_relogin);
     StartWorker(m_alarm);
@@ -131,14 +132,14 @@ CLoginDeviceMdl::~CLoginDeviceMdl()
 
 void CLoginDeviceMdl::StartWorker(Worker &worker)
 {
-    worker.stop.store(false);
+    worker.wake.Reset();
     worker.thread->start(static_cast<QThread::Priority>(kWorkerPriority));
 }
 
 void CLoginDeviceMdl::StopWorker(Worker &worker, const char *trace)
 {
     qDebug() << trace << Now();
-    worker.stop.store(true);
+    worker.wake.Stop();
     worker.thread->waitFinished();
 }
 
@@ -188,7 +189,7 @@ void CLoginDeviceMdl::StartLinkCheck()
     QMutexLocker lock(&m_linkCheckMutex);
     // A walk that is still under way is stopped and started afresh on the
     // device list that was just loaded.
-    m_linkCheck.stop.store(true);
+    m_linkCheck.wake.Stop();
     m_linkCheck.thread->waitFinished();
     StartWorker(m_linkCheck);
 }
@@ -202,7 +203,7 @@ void CLoginDeviceMdl::SuspendForUserChange()
 {
     {
         QMutexLocker lock(&m_linkCheckMutex);
-        m_linkCheck.stop.store(true);
+        m_linkCheck.wake.Stop();
         m_linkCheck.thread->waitFinished();
     }
     m_records.lock();
@@ -533,6 +534,8 @@ void CLoginDeviceMdl::OnMessage(int32_t login, int32_t type, const char *buffer,
     m.Length = n;
     QMutexLocker lock(&self->m_alarmMutex);
     self->m_alarms.push_back(m);
+    lock.unlock();
+    self->m_alarm.wake.Kick();
 }
 
 // ----- workers -----
@@ -540,15 +543,23 @@ void CLoginDeviceMdl::OnMessage(int32_t login, int32_t type, const char *buffer,
 int32_t CLoginDeviceMdl::ReloginProc(void *arg)
 {
     auto *self = static_cast<CLoginDeviceMdl *>(arg);
-    while (!self->m_relogin.stop.load()) {
+    WakeSignal &wake = self->m_relogin.wake;
+    while (!wake.Stopped()) {
+        bool turned = false;
         {
             // A turn takes its device and ends within one user's stores.
             std::shared_lock<std::shared_mutex> records(self->m_records);
             int deviceId = 0;
-            if (self->m_queues.TakeNext(deviceId))
+            turned = self->m_queues.TakeNext(deviceId);
+            if (turned)
                 self->ReloginTurn(deviceId);
         }
-        CMyThread::msleep(unsigned(TurnMs()));
+        // With no device waiting the worker sleeps until one is queued; after
+        // a turn it rests its period, so retries come one device per turn.
+        if (!turned)
+            wake.WaitForKick();
+        else
+            wake.Rest(TurnMs());
     }
     return 0;
 }
@@ -635,9 +646,9 @@ bool CLoginDeviceMdl::CorrectAddress(int deviceId)
 int32_t CLoginDeviceMdl::AlarmProc(void *arg)
 {
     auto *self = static_cast<CLoginDeviceMdl *>(arg);
-    while (!self->m_alarm.stop.load()) {
+    while (!self->m_alarm.wake.Stopped()) {
         if (!self->TakeAlarm())
-            CMyThread::msleep(unsigned(TurnMs()));
+            self->m_alarm.wake.WaitForKick(); // until a device message is queued
     }
     return 0;
 }
@@ -682,8 +693,9 @@ bool CLoginDeviceMdl::TakeAlarm()
 int32_t CLoginDeviceMdl::AlarmLinkProc(void *arg)
 {
     auto *self = static_cast<CLoginDeviceMdl *>(arg);
-    while (!self->m_alarmLink.stop.load())
-        CMyThread::msleep(unsigned(TurnMs()));
+    // It has no work of its own: it only waits for its stop.
+    while (!self->m_alarmLink.wake.Stopped())
+        self->m_alarmLink.wake.WaitForKick();
     return 0;
 }
 
@@ -698,7 +710,7 @@ void CLoginDeviceMdl::CheckAllLinks()
     CDataCenter *center = dc();
     // By index rather than with the store's shared cursor, which the
     // exports walk at the same time.
-    for (int i = 0; !m_linkCheck.stop.load(); ++i) {
+    for (int i = 0; !m_linkCheck.wake.Stopped(); ++i) {
         {
             std::shared_lock<std::shared_mutex> records(m_records);
             Halvo_DeviceInfo device;
@@ -714,7 +726,7 @@ void CLoginDeviceMdl::CheckAllLinks()
                 m_queues.PushNow(device.ID);
             }
         }
-        CMyThread::msleep(kLinkCheckPauseMs);
+        m_linkCheck.wake.Rest(kLinkCheckPauseMs);
     }
 }
 

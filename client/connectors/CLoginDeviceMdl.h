@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoginQueues.h"
+#include "WakeSignal.h"
 #include "api/CProcessBase.h"
 
 #include <QMutex>
@@ -154,7 +155,7 @@ private:
     struct Worker
     {
         std::unique_ptr<CMyThread> thread;
-        std::atomic<bool> stop{false};
+        WakeSignal wake; // its stop, and the work it waits for
     };
     void StartWorker(Worker &worker);
     void StopWorker(Worker &worker, const char *trace);

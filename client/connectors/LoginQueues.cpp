@@ -10,16 +10,24 @@ void LoginQueues::RemoveLocked(int deviceId)
 
 void LoginQueues::PushNow(int deviceId)
 {
-    QMutexLocker lock(&m_mutex);
-    RemoveLocked(deviceId);
-    m_now.push_back(deviceId);
+    {
+        QMutexLocker lock(&m_mutex);
+        RemoveLocked(deviceId);
+        m_now.push_back(deviceId);
+    }
+    if (m_pushed)
+        m_pushed();
 }
 
 void LoginQueues::PushLater(int deviceId)
 {
-    QMutexLocker lock(&m_mutex);
-    RemoveLocked(deviceId);
-    m_later.push_back(deviceId);
+    {
+        QMutexLocker lock(&m_mutex);
+        RemoveLocked(deviceId);
+        m_later.push_back(deviceId);
+    }
+    if (m_pushed)
+        m_pushed();
 }
 
 void LoginQueues::Remove(int deviceId)

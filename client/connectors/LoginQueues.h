@@ -3,6 +3,7 @@
 #include <QMutex>
 
 #include <deque>
+#include <functional>
 
 // The two queues of devices that wait for a login: the immediate one is
 // served first, the deferred one when the immediate one is empty. A device
@@ -22,6 +23,9 @@ public:
     void Clear();
     std::deque<int> Now() const;
     std::deque<int> Later() const;
+    // Called after every push, outside the lock, to wake whoever serves
+    // the queues. Set before the queues are shared.
+    void SetPushed(std::function<void()> pushed) { m_pushed = std::move(pushed); }
 
 private:
     void RemoveLocked(int deviceId);
@@ -29,4 +33,5 @@ private:
     mutable QMutex m_mutex;
     std::deque<int> m_now;
     std::deque<int> m_later;
+    std::function<void()> m_pushed;
 };

@@ -734,8 +734,10 @@ void PlayerPort::run(quint64 generation)
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit && generation == m_generation) {
         const bool worked = m_source == Source::File ? runFile(lock) : runStream(lock);
+        // Nothing to do: every change that gives work (data, play, a step,
+        // a seek, the quit) is made under this lock and then notifies.
         if (!worked && !m_quit)
-            m_wake.wait_for(lock, std::chrono::milliseconds(10));
+            m_wake.wait(lock);
     }
 }
 

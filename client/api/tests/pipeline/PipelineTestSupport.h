@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,3 +98,13 @@ int StableThreadCount();
 // Waits (briefly) until the thread count drops to at most expected, since a
 // finished thread leaves the task list a moment after it was waited for.
 int SettledThreadCount(int expected);
+
+// What the kernel counts for one thread of this process.
+struct ThreadUsage
+{
+    std::string name;
+    long long cpuTicks = 0; // user + system, in clock ticks
+    long long wakeUps = 0;  // voluntary context switches: each is one sleep
+};
+// Every thread of this process, by thread id.
+std::map<int, ThreadUsage> ThreadUsages();
