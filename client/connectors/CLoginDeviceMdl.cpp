@@ -554,12 +554,13 @@ int32_t CLoginDeviceMdl::ReloginProc(void *arg)
             if (turned)
                 self->ReloginTurn(deviceId);
         }
-        // With no device waiting the worker sleeps until one is queued; after
-        // a turn it rests its period, so retries come one device per turn.
+        // With no device waiting the worker sleeps until one is queued. Turns
+        // keep their period, a device queued into an idle worker included:
+        // a login the client asks for meanwhile goes first, as it would
+        // with a worker that never slept.
         if (!turned)
             wake.WaitForKick();
-        else
-            wake.Rest(TurnMs());
+        wake.Rest(TurnMs());
     }
     return 0;
 }
