@@ -122,11 +122,14 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
     double cpu = 0;
     qint64 frames = 0;
     quint64 dropped = 0;
+    quint64 delivered = 0;
     double delaySum = 0, delayMax = 0;
     for (auto _ : state) {
         const double start = cpuSeconds();
-        for (int w = 0; w < windows; ++w)
+        for (int w = 0; w < windows; ++w) {
+            delivered -= ostrelEngine().port(w)->deliveredPictures();
             path.open(w, shown[size_t(w)]->winId());
+        }
         std::vector<qsizetype> offset(size_t(windows), 0);
         for (bool fed = false; !fed;) {
             fed = true;
@@ -159,6 +162,7 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
         for (int w = 0; w < windows; ++w) {
             auto *port = ostrelEngine().port(w);
             dropped += port->droppedUnits();
+            delivered += port->deliveredPictures();
             delaySum += port->meanDelayMs();
             delayMax = std::max(delayMax, port->maxDelayMs());
             frames += port->playedFrames();
@@ -170,6 +174,9 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
     const double perFrame = cpu / double(std::max<qint64>(frames, 1));
     state.counters["cpu_us_per_frame"] = 1e6 * perFrame;
     state.counters["frames_dropped"] = double(dropped);
+    // Pictures that reached the window; the others were decoded while the
+    // window still waited for an earlier one.
+    state.counters["shown_percent"] = 100.0 * double(delivered) / double(std::max<qint64>(frames, 1));
     state.counters["delay_ms_mean"] = windows ? delaySum / double(windows * state.iterations()) : 0.0;
     state.counters["delay_ms_max"] = delayMax;
     if (bareCpuPerFrame().count(caseKey(windows, main)))

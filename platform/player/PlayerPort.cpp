@@ -24,6 +24,7 @@ constexpr size_t kFileModeFrames = 250;
 PlayerPort::PlayerPort(int port) : m_port(port), m_presenter(std::make_shared<VideoPresenter>())
 {
     m_lastFrame = av_frame_alloc();
+    m_showFrame = av_frame_alloc();
 }
 
 PlayerPort::~PlayerPort()
@@ -33,6 +34,7 @@ PlayerPort::~PlayerPort()
     if (m_record)
         std::fclose(m_record);
     av_frame_free(&m_lastFrame);
+    av_frame_free(&m_showFrame);
 }
 
 // Called with the state lock held, together with the change that opens the
@@ -293,6 +295,7 @@ bool PlayerPort::stop()
         m_playing = false;
         m_paused = false;
         m_steps = 0;
+        m_unshown = false;
         clearQueue();
         m_resetDecoder = true;
     }
@@ -734,6 +737,16 @@ void PlayerPort::run(quint64 generation)
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit && generation == m_generation) {
         const bool worked = m_source == Source::File ? runFile(lock) : runStream(lock);
+        if (!worked && !m_quit && m_unshown) {
+            // Caught up: the window gets the newest picture, the one the
+            // pictures skipped while it was busy lead to.
+            m_unshown = false;
+            const qint64 arrival = m_unshownArrival;
+            lock.unlock();
+            showLastPicture(arrival);
+            lock.lock();
+            continue;
+        }
         // Nothing to do: every change that gives work (data, play, a step,
         // a seek, the quit) is made under this lock and then notifies.
         if (!worked && !m_quit)
@@ -874,17 +887,31 @@ void PlayerPort::process(const MediaUnit &unit, bool show)
         }
     }
     if (show)
-        showPicture(frame, unit.arrivalNs);
+        showPicture(frame, unit.arrivalNs, false);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (show)
             m_lastShown = Clock::now();
+        else
+            m_unshown = false; // a picture for showing follows (a seek's target)
         ++m_decoded;
     }
     m_decodedCv.notify_all();
 }
 
-void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs)
+void PlayerPort::showLastPicture(qint64 arrivalNs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        av_frame_unref(m_showFrame);
+        if (m_lastFrame->width <= 0 || av_frame_ref(m_showFrame, m_lastFrame) < 0)
+            return;
+    }
+    showPicture(m_showFrame, arrivalNs, true);
+    av_frame_unref(m_showFrame);
+}
+
+void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIfWaiting)
 {
     DrawCallback drawCb;
     void *drawUser;
@@ -908,6 +935,14 @@ void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs)
     }
     if (!m_render.load() || (!drawCb && !m_presenter->window()))
         return;
+    {
+        const bool later = !evenIfWaiting && m_presenter->waiting();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_unshown = later;
+        m_unshownArrival = arrivalNs;
+        if (later)
+            return;
+    }
     // Made at the window's size, so the client draws in window coordinates
     // and the GUI thread only copies the picture.
     QImage image = m_converter.toImage(frame, colour, region, m_presenter->targetSize());

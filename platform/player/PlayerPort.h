@@ -164,7 +164,11 @@ private:
     bool runStream(std::unique_lock<std::mutex> &lock);
     bool runFile(std::unique_lock<std::mutex> &lock);
     void process(const MediaUnit &unit, bool show);
-    void showPicture(const AVFrame *frame, qint64 arrivalNs);
+    // Converts and hands the picture to the window; while the window still
+    // waits for the previous one, only remembers that the last picture is
+    // unshown, unless evenIfWaiting.
+    void showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIfWaiting);
+    void showLastPicture(qint64 arrivalNs);
     void playAudio(const MediaUnit &unit);
     void enqueue(MediaUnit &&unit);
     MediaUnit popFront();
@@ -200,6 +204,10 @@ private:
     quint64 m_generation = 0; // a detached decode thread of an earlier open stops
     bool m_resetDecoder = false;
     Clock::time_point m_lastShown{};
+    // The last decoded picture was not converted for the window (it was busy
+    // with the one before); it is when the port has nothing else to do.
+    bool m_unshown = false;
+    qint64 m_unshownArrival = 0;
     std::thread m_worker;
     FILE *m_record = nullptr; // raw recording: the bytes as received
     std::unique_ptr<AviMuxer> m_aviRecord;
@@ -234,6 +242,7 @@ private:
 
     mutable std::mutex m_frameMutex; // last picture, for snapshots
     AVFrame *m_lastFrame = nullptr;
+    AVFrame *m_showFrame = nullptr; // decode thread: the last picture, shown late
     mutable PictureConverter m_snapConverter;
 
     std::atomic<int> m_width{0};

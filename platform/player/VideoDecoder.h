@@ -37,7 +37,20 @@ public:
     void toI420(const AVFrame *frame, QByteArray &out);
 
 private:
+    // Three planes of 4:2:0 samples: where they start, their strides and the
+    // size of the luma plane.
+    struct Planes
+    {
+        const uint8_t *data[4];
+        int stride[4];
+        int width;
+        int height;
+    };
+    void halve(Planes &planes);
+    void adjust(Planes &planes, const ColourValues &colour);
+
     SwsContext *m_sws = nullptr;
+    QByteArray m_halved[2];
     QByteArray m_planes;
     ColourValues m_lutFor;
     bool m_lutValid = false;

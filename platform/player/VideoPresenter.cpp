@@ -131,6 +131,12 @@ double VideoPresenter::meanDelayMs() const
     return n ? double(m_delaySumNs.load()) / double(n) / 1e6 : 0.0;
 }
 
+bool VideoPresenter::waiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_posted;
+}
+
 QSize VideoPresenter::targetSize() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -29,6 +29,9 @@ public:
     void present(const QImage &image, qint64 arrivalNs = 0);
     // Any thread: size of the window's layer, empty while there is none.
     QSize targetSize() const;
+    // Any thread: a picture is on its way to the layer, not yet taken by
+    // the GUI thread; another one now would only replace it.
+    bool waiting() const;
     void setVisible(bool visible);
     // Pictures handed to the layer (GUI side), for tests and measurements.
     quint64 delivered() const { return m_delivered.load(); }

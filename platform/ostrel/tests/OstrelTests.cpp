@@ -355,6 +355,39 @@ TEST(OstrelDrawing, PicturesAreMadeAtTheWindowSizeSoClientsDrawInWindowCoordinat
     Ostrel_CloseStream(19);
 }
 
+TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheNewest)
+{
+    const auto reference = referencePictures(clipPath("sub.h264"), 60);
+    const auto units = accessUnits(clipPath("sub.h264"));
+    ASSERT_GE(units.size(), 60u);
+    std::atomic<int> draws{0};
+    auto draw = [](int32_t, void *, void *user) { ++*static_cast<std::atomic<int> *>(user); };
+    QWidget window;
+    window.resize(320, 180);
+    window.show();
+    ASSERT_EQ(Ostrel_OpenStream(22, nullptr, 0, 8 * 1024 * 1024), 1);
+    ASSERT_EQ(Ostrel_SetDrawCallBack(22, draw, &draws), 1);
+    ASSERT_EQ(Ostrel_Play(22, uintptr_t(window.winId())), 1);
+    ASSERT_TRUE(waitFor([&] { return window.findChild<QWidget *>("TorvinVideoLayer") != nullptr; }, 3000));
+    // The GUI thread takes no picture while the pictures decode: the first
+    // one waits for it the whole time.
+    const PlayerPort *port = ostrelEngine().port(22);
+    constexpr int kChunks = 3, kPerChunk = 20;
+    for (int c = 0; c < kChunks; ++c) {
+        const QByteArray part = privateStream(
+            std::vector<QByteArray>(units.begin() + c * kPerChunk, units.begin() + (c + 1) * kPerChunk), 2, 640, 360);
+        ASSERT_EQ(Ostrel_InputData(22, reinterpret_cast<const uint8_t *>(part.constData()), int(part.size())), 1);
+        ASSERT_TRUE(port->waitForDecoded(quint64((c + 1) * kPerChunk), 5000)) << "chunk " << c;
+    }
+    // The first picture, and the newest each time the decoder caught up.
+    EXPECT_LE(draws.load(), 1 + kChunks) << "a picture that would only replace a waiting one is not made";
+    const QImage expected = reference[59].scaled(window.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_TRUE(waitFor([&] { return meanDifference(window.grab().toImage(), expected) < 8.0; }, 3000))
+        << meanDifference(window.grab().toImage(), expected);
+    Ostrel_Stop(22);
+    Ostrel_CloseStream(22);
+}
+
 TEST(OstrelDrawing, APortOpenedOnAnotherThreadStillDrawsOnTheGuiThread)
 {
     const auto reference = referencePictures(clipPath("sub.h264"), 30);
