@@ -1,6 +1,7 @@
 #include "CDeviceTreeView.h"
 
 #include "CModelManager.h"
+#include "DevicesLog.h"
 #include "TreeMouse.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ void CDeviceTreeView::mouseMoveEvent(QMouseEvent *event)
 {
     if ((event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-        qDebug() << "startDrag:" << m_dragDevice << m_dragChannel;
+        qCDebug(lcDevices) << "startDrag:" << m_dragDevice << m_dragChannel;
         if (m_dragDevice > 0 && (m_mode == 0 || m_mode == 9))
             emit dragStart(m_dragDevice, m_dragChannel, m_mode);
     }

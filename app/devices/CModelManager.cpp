@@ -3,6 +3,7 @@
 #include "CGlobalLogic.h"
 #include "CMyThread.h"
 #include "CSkinManager.h"
+#include "DevicesLog.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -369,7 +370,7 @@ int32_t CModelManager::statusThreadProc(void *argument)
         std::unique_lock<std::mutex> lock(self->m_stopMutex);
         self->m_stopCv.wait_for(lock, std::chrono::milliseconds(StatusPauseMs), [self] { return self->m_stop.load(); });
     }
-    qDebug() << "JudgeDeviceStatus Thread Exit";
+    qCDebug(lcDevices) << "JudgeDeviceStatus Thread Exit";
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // live-play marks and fisheye.
 #include "CModelManager.h"
 
+#include "DevicesLog.h"
 #include "FixedText.h"
 
 #include <QDebug>
@@ -19,7 +20,7 @@ void CModelManager::onDeviceConnected(long deviceId)
 {
     Halvo_DeviceInfo d{};
     const int result = m_services.deviceInfo(deviceId, &d);
-    qDebug() << "id = " << deviceId << "ip = " << FixedText::read(d.Address) << "type = " << d.DeviceType;
+    qCDebug(lcDevices) << "id = " << deviceId << "ip = " << FixedText::read(d.Address) << "type = " << d.DeviceType;
     if (result < 0)
         return;
     const bool camera = d.DeviceType == 2;

@@ -2,6 +2,7 @@
 
 #include "CGlobalLogic.h"
 #include "DeviceFormRules.h"
+#include "DevicesLog.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 #include "MainValues.h"
@@ -174,9 +175,9 @@ void CModifyDeviceIP::onbtnModifyIPAddress()
     FixedText::write(change.Lan.IP, ip);
     FixedText::write(change.Lan.Mask, mask);
     FixedText::write(change.Lan.Gateway, gateway);
-    qDebug().noquote() << "Modify IP:" << octets(ip);
-    qDebug().noquote() << "Modify submask:" << octets(mask);
-    qDebug().noquote() << "Modify gateway:" << octets(gateway);
+    qCDebug(lcDevices).noquote() << "Modify IP:" << octets(ip);
+    qCDebug(lcDevices).noquote() << "Modify submask:" << octets(mask);
+    qCDebug(lcDevices).noquote() << "Modify gateway:" << octets(gateway);
 
     const quint32 maskValue = DeviceFormRules::ipv4Value(mask);
     if (!DeviceFormRules::isContiguousMask(maskValue)) {

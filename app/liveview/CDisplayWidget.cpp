@@ -5,6 +5,7 @@
 #include "CVideoWnd.h"
 #include "DisplayDraw.h"
 #include "LiveCalls.h"
+#include "LiveViewLog.h"
 #include "QSubWidget.h"
 
 #include <QAction>
@@ -448,7 +449,7 @@ void CDisplayWidget::onDoubleClickChangedStreamType(void *hWnd, int pageMode)
     int device = 0, channel = 0;
     if (liveCalls().getWndChannelInfo)
         liveCalls().getWndChannelInfo(number, &device, &channel);
-    qDebug() << "nWndNo" << number << "lDeviceID" << device << "nChannel" << channel;
+    qCDebug(lcLiveView) << "nWndNo" << number << "lDeviceID" << device << "nChannel" << channel;
     emit changeStream(device, channel, stream, 1);
 }
 

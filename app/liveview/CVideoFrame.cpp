@@ -1,4 +1,5 @@
 #include "CVideoFrame.h"
+#include "LiveViewLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -21,11 +22,11 @@ void CVideoFrame::slot_BufferChanged(ulong buffer, int width, int height, int le
         m_width = m_height = m_length = 0;
         m_buffer = QByteArray();
         m_hasPicture = false;
-        qDebug() << "on slot_bufferChange()-->NULL == dwBuffer";
+        qCDebug(lcLiveView) << "on slot_bufferChange()-->NULL == dwBuffer";
     } else if (buffer == 1) {
         m_width = m_height = m_length = 0;
         m_hasPicture = false;
-        qDebug() << "on slot_bufferChange()-->1 == dwBuffer";
+        qCDebug(lcLiveView) << "on slot_bufferChange()-->1 == dwBuffer";
     } else {
         const int len = qMax(0, length);
         if (width != m_width || height != m_height || len != m_length || m_buffer.size() != len)
@@ -54,14 +55,14 @@ void CVideoFrame::paintEvent(QPaintEvent *)
     // The video frame shows what the library draws into its native window.
     if (m_kind == 0 || !m_showImage)
         return;
-    qDebug() << "CVideoFrame------>>>>>>" << m_imagePath << m_note;
+    qCDebug(lcLiveView) << "CVideoFrame------>>>>>>" << m_imagePath << m_note;
     if (m_imagePath.isEmpty()) {
-        qDebug() << "CVideoFrame------>>>>>> return FilePath Null";
+        qCDebug(lcLiveView) << "CVideoFrame------>>>>>> return FilePath Null";
         return;
     }
     const QImage image(m_imagePath);
     if (image.isNull()) {
-        qDebug() << "CVideoFrame------>>>>>> return Image Null";
+        qCDebug(lcLiveView) << "CVideoFrame------>>>>>> return Image Null";
         return;
     }
     QPainter p(this);

@@ -19,6 +19,7 @@
 #include "SettingsKeys.h"
 
 #include "AppPaths.h"
+#include "ProgramLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -221,20 +222,20 @@ void CStartupSequence::shutDown(const QString &programPath)
     if (services.stop)
         services.stop();
     note(QStringLiteral("CGlobalLogic::UnInstance"));
-    qDebug() << "CMainIni::saveData"
-             << "before";
+    qCDebug(lcProgram) << "CMainIni::saveData"
+                       << "before";
     CMainIni::saveData();
     note(QStringLiteral("CMainIni::saveData"));
-    qDebug() << "CFuncWidgetManager::UnInstance"
-             << "before";
+    qCDebug(lcProgram) << "CFuncWidgetManager::UnInstance"
+                       << "before";
     CFuncWidgetManager::UnInstance();
     note(QStringLiteral("CFuncWidgetManager::UnInstance"));
-    qDebug() << "CModelManager::UnInstance"
-             << "before";
+    qCDebug(lcProgram) << "CModelManager::UnInstance"
+                       << "before";
     if (services.releaseModels)
         services.releaseModels();
-    qDebug() << "CModelManager::UnInstance"
-             << "after";
+    qCDebug(lcProgram) << "CModelManager::UnInstance"
+                       << "after";
     note(QStringLiteral("CModelManager::UnInstance"));
     if (leaving)
         leaving->close();

@@ -1,6 +1,7 @@
 #include "CSqlLogManager.h"
 
 #include "FixedText.h"
+#include "ShellLog.h"
 #include "UserFolders.h"
 
 #include <QDir>
@@ -402,11 +403,11 @@ void CSqlLogManager::writeBatch(std::vector<Halvo_LogInfo> &batch)
         } else {
             // One bad entry must not stop the log: note it and go on.
             ++failed;
-            qWarning("CSqlLogManager: insert failed: %s", qPrintable(q.lastError().text()));
+            qCWarning(lcShell, "CSqlLogManager: insert failed: %s", qPrintable(q.lastError().text()));
         }
     }
     if (inTransaction && !db.commit()) {
-        qWarning("CSqlLogManager: commit failed: %s", qPrintable(db.lastError().text()));
+        qCWarning(lcShell, "CSqlLogManager: commit failed: %s", qPrintable(db.lastError().text()));
         db.rollback();
         failed += inserted;
         inserted = 0;

@@ -1,5 +1,6 @@
 #include "CAppThread.h"
 
+#include "ApiLog.h"
 #include "CDataCenter.h"
 #include "CLogicMdl.h"
 #include "CMessageCenter.h"
@@ -68,31 +69,31 @@ CAppThread::CAppThread()
 CAppThread::~CAppThread()
 {
     StopAndWait();
-    qDebug() << "CMessageCenter::Release"
-             << "before";
+    qCDebug(lcApi) << "CMessageCenter::Release"
+                   << "before";
     CMessageCenter::Release();
-    qDebug() << "CMonitorHandle::UnInstance"
-             << "before";
+    qCDebug(lcApi) << "CMonitorHandle::UnInstance"
+                   << "before";
     CMonitorHandle::UnInstance();
-    qDebug() << "CPlaybackHandle::UnInstance"
-             << "before";
+    qCDebug(lcApi) << "CPlaybackHandle::UnInstance"
+                   << "before";
     CPlaybackHandle::UnInstance();
-    qDebug() << "CAlarmHandle::UnInstance"
-             << "before";
+    qCDebug(lcApi) << "CAlarmHandle::UnInstance"
+                   << "before";
     CAlarmHandle::UnInstance();
-    qDebug() << "CConfigureHandle::UnInstance"
-             << "before";
+    qCDebug(lcApi) << "CConfigureHandle::UnInstance"
+                   << "before";
     CConfigureHandle::UnInstance();
-    qDebug() << "CDataCenter::UnInstance"
-             << "before";
+    qCDebug(lcApi) << "CDataCenter::UnInstance"
+                   << "before";
     ReleaseDataCenter();
-    qDebug() << "CDataCenter::UnInstance"
-             << "after";
-    qDebug() << "ReleaseMakerConnector"
-             << "before";
+    qCDebug(lcApi) << "CDataCenter::UnInstance"
+                   << "after";
+    qCDebug(lcApi) << "ReleaseMakerConnector"
+                   << "before";
     ReleaseMakerConnector();
-    qDebug() << "~CAppThread"
-             << "after";
+    qCDebug(lcApi) << "~CAppThread"
+                   << "after";
 }
 
 void CAppThread::AcquireMakerConnector()
@@ -224,7 +225,7 @@ void CAppThread::DispatchNotify(const TaskRecord &n)
         if (n.Param1 == 2 && (n.Param3 == 0 || n.Param3 == 1))
             CConfigureHandle::Instance()->UpgradeNextDevice();
         if (n.DeviceId == -1)
-            qDebug() << "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1";
+            qCDebug(lcApi) << "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1";
         return;
     case TaskCode::ConfigSessionClosed:
         CConfigureHandle::Instance()->ReleaseConfigSession(n.DeviceId);

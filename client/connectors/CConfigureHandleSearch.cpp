@@ -2,6 +2,7 @@
 // login; both run on the caller's thread.
 #include "CConfigureHandle.h"
 
+#include "ConnectorsLog.h"
 #include "FixedText.h"
 #include "ISocketInterFace.h"
 #include "api/CDataCenter.h"
@@ -65,7 +66,7 @@ void ClearOnvifDuplicates(std::vector<Halvo_LanDeviceInfo> &work, int onvifFirst
                                       [&ip](const Halvo_LanDeviceInfo &o) { return FixedText::bytes(o.IP) == ip; });
         if (!seen)
             continue;
-        qDebug() << "Exist device:" << ip << "i = " << i;
+        qCDebug(lcConnectors) << "Exist device:" << ip << "i = " << i;
         std::memset(e.SerialNo, 0, sizeof e.SerialNo + sizeof e.SerialSpill);
         std::memset(e.MAC, 0, sizeof e.MAC);
     }
@@ -138,11 +139,11 @@ void CConfigureHandle::SearchDevice(Halvo_LanDeviceInfo *entries, int *count, bo
             found = 0;
             ok = socket->SearchDeviceCallback(next, room, &found, pass.timeoutMs, mode);
             if (ok)
-                qDebug() << "SearchDevice_V2 succeed, device count = " << found;
+                qCDebug(lcConnectors) << "SearchDevice_V2 succeed, device count = " << found;
         } else {
             ok = socket->SearchDevice(next, room, &found, pass.timeoutMs);
             if (pass.vendor == HalvoVendor_Onvif)
-                qDebug() << "Onvif Device count = " << (ok ? found : 0);
+                qCDebug(lcConnectors) << "Onvif Device count = " << (ok ? found : 0);
         }
         // A connector's count never reaches past the room it was given.
         used += ok ? std::clamp(found, 0, room) : 0;

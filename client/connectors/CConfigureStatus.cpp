@@ -4,6 +4,7 @@
 #include "CConfigureMdl.h"
 
 #include "CDeviceConfigSession.h"
+#include "ConnectorsLog.h"
 #include "FixedText.h"
 #include "ISocketInterFace.h"
 #include "api/CDataCenter.h"
@@ -25,8 +26,8 @@ bool IsMakerVendor(int vendor)
 
 void LogVersion(const uint8_t *block)
 {
-    qDebug() << "CDeviceConfigSession DeviceStatusInfo --->>> Version:"
-             << RecordField::getText(block, HALVO_DEVICE_STATUS_BLOCK_SIZE, kVersionOffset, kVersionSize);
+    qCDebug(lcConnectors) << "CDeviceConfigSession DeviceStatusInfo --->>> Version:"
+                          << RecordField::getText(block, HALVO_DEVICE_STATUS_BLOCK_SIZE, kVersionOffset, kVersionSize);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CDHConnect.h"
 
+#include "ConnectorsLog.h"
 #include "DahuaRecordName.h"
 #include "DhNetSdk.h"
 #include "FixedText.h"
@@ -203,7 +204,7 @@ bool CDHConnect::PTZControl(int login, int command, int channel, const PtzParams
         ok = CLIENT_DHPTZControlEx(login, channel, dh, map ? valueOf(map->p1, p) : 0, map ? valueOf(map->p2, p) : 0,
                                    map ? valueOf(map->p3, p) : 0, 0) != 0;
     }
-    qDebug() << name << ok << "error " << (ok ? 0u : DhNet_GetLastError() - 0x80000000u);
+    qCDebug(lcConnectors) << name << ok << "error " << (ok ? 0u : DhNet_GetLastError() - 0x80000000u);
     return ok;
 }
 
@@ -319,8 +320,9 @@ bool CDHConnect::SearchDevice(Halvo_LanDeviceInfo *entries, int capacity, int *c
         l.TcpPort = RecordField::getInt32(e, SearchSize, 16);
         FixedText::write(l.Mask, FixedText::bytes(text + 20, 16));
         FixedText::write(l.Gateway, FixedText::bytes(text + 36, 16));
-        qDebug() << "DH Search---->>>"
-                 << "IP:" << l.IP << "Mac:" << l.MAC << l.TcpPort << "Mask:" << l.Mask << "GateWay:" << l.Gateway;
+        qCDebug(lcConnectors) << "DH Search---->>>"
+                              << "IP:" << l.IP << "Mac:" << l.MAC << l.TcpPort << "Mask:" << l.Mask
+                              << "GateWay:" << l.Gateway;
     }
     *count = qMin(found, written);
     return ok && found > 0;

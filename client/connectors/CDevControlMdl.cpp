@@ -1,6 +1,7 @@
 #include "CDevControlMdl.h"
 
 #include "CTalkSession.h"
+#include "ConnectorsLog.h"
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
 
@@ -100,7 +101,7 @@ int CDevControlMdl::StartTalk(const TaskEnvelope &envelope)
     session->SetTalkMode(t.Param1);
     const bool ok = session->Start();
     const int result = ok ? 0 : kTalkFailed;
-    qDebug() << "********************Open Talk******************** result = " << ok;
+    qCDebug(lcConnectors) << "********************Open Talk******************** result = " << ok;
     CMessageCenter::NotifyClient(1, 5, t.DeviceId, result, 0, 0, 0, 0);
     if (result == 0)
         Answer(envelope, 0);
@@ -114,7 +115,7 @@ int CDevControlMdl::StopTalk(const TaskEnvelope &envelope, bool report)
     const int result = session->Stop() ? 1 : 0;
     if (!report)
         return 0;
-    qDebug() << "********************Stop Talk******************** result = " << result;
+    qCDebug(lcConnectors) << "********************Stop Talk******************** result = " << result;
     CMessageCenter::NotifyClient(1, 6, t.DeviceId, result, 0, 0, 0, 0);
     if (result == 0)
         Answer(envelope, 0);

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "CMyThread.h"
 #include "ClientSettingsKeys.h"
+#include "ConnectorsLog.h"
 #include "FixedText.h"
 #include "Pardix.h"
 
@@ -172,7 +173,7 @@ void CKorvelConnect::SendLanguage(int login)
     const QString language = ClientSettings::kLanguage.read(configIni());
     int32_t number = languageNumber(language);
     const int r = Pardix_SetDevConfig(login, PARDIX_CMD_LANGUAGE, -1, &number, sizeof number, 15000);
-    qDebug() << " ChangeLanguage nRet = " << r << "Language:" << language;
+    qCDebug(lcConnectors) << " ChangeLanguage nRet = " << r << "Language:" << language;
 }
 
 int CKorvelConnect::Login(Halvo_DeviceInfo &d, Halvo_DeviceInfo *out, int mode, const char *target, int port,
@@ -183,7 +184,7 @@ int CKorvelConnect::Login(Halvo_DeviceInfo &d, Halvo_DeviceInfo *out, int mode, 
     const int login = Pardix_Login(target, uint16_t(port), d.UserName, d.Password, info, &error, mode);
     const QString address = FixedText::read(d.Address);
     if (login > 0) {
-        qDebug() << "login id = " << login;
+        qCDebug(lcConnectors) << "login id = " << login;
         const int type = RecordField::getInt32(info, InfoSize, 332);
         if (out)
             out->LoginResult = 1;
@@ -210,7 +211,7 @@ int CKorvelConnect::Login(Halvo_DeviceInfo &d, Halvo_DeviceInfo *out, int mode, 
     }
     const QString failed = QStringLiteral("ip=%1,port=%2,error=%3, login failed").arg(address).arg(d.Port).arg(error);
     AppendConnectionLog(failed);
-    qDebug() << "----->>>" << failed;
+    qCDebug(lcConnectors) << "----->>>" << failed;
     // Only a login handle is a login: an SDK that refuses with a code of
     // zero or above has still refused.
     const int result = TranslateSdkFailure(error, 0);
@@ -375,7 +376,7 @@ int CKorvelConnect::ConnectChanel(int login, int channel, int stream, int, RealD
     const int play = Pardix_RealPlay(login, client);
     if (play <= 0) {
         const int error = Pardix_GetLastError();
-        qDebug().noquote() << QString::asprintf(
+        qCDebug(lcConnectors).noquote() << QString::asprintf(
             "Start RealPlay Error,loginhandle=%d, channel=%d,stream = %d, error = %d", login, channel, stream, error);
         return 0;
     }
@@ -423,7 +424,7 @@ int CKorvelConnect::GetDevConfig(int login, int, int command, int channel, void 
     } else {
         result = Pardix_GetDevConfig(login, command, channel, buffer, size, &bytes, configGetTimeout(command));
     }
-    qDebug() << "Get Dev Config Type = " << command << "lRet=" << result;
+    qCDebug(lcConnectors) << "Get Dev Config Type = " << command << "lRet=" << result;
     if (returned)
         *returned = bytes;
     return raw ? result : TranslateSdkError(result, 0);
@@ -432,6 +433,6 @@ int CKorvelConnect::GetDevConfig(int login, int, int command, int channel, void 
 int CKorvelConnect::SetDevConfig(int login, int, int command, int channel, const void *buffer, int size, bool raw)
 {
     const int result = Pardix_SetDevConfig(login, command, channel, buffer, size, configSetTimeout(command));
-    qDebug() << "Set Dev Config Type = " << command << "lRet=" << result;
+    qCDebug(lcConnectors) << "Set Dev Config Type = " << command << "lRet=" << result;
     return raw ? result : TranslateSdkError(result, 0);
 }

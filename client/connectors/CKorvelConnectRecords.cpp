@@ -2,6 +2,7 @@
 #include "CKorvelConnect.h"
 
 #include "CMyThread.h"
+#include "ConnectorsLog.h"
 #include "FixedText.h"
 #include "Pardix.h"
 
@@ -191,8 +192,8 @@ int CKorvelConnect::PlaybackByRecordFile(int login, int channel, const void *des
     uint8_t entry[EntrySize];
     fileEntry(entry, descriptor);
     const int h = Pardix_PlayBackByFile(login, entry, pos, data, user);
-    qDebug() << "CKorvelConnect::PlaybackByRecordFile" << h << login << channel
-             << FixedText::read(reinterpret_cast<const char *>(entry) + 8, 108);
+    qCDebug(lcConnectors) << "CKorvelConnect::PlaybackByRecordFile" << h << login << channel
+                          << FixedText::read(reinterpret_cast<const char *>(entry) + 8, 108);
     return h;
 }
 
@@ -212,7 +213,7 @@ int CKorvelConnect::PlaybackByTime(int login, int channel, int64_t begin, int64_
     uint8_t tb[BlockSize];
     timeBlock(tb, channel, 0, begin, end);
     const int h = Pardix_PlayBackByTime(login, tb, data, user, pos, user);
-    qDebug() << "CKorvelConnect::PlaybackByTime" << h << login << channel;
+    qCDebug(lcConnectors) << "CKorvelConnect::PlaybackByTime" << h << login << channel;
     return h;
 }
 

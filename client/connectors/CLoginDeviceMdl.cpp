@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "CMyThread.h"
+#include "ConnectorsLog.h"
 #include "FixedText.h"
 #include "HostNetwork.h"
 #include "IPinger.h"
@@ -122,7 +123,7 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase *parent) : CProcessBase(parent, fa
 
 CLoginDeviceMdl::~CLoginDeviceMdl()
 {
-    qDebug() << "RegisterAllCallback before" << Now();
+    qCDebug(lcConnectors) << "RegisterAllCallback before" << Now();
     RegisterCallbacks(false);
     StopWorker(m_relogin, "StopReloginThread() before");
     StopWorker(m_alarm, "StopAlarmThread() before");
@@ -138,7 +139,7 @@ void CLoginDeviceMdl::StartWorker(Worker &worker)
 
 void CLoginDeviceMdl::StopWorker(Worker &worker, const char *trace)
 {
-    qDebug() << trace << Now();
+    qCDebug(lcConnectors) << trace << Now();
     worker.wake.Stop();
     worker.thread->waitFinished();
 }
@@ -312,9 +313,9 @@ int CLoginDeviceMdl::LoginExclusive(int deviceId, bool *changed)
         return center->GetClientType() == HalvoClientType_Selvane ? 100 : 1;
 
     center->SetDeviceLoginStatus(deviceId, StatusConnecting);
-    qDebug() << "pSocket->ConnectDevice() before" << FixedText::read(copy.Address) << copy.Port << Now();
+    qCDebug(lcConnectors) << "pSocket->ConnectDevice() before" << FixedText::read(copy.Address) << copy.Port << Now();
     const int handle = socket->ConnectDevice(copy, &copy);
-    qDebug() << "pSocket->ConnectDevice() after" << Now();
+    qCDebug(lcConnectors) << "pSocket->ConnectDevice() after" << Now();
 
     if (handle < 1) {
         if (!center->ChangeDeviceInfo(deviceId, [&copy](Halvo_DeviceInfo &d) { d.LoginResult = copy.LoginResult; }))

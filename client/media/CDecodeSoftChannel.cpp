@@ -2,6 +2,7 @@
 
 #include "Dhplay.h"
 #include "HalvoClient.h"
+#include "MediaLog.h"
 #include "Ostrel.h"
 #include "PlayCtrl.h"
 #include "Quendle.h"
@@ -215,7 +216,7 @@ bool CDecodeSoftChannel::StartPreview()
             dc->SetOpenGLSupport(0);
         ResetStatistics();
         if (!ok)
-            qDebug() << "Ostrel_Play failed" << Ostrel_GetLastError(m_port);
+            qCDebug(lcMedia) << "Ostrel_Play failed" << Ostrel_GetLastError(m_port);
         return ok;
     }
     if (v == kHik)
@@ -288,7 +289,7 @@ bool CDecodeSoftChannel::CapturePicture(const char *path)
         const bool written = std::fwrite(buffer.get(), 1, size, file) == size;
         return std::fclose(file) == 0 && written;
     }
-    qDebug() << QString("nError == %1").arg(PlayM4_GetLastError(m_port));
+    qCDebug(lcMedia) << QString("nError == %1").arg(PlayM4_GetLastError(m_port));
     return false;
 }
 

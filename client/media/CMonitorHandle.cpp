@@ -6,6 +6,7 @@
 #include "CMonitorMdl.h"
 #include "LiveDevices.h"
 #include "LiveTask.h"
+#include "MediaLog.h"
 #include "api/CAppThread.h"
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
@@ -599,7 +600,7 @@ void CMonitorHandle::HandleOpenResult(const TaskRecord &n)
     PlayWindow *w = n.DeviceId ? center->GetAlarmWindow(alarmIndex) : LiveWindow(windowNo);
     if (!w)
         return;
-    qDebug() << QString("OnOpenVideoResult %1:%2").arg(windowNo).arg(result);
+    qCDebug(lcMedia) << QString("OnOpenVideoResult %1:%2").arg(windowNo).arg(result);
     if (!n.DeviceId)
         Answered(windowNo);
     if (result != 0) {

@@ -5,6 +5,7 @@
 #include "CPreviewSession.h"
 #include "LiveDevices.h"
 #include "LiveTask.h"
+#include "MediaLog.h"
 #include "api/CDataCenter.h"
 
 #include <QDebug>
@@ -296,11 +297,11 @@ void CMonitorMdl::PostOpenResult(const TaskEnvelope &envelope, int result)
 
 void CMonitorMdl::HandleOpenVideo(const TaskEnvelope &envelope, bool afterLogin)
 {
-    qDebug() << "CMonitorMdl::HandleOpenVideo() before";
+    qCDebug(lcMedia) << "CMonitorMdl::HandleOpenVideo() before";
     const TaskRecord &t = envelope.Task;
     Halvo_DeviceInfo device;
     if (!LiveDevices::Find(t.DeviceId, device)) {
-        qDebug() << "CMonitorMdl::HandleOpenVideo() after";
+        qCDebug(lcMedia) << "CMonitorMdl::HandleOpenVideo() after";
         return;
     }
     const int status = LoginStatus(t.DeviceId);
@@ -309,7 +310,7 @@ void CMonitorMdl::HandleOpenVideo(const TaskEnvelope &envelope, bool afterLogin)
         return;
     }
     if (!afterLogin && status != kStatusLoggedIn) {
-        qDebug() << "CMonitorMdl::HandleOpenVideo() after";
+        qCDebug(lcMedia) << "CMonitorMdl::HandleOpenVideo() after";
         return;
     }
     const int windowNo = int(t.Value2);
@@ -318,18 +319,18 @@ void CMonitorMdl::HandleOpenVideo(const TaskEnvelope &envelope, bool afterLogin)
     CPreviewSession *session = FindOrCreate(key, t.DeviceId, t.Param1, windowNo);
     if (session->IsOpen() && session->StreamType() == t.Param2 && session->WindowNo() == windowNo) {
         session->ChangePlayWnd(window);
-        qDebug() << "CMonitorMdl::HandleOpenVideo() Mid after";
+        qCDebug(lcMedia) << "CMonitorMdl::HandleOpenVideo() Mid after";
         PostOpenResult(envelope, 0);
         return;
     }
     session->SetStreamType(t.Param2);
     session->SetBatchOpen(t.Param4 != 0);
-    qDebug() << "pRealsession->OpenVideo()";
+    qCDebug(lcMedia) << "pRealsession->OpenVideo()";
     const bool opened = session->OpenVideo(window, windowNo);
     if (opened)
         StoreChannelOpen(t.DeviceId, t.Param1, 1, t.Param2);
     PostOpenResult(envelope, opened ? 0 : -1);
-    qDebug() << "CMonitorMdl::HandleOpenVideo() after";
+    qCDebug(lcMedia) << "CMonitorMdl::HandleOpenVideo() after";
 }
 
 void CMonitorMdl::StopRecordingsBeforeClose(CPreviewSession &session, bool manualToo)
@@ -342,7 +343,7 @@ void CMonitorMdl::StopRecordingsBeforeClose(CPreviewSession &session, bool manua
 
 int CMonitorMdl::HandleCloseVideoByWndNo(const TaskEnvelope &envelope)
 {
-    qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() before";
+    qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByWndNo() before";
     const TaskRecord &t = envelope.Task;
     Halvo_DeviceInfo device;
     int result = -1;
@@ -354,7 +355,7 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const TaskEnvelope &envelope)
             // window's decoder, and the other window keeps the video.
             if (session->IsOpen() && session->WindowNo() != t.Param2) {
                 Answer(envelope, 0);
-                qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() after";
+                qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByWndNo() after";
                 return 0;
             }
             StopRecordingsBeforeClose(*session, t.Param3 != 0);
@@ -364,13 +365,13 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const TaskEnvelope &envelope)
             Answer(envelope, 0);
             result = 0;
         }
-    qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() after";
+    qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByWndNo() after";
     return result;
 }
 
 int CMonitorMdl::HandleCloseVideoByCamera(const TaskEnvelope &envelope)
 {
-    qDebug() << "CMonitorMdl::HandleCloseVideoByCamera() before";
+    qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByCamera() before";
     const TaskRecord &t = envelope.Task;
     Halvo_DeviceInfo device;
     int result = -1;
@@ -386,20 +387,20 @@ int CMonitorMdl::HandleCloseVideoByCamera(const TaskEnvelope &envelope)
             Answer(envelope, 0);
             result = 0;
         }
-    qDebug() << "CMonitorMdl::HandleCloseVideoByCamera() after";
+    qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByCamera() after";
     return result;
 }
 
 int CMonitorMdl::HandleCloseVideoByDevID(const TaskEnvelope &envelope, bool answer)
 {
     if (answer)
-        qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() before";
+        qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByDevID() before";
     const int deviceId = envelope.Task.DeviceId;
     ForEachSession([&](const QString &key, CPreviewSession &session) {
         if (session.DeviceId() != deviceId || !session.IsOpen())
             return;
         StopRecordingsBeforeClose(session, true);
-        qDebug() << "close channel " << ++m_closedChannels;
+        qCDebug(lcMedia) << "close channel " << ++m_closedChannels;
         const int channel = session.Channel();
         session.CloseVideo(0, 0);
         Remove(key);
@@ -408,7 +409,7 @@ int CMonitorMdl::HandleCloseVideoByDevID(const TaskEnvelope &envelope, bool answ
     });
     if (answer) {
         Answer(envelope, 0);
-        qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() after";
+        qCDebug(lcMedia) << "CMonitorMdl::HandleCloseVideoByDevID() after";
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "CDecodeChannel.h"
 #include "CDecodeChannelManager.h"
 #include "LiveDevices.h"
+#include "MediaLog.h"
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
 #include "api/ClientHelpers.h"
@@ -128,8 +129,8 @@ bool CPreviewSession::OpenVideo(uintptr_t window, int windowNo)
         channel->SetVendorType(device.Vendor);
         const int handle = socket->ConnectChanel(device.LoginHandle, m_channel, m_streamType, 0,
                                                  &CPreviewSession::StreamThunk, reinterpret_cast<void *>(m_token));
-        qDebug() << "FUN_SELVANE pSocket->ConnectChanel() result = " << handle;
-        qDebug() << "pChannel type " << device.Vendor;
+        qCDebug(lcMedia) << "FUN_SELVANE pSocket->ConnectChanel() result = " << handle;
+        qCDebug(lcMedia) << "pChannel type " << device.Vendor;
         if (handle < 1) {
             m_realPlayHandle = 0;
             ResetRegion(channel, window);
@@ -144,11 +145,11 @@ bool CPreviewSession::OpenVideo(uintptr_t window, int windowNo)
     channel->SetPlayWnd(window);
     channel->SetDecodeMode(m_batchOpen);
     const bool opened = channel->open(device.Vendor, true);
-    qDebug() << "pChannel->open() result = " << opened;
+    qCDebug(lcMedia) << "pChannel->open() result = " << opened;
     if (!opened)
         return false;
     const bool previewing = channel->StartPreview();
-    qDebug() << "pChannel->StartPreview() result = " << previewing;
+    qCDebug(lcMedia) << "pChannel->StartPreview() result = " << previewing;
     if (!previewing) {
         channel->CloseStream();
         return false;
@@ -174,7 +175,7 @@ bool CPreviewSession::OpenVideo(uintptr_t window, int windowNo)
         channel->SetFluencyLevel(dc->GetFluencyLevel());
     const int handle = socket->ConnectChanel(login, m_channel, m_streamType, 0, &CPreviewSession::StreamThunk,
                                              reinterpret_cast<void *>(m_token));
-    qDebug() << "pSocket->ConnectChanel() result = " << handle;
+    qCDebug(lcMedia) << "pSocket->ConnectChanel() result = " << handle;
     if (handle >= 1) {
         m_realPlayHandle = handle;
         const bool fisheye = FisheyeCheck(login);

@@ -4,6 +4,7 @@
 #include "DeviceRecord.h"
 #include "DevicesBackup.h"
 #include "FixedText.h"
+#include "StoreLog.h"
 #include "api/CDataCenter.h"
 
 #include <QDebug>
@@ -143,7 +144,7 @@ CDeviceInfoManager::CDeviceInfoManager()
     if (folder.isEmpty())
         return; // no user logged in: nothing can be stored
     const QString path = CStoreDatabase::filePath(folder, QStringLiteral("devices.db"));
-    qDebug() << "CDeviceInfoManager::CreateTable  TablePath:" << path;
+    qCDebug(lcStore) << "CDeviceInfoManager::CreateTable  TablePath:" << path;
     m_db = std::make_unique<CStoreDatabase>(QStringLiteral("devices"), path, QStringList{kCreateDevices, kCreateGroups},
                                             QStringLiteral("database devices open failed, last error = %1"));
 }

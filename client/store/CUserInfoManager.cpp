@@ -3,6 +3,7 @@
 #include "CStoreDatabase.h"
 #include "CipherKeys.h"
 #include "FixedText.h"
+#include "StoreLog.h"
 #include "api/ClientSettingsKeys.h"
 
 #include <QDebug>
@@ -56,7 +57,7 @@ CUserInfoManager::CUserInfoManager()
     if (!m_db->isOpen())
         return;
     if (!m_db->created(0)) {
-        qDebug() << "CUserInfoManager: Users table exists";
+        qCDebug(lcStore) << "CUserInfoManager: Users table exists";
         return;
     }
     createSuperUser();

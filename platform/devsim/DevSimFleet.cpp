@@ -1,6 +1,7 @@
 #include "DevSimFleet.h"
 
 #include "AppPaths.h"
+#include "DevSimLog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -246,7 +247,7 @@ void Fleet::reload()
         QString error;
         if (loadJson(f.readAll(), &error))
             return;
-        qWarning("devsim: fleet.json ignored: %s", qPrintable(error));
+        qCWarning(lcDevSim, "devsim: fleet.json ignored: %s", qPrintable(error));
     }
     setDevices(defaultFleet());
 }

@@ -1,5 +1,6 @@
 // The client callback: library events become the facade's signals.
 
+#include "../ShellLog.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
@@ -460,7 +461,7 @@ void CGlobalLogic::onDevSubDisconnect(long device, long channel)
     if (!CGlobalData::Instance()->findPlayingChannel(uint32_t(device), int(channel), info))
         return;
     startPreview(int(device), int(channel), info.windowIndex, info.stream);
-    qDebug() << "start real play window no = " << info.windowIndex;
+    qCDebug(lcShell) << "start real play window no = " << info.windowIndex;
 }
 
 void CGlobalLogic::onUpdateDeviceStatus(long device, int status)

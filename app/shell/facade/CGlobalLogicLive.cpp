@@ -4,6 +4,7 @@
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 
+#include "../ShellLog.h"
 #include "FixedText.h"
 
 #include <QDebug>
@@ -133,16 +134,16 @@ void CGlobalLogic::reopenDeviceWindows(int device)
             continue;
         }
         const bool found = data->findLostWindow(uint32_t(device), channel, window, stream);
-        qDebug() << "device " << device << "channel " << channel << "WndNo " << window
-                 << "need reconnect real play = " << found;
+        qCDebug(lcShell) << "device " << device << "channel " << channel << "WndNo " << window
+                         << "need reconnect real play = " << found;
         if (!found)
             continue;
         data->removeLostWindow(uint32_t(device), channel);
         if (m_env.api.IsWindowPlaying(window)) {
-            qDebug() << "window playing " << window;
+            qCDebug(lcShell) << "window playing " << window;
         } else {
             startPreview(device, channel, window, stream);
-            qDebug() << "start real play window no = " << window;
+            qCDebug(lcShell) << "start real play window no = " << window;
         }
     }
 }

@@ -1,5 +1,6 @@
 // Alarm sounds and the small text utilities of the facade.
 
+#include "../ShellLog.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
@@ -75,7 +76,7 @@ void CGlobalLogic::onAlarmInfo(Halvo_LogInfo alarm)
     if (!sound || sound->isPlaying())
         return;
     if (type == 2)
-        qDebug() << "****************************Alarm Sound Play************************";
+        qCDebug(lcShell) << "****************************Alarm Sound Play************************";
     sound->play();
 }
 

@@ -1,5 +1,6 @@
 #include "CAppVersionInfo.h"
 
+#include "../ShellLog.h"
 #include "AppPaths.h"
 #include "FixedText.h"
 
@@ -207,7 +208,7 @@ bool CAppVersionInfo::startUpdate()
 {
     if (!m_updateAvailable)
         return false;
-    qDebug() << "start run update";
+    qCDebug(lcShell) << "start run update";
     const QString appFolder = AppPaths::appDir();
     // Downloads are written, so they go to the data root.
     const QString updates = AppPaths::inDataRoot(QStringLiteral("updates")) + QLatin1Char('/');
@@ -217,7 +218,7 @@ bool CAppVersionInfo::startUpdate()
         started = starter()(appFolder + QStringLiteral("/Morrik"),
                             {m_offered.downloadPath, updates, QCoreApplication::applicationName(), appFolder});
     } else {
-        qWarning() << "update refused: the offered download is not a web address";
+        qCWarning(lcShell) << "update refused: the offered download is not a web address";
     }
     m_updateAvailable = false;
     m_running = false;
