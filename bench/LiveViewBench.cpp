@@ -63,6 +63,7 @@ struct Counts
     quint64 received = 0; // decoded plus dropped before decoding
     quint64 decoded = 0;
     quint64 shown = 0;
+    quint64 lost = 0; // dropped before decoding, or decoded and never shown
 };
 
 Counts counts(int windows)
@@ -73,6 +74,7 @@ Counts counts(int windows)
         c.decoded += port->decodedFrames();
         c.received += port->decodedFrames() + port->droppedUnits();
         c.shown += port->deliveredPictures();
+        c.lost += port->droppedUnits() + port->lostPictures();
     }
     return c;
 }
@@ -158,6 +160,7 @@ void BM_LiveWindows(benchmark::State &state)
         delta.received += after.received - before.received;
         delta.decoded += after.decoded - before.decoded;
         delta.shown += after.shown - before.shown;
+        delta.lost += after.lost - before.lost;
         state.SetIterationTime(spanS);
     }
     closeChannels(windows);
@@ -171,10 +174,11 @@ void BM_LiveWindows(benchmark::State &state)
     state.counters["fps_received"] = double(delta.received) * perWindowSecond;
     state.counters["fps_decoded"] = double(delta.decoded) * perWindowSecond;
     state.counters["fps_shown"] = double(delta.shown) * perWindowSecond;
-    state.counters["frames_dropped"] = double(delta.received - std::min(delta.received, delta.shown));
-    state.counters["dropped_percent"] =
-        delta.received ? 100.0 * double(delta.received - std::min(delta.received, delta.shown)) / double(delta.received)
-                       : 0.0;
+    // Received minus shown also counts the pictures still on their way to
+    // the windows when the span ends; the ports count the ones really lost.
+    state.counters["frames_unshown_at_end"] = double(delta.received - std::min(delta.received, delta.shown));
+    state.counters["frames_dropped"] = double(delta.lost);
+    state.counters["dropped_percent"] = delta.received ? 100.0 * double(delta.lost) / double(delta.received) : 0.0;
 }
 
 void BM_DoubleClickToFirstPicture(benchmark::State &state)

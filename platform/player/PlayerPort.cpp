@@ -711,6 +711,11 @@ void PlayerPort::setFileIndexCallback(FileIndexCallback cb, void *user)
     m_indexUser = user;
 }
 
+quint64 PlayerPort::lostPictures() const
+{
+    return m_lost.load() + m_presenter->replaced();
+}
+
 quint64 PlayerPort::deliveredPictures() const
 {
     return m_presenter->delivered();
@@ -892,8 +897,10 @@ void PlayerPort::process(const MediaUnit &unit, bool show)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (show)
             m_lastShown = Clock::now();
-        else
+        else if (m_unshown) {
             m_unshown = false; // a picture for showing follows (a seek's target)
+            ++m_lost;
+        }
         ++m_decoded;
     }
     m_decodedCv.notify_all();
@@ -938,6 +945,8 @@ void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIf
     {
         const bool later = !evenIfWaiting && m_presenter->waiting();
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_unshown && !evenIfWaiting)
+            ++m_lost; // this picture supersedes the one left unshown
         m_unshown = later;
         m_unshownArrival = arrivalNs;
         if (later)

@@ -142,6 +142,9 @@ public:
     quint64 decodedFrames() const { return m_decoded.load(); }
     quint64 droppedUnits() const { return m_dropped.load(); }
     quint64 deliveredPictures() const;
+    // Pictures decoded for the window that never reached it: a newer one
+    // came before the window had taken the one before.
+    quint64 lostPictures() const;
     // Delay from a picture's bytes entering the port to the picture reaching
     // its window's layer.
     double meanDelayMs() const;
@@ -255,6 +258,7 @@ private:
     std::atomic<int> m_displayBuffers{0};
     std::atomic<quint64> m_decoded{0};
     std::atomic<quint64> m_dropped{0};
+    std::atomic<quint64> m_lost{0};
     mutable std::atomic<int> m_error{0};
 };
 

@@ -384,6 +384,10 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
     const QImage expected = reference[59].scaled(window.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_TRUE(waitFor([&] { return meanDifference(window.grab().toImage(), expected) < 8.0; }, 3000))
         << meanDifference(window.grab().toImage(), expected);
+    // Every picture either reached the window or is counted as lost.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(port->deliveredPictures() + port->lostPictures(), quint64(kChunks * kPerChunk));
+    EXPECT_GT(port->lostPictures(), 0u);
     Ostrel_Stop(22);
     Ostrel_CloseStream(22);
 }
