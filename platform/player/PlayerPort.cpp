@@ -918,7 +918,7 @@ void PlayerPort::showLastPicture(qint64 arrivalNs)
     av_frame_unref(m_showFrame);
 }
 
-void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIfWaiting)
+void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs, bool late)
 {
     DrawCallback drawCb;
     void *drawUser;
@@ -935,7 +935,7 @@ void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIf
         decodeUser = m_decodeUser;
         colour = m_colour;
     }
-    if (decodeCb) {
+    if (decodeCb && !late) { // once per decoded picture
         m_converter.toI420(frame, m_yuv);
         decodeCb(m_port, reinterpret_cast<const uint8_t *>(m_yuv.constData()), int(m_yuv.size()), frame->width,
                  frame->height, 1, int(m_shownTimeMs), decodeUser);
@@ -943,9 +943,9 @@ void PlayerPort::showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIf
     if (!m_render.load() || (!drawCb && !m_presenter->window()))
         return;
     {
-        const bool later = !evenIfWaiting && m_presenter->waiting();
+        const bool later = !late && m_presenter->waiting();
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_unshown && !evenIfWaiting)
+        if (m_unshown && !late)
             ++m_lost; // this picture supersedes the one left unshown
         m_unshown = later;
         m_unshownArrival = arrivalNs;

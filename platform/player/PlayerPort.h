@@ -167,10 +167,11 @@ private:
     bool runStream(std::unique_lock<std::mutex> &lock);
     bool runFile(std::unique_lock<std::mutex> &lock);
     void process(const MediaUnit &unit, bool show);
-    // Converts and hands the picture to the window; while the window still
-    // waits for the previous one, only remembers that the last picture is
-    // unshown, unless evenIfWaiting.
-    void showPicture(const AVFrame *frame, qint64 arrivalNs, bool evenIfWaiting);
+    // Calls the decode callback, converts and hands the picture to the
+    // window; while the window still waits for the previous one, only
+    // remembers that the last picture is unshown. late: that picture, shown
+    // once the decoder caught up (the decode callback had it already).
+    void showPicture(const AVFrame *frame, qint64 arrivalNs, bool late);
     void showLastPicture(qint64 arrivalNs);
     void playAudio(const MediaUnit &unit);
     void enqueue(MediaUnit &&unit);

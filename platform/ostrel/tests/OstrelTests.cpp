@@ -360,13 +360,17 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
     const auto reference = referencePictures(clipPath("sub.h264"), 60);
     const auto units = accessUnits(clipPath("sub.h264"));
     ASSERT_GE(units.size(), 60u);
-    std::atomic<int> draws{0};
+    std::atomic<int> draws{0}, decodes{0};
     auto draw = [](int32_t, void *, void *user) { ++*static_cast<std::atomic<int> *>(user); };
+    auto decoded = [](int32_t, const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t, void *user) {
+        ++*static_cast<std::atomic<int> *>(user);
+    };
     QWidget window;
     window.resize(320, 180);
     window.show();
     ASSERT_EQ(Ostrel_OpenStream(22, nullptr, 0, 8 * 1024 * 1024), 1);
     ASSERT_EQ(Ostrel_SetDrawCallBack(22, draw, &draws), 1);
+    ASSERT_EQ(Ostrel_SetDecodeCallBack(22, decoded, &decodes), 1);
     ASSERT_EQ(Ostrel_Play(22, uintptr_t(window.winId())), 1);
     ASSERT_TRUE(waitFor([&] { return window.findChild<QWidget *>("TorvinVideoLayer") != nullptr; }, 3000));
     // The GUI thread takes no picture while the pictures decode: the first
@@ -381,6 +385,7 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
     }
     // The first picture, and the newest each time the decoder caught up.
     EXPECT_LE(draws.load(), 1 + kChunks) << "a picture that would only replace a waiting one is not made";
+    EXPECT_EQ(decodes.load(), kChunks * kPerChunk) << "the decode callback has every picture, once";
     const QImage expected = reference[59].scaled(window.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_TRUE(waitFor([&] { return meanDifference(window.grab().toImage(), expected) < 8.0; }, 3000))
         << meanDifference(window.grab().toImage(), expected);
