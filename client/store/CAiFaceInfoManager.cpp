@@ -1,6 +1,7 @@
 #include "CAiFaceInfoManager.h"
 
 #include "CStoreDatabase.h"
+#include "StoreLog.h"
 #include "api/CDataCenter.h"
 
 #include <QDebug>
@@ -203,7 +204,7 @@ int CAiFaceInfoManager::insertAiFaceInfo(const Halvo_AIFaceInfo_CV_Face &face)
         }
         error = query.lastError().text();
     }
-    qDebug() << "CAiFaceInfoManager::insertAiFaceInfo" << error;
+    qCDebug(lcStore) << "CAiFaceInfoManager::insertAiFaceInfo" << error;
     return 0;
 }
 
