@@ -1,6 +1,7 @@
 #include "CAppThread.h"
 #include "CLogicMdl.h"
 #include "CMessageCenter.h"
+#include "DefaultUser.h"
 #include "HalvoClient.h"
 #include "PipelineTestSupport.h"
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(Halvo_Client_Init(0, &EventSink::Callback, &m_sink, HalvoClientType_Torvin), 0);
-        ASSERT_GT(Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
+        ASSERT_GT(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
     }
     void TearDown() override { Halvo_Client_UnInit(); }
 
