@@ -188,6 +188,18 @@ public:
     void FreePresets();
     void FreeTours();
 
+    // ----- alarm settings of device channels -----
+    // 1 with the stored settings or the defaults (empty sound files given as
+    // the default sound of the type); -2 without output.
+    int GetDeviceAlarmSettingConfig(int deviceId, int channel, AlarmTypeSettings *out);
+    // 1 once the channel's rows are written, else 0. Sound files equal to the
+    // default sound of their type are stored empty, so they follow the
+    // language.
+    int SetDeviceAlarmSettingConfig(int deviceId, int channel, const AlarmTypeSettings *settings);
+    // Application folder + "/sound/" + language + "/" + the type's sound name + ".wav".
+    QString GetDefaultAlarmSound(int type) const;
+    bool RemoveDeviceAlarmSettings(int deviceId);
+
     // ----- devices, groups, users, tours and view projects -----
     // Lookups pass to the stores; the records point into the stores' maps.
     Halvo_DeviceInfo *GetDeviceInfo(int deviceId);

@@ -317,8 +317,8 @@ void CDataCenter::ForgetDevice(int deviceId)
 {
     DeleteDeviceRecord(deviceId);
     RemoveDeviceLoginStatus(deviceId);
-    // The schedule and alarm-settings rows of the device go with their
-    // stores when those arrive.
+    RemoveDeviceAlarmSettings(deviceId);
+    // The schedule rows of the device go with their store when it arrives.
     {
         QMutexLocker lock(&m_extMutex);
         m_extBlocks.remove(deviceId);

@@ -171,10 +171,7 @@ void CDataCenter::LoadWindowPlans()
     // No-op until the storage store exists: CStorageManager::readAllPlans.
 }
 
-void CDataCenter::LoadAlarmSettings()
-{
-    // No-op until the alarm settings store exists: CAlarmManager::readAllAlarms.
-}
+// LoadAlarmSettings lives with the alarm settings (CDataCenterAlarms.cpp).
 
 void CDataCenter::StartRecordModule()
 {

@@ -417,6 +417,58 @@ HALVO_API int Halvo_Client_RegisterAllCallback(int kind, int index, void *callba
 /* ----- end exports: lifecycle ----- */
 
 /* ----- exports: data center ----- */
+/* Alarm settings of one alarm type (304 bytes); Type equals the entry's index.
+ * SoundFile empty: the default sound of the type in the current language. */
+typedef struct AlarmTypeSetting {
+    int32_t Type;
+    uint8_t Enable;
+    uint8_t Sound;
+    uint8_t MaxWnd;
+    uint8_t WndAlarmTip;
+    uint8_t CatchPicEnable;
+    uint8_t RecordEnable;
+    uint8_t ShowVideo;
+    uint8_t Reserved1;
+    int32_t ShowTime;
+    int32_t RecordTime;
+    int32_t CatchPicNum;
+    int32_t IgnoredSecond;
+    int32_t _nBeginTime; /* seconds of the day */
+    int32_t _nEndTime;
+    int32_t Reserved2; /* carried, never stored */
+    int32_t PTZType;   /* 0 none, 1 preset, 2 cruise */
+    int32_t PTZParam;
+    char SoundFile[256];
+} AlarmTypeSetting;
+HALVO_STATIC_ASSERT(sizeof(AlarmTypeSetting) == 304, "AlarmTypeSetting is 304 bytes");
+HALVO_STATIC_ASSERT(offsetof(AlarmTypeSetting, ShowTime) == 12, "AlarmTypeSetting.ShowTime");
+HALVO_STATIC_ASSERT(offsetof(AlarmTypeSetting, PTZType) == 40, "AlarmTypeSetting.PTZType");
+HALVO_STATIC_ASSERT(offsetof(AlarmTypeSetting, SoundFile) == 48, "AlarmTypeSetting.SoundFile");
+
+#define HALVO_ALARM_TYPES 11
+/* The alarm settings of one device channel (3352 bytes). */
+typedef struct AlarmTypeSettings {
+    int32_t DevID;
+    int32_t Channel;
+    AlarmTypeSetting Entries[HALVO_ALARM_TYPES];
+} AlarmTypeSettings;
+HALVO_STATIC_ASSERT(sizeof(AlarmTypeSettings) == 3352, "AlarmTypeSettings is 3352 bytes");
+HALVO_STATIC_ASSERT(offsetof(AlarmTypeSettings, Entries) == 8, "AlarmTypeSettings entries at 8");
+
+/* The settings of a device channel: 1 (the stored ones, or the defaults when
+ * none are stored, DevID and Channel set, empty sound files replaced by the
+ * default sound), -2 for a null record. */
+HALVO_API int Halvo_Client_GetDeviceAlarmSettingConfig(int deviceId, int channel, AlarmTypeSettings *settings);
+/* Stores the settings of a device channel: 1 once its rows are written, 0
+ * otherwise (the settings the library serves stay as they were). */
+HALVO_API int Halvo_Client_SetDeviceAlarmSettingConfig(int deviceId, int channel, const AlarmTypeSettings *settings);
+/* The same by live window (its device channel): Set answers 1, or -1 for a
+ * window that is not registered, 0 when the settings could not be stored; Get
+ * answers 1 and copies device, channel and per type the Type, Enable, Sound,
+ * MaxWnd and SoundFile fields, -2 for a null record or an unregistered
+ * window, -1 when nothing is stored for the channel. */
+HALVO_API int Halvo_Client_SetAlarmSettings(int window, const AlarmTypeSettings *settings);
+HALVO_API int Halvo_Client_GetAlarmSettings(int window, AlarmTypeSettings *settings);
 /* ----- end exports: data center ----- */
 
 /* ----- exports: devices, groups and network search ----- */

@@ -166,6 +166,13 @@ public:
     int queryCaptureInfo(int a, int b, int c, int d, int e, int f);
     int getPlayStatus(int window, int *out);
 
+    // Alarm settings of a device channel, or of the channel a live window
+    // shows; the library's answers.
+    int getDeviceAlarmSettingConfig(long device, int channel, AlarmTypeSettings *settings);
+    int setDeviceAlarmSettingConfig(long device, int channel, const AlarmTypeSettings *settings);
+    int getAlarmSettings(int window, AlarmTypeSettings *settings);
+    int setAlarmSettings(int window, const AlarmTypeSettings *settings);
+
     // Tours and alarm links.
     int startTour(int index);
     int stopTour();

@@ -99,7 +99,11 @@
     X(StartTalk)                                                                                                       \
     X(StopTalk)                                                                                                        \
     X(GetOemDeviceStatusInfo)                                                                                          \
-    X(GetDeviceStatusBlock)
+    X(GetDeviceStatusBlock)                                                                                            \
+    X(GetDeviceAlarmSettingConfig)                                                                                     \
+    X(SetDeviceAlarmSettingConfig)                                                                                     \
+    X(GetAlarmSettings)                                                                                                \
+    X(SetAlarmSettings)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

@@ -34,6 +34,7 @@ TEST_F(WrapperTest, WrappersPassArgumentsAndResults)
     static Halvo_LanDeviceInfo lan;
     static Halvo_AddressChange change;
     static Halvo_ColorInfo colour;
+    static AlarmTypeSettings alarms;
     static Halvo_UpdateInfo update;
     static int d, c, w, h;
     static char buffer[16];
@@ -254,6 +255,18 @@ TEST_F(WrapperTest, WrappersPassArgumentsAndResults)
          {3, address(&d)},
          -23,
          -23},
+        {"alarm settings of a channel",
+         [](CGlobalLogic *f) { return f->setDeviceAlarmSettingConfig(7, 120, &alarms); },
+         "SetDeviceAlarmSettingConfig",
+         {7, 120, address(&alarms)},
+         0,
+         0},
+        {"alarm settings of a window",
+         [](CGlobalLogic *f) { return f->getAlarmSettings(3, &alarms); },
+         "GetAlarmSettings",
+         {3, address(&alarms)},
+         -2,
+         -2},
         {"tour", [](CGlobalLogic *f) { return f->startTour(2); }, "StartTour", {2}, 1, 1},
         {"stop tour", [](CGlobalLogic *f) { return f->stopTour(); }, "StopTour", {}, 1, 1},
         {"touring", [](CGlobalLogic *f) { return f->isTouring(); }, "IsTouring", {}, 1, 1},
