@@ -66,13 +66,16 @@ struct Disk
 };
 
 // A scripted alarm: afterMs after the alarm subscription starts, the device
-// raises event (the maker's alarm event number) on channel with status.
+// raises event (the maker's alarm event number) on channel with status;
+// count times, perSecond alarms a second, when count is above 1.
 struct AlarmStep
 {
     int afterMs = 0;
     int event = 0;
     int channel = 0;
     int status = 1;
+    int count = 1;
+    int perSecond = 0;
 };
 
 // Knobs that tests turn to make a device misbehave. forcedErrors maps an

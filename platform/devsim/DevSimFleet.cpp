@@ -168,7 +168,8 @@ Device deviceFromJson(const QJsonObject &o)
     for (const auto &av : o.value("alarmScript").toArray()) {
         const QJsonObject x = av.toObject();
         d.alarmScript.append({number(x, "afterMs", 0, 0, 3600 * 1000), number(x, "event", 0, 0, 255),
-                              number(x, "channel", 0, 0, MaxChannels - 1), number(x, "status", 1, 0, 1)});
+                              number(x, "channel", 0, 0, MaxChannels - 1), number(x, "status", 1, 0, 1),
+                              number(x, "count", 1, 1, 1000000), number(x, "perSecond", 0, 0, 100000)});
     }
     d.faults.online = !o.value("offline").toBool(false);
     d.faults.refuseLogin = number(o, "refuseLogin", 0, -MaxSdkCode, MaxSdkCode);
@@ -225,8 +226,12 @@ QJsonObject deviceToJson(const Device &d)
     o["log"] = log;
     QJsonArray script;
     for (const auto &a : d.alarmScript)
-        script.append(
-            QJsonObject{{"afterMs", a.afterMs}, {"event", a.event}, {"channel", a.channel}, {"status", a.status}});
+        script.append(QJsonObject{{"afterMs", a.afterMs},
+                                  {"event", a.event},
+                                  {"channel", a.channel},
+                                  {"status", a.status},
+                                  {"count", a.count},
+                                  {"perSecond", a.perSecond}});
     o["alarmScript"] = script;
     o["offline"] = !d.faults.online;
     o["refuseLogin"] = d.faults.refuseLogin;
@@ -514,9 +519,17 @@ void Fleet::startAlarmScript(int deviceId)
     Device d;
     if (!device(deviceId, &d))
         return;
-    for (const auto &s : d.alarmScript)
-        schedule(int(scaled(s.afterMs).count()),
-                 [this, deviceId, s] { raiseAlarm(deviceId, s.event, s.channel, s.status); });
+    for (const auto &s : d.alarmScript) {
+        // The k-th alarm of a step is due k / perSecond seconds after the
+        // first, counted from the start rather than from the previous one, so
+        // a late timer does not lower the rate.
+        const int count = s.perSecond > 0 ? qMax(1, s.count) : 1;
+        for (int k = 0; k < count; ++k) {
+            const int64_t offsetMs = s.perSecond > 0 ? int64_t(k) * 1000 / s.perSecond : 0;
+            schedule(int(scaled(s.afterMs).count() + offsetMs),
+                     [this, deviceId, s] { raiseAlarm(deviceId, s.event, s.channel, s.status); });
+        }
+    }
 }
 
 void Fleet::setTimeScale(double scale)
