@@ -1,5 +1,7 @@
 #include "CMonitorHandle.h"
 
+#include "CMonitorProcess.h"
+
 #include "AppPaths.h"
 #include "CDecodeChannel.h"
 #include "CDecodeChannelManager.h"
@@ -415,9 +417,30 @@ void CMonitorHandle::SendPTZCommand(int window, int command, int speed, int valu
     Post(r);
 }
 
-int CMonitorHandle::StartTour(int)
+CMonitorHandle::CMonitorHandle() = default;
+
+CMonitorHandle::~CMonitorHandle()
+{
+    StopTourCycler();
+}
+
+void CMonitorHandle::StopTourCycler()
+{
+    std::lock_guard<std::mutex> lock(m_tourMutex);
+    if (m_tour)
+        m_tour->Stop();
+}
+
+int CMonitorHandle::StartTour(int firstWindow)
 {
     StopTour();
+    {
+        std::lock_guard<std::mutex> lock(m_tourMutex);
+        if (!m_tour)
+            m_tour = std::make_unique<CMonitorProcess>();
+        m_tour->SetFirstWindow(firstWindow);
+        m_tour->Start();
+    }
     if (CMessageCenter *center = CMessageCenter::Existing())
         center->SetTourState(1);
     return 1;
@@ -425,6 +448,7 @@ int CMonitorHandle::StartTour(int)
 
 int CMonitorHandle::StopTour()
 {
+    StopTourCycler();
     StopAllPreview();
     if (CMessageCenter *center = CMessageCenter::Existing())
         center->SetTourState(0);
@@ -439,6 +463,7 @@ int CMonitorHandle::GetTourState() const
 
 int CMonitorHandle::StartAlarmLink(int)
 {
+    StopTourCycler();
     StopAllPreview();
     QSettings ini(AppPaths::inDataRoot("config.ini"), QSettings::IniFormat);
     bool ok = false;

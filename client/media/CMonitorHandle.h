@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 
+class CMonitorProcess;
 class PlayWindow;
 
 // The front of live view on the caller's side. Operations run on the
@@ -46,8 +48,8 @@ public:
     int IsSupportOpenGL();
     void SendPTZCommand(int window, int command, int speed, int value);
 
-    // Tours and alarm linking: the tour state of the message center. The
-    // cyclers that walk the windows come with the tour work.
+    // Tours and alarm linking: the tour state of the message center and the
+    // tour cycler that walks the windows.
     int StartTour(int firstWindow);
     int StopTour();
     int GetTourState() const;
@@ -62,7 +64,10 @@ public:
 
 private:
     friend class LazySingleton<CMonitorHandle>;
-    CMonitorHandle() = default;
+    CMonitorHandle();
+    ~CMonitorHandle();
+
+    void StopTourCycler();
 
     void HandleDeviceStatus(const TaskRecord &n);
     void HandleOpenResult(const TaskRecord &n);
@@ -92,4 +97,6 @@ private:
     std::mutex m_awaitMutex;
     std::map<int, TaskRecord> m_awaiting;
     int m_alarmWindowCount = 4;
+    std::mutex m_tourMutex;
+    std::unique_ptr<CMonitorProcess> m_tour;
 };

@@ -11,6 +11,8 @@ list(APPEND HALVO_SOURCES
   media/CDecodeSoftChannel.h
   media/CMonitorHandle.cpp
   media/CMonitorMdl.cpp
+  media/CMonitorProcess.h
+  media/CMonitorProcess.cpp
   media/CNetManager.cpp
   media/CPlayBackMdl.cpp
   media/CPlaybackHandle.cpp

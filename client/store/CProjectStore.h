@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 // What a project store needs to know of its database: the file and
 // connection, the CREATE statements, and the key column of each table.
@@ -168,6 +169,16 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         return copyOut(m_cursor.next(m_projects), out);
+    }
+    // Copies of every project in index order; the walking cursor stays.
+    std::vector<Record> copyAllProjects()
+    {
+        QMutexLocker lock(&m_mutex);
+        std::vector<Record> all;
+        all.reserve(m_projects.size());
+        for (const auto &entry : m_projects)
+            all.push_back(*entry.second);
+        return all;
     }
     int getProjectCount()
     {
