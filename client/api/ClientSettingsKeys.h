@@ -52,4 +52,11 @@ inline const SettingKey<QString> kSuperUserPassword{"Security/SuperUserPassword"
 inline const SettingKey<QString> kCloudPlaceholderAddress{"Cloud/PlaceholderAddress", QStringLiteral("192.168.1.10")};
 inline const SettingKey<QString> kUpdateServer{"Cloud/UpdateServer", QStringLiteral("127.0.0.1")};
 
+// Alarm push service polled while the alarm link runs (data root); the
+// address is the service's base and ends with '/'.
+inline const SettingKey<QString> kAlarmPushId{"AlarmGlobal/AlarmID", QString()};
+inline const SettingKey<QString> kAlarmPushAddress{"AlarmGlobal/AlarmAddress", QString()};
+inline const SettingKey<QString> kAlarmPushSet{"AlarmGlobal/AlarmSet", QString()};
+inline const SettingKey<QString> kAlarmWndNum{"AlarmGlobal/AlarmWndNum", QString()};
+
 } // namespace ClientSettings

@@ -1,5 +1,6 @@
 #include "CMonitorHandle.h"
 
+#include "CAlarmLinkProcess.h"
 #include "CMonitorProcess.h"
 
 #include "AppPaths.h"
@@ -417,11 +418,12 @@ void CMonitorHandle::SendPTZCommand(int window, int command, int speed, int valu
     Post(r);
 }
 
-CMonitorHandle::CMonitorHandle() = default;
+CMonitorHandle::CMonitorHandle() : m_alarmLink(std::make_unique<CAlarmLinkProcess>()) {}
 
 CMonitorHandle::~CMonitorHandle()
 {
     StopTourCycler();
+    m_alarmLink->Stop();
 }
 
 void CMonitorHandle::StopTourCycler()
@@ -461,9 +463,11 @@ int CMonitorHandle::GetTourState() const
     return center ? center->GetTourState() : 0;
 }
 
-int CMonitorHandle::StartAlarmLink(int)
+int CMonitorHandle::StartAlarmLink(int firstWindow)
 {
     StopTourCycler();
+    m_alarmLink->SetFirstWindow(firstWindow);
+    m_alarmLink->Start();
     StopAllPreview();
     QSettings ini(AppPaths::inDataRoot("config.ini"), QSettings::IniFormat);
     bool ok = false;
@@ -476,6 +480,8 @@ int CMonitorHandle::StartAlarmLink(int)
 
 int CMonitorHandle::StopAlarmLink()
 {
+    m_alarmLink->Stop();
+    m_alarmLink->SetFirstWindow(0);
     StopAllPreview();
     if (CMessageCenter *center = CMessageCenter::Existing())
         center->SetTourState(0);
@@ -561,6 +567,9 @@ void CMonitorHandle::HandleNotify(const TaskRecord &n)
         return;
     case TaskCode::VideoOpened:
         HandleOpenResult(n);
+        return;
+    case TaskCode::VideoEvent35:
+        m_alarmLink->OnDeviceLogout(int(n.Value1));
         return;
     case TaskCode::AlarmVideoObject:
         if (CMessageCenter *center = CMessageCenter::Existing()) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+class CAlarmLinkProcess;
 class CMonitorProcess;
 class PlayWindow;
 
@@ -99,4 +100,5 @@ private:
     int m_alarmWindowCount = 4;
     std::mutex m_tourMutex;
     std::unique_ptr<CMonitorProcess> m_tour;
+    std::unique_ptr<CAlarmLinkProcess> m_alarmLink;
 };

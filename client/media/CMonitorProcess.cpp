@@ -50,37 +50,6 @@ CMonitorProcess::~CMonitorProcess()
     Stop();
 }
 
-void CMonitorProcess::SetFirstWindow(int window)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_firstWindow = window;
-}
-
-void CMonitorProcess::Start()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = true;
-    }
-    start(QThread::InheritPriority);
-}
-
-void CMonitorProcess::Stop()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = false;
-    }
-    m_wake.notify_all();
-    wait();
-}
-
-bool CMonitorProcess::IsRunning() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_running;
-}
-
 int64_t CMonitorProcess::NextSwitchMs()
 {
     return g_nextSwitchMs.load();
@@ -93,24 +62,18 @@ void CMonitorProcess::ResetNextSwitch()
 
 bool CMonitorProcess::WaitUntil(int64_t dueMs)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        if (!m_running)
-            return false;
         const int64_t left = dueMs - nowMs();
+        if (!Sleep(std::chrono::milliseconds(std::max<int64_t>(0, left))))
+            return false;
         if (left <= 0)
             return true;
-        m_wake.wait_for(lock, std::chrono::milliseconds(left));
     }
 }
 
 void CMonitorProcess::Show(const Halvo_ProjectInfo &project)
 {
-    int first = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        first = m_firstWindow;
-    }
+    const int first = FirstWindow();
     for (int i = 0; i < HALVO_PROJECT_WINDOWS; ++i)
         if (!project.Windows[i].Valid)
             m_ops.close(first + i);

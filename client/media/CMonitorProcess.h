@@ -2,12 +2,10 @@
 
 #include "HalvoClient.h"
 
-#include <QThread>
+#include "CCyclerThread.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 // The tour cycler: shows the stored tour projects one after the other in the
@@ -15,7 +13,7 @@
 // project leaves empty, reports its layout as event (3,17) and opens its
 // channels. The thread sleeps until the next switch is due or its stop is
 // asked, so a stop returns at once.
-class CMonitorProcess : public QThread
+class CMonitorProcess : public CCyclerThread
 {
 public:
     // What a switch does to the windows, and where the projects come from;
@@ -32,12 +30,6 @@ public:
     explicit CMonitorProcess(Ops ops = DefaultOps());
     ~CMonitorProcess() override;
 
-    void SetFirstWindow(int window);
-    void Start();
-    // Returns once the thread has left its loop.
-    void Stop();
-    bool IsRunning() const;
-
     // The time of the next switch, in ms since 1970; one value for the whole
     // process, so stopping and restarting a tour keeps it.
     static int64_t NextSwitchMs();
@@ -52,8 +44,4 @@ private:
     void Show(const Halvo_ProjectInfo &project);
 
     Ops m_ops;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_running = false;
-    int m_firstWindow = 0;
 };

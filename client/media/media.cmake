@@ -4,6 +4,12 @@ list(APPEND HALVO_SOURCES
   api/HalvoLiveExports.cpp
   api/HalvoProjectExports.cpp
   media/CAlarmHandle.cpp
+  media/CAlarmLinkProcess.h
+  media/CAlarmLinkProcess.cpp
+  media/CCyclerThread.h
+  media/CCyclerThread.cpp
+  media/HttpGet.h
+  media/HttpGet.cpp
   media/CDecodeChannel.cpp
   media/CDecodeChannel.h
   media/CDecodeChannelManager.cpp
