@@ -59,4 +59,8 @@ inline const SettingKey<QString> kAlarmPushAddress{"AlarmGlobal/AlarmAddress", Q
 inline const SettingKey<QString> kAlarmPushSet{"AlarmGlobal/AlarmSet", QString()};
 inline const SettingKey<QString> kAlarmWndNum{"AlarmGlobal/AlarmWndNum", QString()};
 
+// Alarm-upload server (data root).
+inline const SettingKey<QString> kUploadIp{"Upload/IP", QString()};
+inline const SettingKey<QString> kUploadPort{"Upload/Port", QString()};
+
 } // namespace ClientSettings

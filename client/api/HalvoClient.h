@@ -674,6 +674,13 @@ HALVO_API int Halvo_Client_IsTouring(void);
 HALVO_API int Halvo_Client_StartAlarmLink(int value);
 HALVO_API int Halvo_Client_StopAlarmLink(void);
 HALVO_API int Halvo_Client_IsAlarmLinking(void);
+/* Sends the alarm of the live window's channel to the alarm-upload server
+ * ("Upload/IP", "Upload/Port") on the calling thread's event loop: 1 started,
+ * 0 when the window shows no known device or no server is set. Each failed
+ * upload (and a missing server) is reported once as event (7, 2) with the
+ * prompt's text as data: "Please set ip or port !", "Connect failed",
+ * "send failed", "Upload failed" or "can not creat log.txt". */
+HALVO_API int Halvo_Client_UploadAlarm(int window, int alarm);
 /* Tour projects: 1, -1 for a null record, -2 past the last. A tour handed in
  * keeps its name cut to the field and terminated. */
 HALVO_API int Halvo_Client_GetTourProjectsCount(void);

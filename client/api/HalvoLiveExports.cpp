@@ -265,6 +265,11 @@ HALVO_API int Halvo_Client_SetColorInfo(int window, const Halvo_ColorInfo *color
     });
 }
 
+HALVO_API int Halvo_Client_UploadAlarm(int window, int alarm)
+{
+    return WhenRunning([&] { return Live()->UploadAlarm(window, alarm); });
+}
+
 HALVO_API int Halvo_Client_StartTour(int project)
 {
     return WhenRunning([&] { return Live()->StartTour(project); });

@@ -2,20 +2,25 @@
 
 #include "CAlarmLinkProcess.h"
 #include "CMonitorProcess.h"
+#include "CTcpSocket.h"
 
 #include "AppPaths.h"
 #include "CDecodeChannel.h"
 #include "CDecodeChannelManager.h"
 #include "CMonitorMdl.h"
+#include "FixedText.h"
 #include "LiveDevices.h"
 #include "LiveTask.h"
 #include "MediaLog.h"
 #include "api/CAppThread.h"
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
+#include "api/ClientSettingsKeys.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QThread>
 
@@ -486,6 +491,36 @@ int CMonitorHandle::StopAlarmLink()
     if (CMessageCenter *center = CMessageCenter::Existing())
         center->SetTourState(0);
     Notify(3, 17, 0, 0, m_alarmWindowCount);
+    return 1;
+}
+
+QString CMonitorHandle::UploadMessage(const QString &cloudId, int channel, int alarm)
+{
+    // The writer escapes the id; the fields keep the server's order.
+    QByteArray uid = QJsonDocument(QJsonArray{cloudId}).toJson(QJsonDocument::Compact);
+    uid = uid.mid(1, uid.size() - 2);
+    return QStringLiteral("{\"uid\":%1,\"chNo\":%2,\"type\":%3,\"alarm\":%4}")
+        .arg(QString::fromUtf8(uid))
+        .arg(channel + 1)
+        .arg(1)
+        .arg(alarm);
+}
+
+int CMonitorHandle::UploadAlarm(int window, int alarm)
+{
+    PlayWindow *w = LiveWindow(window);
+    Halvo_DeviceInfo device;
+    if (!w || !LiveDevices::Find(w->GetDeviceId(), device))
+        return 0;
+    const QSettings ini(AppPaths::inDataRoot(QStringLiteral("config.ini")), QSettings::IniFormat);
+    const QString ip = ClientSettings::kUploadIp.read(ini);
+    const QString port = ClientSettings::kUploadPort.read(ini);
+    if (ip.isEmpty() || port.isEmpty()) {
+        Notify(7, 2, 0, 0, 0, reinterpret_cast<intptr_t>("Please set ip or port !"));
+        return 0;
+    }
+    const QString message = UploadMessage(FixedText::read(device.CloudID), w->GetChannel(), alarm);
+    (new CTcpSocket(ip, port, message))->Connect();
     return 1;
 }
 

@@ -57,6 +57,15 @@ public:
     int StartAlarmLink(int firstWindow);
     int StopAlarmLink();
 
+    // Sends the alarm of the live window's device channel to the alarm-upload
+    // server on the calling thread's event loop: 1 started; 0 when the window
+    // shows no known device, or when no server is set (reported as event
+    // (7, 2) "Please set ip or port !").
+    int UploadAlarm(int window, int alarm);
+    // {"uid":...,"chNo":channel+1,"type":1,"alarm":value}, the cloud id one
+    // JSON string whatever it holds.
+    static QString UploadMessage(const QString &cloudId, int channel, int alarm);
+
     // "%1/%2.bmp": the capture folder and the local time as yyyyMMddhhmmsszzz.
     static QString DefaultSnapshotPath();
 

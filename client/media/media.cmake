@@ -24,6 +24,8 @@ list(APPEND HALVO_SOURCES
   media/CPlaybackHandle.cpp
   media/CPreviewSession.cpp
   media/CRecordMdl.cpp
+  media/CTcpSocket.h
+  media/CTcpSocket.cpp
   media/LiveDevices.cpp
   media/LiveTask.cpp
 )

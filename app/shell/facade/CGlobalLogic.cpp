@@ -3,10 +3,12 @@
 #include "CAlarmSoundEffect.h"
 #include "CGlobalData.h"
 #include "CMainIni.h"
+#include "CMessageBox.h"
 #include "CSqlLogManager.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 
+#include <QApplication>
 #include <QMetaType>
 
 namespace {
@@ -32,6 +34,11 @@ FacadeEnvironment FacadeEnvironment::standard()
     env.now = [] { return QDateTime::currentDateTime(); };
     // Until the device tree's models answer, every channel counts as online.
     env.isChannelOnline = [](long, int) { return 1; };
+    env.warning = [](const QString &text) {
+        CMessageBox::warning(QApplication::activeWindow(), QCoreApplication::translate("CTcpSocket", "Prompt"), text,
+                             QCoreApplication::translate("CTcpSocket", "Yes"),
+                             QCoreApplication::translate("CTcpSocket", "No"));
+    };
     return env;
 }
 

@@ -27,6 +27,9 @@ struct FacadeEnvironment
     std::function<QDateTime()> now;
     // Whether a device channel is online in the device tree's models.
     std::function<int(long device, int channel)> isChannelOnline;
+    // The skinned warning box titled "Prompt" with "Yes" and "No" over the
+    // active window; GUI thread only.
+    std::function<void(const QString &text)> warning;
 
     // The real library, the log database, the toast and the audio output.
     static FacadeEnvironment standard();
@@ -172,6 +175,9 @@ public:
     int setDeviceAlarmSettingConfig(long device, int channel, const AlarmTypeSettings *settings);
     int getAlarmSettings(int window, AlarmTypeSettings *settings);
     int setAlarmSettings(int window, const AlarmTypeSettings *settings);
+    // Sends the window's alarm to the alarm-upload server; a failure comes
+    // back as the library's prompt, shown as a warning box.
+    int uploadAlarm(int window, int alarm);
 
     // Tours and alarm links.
     int startTour(int index);

@@ -1,4 +1,4 @@
-// Alarm settings, passed to the library.
+// Alarm settings and the alarm upload, passed to the library.
 #include "CGlobalLogic.h"
 
 int CGlobalLogic::getDeviceAlarmSettingConfig(long device, int channel, AlarmTypeSettings *settings)
@@ -19,4 +19,9 @@ int CGlobalLogic::getAlarmSettings(int window, AlarmTypeSettings *settings)
 int CGlobalLogic::setAlarmSettings(int window, const AlarmTypeSettings *settings)
 {
     return m_env.api.SetAlarmSettings(window, settings);
+}
+
+int CGlobalLogic::uploadAlarm(int window, int alarm)
+{
+    return m_env.api.UploadAlarm(window, alarm);
 }

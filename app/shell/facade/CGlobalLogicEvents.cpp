@@ -9,6 +9,7 @@
 #include "ResultText.h"
 #include "SettingsKeys.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -90,6 +91,14 @@ void CGlobalLogic::dispatch(int category, int code, int param1, int param2, int 
         // to the toast as well, so the user learns why data is missing.
         if ((code == 1 || code == 0) && data)
             showToast(latin1Text(data));
+        // Code 2: a prompt of the library (a failed alarm upload). The text
+        // lives for the call only; the box waits until the callback returned.
+        if (code == 2 && data && m_env.warning) {
+            const QByteArray source(reinterpret_cast<const char *>(data));
+            const QString text = QCoreApplication::translate("CTcpSocket", source.constData());
+            QMetaObject::invokeMethod(
+                this, [this, text] { m_env.warning(text); }, Qt::QueuedConnection);
+        }
         break;
     case 8:
         dispatchAlarm(code, param1, param2, param3, data);

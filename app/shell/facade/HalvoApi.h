@@ -103,7 +103,8 @@
     X(GetDeviceAlarmSettingConfig)                                                                                     \
     X(SetDeviceAlarmSettingConfig)                                                                                     \
     X(GetAlarmSettings)                                                                                                \
-    X(SetAlarmSettings)
+    X(SetAlarmSettings)                                                                                                \
+    X(UploadAlarm)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

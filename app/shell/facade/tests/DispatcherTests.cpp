@@ -373,3 +373,19 @@ TEST_F(DispatcherTest, AlarmsPassOnlyWhileTheirTypeIsSwitchedOn)
 }
 
 } // namespace
+
+TEST_F(DispatcherTest, LibraryPromptsBecomeOneWarningBoxEachOnTheGuiThread)
+{
+    static const char *const prompts[] = {"Upload failed", "Please set ip or port !", "Connect failed"};
+    for (const char *p : prompts)
+        script().raiseFromWorker(7, 2, 0, 0, 0, reinterpret_cast<intptr_t>(p));
+    script().raiseFromWorker(7, 2, 0, 0, 0, 0); // no text: nothing to show
+    settle();
+    const auto got = warnings();
+    ASSERT_EQ(got.size(), 3);
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, QString::fromLatin1(prompts[i]));
+        EXPECT_EQ(got[i].thread, QCoreApplication::instance()->thread());
+    }
+    EXPECT_TRUE(toasts().isEmpty()) << "a prompt is no toast";
+}

@@ -267,6 +267,7 @@ TEST_F(WrapperTest, WrappersPassArgumentsAndResults)
          {3, address(&alarms)},
          -2,
          -2},
+        {"alarm upload", [](CGlobalLogic *f) { return f->uploadAlarm(5, 3); }, "UploadAlarm", {5, 3}, 1, 1},
         {"tour", [](CGlobalLogic *f) { return f->startTour(2); }, "StartTour", {2}, 1, 1},
         {"stop tour", [](CGlobalLogic *f) { return f->stopTour(); }, "StopTour", {}, 1, 1},
         {"touring", [](CGlobalLogic *f) { return f->isTouring(); }, "IsTouring", {}, 1, 1},

@@ -208,6 +208,10 @@ protected:
             return sound;
         };
         env.now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+        env.warning = [this](const QString &text) {
+            QMutexLocker lock(&m_mutex);
+            m_warnings.append({text, QThread::currentThread()});
+        };
         CGlobalLogic::setEnvironment(env);
         m_facade = CGlobalLogic::Instance();
     }
@@ -249,6 +253,16 @@ protected:
         QMutexLocker lock(&m_mutex);
         return m_logs;
     }
+    struct Warning
+    {
+        QString text;
+        QThread *thread;
+    };
+    QList<Warning> warnings() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_warnings;
+    }
     QStringList toasts() const
     {
         QMutexLocker lock(&m_mutex);
@@ -273,6 +287,7 @@ private:
     mutable QMutex m_mutex;
     QList<Halvo_LogInfo> m_logs;
     QStringList m_toasts;
+    QList<Warning> m_warnings;
     QList<int> m_logSavingDays;
     QList<FakeSound *> m_sounds;
 };
