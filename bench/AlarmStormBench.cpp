@@ -1,0 +1,263 @@
+// An alarm storm: four simulated cameras raise scripted alarms at a chosen
+// total rate for three seconds while the live-view page is open on the real
+// library and facade.
+//   BM_AlarmStorm/rate:N  N alarms a second in all: the rate raised by the
+//     fleet, the rates reaching the client callback and the facade's alarm
+//     slot (GUI thread), their ratios to the raised rate, the alarms lost on
+//     the way, the p50/p99 delay from the device's raise to each, and the GUI
+//     thread's timer lateness (a 5 ms timer) during the storm against the
+//     same page idle just before it, as a ratio.
+#include "CGlobalLogic.h"
+#include "CMainIni.h"
+#include "CModelManager.h"
+#include "CRealPlayWidget.h"
+#include "DevSimFleet.h"
+#include "HalvoClient.h"
+#include "LiveFleet.h"
+#include "SettingsKeys.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Devices = 4;
+constexpr int StormMs = 3000;
+constexpr int IdleMs = 1000;
+constexpr int TimerMs = 5;
+constexpr int AlarmEvent = 1; // the maker's external alarm: type 1
+constexpr int AlarmType = 1;
+
+std::vector<int> g_devices; // client ids
+std::vector<int> g_fleetIds;
+
+struct Arrivals
+{
+    std::mutex mutex;
+    std::map<int, std::vector<Clock::time_point>> raised;   // fleet id
+    std::map<int, std::vector<Clock::time_point>> callback; // client id
+    std::map<int, std::vector<Clock::time_point>> slot;     // client id
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        raised.clear();
+        callback.clear();
+        slot.clear();
+    }
+    static size_t total(const std::map<int, std::vector<Clock::time_point>> &m)
+    {
+        size_t n = 0;
+        for (const auto &e : m)
+            n += e.second.size();
+        return n;
+    }
+};
+Arrivals g_arrivals;
+
+void countingCallback(int category, int code, int p1, int p2, int p3, intptr_t data, intptr_t p4, intptr_t p5, void *)
+{
+    if (category == 8 && code == AlarmType) {
+        std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+        g_arrivals.callback[p1].push_back(Clock::now());
+    }
+    CGlobalLogic::clientCallback(category, code, p1, p2, p3, data, p4, p5, CGlobalLogic::Instance());
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Lateness of a 5 ms precise timer over ms of running the event loop.
+std::vector<double> timerLateness(int ms, const std::function<bool()> &doneEarly = {})
+{
+    std::vector<double> late;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(TimerMs);
+    QElapsedTimer since;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        late.push_back(std::max(0.0, double(since.nsecsElapsed()) / 1e6 - TimerMs));
+        since.restart();
+    });
+    QElapsedTimer span;
+    span.start();
+    since.start();
+    timer.start();
+    while (span.elapsed() < ms && !(doneEarly && doneEarly()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    timer.stop();
+    return late;
+}
+
+double mean(const std::vector<double> &v)
+{
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return v.empty() ? 0 : s / double(v.size());
+}
+
+std::vector<double> delays(const std::map<int, std::vector<Clock::time_point>> &arrived)
+{
+    std::vector<double> out;
+    for (size_t d = 0; d < g_devices.size(); ++d) {
+        const auto r = g_arrivals.raised.find(g_fleetIds[d]);
+        const auto a = arrived.find(g_devices[d]);
+        if (r == g_arrivals.raised.end() || a == arrived.end())
+            continue;
+        // The handle keeps the order, so the k-th arrival is the k-th raise.
+        for (size_t k = 0; k < std::min(r->second.size(), a->second.size()); ++k)
+            out.push_back(std::chrono::duration<double, std::milli>(a->second[k] - r->second[k]).count());
+    }
+    return out;
+}
+
+void BM_AlarmStorm(benchmark::State &state)
+{
+    if (int(g_devices.size()) != Devices) {
+        state.SkipWithError("the simulated cameras did not log in");
+        return;
+    }
+    const int rate = int(state.range(0));
+    const int perDevice = rate / Devices;
+    const int count = perDevice * StormMs / 1000;
+    devsim::Fleet &fleet = devsim::Fleet::instance();
+    const int listener = fleet.addListener([](const devsim::Event &e) {
+        if (e.type != devsim::Event::Alarm)
+            return;
+        std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+        g_arrivals.raised[e.deviceId].push_back(Clock::now());
+    });
+    QObject receiver;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::alarmInfo, &receiver, [](Halvo_LogInfo alarm) {
+        std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+        g_arrivals.slot[alarm.DeviceID].push_back(Clock::now());
+    });
+    for (auto _ : state) {
+        g_arrivals.clear();
+        const std::vector<double> idle = timerLateness(IdleMs);
+        for (int id : g_fleetIds) {
+            fleet.update(id, [&](devsim::Device &d) { d.alarmScript = {{0, AlarmEvent, 0, 1, count, perDevice}}; });
+            fleet.startAlarmScript(id);
+        }
+        const auto start = Clock::now();
+        const size_t expected = size_t(count) * Devices;
+        const std::vector<double> storm = timerLateness(StormMs + 5000, [&] {
+            std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+            return Arrivals::total(g_arrivals.slot) >= expected &&
+                   Clock::now() - start >= std::chrono::milliseconds(StormMs);
+        });
+        std::lock_guard<std::mutex> lock(g_arrivals.mutex);
+        const double seconds = StormMs / 1000.0;
+        const double raised = double(Arrivals::total(g_arrivals.raised));
+        const double called = double(Arrivals::total(g_arrivals.callback));
+        const double reachedSlot = double(Arrivals::total(g_arrivals.slot));
+        state.counters["raised_per_s"] = raised / seconds;
+        state.counters["callback_per_s"] = called / seconds;
+        state.counters["slot_per_s"] = reachedSlot / seconds;
+        state.counters["callback_ratio"] = raised > 0 ? called / raised : 0;
+        state.counters["slot_ratio"] = raised > 0 ? reachedSlot / raised : 0;
+        state.counters["lost_callback"] = raised - called;
+        state.counters["lost_slot"] = raised - reachedSlot;
+        const std::vector<double> toCallback = delays(g_arrivals.callback);
+        const std::vector<double> toSlot = delays(g_arrivals.slot);
+        state.counters["callback_p50_ms"] = percentile(toCallback, 0.5);
+        state.counters["callback_p99_ms"] = percentile(toCallback, 0.99);
+        state.counters["slot_p50_ms"] = percentile(toSlot, 0.5);
+        state.counters["slot_p99_ms"] = percentile(toSlot, 0.99);
+        state.counters["gui_late_idle_mean_ms"] = mean(idle);
+        state.counters["gui_late_storm_mean_ms"] = mean(storm);
+        state.counters["gui_late_idle_p99_ms"] = percentile(idle, 0.99);
+        state.counters["gui_late_storm_p99_ms"] = percentile(storm, 0.99);
+        state.counters["gui_late_ratio"] = mean(idle) > 0 ? mean(storm) / mean(idle) : 0;
+        state.SetIterationTime(seconds);
+    }
+    fleet.removeListener(listener);
+    state.SetLabel("4 cameras, external alarms, live page open");
+}
+
+BENCHMARK(BM_AlarmStorm)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->ArgName("rate")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+bool writeFleet(const QString &root)
+{
+    QByteArray json = "{\"devices\": [";
+    for (int d = 0; d < Devices; ++d)
+        json += QStringLiteral("%1{\"name\": \"Storm camera %2\", \"type\": \"IPC\", \"address\": \"127.0.0.%3\", "
+                               "\"port\": 34567, \"analog\": 1, \"alarmIn\": 1}")
+                    .arg(d ? QStringLiteral(", ") : QString())
+                    .arg(d + 1)
+                    .arg(51 + d)
+                    .toUtf8();
+    json += "]}";
+    QFile file(root + QStringLiteral("/fleet.json"));
+    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("TORVIN_APP_DIR"))
+        qputenv("TORVIN_APP_DIR", TORVIN_BENCH_APP_DIR);
+    QTemporaryDir home;
+    qputenv("TORVIN_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::unique_ptr<CRealPlayWidget> page;
+    if (writeFleet(home.path()) && CModelManager::Instance() &&
+        Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr) > 0) {
+        for (int d = 0; d < Devices; ++d) {
+            const QByteArray address = "127.0.0." + QByteArray::number(51 + d);
+            const int id = LiveFleet::addDevice(address.constData(), 34567,
+                                                ("Storm camera " + QByteArray::number(d + 1)).constData());
+            if (id > 0) {
+                g_devices.push_back(id);
+                g_fleetIds.push_back(devsim::Fleet::instance().findByAddress(QString::fromLatin1(address), 34567));
+            }
+        }
+        CGlobalLogic::Instance()->loadLocalDevices();
+        for (int id : g_devices) {
+            if (!LiveFleet::logIn(id, 15000))
+                g_devices.clear();
+        }
+    }
+    if (int(g_devices.size()) == Devices) {
+        CMainIni::setValue(*SettingsKeys::alarmType(AlarmType)->takeUp, true);
+        Halvo_Client_Init(0, &countingCallback, nullptr, HalvoClientType_Torvin);
+        page = std::make_unique<CRealPlayWidget>(nullptr, 0);
+        page->resize(1280, 800);
+        page->show();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    page.reset();
+    CModelManager::UnInstance();
+    CGlobalLogic::UnInstance();
+    return 0;
+}
