@@ -9,17 +9,13 @@
 //     same page idle just before it, as a ratio.
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
-#include "CModelManager.h"
-#include "CRealPlayWidget.h"
 #include "DevSimFleet.h"
 #include "HalvoClient.h"
-#include "LiveFleet.h"
+#include "LivePageBench.h"
 #include "SettingsKeys.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -202,62 +198,31 @@ BENCHMARK(BM_AlarmStorm)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-bool writeFleet(const QString &root)
-{
-    QByteArray json = "{\"devices\": [";
-    for (int d = 0; d < Devices; ++d)
-        json += QStringLiteral("%1{\"name\": \"Storm camera %2\", \"type\": \"IPC\", \"address\": \"127.0.0.%3\", "
-                               "\"port\": 34567, \"analog\": 1, \"alarmIn\": 1}")
-                    .arg(d ? QStringLiteral(", ") : QString())
-                    .arg(d + 1)
-                    .arg(51 + d)
-                    .toUtf8();
-    json += "]}";
-    QFile file(root + QStringLiteral("/fleet.json"));
-    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TORVIN_APP_DIR"))
-        qputenv("TORVIN_APP_DIR", TORVIN_BENCH_APP_DIR);
-    QTemporaryDir home;
-    qputenv("TORVIN_HOME", home.path().toLocal8Bit());
+    LivePageBench bench(TORVIN_BENCH_APP_DIR);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::unique_ptr<CRealPlayWidget> page;
-    if (writeFleet(home.path()) && CModelManager::Instance() &&
-        Halvo_Client_UserLogin("admin", "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr) > 0) {
-        for (int d = 0; d < Devices; ++d) {
-            const QByteArray address = "127.0.0." + QByteArray::number(51 + d);
-            const int id = LiveFleet::addDevice(address.constData(), 34567,
-                                                ("Storm camera " + QByteArray::number(d + 1)).constData());
-            if (id > 0) {
-                g_devices.push_back(id);
-                g_fleetIds.push_back(devsim::Fleet::instance().findByAddress(QString::fromLatin1(address), 34567));
-            }
-        }
-        CGlobalLogic::Instance()->loadLocalDevices();
-        for (int id : g_devices) {
-            if (!LiveFleet::logIn(id, 15000))
-                g_devices.clear();
-        }
-    }
-    if (int(g_devices.size()) == Devices) {
+    std::vector<LivePageBench::Device> fleet;
+    for (int d = 0; d < Devices; ++d)
+        fleet.push_back({"127.0.0." + QByteArray::number(51 + d), "Storm camera " + QByteArray::number(d + 1),
+                         QStringLiteral("{\"name\": \"Storm camera %1\", \"type\": \"IPC\", \"address\": "
+                                        "\"127.0.0.%2\", \"port\": 34567, \"analog\": 1, \"alarmIn\": 1}")
+                             .arg(d + 1)
+                             .arg(51 + d)
+                             .toUtf8()});
+    if (bench.start(fleet)) {
+        g_devices = bench.devices();
+        for (const LivePageBench::Device &d : fleet)
+            g_fleetIds.push_back(devsim::Fleet::instance().findByAddress(QString::fromLatin1(d.address), 34567));
         CMainIni::setValue(*SettingsKeys::alarmType(AlarmType)->takeUp, true);
+        // The facade's callback, counted on the way.
         Halvo_Client_Init(0, &countingCallback, nullptr, HalvoClientType_Torvin);
-        page = std::make_unique<CRealPlayWidget>(nullptr, 0);
-        page->resize(1280, 800);
-        page->show();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    page.reset();
-    CModelManager::UnInstance();
-    CGlobalLogic::UnInstance();
+    bench.stop();
     return 0;
 }

@@ -18,11 +18,10 @@
 #include "CDeviceTreeWidget.h"
 #include "CDisplayWidget.h"
 #include "CGlobalLogic.h"
-#include "CModelManager.h"
 #include "CRealPlayWidget.h"
-#include "DefaultUser.h"
 #include "HalvoClient.h"
 #include "LiveFleet.h"
+#include "LivePageBench.h"
 #include "OstrelEngine.h"
 #include "media/CDecodeChannelManager.h"
 #include "media/CDecodeSoftChannel.h"
@@ -30,8 +29,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -232,64 +229,29 @@ BENCHMARK(BM_LiveWindows)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoubleClickToFirstPicture)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-bool writeFleet(const QString &root)
-{
-    QByteArray json = "{\"devices\": [";
-    for (int d = 0; d < Devices; ++d) {
-        json += QStringLiteral("%1{\"name\": \"Bench NVR %2\", \"type\": \"NVR\", \"address\": \"127.0.0.%3\", "
-                               "\"port\": 34567, \"analog\": 0, \"digital\": %4}")
-                    .arg(d ? QStringLiteral(", ") : QString())
-                    .arg(d + 1)
-                    .arg(41 + d)
-                    .arg(ChannelsPerDevice)
-                    .toUtf8();
-    }
-    json += "]}";
-    QFile file(root + QStringLiteral("/fleet.json"));
-    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("TORVIN_APP_DIR"))
-        qputenv("TORVIN_APP_DIR", TORVIN_BENCH_APP_DIR);
-    QTemporaryDir home;
-    qputenv("TORVIN_HOME", home.path().toLocal8Bit());
+    LivePageBench bench(TORVIN_BENCH_APP_DIR);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::unique_ptr<CRealPlayWidget> page;
-    // The device models start the facade, which starts the library, as in
-    // the program; the stored devices then fill the models.
-    if (writeFleet(home.path()) && CModelManager::Instance() &&
-        Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr) > 0) {
-        for (int d = 0; d < Devices; ++d) {
-            const QByteArray address = "127.0.0." + QByteArray::number(41 + d);
-            const int id = LiveFleet::addDevice(address.constData(), 34567,
-                                                ("Bench NVR " + QByteArray::number(d + 1)).constData());
-            if (id > 0)
-                g_devices.push_back(id);
-        }
-        CGlobalLogic::Instance()->loadLocalDevices();
-        for (int id : g_devices) {
-            if (!LiveFleet::logIn(id, 15000))
-                g_devices.clear();
-        }
-    }
-    if (int(g_devices.size()) == Devices) {
-        page = std::make_unique<CRealPlayWidget>(nullptr, 0);
-        page->resize(1280, 800);
-        page->show();
-        g_page = page.get();
+    std::vector<LivePageBench::Device> fleet;
+    for (int d = 0; d < Devices; ++d)
+        fleet.push_back({"127.0.0." + QByteArray::number(41 + d), "Bench NVR " + QByteArray::number(d + 1),
+                         QStringLiteral("{\"name\": \"Bench NVR %1\", \"type\": \"NVR\", \"address\": \"127.0.0.%2\", "
+                                        "\"port\": 34567, \"analog\": 0, \"digital\": %3}")
+                             .arg(d + 1)
+                             .arg(41 + d)
+                             .arg(ChannelsPerDevice)
+                             .toUtf8()});
+    if (bench.start(fleet)) {
+        g_devices = bench.devices();
+        g_page = bench.page();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_page = nullptr;
-    page.reset();
-    CModelManager::UnInstance();
-    CGlobalLogic::UnInstance();
+    bench.stop();
     return 0;
 }
