@@ -3,10 +3,9 @@
 #include "CAlarmSettingCache.h"
 #include "CDataCenter.h"
 
+#include "ApiLog.h"
 #include "AppPaths.h"
 #include "store/CAlarmManager.h"
-
-#include <QDebug>
 
 #include <cstring>
 #include <iterator>
@@ -70,7 +69,7 @@ int CDataCenter::SetDeviceAlarmSettingConfig(int deviceId, int channel, const Al
                 return store->updateAlarm(r);
             if (store->insertAlarm(r))
                 return true;
-            qDebug() << "CAlarmManager::Instance()->insertAlarm failed";
+            qCDebug(lcApi) << "CAlarmManager::Instance()->insertAlarm failed";
             return false;
         });
     return stored ? 1 : 0;

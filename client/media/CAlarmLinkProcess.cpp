@@ -1,12 +1,12 @@
 #include "CAlarmLinkProcess.h"
 
 #include "HttpGet.h"
+#include "MediaLog.h"
 
 #include "AppPaths.h"
 #include "Pardix.h"
 #include "api/ClientSettingsKeys.h"
 
-#include <QDebug>
 #include <QSettings>
 
 #include <algorithm>
@@ -76,7 +76,7 @@ void CAlarmLinkProcess::PollAlarmServer(HttpGet &http)
         m_windowCount = WindowCountSetting(ClientSettings::kAlarmWndNum.read(ini));
     }
     const QUrl url = PushUrl(address, id, set);
-    qDebug() << url.toString();
+    qCDebug(lcMedia) << url.toString();
     if (url.isValid())
         http.Get(url);
     // The answer has no defined format: no window is linked from it.
