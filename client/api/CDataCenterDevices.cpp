@@ -10,6 +10,7 @@
 #include "IPinger.h"
 #include "PlayWindow.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CSelvaneManager.h"
 #include "store/StoreSupport.h"
 
 #include <QByteArray>
@@ -317,8 +318,8 @@ void CDataCenter::ForgetDevice(int deviceId)
 {
     DeleteDeviceRecord(deviceId);
     RemoveDeviceLoginStatus(deviceId);
-    // The schedule and alarm-settings rows of the device go with their
-    // stores when those arrive.
+    CSelvaneManager::Instance()->removeDevice(deviceId);
+    // The alarm-settings rows of the device go with their store when it arrives.
     {
         QMutexLocker lock(&m_extMutex);
         m_extBlocks.remove(deviceId);
