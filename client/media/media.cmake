@@ -4,6 +4,8 @@ list(APPEND HALVO_SOURCES
   api/HalvoLiveExports.cpp
   api/HalvoProjectExports.cpp
   media/CAlarmHandle.cpp
+  media/CChannelRecorder.h
+  media/CChannelRecorder.cpp
   media/CDecodeChannel.cpp
   media/CDecodeChannel.h
   media/CDecodeChannelManager.cpp
