@@ -904,6 +904,29 @@ HALVO_API int Halvo_Client_RemoveSelvaneTime(int deviceId, int channel);
 HALVO_API int Halvo_Client_GetSelvaneTimeByIDandChannel(Halvo_SelvaneTimeInfo *time, int deviceId, int channel);
 /* ----- end recording settings and schedules ----- */
 
+/* ----- local recording ----- */
+#define HALVO_RECORD_PATH_SIZE 256 /* the folder getters write at most this many bytes, NUL included */
+
+/* window < 0: every playing window. 1; -1 when a window already records. An
+ * empty folder means the record folder (Halvo_Client_RecordPath). */
+HALVO_API int Halvo_Client_StartManualRecord(int window, int unused, const char *folder);
+HALVO_API int Halvo_Client_StopManualRecord(int window);
+/* 1 when the window's device channel records on schedule, else 0. */
+HALVO_API int Halvo_Client_isRecording(int window);
+HALVO_API int Halvo_Client_StopAllRecord(void);
+/* set 1: the folder := buffer (0 for an empty text); set 0: copies the folder
+ * into buffer (HALVO_RECORD_PATH_SIZE bytes). 0 for a null buffer. */
+HALVO_API int Halvo_Client_RecordPath(char *buffer, uint8_t set);
+HALVO_API int Halvo_Client_AlarmRecordPath(char *buffer, uint8_t set);
+/* Times in seconds since 1970. */
+HALVO_API int Halvo_Client_StartDevAlarmRecord(int deviceId, int channel, int alarmType, int64_t start, int64_t end,
+                                               int window);
+HALVO_API int Halvo_Client_StopDevAlarmRecord(int deviceId, int channel, int alarmType, int window);
+/* kind 2 motion, 1 alarm input (schedule program). */
+HALVO_API int Halvo_Client_StartAlarmRecord(int deviceId, int channel, int kind, int64_t a, int64_t b);
+HALVO_API int Halvo_Client_StopAlarmRecord(int deviceId, int channel, int kind, int64_t a, int64_t b);
+/* ----- end local recording ----- */
+
 #ifdef __cplusplus
 }
 #endif

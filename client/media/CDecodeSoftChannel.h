@@ -81,7 +81,7 @@ public:
     void SetStatisticsClock(StatisticsClock clock) { m_clock = clock; }
     // The recorder's size limit of an AVI file (tests cut files early).
     void SetRecordSizeLimit(int64_t bytes) { m_recorder.SetSizeLimit(bytes); }
-    bool IsRecordFull(int kind) { return m_recorder.IsFull(CChannelRecorder::Kind(kind)); }
+    bool IsRecordFull(int kind) override { return m_recorder.IsFull(CChannelRecorder::Kind(kind)); }
     // The client draw callback as StartPreview captured it.
     void *DrawCallback() const { return m_drawCallback.load(); }
 

@@ -537,6 +537,9 @@ void CMonitorHandle::HandleNotify(const TaskRecord &n)
     case TaskCode::VideoOpened:
         HandleOpenResult(n);
         return;
+    case TaskCode::VideoEvent10:
+        HandleRecordClosed(n);
+        return;
     case TaskCode::AlarmVideoObject:
         if (CMessageCenter *center = CMessageCenter::Existing()) {
             CMessageCenter::EventObject object;

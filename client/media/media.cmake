@@ -17,6 +17,14 @@ list(APPEND HALVO_SOURCES
   media/CPlayBackMdl.cpp
   media/CPlaybackHandle.cpp
   media/CPreviewSession.cpp
+  media/CPreviewSessionRecording.cpp
+  media/CMonitorMdlRecording.cpp
+  media/CMonitorHandleRecording.cpp
+  media/RecordClock.h
+  media/DiskSpace.h
+  media/DiskSpace.cpp
+  media/RecordClock.cpp
+  api/HalvoRecordExports.cpp
   media/CRecordMdl.cpp
   media/LiveDevices.cpp
   media/LiveTask.cpp
