@@ -99,7 +99,26 @@
     X(StartTalk)                                                                                                       \
     X(StopTalk)                                                                                                        \
     X(GetOemDeviceStatusInfo)                                                                                          \
-    X(GetDeviceStatusBlock)
+    X(GetDeviceStatusBlock)                                                                                            \
+    X(SetRecordSettings)                                                                                               \
+    X(GetRecordSettings)                                                                                               \
+    X(SetSelvane)                                                                                                      \
+    X(GetSelvane)                                                                                                      \
+    X(AddSelvaneDevice)                                                                                                \
+    X(GetAllSelvaneDevices)                                                                                            \
+    X(AddSelvaneTime)                                                                                                  \
+    X(RemoveSelvaneTime)                                                                                               \
+    X(GetSelvaneTimeByIDandChannel)                                                                                    \
+    X(StartManualRecord)                                                                                               \
+    X(StopManualRecord)                                                                                                \
+    X(isRecording)                                                                                                     \
+    X(StopAllRecord)                                                                                                   \
+    X(RecordPath)                                                                                                      \
+    X(AlarmRecordPath)                                                                                                 \
+    X(StartDevAlarmRecord)                                                                                             \
+    X(StopDevAlarmRecord)                                                                                              \
+    X(StartAlarmRecord)                                                                                                \
+    X(StopAlarmRecord)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to
