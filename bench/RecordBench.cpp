@@ -10,8 +10,8 @@
 #include "media/CDecodeChannelManager.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <map>
 
@@ -30,23 +30,22 @@ DecodePath channelPath(const std::function<void(CDecodeChannel &, int port)> &af
 {
     CDecodeChannelManager *manager = CDecodeChannelManager::Instance();
     manager->Init(CDecodeChannelManager::kDefaultChannels);
-    return DecodePath{[=](int port, WId window) {
-                          CDecodeChannel *channel = manager->getChannel(port);
-                          channel->SetPlayWnd(uintptr_t(window));
-                          channel->SetDecodeMode(false);
-                          channel->open(HalvoVendor_Korvel, true);
-                          channel->StartPreview();
-                          afterOpen(*channel, port);
-                      },
-                      [=](int port, const uint8_t *data, int length) {
-                          manager->getChannel(port)->InputData(data, length);
-                      },
-                      [=](int port) {
-                          CDecodeChannel *channel = manager->getChannel(port);
-                          beforeClose(*channel, port);
-                          channel->Stop();
-                          channel->CloseStream();
-                      }};
+    return DecodePath{
+        [=](int port, WId window) {
+            CDecodeChannel *channel = manager->getChannel(port);
+            channel->SetPlayWnd(uintptr_t(window));
+            channel->SetDecodeMode(false);
+            channel->open(HalvoVendor_Korvel, true);
+            channel->StartPreview();
+            afterOpen(*channel, port);
+        },
+        [=](int port, const uint8_t *data, int length) { manager->getChannel(port)->InputData(data, length); },
+        [=](int port) {
+            CDecodeChannel *channel = manager->getChannel(port);
+            beforeClose(*channel, port);
+            channel->Stop();
+            channel->CloseStream();
+        }};
 }
 
 void BM_ChannelsPlaying(benchmark::State &state)
@@ -61,21 +60,20 @@ void BM_ChannelsPlayingAndRecording(benchmark::State &state)
     QTemporaryDir dir;
     int64_t recorded = 0, started = 0;
     const auto path = [&dir](int port) { return QFile::encodeName(dir.filePath(QString("ch%1.avi").arg(port))); };
-    runDecodeAndDraw(state, channelPath(
-                                [&](CDecodeChannel &channel, int port) {
-                                    started += channel.StartRecord(path(port).constData()) ? 1 : 0;
-                                },
-                                [&](CDecodeChannel &channel, int port) {
-                                    bool h265 = false;
-                                    channel.StopRecord(&h265);
-                                    // Video frames of the finished file: avih total frames.
-                                    QFile file(QFile::decodeName(path(port)));
-                                    if (file.open(QIODevice::ReadOnly)) {
-                                        const QByteArray head = file.read(52);
-                                        if (head.size() == 52)
-                                            recorded += qFromLittleEndian<uint32_t>(head.constData() + 48);
-                                    }
-                                }));
+    runDecodeAndDraw(state,
+                     channelPath([&](CDecodeChannel &channel,
+                                     int port) { started += channel.StartRecord(path(port).constData()) ? 1 : 0; },
+                                 [&](CDecodeChannel &channel, int port) {
+                                     bool h265 = false;
+                                     channel.StopRecord(&h265);
+                                     // Video frames of the finished file: avih total frames.
+                                     QFile file(QFile::decodeName(path(port)));
+                                     if (file.open(QIODevice::ReadOnly)) {
+                                         const QByteArray head = file.read(52);
+                                         if (head.size() == 52)
+                                             recorded += qFromLittleEndian<uint32_t>(head.constData() + 48);
+                                     }
+                                 }));
     const int64_t expected = int64_t(clipUnits(false).size()) * started;
     state.counters["recordings"] = double(started) / double(state.iterations());
     state.counters["frames_missing_from_recordings"] = double(expected - recorded);

@@ -194,7 +194,9 @@ bool CStorageManager::insertManualRecord(const LocalRecordEntry &entry, const QS
         return false;
     const QDate date = QDateTime::fromSecsSinceEpoch(entry.StartTime).date();
     const int dateValue = date.year() * 10000 + date.month() * 100 + date.day();
-    const QString driver = CRecordSettingManager::diskHolding(QString::fromLocal8Bit(entry.FilePath), disks);
+    // A file on no configured disk has an empty (never NULL) driver.
+    const QString driver =
+        CRecordSettingManager::diskHolding(QString::fromLocal8Bit(entry.FilePath), disks) + QStringLiteral("");
     const bool ok = m_db->exec(kInsertRecord, {entry.Wnd, entry.DevID, entry.Channel, dateValue,
                                                qlonglong(entry.StartTime), qlonglong(entry.EndTime), entry.Type,
                                                entry.FileSize, driver, pathText(entry.FilePath), entry.Provider});

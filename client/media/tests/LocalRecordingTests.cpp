@@ -13,7 +13,10 @@
 #include "media/CRecordMdl.h"
 #include "media/DiskSpace.h"
 #include "media/RecordClock.h"
+#include "store/CSelvaneManager.h"
 #include "store/CStorageManager.h"
+
+#include <QSettings>
 
 #include <QDirIterator>
 #include <QProcess>
@@ -299,4 +302,109 @@ TEST(RecordCheck, IsOutsideScheduleReadsTheDayAndExcludesTheEnd)
     }
     EXPECT_EQ(CMonitorMdl::AlarmTypeName(2), "Motion Detect");
     EXPECT_EQ(CMonitorMdl::AlarmTypeName(12), "Alarm 12");
+}
+
+TEST_F(LocalRecording, DeviceAlarmClipIsNamedAfterItsAlarmAndIndexed)
+{
+    auto window = MakeWindow();
+    LogIn();
+    QTemporaryDir folder;
+    char path[HALVO_RECORD_PATH_SIZE] = {};
+    FixedText::write(path, sizeof path, folder.path());
+    ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
+    char read[HALVO_RECORD_PATH_SIZE];
+    std::memset(read, 0x7F, sizeof read);
+    ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
+    EXPECT_EQ(QString(read), folder.path());
+    const int64_t start = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
+    QStringList clips;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clips = filesUnder(folder.path(), "*.avi");
+            return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
+        },
+        15000));
+    ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
+    ASSERT_EQ(clips.size(), 1);
+    const QString name = QFileInfo(clips[0]).fileName();
+    EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
+    EXPECT_EQ(name, "Motion Detect_" + QDateTime::fromSecsSinceEpoch(start + 1).toString("yyyyMMddhhmmsszzz") + ".avi")
+        << "the channel was not open: the clip starts a second later";
+    EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,Wnd,FilePath,StartTime FROM ManualRecord"),
+              QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(start + 1));
+    EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
+}
+
+TEST_F(LocalRecording, ScheduleProgramsMotionAndAlarmRecordingsFollowTheirPeriods)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    {
+        QSettings user(CDataCenter::Instance()->UserFolder() + "/config.ini", QSettings::IniFormat);
+        user.setValue("Selvane/DiskNo", disk.path());
+        user.setValue("Selvane/DiskReserveSpace", 1);
+        user.setValue("Selvane/AlarmRecordDelayTime", 5);
+        user.setValue("Selvane/FilePacketTime", 60);
+    }
+    // Motion periods around now, no alarm-input period.
+    const QDateTime now = QDateTime::currentDateTime();
+    const int second = now.time().hour() * 3600 + now.time().minute() * 60 + now.time().second();
+    Halvo_SelvaneTimeInfo week{};
+    week.DeviceID = m_device;
+    week.Channel = 0;
+    week.Days[now.date().dayOfWeek() % 7].Periods[0] = {2, qMax(0, second - 60), qMin(86400, second + 60)};
+    ASSERT_EQ(Halvo_Client_AddSelvaneTime(&week), 1);
+    ASSERT_TRUE(CSelvaneManager::Instance()->readAllTimes());
+    CDataCenter::Instance()->SetClientType(HalvoClientType_Selvane);
+    ASSERT_TRUE(waitFor(
+        [] {
+            QMutexLocker lock(&CRecordSettingManager::Instance()->mutex());
+            return !CRecordSettingManager::Instance()->recordFolder().isEmpty();
+        },
+        5000))
+        << "the watcher publishes the schedule program's folder";
+
+    const struct
+    {
+        const char *name;
+        int kind;
+        bool starts;
+    } cases[] = {{"alarm input outside its periods", 1, false}, {"motion inside its period", 2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Halvo_Client_StartAlarmRecord(m_device, 0, c.kind, 0, 0), 1);
+        QThread::msleep(1000);
+        EXPECT_EQ(filesUnder(disk.path(), "*.avi").size(), c.starts ? 1 : 0);
+    }
+    const QStringList files = filesUnder(disk.path() + "/Records/Record Plan/Motion", "*.avi");
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(files[0]).size() > 100000; }, 8000));
+    // The alarm ends; the recording ends once it has run the delay.
+    ASSERT_EQ(Halvo_Client_StopAlarmRecord(m_device, 0, 2, 0, 0), 1);
+    const qint64 offset = 6;
+    RecordClock::set([offset] { return QDateTime::currentDateTime().addSecs(offset); });
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
+    EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,FilePath FROM ManualRecord"), "2|" + files[0]);
+    QThread::msleep(1500);
+    EXPECT_EQ(filesUnder(disk.path(), "*.avi").size(), 1) << "no new file after the delay";
+
+    // Past the end of the period the check closes a running file and opens none.
+    RecordClock::set(nullptr);
+    ASSERT_EQ(Halvo_Client_StartAlarmRecord(m_device, 0, 2, 0, 0), 1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList now = filesUnder(disk.path(), "*.avi");
+            return now.size() == 2 && QFileInfo(now.last()).size() > 100000;
+        },
+        8000));
+    RecordClock::set([] { return QDateTime::currentDateTime().addSecs(120); });
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "2"; }, 8000));
+    QThread::msleep(2500);
+    EXPECT_EQ(filesUnder(disk.path(), "*.avi").size(), 2) << "outside its period it stops rather than cut every second";
+    CDataCenter::Instance()->SetClientType(HalvoClientType_Torvin);
 }
