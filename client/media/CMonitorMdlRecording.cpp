@@ -12,7 +12,6 @@
 #include "store/CSelvaneManager.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QThread>
 
 #include <cstring>

@@ -8,7 +8,6 @@
 #include "store/CSelvaneManager.h"
 #include "store/CStorageManager.h"
 
-#include <QDebug>
 #include <QThread>
 
 namespace {

@@ -6,6 +6,7 @@
 #include "CRecordSettingManager.h"
 #include "ClientSettingsKeys.h"
 #include "DeviceCipher.h"
+#include "StoreLog.h"
 #include "StoreSupport.h"
 
 #include <QDebug>
@@ -216,8 +217,9 @@ bool CSelvaneManager::readAllDevices()
     const int type = CRecordSettingManager::clientType();
     if (type != HalvoClientType_Torvin && type != HalvoClientType_Selvane)
         return true;
-    qDebug() << "CSelvaneManager::readAllDevices"
-             << (type == HalvoClientType_Torvin ? "HalvoClientType_Torvin" : "HalvoClientType_Selvane") << "Begin";
+    qCDebug(lcStore) << "CSelvaneManager::readAllDevices"
+                     << (type == HalvoClientType_Torvin ? "HalvoClientType_Torvin" : "HalvoClientType_Selvane")
+                     << "Begin";
     bool ok = false;
     const QList<QVariantList> rows = m_db ? m_db->select(kSelectDevices, {}, &ok) : QList<QVariantList>();
     if (!ok) {
@@ -227,7 +229,7 @@ bool CSelvaneManager::readAllDevices()
     for (qsizetype i = 0; i < rows.size() && i < HALVO_SELVANE_SLOTS; ++i) {
         const Halvo_SelvaneDeviceInfo d = deviceFromRow(rows[i]);
         if (type == HalvoClientType_Selvane)
-            qDebug() << d.Address << d.DeviceID << d.RecordChannel;
+            qCDebug(lcStore) << d.Address << d.DeviceID << d.RecordChannel;
         QMutexLocker lock(&m_slotMutex);
         m_slots[d.ID] = std::make_unique<Halvo_SelvaneDeviceInfo>(d);
     }
@@ -242,18 +244,19 @@ bool CSelvaneManager::insertDevice(Halvo_SelvaneDeviceInfo *device)
     const QList<QVariantList> existing = m_db->select(kSelectDeviceById, {device->ID}, &ok);
     if (!ok) {
         StoreSupport::errorLog(kSelectFailed);
-        qDebug() << "CSelvaneManager::insertDevice select failed";
+        qCDebug(lcStore) << "CSelvaneManager::insertDevice select failed";
         return false;
     }
     if (!existing.isEmpty()) {
-        qDebug() << "CSelvaneManager::insertDevice"
-                 << (device->DeviceID < 1 || device->RecordChannel < 0 ? "empty slot" : "change slot") << device->ID;
+        qCDebug(lcStore) << "CSelvaneManager::insertDevice"
+                         << (device->DeviceID < 1 || device->RecordChannel < 0 ? "empty slot" : "change slot")
+                         << device->ID;
         return updateDevice(*device);
     }
     const bool inserted = m_db->exec(kInsertDevice, deviceColumns(*device));
     StoreSupport::errorLog(QStringLiteral("database insert device, result = %1").arg(inserted ? 1 : 0));
     if (!inserted) {
-        qDebug() << "CSelvaneManager::insertDevice insert failed";
+        qCDebug(lcStore) << "CSelvaneManager::insertDevice insert failed";
         return false;
     }
     bool selected = false;
@@ -286,7 +289,7 @@ bool CSelvaneManager::updateDevice(const Halvo_SelvaneDeviceInfo &device)
     const QVariant channel = values.takeAt(7);
     values << deviceId << channel << device.ID;
     if (!m_db->exec(kUpdateDevice, values)) {
-        qDebug() << "CSelvaneManager::updateDevice failed" << device.ID;
+        qCDebug(lcStore) << "CSelvaneManager::updateDevice failed" << device.ID;
         StoreSupport::errorLog(kSelectFailed);
         return false;
     }
@@ -403,7 +406,7 @@ bool CSelvaneManager::saveTime(const Halvo_SelvaneTimeInfo &time)
         bool ok = false;
         const bool found = m_db && !m_db->select(kSelectTimeDay, {time.DeviceID, time.Channel, d}, &ok).isEmpty() && ok;
         if (!ok)
-            qDebug() << "CSelvaneManager::saveTime select failed";
+            qCDebug(lcStore) << "CSelvaneManager::saveTime select failed";
         if (found) {
             all = updateTimes(time, d) && all;
             continue;
@@ -425,7 +428,7 @@ bool CSelvaneManager::updateTimes(const Halvo_SelvaneTimeInfo &time, int weekday
     for (int d = first; d <= last; ++d) {
         if (!writeTimeRow(true, time, d)) {
             all = false;
-            qDebug() << "CSelvaneManager::updateTimes failed" << time.DeviceID << time.Channel << d;
+            qCDebug(lcStore) << "CSelvaneManager::updateTimes failed" << time.DeviceID << time.Channel << d;
             StoreSupport::errorLog(QStringLiteral("database insert Time, result = 0"));
         }
     }

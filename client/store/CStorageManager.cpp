@@ -2,6 +2,7 @@
 
 #include "CDataCenter.h"
 #include "CRecordSettingManager.h"
+#include "StoreLog.h"
 #include "StoreSupport.h"
 
 #include <QDateTime>
@@ -201,7 +202,7 @@ bool CStorageManager::insertManualRecord(const LocalRecordEntry &entry, const QS
                                                qlonglong(entry.StartTime), qlonglong(entry.EndTime), entry.Type,
                                                entry.FileSize, driver, pathText(entry.FilePath), entry.Provider});
     if (!ok)
-        qDebug() << "CStorageManager::insertManualRecord failed" << entry.FilePath;
+        qCDebug(lcStore) << "CStorageManager::insertManualRecord failed" << entry.FilePath;
     return ok;
 }
 
@@ -226,11 +227,11 @@ void CStorageManager::RemoveFile()
         if (QFile::exists(path)) {
             if (!QFile::remove(path))
                 continue;
-            qDebug() << "RemoveFile()"
-                     << "Files is Exists." << path;
+            qCDebug(lcStore) << "RemoveFile()"
+                             << "Files is Exists." << path;
         } else {
-            qDebug() << "RemoveFile()"
-                     << "Files is not Exists." << path;
+            qCDebug(lcStore) << "RemoveFile()"
+                             << "Files is not Exists." << path;
         }
         removeManualRecord(e.FilePath);
     }
