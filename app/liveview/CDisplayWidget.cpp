@@ -105,7 +105,8 @@ void CDisplayWidget::registerPlayWindow(int number, bool withRecord)
     int device = 0, channel = 0;
     if (liveCalls().getWndChannelInfo && liveCalls().getWndChannelInfo(number, &device, &channel) > 0) {
         onOpenVideo(number, long(device) | (long(channel) << 24));
-        (void)withRecord; // the library keeps no manual-recording state yet
+        (void)withRecord;
+        setRecordButton(position, liveCalls().isRecording && liveCalls().isRecording(number));
     }
     ++m_created;
 }
@@ -269,11 +270,16 @@ void CDisplayWidget::onVideoOpration(void *hWnd, Btn_Type_EX operation)
         m_draw->clearOverlay(number - m_first);
         break;
     case Btn_Record:
-        // Manual recording is not in the library yet: the button stays off
-        // and says so.
-        m_grid->SetWndBtnState(hWnd, Btn_Record, false);
-        if (liveCalls().toast)
-            liveCalls().toast(tr("Function is not supported"));
+        // The button keeps the state the click gave it; the recording follows
+        // at the library's next schedule check. Without the library's
+        // recording the button stays off and says so.
+        if (liveCalls().switchRecord) {
+            liveCalls().switchRecord(number);
+        } else {
+            m_grid->SetWndBtnState(hWnd, Btn_Record, false);
+            if (liveCalls().toast)
+                liveCalls().toast(tr("Function is not supported"));
+        }
         break;
     case Btn_Capture:
         if (liveCalls().captureByWnd)
@@ -308,6 +314,7 @@ void CDisplayWidget::onActiveWnd(int position)
     if (liveCalls().getColorInfo)
         liveCalls().getColorInfo(m_first + position, &colour);
     m_grid->SetColor(colour.Brightness, colour.Contrast, colour.Saturation, colour.Hue);
+    setRecordButton(position, liveCalls().isRecording && liveCalls().isRecording(m_first + position));
     m_grid->SetActiveWnd(position);
 }
 

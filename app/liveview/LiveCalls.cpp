@@ -1,5 +1,6 @@
 #include "LiveCalls.h"
 
+#include "CGlobalLogic.h"
 #include "CMainIni.h"
 #include "CSystemState.h"
 #include "FancyMessageBox.h"
@@ -36,6 +37,8 @@ LiveCalls LiveCalls::library()
     c.openSound = &Halvo_Client_OpenSound;
     c.closeSound = &Halvo_Client_CloseSound;
     c.getColorInfo = &Halvo_Client_GetColorInfo;
+    c.isRecording = [](int window) { return CGlobalLogic::Instance()->isRecording(window); };
+    c.switchRecord = [](int window) { CGlobalLogic::Instance()->switchRecord(window); };
     c.setColorInfo = &Halvo_Client_SetColorInfo;
     c.registerDraw = [](int slot, void *callback, void *user) {
         return Halvo_Client_RegisterAllCallback(0, slot, callback, user);

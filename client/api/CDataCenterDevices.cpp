@@ -10,6 +10,7 @@
 #include "IPinger.h"
 #include "PlayWindow.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CSelvaneManager.h"
 #include "store/StoreSupport.h"
 
 #include <QByteArray>
@@ -318,7 +319,7 @@ void CDataCenter::ForgetDevice(int deviceId)
     DeleteDeviceRecord(deviceId);
     RemoveDeviceLoginStatus(deviceId);
     RemoveDeviceAlarmSettings(deviceId);
-    // The schedule rows of the device go with their store when it arrives.
+    CSelvaneManager::Instance()->removeDevice(deviceId);
     {
         QMutexLocker lock(&m_extMutex);
         m_extBlocks.remove(deviceId);

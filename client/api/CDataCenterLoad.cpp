@@ -7,7 +7,10 @@
 #include "CLogicMdl.h"
 #include "CMessageCenter.h"
 #include "CMyThread.h"
+#include "CRecordSettingManager.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CSelvaneManager.h"
+#include "store/CStorageManager.h"
 #include "store/CTourInfoManager.h"
 #include "store/CUserInfoManager.h"
 #include "store/CViewProjectInfoManager.h"
@@ -117,12 +120,12 @@ void CDataCenter::LoadGroups()
 
 void CDataCenter::LoadSelvaneDevices()
 {
-    // No-op until the schedule store exists: CSelvaneManager::readAllDevices.
+    CSelvaneManager::Instance()->readAllDevices();
 }
 
 void CDataCenter::LoadSelvaneTimes()
 {
-    // No-op until the schedule store exists: CSelvaneManager::readAllTimes.
+    CSelvaneManager::Instance()->readAllTimes();
 }
 
 void CDataCenter::ReloadDevicesAndLogin()
@@ -168,7 +171,13 @@ void CDataCenter::LoadBackupPlans()
 
 void CDataCenter::LoadWindowPlans()
 {
-    // No-op until the storage store exists: CStorageManager::readAllPlans.
+    // The window schedules are those of the user whose data is loaded.
+    CRecordSettingManager *settings = CRecordSettingManager::Instance();
+    {
+        QMutexLocker lock(&settings->mutex());
+        settings->holders().clear();
+    }
+    CStorageManager::Instance()->readAllPlans();
 }
 
 // LoadAlarmSettings lives with the alarm settings (CDataCenterAlarms.cpp).

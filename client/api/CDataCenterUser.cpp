@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "CLogicMdl.h"
 #include "CMessageCenter.h"
+#include "CRecordSettingManager.h"
 #include "ClientSettingsKeys.h"
 #include "FixedText.h"
 #include "SafePath.h"
@@ -140,6 +141,15 @@ bool CDataCenter::LoadSettings()
     m_alarmRecordPath = alarmRecord;
     m_recordSettings = record;
     m_language = language;
+    lock.unlock();
+    CRecordSettingManager::RecordSettings active = CRecordSettingManager::Instance()->recordSettingsCopy();
+    active.isCover = record.isCover;
+    active.leaveSpace = record.leaveSpace;
+    active.packageTime = record.packageTime;
+    active.disks.clear();
+    for (const QByteArray &disk : record.disks)
+        active.disks << QString::fromLocal8Bit(disk);
+    CRecordSettingManager::Instance()->setRecordSettings(active);
     return true;
 }
 

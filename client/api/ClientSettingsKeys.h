@@ -31,7 +31,17 @@ inline const SettingKey<int> kRecordLeaveSpace{"Record/LeaveSpace", 0};
 inline const SettingKey<int> kRecordPackageTime{"Record/PackageTime", 30};
 inline const SettingKey<QStringList> kRecordDisks{"Record/Disks", QStringList()};
 
+// Settings of the schedule program (user folder). DiskReserveSpace is in GB,
+// like Record/LeaveSpace.
+inline const SettingKey<int> kSelvaneDiskReserveSpace{"Selvane/DiskReserveSpace", 5};
+inline const SettingKey<int> kSelvaneFilePacketTime{"Selvane/FilePacketTime", 60};
+inline const SettingKey<bool> kSelvaneOverWrite{"Selvane/OverWrite", true};
+inline const SettingKey<int> kSelvaneAlarmRecordDelayTime{"Selvane/AlarmRecordDelayTime", 10};
+inline const SettingKey<QString> kSelvaneDiskNo{"Selvane/DiskNo", QString()};
+
 // Application settings file (data root).
+// Schedule changes announced between the two programs; 0 or missing: none unread.
+inline const SettingKey<int> kSelvaneType{"Selvane/SelvaneType", 0};
 inline const SettingKey<QString> kLanguage{"Local/language", QLocale::system().name()};
 inline const SettingKey<bool> kAutoSyncSystemTime{"Local/AutoSyncSystemTime", true};
 // Address of the maker's relay server; empty leaves the connector's own.

@@ -250,6 +250,122 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_RecordInfo, FileName) == 32, "FileName at 32"
 HALVO_STATIC_ASSERT(offsetof(Halvo_RecordInfo, StartTime) == 144, "StartTime at 144");
 /* ----- end records: network search, record files and logs ----- */
 
+/* ----- records: recording settings and schedules ----- */
+#define HALVO_SELVANE_SLOTS 36
+
+/* One recording slot of the schedule program (456 bytes). */
+typedef struct Halvo_SelvaneDeviceInfo
+{
+    int32_t ID;       /* slot number, 1 to 36 */
+    int32_t DeviceID; /* -1 in an empty slot */
+    char Name[64];
+    char Address[64];
+    int32_t Port;
+    char CloudID[64];
+    char MAC[32];
+    char UserName[64];
+    char Password[64];     /* plain when passed in; the stored cipher text once read back */
+    int32_t RecordChannel; /* 0-based; -1 in an empty slot */
+    char ChannelName[64];
+    int32_t StreamType; /* above 0: the sub stream */
+    int32_t DeviceType;
+    int32_t LoginType;
+    int32_t VendorType;
+    int32_t RecordLen;
+    int32_t AlarmRecordLen;
+} Halvo_SelvaneDeviceInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_SelvaneDeviceInfo) == 456, "Halvo_SelvaneDeviceInfo is 456 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, Name) == 8, "Name at 8");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, Address) == 72, "Address at 72");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, Port) == 136, "Port at 136");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, CloudID) == 140, "CloudID at 140");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, MAC) == 204, "MAC at 204");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, UserName) == 236, "UserName at 236");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, Password) == 300, "Password at 300");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, RecordChannel) == 364, "RecordChannel at 364");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, ChannelName) == 368, "ChannelName at 368");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, StreamType) == 432, "StreamType at 432");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneDeviceInfo, AlarmRecordLen) == 452, "AlarmRecordLen at 452");
+
+#define HALVO_SELVANE_PERIODS 6
+#define HALVO_SELVANE_SCHEDULE_BIT 4 /* RecordType bit of scheduled recording */
+
+/* One recording period of a day: RecordType bits, start and end in seconds
+ * since local midnight. */
+typedef struct SelvanePeriod
+{
+    int32_t RecordType;
+    int32_t StartTime;
+    int32_t EndTime;
+} SelvanePeriod;
+
+/* The periods of one weekday (76 bytes). */
+typedef struct SelvaneDayPlan
+{
+    int32_t PeriodNum; /* stored and returned unchanged */
+    SelvanePeriod Periods[HALVO_SELVANE_PERIODS];
+} SelvaneDayPlan;
+
+HALVO_STATIC_ASSERT(sizeof(SelvaneDayPlan) == 76, "SelvaneDayPlan is 76 bytes");
+HALVO_STATIC_ASSERT(offsetof(SelvaneDayPlan, Periods) == 4, "RecordType of period 0 at 4");
+
+/* The weekly periods of one device channel (540 bytes); Days[0] is Sunday. */
+typedef struct Halvo_SelvaneTimeInfo
+{
+    int32_t DeviceID;
+    int32_t Channel;
+    SelvaneDayPlan Days[7];
+} Halvo_SelvaneTimeInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_SelvaneTimeInfo) == 540, "Halvo_SelvaneTimeInfo is 540 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneTimeInfo, Days) == 8, "day 0 at 8");
+
+/* The recording schedule of one live window (24 bytes). Begin and End both 0:
+ * the whole day; otherwise Begin to End, both included. */
+typedef struct Halvo_SelvaneInfo
+{
+    int32_t Wnd;
+    uint8_t Enable;
+    uint8_t Reserved;
+    int16_t DaysOfWeek;
+    int32_t Begin;
+    int32_t End;
+    uint8_t bDaysWeek; /* every day */
+    uint8_t bMon;
+    uint8_t bTue;
+    uint8_t bWedn;
+    uint8_t bThur;
+    uint8_t bFri;
+    uint8_t bSat;
+    uint8_t bSun;
+} Halvo_SelvaneInfo;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_SelvaneInfo) == 24, "Halvo_SelvaneInfo is 24 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneInfo, DaysOfWeek) == 6, "DaysOfWeek at 6");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneInfo, Begin) == 8, "Begin at 8");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneInfo, bDaysWeek) == 16, "bDaysWeek at 16");
+HALVO_STATIC_ASSERT(offsetof(Halvo_SelvaneInfo, bSun) == 23, "bSun at 23");
+
+#define HALVO_RECORD_DISKS_MAX 16
+#define HALVO_RECORD_DISK_TEXT 256
+
+/* The main program's record settings. A disk is a configured folder. */
+typedef struct Halvo_RecordSettings
+{
+    int32_t LeaveSpace;  /* MiB to keep free on a recording disk */
+    int32_t PackageTime; /* minutes of one recording file */
+    uint8_t IsCover;     /* overwrite the oldest recordings when the disks are full */
+    uint8_t Reserved[3];
+    int32_t DiskCount; /* entries of Disks in use, at most HALVO_RECORD_DISKS_MAX */
+    char Disks[HALVO_RECORD_DISKS_MAX][HALVO_RECORD_DISK_TEXT];
+} Halvo_RecordSettings;
+
+HALVO_STATIC_ASSERT(sizeof(Halvo_RecordSettings) == 16 + HALVO_RECORD_DISKS_MAX * HALVO_RECORD_DISK_TEXT,
+                    "Halvo_RecordSettings is 4112 bytes");
+HALVO_STATIC_ASSERT(offsetof(Halvo_RecordSettings, Disks) == 16, "Disks at 16");
+/* ----- end records: recording settings and schedules ----- */
+
 /* ----- records: projects and views ----- */
 #define HALVO_PROJECT_WINDOWS 64
 
@@ -825,6 +941,50 @@ HALVO_API int AddPrivateHead(const PrivateFrameInfo *info, int kind, int length,
  * bytes): 1, -2 for a null buffer, -1 as above. */
 HALVO_API int AddPrivateHead1(const PrivateFrameInfo *info, uint8_t *dest, int kind, int length);
 /* ----- end private frame header ----- */
+
+/* ----- recording settings and schedules ----- */
+/* 1; 0 for null. Stores the settings and writes them to the user's config.ini. */
+HALVO_API int Halvo_Client_SetRecordSettings(const Halvo_RecordSettings *settings);
+/* 1; 0 for null. */
+HALVO_API int Halvo_Client_GetRecordSettings(Halvo_RecordSettings *settings);
+/* The window's schedule (Wnd names it): replaced or created. 1; 0 for null. */
+HALVO_API int Halvo_Client_SetSelvane(const Halvo_SelvaneInfo *info);
+/* 1; -1 when the window has no schedule; -2 for null. */
+HALVO_API int Halvo_Client_GetSelvane(int window, Halvo_SelvaneInfo *info);
+/* Adds or changes a recording slot of the schedule program: 1 or 0. */
+HALVO_API int Halvo_Client_AddSelvaneDevice(Halvo_SelvaneDeviceInfo device);
+/* Copies the filled slots, at most 36 and at most count: their number. */
+HALVO_API int Halvo_Client_GetAllSelvaneDevices(Halvo_SelvaneDeviceInfo *devices, int count);
+/* Stores the weekly periods of a device channel: 1 or 0. */
+HALVO_API int Halvo_Client_AddSelvaneTime(const Halvo_SelvaneTimeInfo *time);
+HALVO_API int Halvo_Client_RemoveSelvaneTime(int deviceId, int channel);
+/* Reads the stored periods into time (days without a row keep what the
+ * caller passed): 1 when a day was found, else 0. */
+HALVO_API int Halvo_Client_GetSelvaneTimeByIDandChannel(Halvo_SelvaneTimeInfo *time, int deviceId, int channel);
+/* ----- end recording settings and schedules ----- */
+
+/* ----- local recording ----- */
+#define HALVO_RECORD_PATH_SIZE 256 /* the folder getters write at most this many bytes, NUL included */
+
+/* window < 0: every playing window. 1; -1 when a window already records. An
+ * empty folder means the record folder (Halvo_Client_RecordPath). */
+HALVO_API int Halvo_Client_StartManualRecord(int window, int unused, const char *folder);
+HALVO_API int Halvo_Client_StopManualRecord(int window);
+/* 1 when the window's device channel records on schedule, else 0. */
+HALVO_API int Halvo_Client_isRecording(int window);
+HALVO_API int Halvo_Client_StopAllRecord(void);
+/* set 1: the folder := buffer (0 for an empty text); set 0: copies the folder
+ * into buffer (HALVO_RECORD_PATH_SIZE bytes). 0 for a null buffer. */
+HALVO_API int Halvo_Client_RecordPath(char *buffer, uint8_t set);
+HALVO_API int Halvo_Client_AlarmRecordPath(char *buffer, uint8_t set);
+/* Times in seconds since 1970. */
+HALVO_API int Halvo_Client_StartDevAlarmRecord(int deviceId, int channel, int alarmType, int64_t start, int64_t end,
+                                               int window);
+HALVO_API int Halvo_Client_StopDevAlarmRecord(int deviceId, int channel, int alarmType, int window);
+/* kind 2 motion, 1 alarm input (schedule program). */
+HALVO_API int Halvo_Client_StartAlarmRecord(int deviceId, int channel, int kind, int64_t a, int64_t b);
+HALVO_API int Halvo_Client_StopAlarmRecord(int deviceId, int channel, int kind, int64_t a, int64_t b);
+/* ----- end local recording ----- */
 
 #ifdef __cplusplus
 }

@@ -73,6 +73,12 @@ public:
     virtual bool StartAlarmRecord(const char *path) = 0;
     virtual bool StopAlarmRecord(bool *isH265) = 0;
     virtual bool IsAlarmRecording() = 0;
+    // True once the kind's file (0 plain, 1 motion, 2 alarm) reached its size limit and waits to be cut.
+    virtual bool IsRecordFull(int kind)
+    {
+        (void)kind;
+        return false;
+    }
     virtual bool SetVolume(uint16_t volume) = 0;
     virtual uint16_t GetVolume() = 0;
     virtual bool GetPictureSize(int *width, int *height) = 0;

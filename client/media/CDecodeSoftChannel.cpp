@@ -5,7 +5,6 @@
 #include "MediaLog.h"
 #include "Ostrel.h"
 #include "PlayCtrl.h"
-#include "Quendle.h"
 #include "api/CDataCenter.h"
 #include "api/ClientHelpers.h"
 #include "api/DrawCallbackTable.h"
@@ -70,14 +69,7 @@ CDecodeSoftChannel::~CDecodeSoftChannel()
     Ostrel_SetDecodeCallBack(m_port, nullptr, nullptr);
     Ostrel_SetDrawCallBack(m_port, nullptr, nullptr);
     Ostrel_SetInfoFrameCallBack_V2(m_port, nullptr, nullptr);
-    DestroyReader();
-}
-
-void CDecodeSoftChannel::DestroyReader()
-{
-    if (m_reader)
-        Quendle_Destroy(m_reader);
-    m_reader = nullptr;
+    // The record files are finished with the recorder.
 }
 
 void CDecodeSoftChannel::ResetStatistics()
@@ -131,9 +123,7 @@ bool CDecodeSoftChannel::open(int vendorType, bool realTime)
         ok = Ostrel_OpenStream(m_port, &header, 1, kMakerStreamBuffer) != 0;
         if (ok)
             ok = Ostrel_SetStreamOpenMode(m_port, realTime ? OSTREL_STREAM_REALTIME : OSTREL_STREAM_FILE) != 0;
-        m_codec = -1;
-        DestroyReader();
-        m_reader = Quendle_Create(kMakerStreamBuffer);
+        m_recorder.OpenReader();
     } else if (vendorType == kHik) {
         ok = PlayM4_OpenStream(m_port, kHikHeader, sizeof kHikHeader, kVendorStreamBuffer) != 0;
         PlayM4_SetStreamOpenMode(m_port, realTime ? 0 : 1);
@@ -150,11 +140,12 @@ bool CDecodeSoftChannel::open(int vendorType, bool realTime)
 bool CDecodeSoftChannel::CloseStream()
 {
     m_opened = false;
+    // A recording ends with its stream, so its files are finished and playable.
+    m_recorder.StopAll();
     const int v = m_vendorType;
     if (IsMakerOr5(v)) {
         const bool ok = Ostrel_CloseStream(m_port) != 0;
-        DestroyReader();
-        m_codec = -1;
+        m_recorder.CloseReader();
         return ok;
     }
     if (v == kHik)
@@ -246,13 +237,15 @@ bool CDecodeSoftChannel::InputData(const uint8_t *data, int length)
     m_windowBytes += uint32_t(length > 0 ? length : 0);
     m_lastLength = length;
     const int v = m_vendorType;
+    bool taken = v == kNull;
     if (IsMaker(v))
-        return Ostrel_InputData(m_port, data, length) != 0;
-    if (v == kHik)
-        return PlayM4_InputData(m_port, data, uint32_t(length)) != 0;
-    if (v == kDahua)
-        return Dhplay_InputData(m_port, data, length) != 0;
-    return v == kNull;
+        taken = Ostrel_InputData(m_port, data, length) != 0;
+    else if (v == kHik)
+        taken = PlayM4_InputData(m_port, data, uint32_t(length)) != 0;
+    else if (v == kDahua)
+        taken = Dhplay_InputData(m_port, data, length) != 0;
+    m_recorder.Feed(v, data, length);
+    return taken;
 }
 
 bool CDecodeSoftChannel::OpenSound()
@@ -434,45 +427,46 @@ int CDecodeSoftChannel::SetVendorType(int vendorType)
     return 1;
 }
 
-// Plain, motion and alarm recording through the channel come with the
-// recording engine; until then nothing records.
-bool CDecodeSoftChannel::StartRecord(const char *)
+bool CDecodeSoftChannel::StartRecord(const char *path)
 {
-    return false;
+    const bool started = m_recorder.Start(CChannelRecorder::Plain, path);
+    if (started) {
+        const std::string avi = m_recorder.Path(CChannelRecorder::Plain);
+        std::snprintf(m_recordPath, sizeof m_recordPath, "%s", avi.c_str());
+    }
+    return started;
 }
 bool CDecodeSoftChannel::StopRecord(bool *isH265)
 {
-    if (isH265)
-        *isH265 = false;
-    return false;
+    return m_recorder.Stop(CChannelRecorder::Plain, isH265);
 }
 bool CDecodeSoftChannel::IsRecording()
 {
-    return false;
+    return m_recorder.IsRecording(CChannelRecorder::Plain);
 }
-bool CDecodeSoftChannel::StartMotionRecord(const char *)
+bool CDecodeSoftChannel::StartMotionRecord(const char *path)
 {
-    return false;
+    return m_recorder.Start(CChannelRecorder::Motion, path);
 }
 bool CDecodeSoftChannel::StopMotionRecord(bool *isH265)
 {
-    return StopRecord(isH265);
+    return m_recorder.Stop(CChannelRecorder::Motion, isH265);
 }
 bool CDecodeSoftChannel::IsMotionRecording()
 {
-    return false;
+    return m_recorder.IsRecording(CChannelRecorder::Motion);
 }
-bool CDecodeSoftChannel::StartAlarmRecord(const char *)
+bool CDecodeSoftChannel::StartAlarmRecord(const char *path)
 {
-    return false;
+    return m_recorder.Start(CChannelRecorder::Alarm, path);
 }
 bool CDecodeSoftChannel::StopAlarmRecord(bool *isH265)
 {
-    return StopRecord(isH265);
+    return m_recorder.Stop(CChannelRecorder::Alarm, isH265);
 }
 bool CDecodeSoftChannel::IsAlarmRecording()
 {
-    return false;
+    return m_recorder.IsRecording(CChannelRecorder::Alarm);
 }
 
 bool CDecodeSoftChannel::SetVolume(uint16_t volume)
@@ -570,14 +564,13 @@ bool CDecodeSoftChannel::SetRenderStatus(bool on)
 
 bool CDecodeSoftChannel::OpenQuendle()
 {
-    DestroyReader();
-    m_reader = Quendle_Create(kMakerStreamBuffer);
+    m_recorder.OpenReader();
     return true;
 }
 
 bool CDecodeSoftChannel::CloseQuendle()
 {
-    DestroyReader();
+    m_recorder.CloseReader();
     return true;
 }
 

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "CChannelRecorder.h"
 #include "CDecodeChannel.h"
 
 #include <atomic>
 #include <mutex>
 #include <vector>
 
-typedef struct Quendle *QuendleHandle;
-
 // The decode channel over the three player libraries, chosen by the vendor id:
 // the maker's player for 0, 1, 8, 9, 10 (and 5, 6 where an operation takes
 // them), Hikvision's for 2, Dahua's for 3; 7 is a null decoder that accepts a
 // stream and shows nothing; 4 and ids above 10 fail everywhere. It also counts
 // the frame rate and bit rate that the client's draw callback receives.
-// Local recording into files and the OpenGL/fisheye renderer are not part of
-// this channel yet: their operations report failure.
+// Plain, motion and alarm recording go through its recorder; the
+// OpenGL/fisheye renderer is not part of this channel yet.
 class CDecodeSoftChannel : public CDecodeChannel
 {
     Q_OBJECT
@@ -80,6 +79,9 @@ public:
     // The clock of those counters in milliseconds; null: the steady clock.
     using StatisticsClock = int64_t (*)();
     void SetStatisticsClock(StatisticsClock clock) { m_clock = clock; }
+    // The recorder's size limit of an AVI file (tests cut files early).
+    void SetRecordSizeLimit(int64_t bytes) { m_recorder.SetSizeLimit(bytes); }
+    bool IsRecordFull(int kind) override { return m_recorder.IsFull(CChannelRecorder::Kind(kind)); }
     // The client draw callback as StartPreview captured it.
     void *DrawCallback() const { return m_drawCallback.load(); }
 
@@ -93,11 +95,8 @@ public:
 private:
     void ResetStatistics();
     void CountDraw();
-    void DestroyReader();
 
-    QuendleHandle m_reader = nullptr;
-    int m_codec = -1;
-    bool m_recordIsAvi = false;
+    CChannelRecorder m_recorder;
 
     // Counting window of the draw statistics.
     std::atomic<StatisticsClock> m_clock{nullptr};

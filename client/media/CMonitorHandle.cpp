@@ -606,6 +606,9 @@ void CMonitorHandle::HandleNotify(const TaskRecord &n)
     case TaskCode::VideoEvent35:
         m_alarmLink->OnDeviceLogout(int(n.Value1));
         return;
+    case TaskCode::VideoEvent10:
+        HandleRecordClosed(n);
+        return;
     case TaskCode::AlarmVideoObject:
         if (CMessageCenter *center = CMessageCenter::Existing()) {
             CMessageCenter::EventObject object;

@@ -69,6 +69,22 @@ public:
     // "%1/%2.bmp": the capture folder and the local time as yyyyMMddhhmmsszzz.
     static QString DefaultSnapshotPath();
 
+    // ----- local recording -----
+    // 1, or -1 when the window (a negative one: any playing window) already records.
+    int StartManualRecord(int window, const QString &folder);
+    int StopManualRecord(int window);
+    void StartScheduleRecord(int window, const QString &folder);
+    void StopScheduleRecord(int window);
+    void StartScheduleRecordByChannel(int deviceId, int channel, const QString &folder);
+    void StopScheduleRecordByChannel(int deviceId, int channel);
+    void StopAllRecord();
+    void StartDevAlarmRecord(int deviceId, int channel, int alarmType, int64_t start, int64_t end, int window);
+    void StopDevAlarmRecord(int deviceId, int channel, int alarmType, int window);
+    void StartAlarmRecord(int deviceId, int channel, int kind, int64_t a, int64_t b);
+    void StopAlarmRecord(int deviceId, int channel, int kind, int64_t a, int64_t b);
+    // Lets the schedule checks of the record settings reach these operations.
+    static void BindScheduleActions();
+
     void HandleResponse(const TaskRecord &request, const TaskRecord &reply);
     void HandleNotify(const TaskRecord &notification);
 
@@ -81,6 +97,8 @@ private:
 
     void HandleDeviceStatus(const TaskRecord &n);
     void HandleOpenResult(const TaskRecord &n);
+    // Notification 10: a recording file was closed.
+    void HandleRecordClosed(const TaskRecord &n);
     static PlayWindow *LiveWindow(int window);
     static bool ShowsChannel(PlayWindow *w, int deviceId, int channel);
     void PostClose(PlayWindow &w, int flag);

@@ -6,6 +6,7 @@
 #include "LiveDevices.h"
 #include "LiveTask.h"
 #include "MediaLog.h"
+#include "RecordClock.h"
 #include "api/CDataCenter.h"
 
 #include <QDebug>
@@ -70,6 +71,8 @@ CMonitorMdl::~CMonitorMdl()
     if (isRunning())
         StopThread(-1);
     WaitFinished();
+    StopAllRecords();
+    StopRecordCheck();
     std::map<QString, std::unique_ptr<CPreviewSession>> sessions;
     {
         std::lock_guard<std::mutex> lock(m_sessionMutex);
@@ -107,7 +110,7 @@ int CMonitorMdl::IsChannelRecording(int deviceId, int channel)
 {
     std::lock_guard<std::mutex> lock(m_sessionMutex);
     auto it = m_sessions.find(SessionKey(deviceId, channel, 0));
-    return it != m_sessions.end() && it->second->IsScheduleRecording() ? 1 : 0;
+    return it != m_sessions.end() && it->second->ScheduleRecordRuns() ? 1 : 0;
 }
 
 CPreviewSession *CMonitorMdl::Find(const QString &key) const
@@ -140,20 +143,6 @@ void CMonitorMdl::Remove(const QString &key)
         m_sessions.erase(it);
     }
     // Destroyed outside the lock: closing waits for the device.
-}
-
-template <typename F> void CMonitorMdl::ForEachSession(F &&f)
-{
-    // Sessions are created and destroyed only on this thread, so the
-    // pointers stay valid while the list is walked without the lock.
-    std::vector<std::pair<QString, CPreviewSession *>> list;
-    {
-        std::lock_guard<std::mutex> lock(m_sessionMutex);
-        for (auto &entry : m_sessions)
-            list.emplace_back(entry.first, entry.second.get());
-    }
-    for (auto &entry : list)
-        f(entry.first, *entry.second);
 }
 
 void CMonitorMdl::PostToApp(TaskRecord &task)
@@ -224,6 +213,8 @@ void CMonitorMdl::HandleResponse(const TaskEnvelope &reply, const TaskEnvelope &
 
 int CMonitorMdl::HandleRequest(const TaskEnvelope &envelope)
 {
+    if (IsRecordingTask(envelope.Task.Code))
+        return HandleRecordingTask(envelope);
     switch (envelope.Task.Code) {
     case TaskCode::CloseWindowVideo:
         return HandleCloseVideoByWndNo(envelope);
@@ -275,6 +266,9 @@ void CMonitorMdl::HandleNotify(const TaskEnvelope &envelope)
         return;
     case TaskCode::MonitorCloseDevice:
         HandleCloseVideoByDevID(envelope, false);
+        return;
+    case kRecordCheckPass:
+        CheckRecords(RecordClock::nowSeconds());
         return;
     default:
         return;
@@ -331,14 +325,6 @@ void CMonitorMdl::HandleOpenVideo(const TaskEnvelope &envelope, bool afterLogin)
         StoreChannelOpen(t.DeviceId, t.Param1, 1, t.Param2);
     PostOpenResult(envelope, opened ? 0 : -1);
     qCDebug(lcMedia) << "CMonitorMdl::HandleOpenVideo() after";
-}
-
-void CMonitorMdl::StopRecordingsBeforeClose(CPreviewSession &session, bool manualToo)
-{
-    if (manualToo && session.IsManualRecording())
-        session.StopManualRecord();
-    if (session.IsScheduleRecording())
-        session.StopScheduleRecord();
 }
 
 int CMonitorMdl::HandleCloseVideoByWndNo(const TaskEnvelope &envelope)

@@ -2,13 +2,18 @@
 
 #include "api/CProcessBase.h"
 
+#include <QDateTime>
 #include <QString>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class CPreviewSession;
+struct Halvo_SelvaneTimeInfo;
 
 // The module thread of live view (codes 152 to 199): opens and closes the
 // video of device channels in play windows, takes snapshots, and applies
@@ -36,6 +41,22 @@ public:
     static void SetSnapshotWarmUpMs(int ms);
 
     std::size_t SessionCount() const;
+
+    // ----- local recording -----
+    // Internal notification of the recording check: one pass on this thread.
+    static constexpr int32_t kRecordCheckPass = 199;
+    // Stops every scheduled recording (and, in the schedule program, the
+    // motion and alarm recordings) with their notifications 10.
+    void StopAllRecords();
+    // The one-second check; StopRecordCheck wakes its sleep and waits for it.
+    void StartRecordCheck();
+    void StopRecordCheck();
+    // One pass at now (seconds since 1970).
+    void CheckRecords(int64_t now);
+    // kind 2 motion periods, 1 alarm-input periods, other values scheduled ones.
+    static bool IsOutsideSchedule(const Halvo_SelvaneTimeInfo &schedule, const QDateTime &time, int kind);
+    // The name of a device-alarm clip's alarm type; types outside the table get a numbered name.
+    static QString AlarmTypeName(int type);
 
 protected:
     int HandleRequest(const TaskEnvelope &envelope) override;
@@ -69,7 +90,40 @@ private:
     void PostOpenResult(const TaskEnvelope &envelope, int result);
     void StopRecordingsBeforeClose(CPreviewSession &session, bool manualToo);
 
+    bool IsRecordingTask(int code) const { return code >= 157 && code <= 165; }
+    int HandleRecordingTask(const TaskEnvelope &envelope);
+    int HandleStartManualRecord(const TaskEnvelope &envelope);
+    int HandleStopManualRecord(const TaskEnvelope &envelope);
+    int HandleStartScheduleRecord(const TaskEnvelope &envelope);
+    int HandleStopScheduleRecord(const TaskEnvelope &envelope);
+    void HandleStartAlarmRecord(const TaskEnvelope &envelope);
+    void HandleStopAlarmRecord(const TaskEnvelope &envelope);
+    int HandleStartDevAlarmRecord(const TaskEnvelope &envelope);
+    int HandleStopDevAlarmRecord(const TaskEnvelope &envelope);
+    // Notification 10 for the kind's file that has just been closed.
+    void PostRecordClosed(CPreviewSession &session, int kind, int continueFlag, int recordType);
+    void RecordCheckLoop();
+
     mutable std::mutex m_sessionMutex;
     std::map<QString, std::unique_ptr<CPreviewSession>> m_sessions;
     int m_closedChannels = 0;
+
+    std::mutex m_checkMutex;
+    std::condition_variable m_checkWake;
+    bool m_checkStop = false;
+    std::thread m_checkThread;
 };
+
+template <typename F> void CMonitorMdl::ForEachSession(F &&f)
+{
+    // Sessions are created and destroyed only on this thread, so the
+    // pointers stay valid while the list is walked without the lock.
+    std::vector<std::pair<QString, CPreviewSession *>> list;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        for (auto &entry : m_sessions)
+            list.emplace_back(entry.first, entry.second.get());
+    }
+    for (auto &entry : list)
+        f(entry.first, *entry.second);
+}

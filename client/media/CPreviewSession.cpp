@@ -204,7 +204,7 @@ int CPreviewSession::CloseVideo(uintptr_t window, int)
         channel->CloseQuendle();
         m_realPlayHandle = 0;
         m_streamType = 0;
-        m_manualRecording = false;
+        m_records[Manual].running = false;
         m_batchOpen = false;
         m_decodePort = -1;
     }
@@ -315,49 +315,4 @@ const char *CPreviewSession::GetRecordPath()
 {
     CDecodeChannel *channel = DecodeChannel();
     return channel ? channel->GetRecordPath() : "";
-}
-
-bool CPreviewSession::StartManualRecord(int type, const QString &rootDir)
-{
-    m_manualRootDir = rootDir;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = rootDir + QString("/%1").arg(m_windowNo + 1);
-    CreateDirectoryPath(folder.toUtf8());
-    Halvo_DeviceInfo device;
-    CDecodeChannel *channel = DecodeChannel();
-    if (!LiveDevices::Find(m_deviceId, device) || !channel)
-        return false;
-    const QString name = now.toString("yyyyMMddhhmmsszzz") + ".avi";
-    m_manualRecording = channel->StartPlayerRecord((folder + "/" + name).toUtf8().constData(), type);
-    if (m_manualRecording) {
-        m_manualFileName = name;
-        m_manualStartTime = int(now.toSecsSinceEpoch());
-    }
-    return m_manualRecording;
-}
-
-void CPreviewSession::StopManualRecord()
-{
-    m_manualRecording = false;
-    m_manualStopTime = int(QDateTime::currentSecsSinceEpoch());
-    if (CDecodeChannel *channel = DecodeChannel())
-        channel->StopPlayerRecord();
-}
-
-bool CPreviewSession::IsScheduleRecording()
-{
-    CDecodeChannel *channel = DecodeChannel();
-    m_scheduleRecording = channel && channel->IsRecording();
-    return m_scheduleRecording;
-}
-
-bool CPreviewSession::StopScheduleRecord()
-{
-    m_scheduleRecording = false;
-    CDecodeChannel *channel = DecodeChannel();
-    bool isH265 = false;
-    const bool stopped = channel && channel->StopRecord(&isH265);
-    if (stopped)
-        CMessageCenter::NotifyClient(3, 4, m_deviceId, m_channel, m_windowNo, 1, 0, 0);
-    return stopped;
 }

@@ -44,13 +44,58 @@ public:
     const char *GetRecordPath();
     bool AuxCheck() const { return false; }
 
+    // ----- local recording -----
+    // One recorded file as the check and the notification of a closed file see it.
+    struct RecordFile
+    {
+        bool running = false;
+        int32_t startTime = 0; // seconds since 1970
+        int32_t stopTime = 0;
+        QString fileName;
+        QString rootDir; // the folder the notification names (motion and alarm: with their sub-folder)
+        int activeAlarms = 0;
+    };
+    enum RecordKind
+    {
+        Manual,
+        Named,
+        Schedule,
+        Motion,
+        Alarm,
+    };
+    const RecordFile &Record(RecordKind kind) const { return m_records[kind]; }
+    RecordFile &Record(RecordKind kind) { return m_records[kind]; }
+    // The root a motion or alarm recording was started with (without its sub-folder).
+    const QString &StartedRoot(RecordKind kind) const { return m_startedRoots[kind]; }
+
     // Manual recording by the player into rootDir/<window + 1>/<time>.avi.
     bool StartManualRecord(int type, const QString &rootDir);
     void StopManualRecord();
-    bool IsManualRecording() const { return m_manualRecording; }
-    // Refreshed from the decode channel.
-    bool IsScheduleRecording();
+    bool IsManualRecording() const { return m_records[Manual].running; }
+    // A clip under the caller's file name in rootDir/Ch<channel + 1>_<device name>.
+    bool StartPlayerRecord(int type, const QString &rootDir, const QString &fileName, int64_t valueA, int64_t valueB);
+    bool StopPlayerRecord();
+    bool IsPlayerRecording() const { return m_records[Named].running; }
+    // Plain (schedule), motion and alarm recording through the decode channel;
+    // the Is operations refresh the flag from the channel.
+    bool StartScheduleRecord(const QString &rootDir);
     bool StopScheduleRecord();
+    bool IsScheduleRecording();
+    // The same without refreshing the flag, for callers on other threads.
+    bool ScheduleRecordRuns() { return ChannelKindRuns(Schedule); }
+    void SetWindowNo(int windowNo) { m_windowNo = windowNo; }
+    bool StartMotionRecord(const QString &rootDir);
+    bool StopMotionRecord();
+    bool IsMotionRecording();
+    bool StartAlarmRecord(const QString &rootDir);
+    bool StopAlarmRecord();
+    bool IsAlarmRecording();
+    // True once the kind's file reached its size limit.
+    bool IsRecordFull(RecordKind kind);
+    // "<rootDir>/Ch<channel + 1>_<device name>" with the name as one safe
+    // path component and "//" made "/".
+    QString ChannelFolder(const QString &rootDir) const;
+    static QString ChannelFolderOf(const QString &rootDir, int channel, const QString &deviceName);
 
     int DeviceId() const { return m_deviceId; }
     int Channel() const { return m_channel; }
@@ -63,6 +108,9 @@ public:
     bool SoundOn() const { return m_soundOn; }
 
 private:
+    bool StartChannelKind(RecordKind kind, const QString &rootDir, const QString &subFolder);
+    bool StopChannelKind(RecordKind kind);
+    bool ChannelKindRuns(RecordKind kind);
     CDecodeChannel *DecodeChannel();
     void ResetRegion(CDecodeChannel *channel, uintptr_t window);
     bool FisheyeCheck(int login);
@@ -75,13 +123,10 @@ private:
     int m_realPlayHandle = 0;
     int m_streamType = 0;
     std::atomic<int> m_decodePort{-1}; // read by the stream thread
-    bool m_manualRecording = false;
     bool m_soundOn = false;
-    int m_manualStartTime = 0;
-    int m_manualStopTime = 0;
-    QString m_manualFileName;
-    QString m_manualRootDir;
-    bool m_scheduleRecording = false;
+    RecordFile m_records[5];
+    QString m_startedRoots[5];
+    int64_t m_namedValues[2] = {};
     int m_lastWidth = 0;
     int m_lastHeight = 0;
     bool m_batchOpen = false;

@@ -10,6 +10,8 @@ list(APPEND HALVO_SOURCES
   media/CCyclerThread.cpp
   media/HttpGet.h
   media/HttpGet.cpp
+  media/CChannelRecorder.h
+  media/CChannelRecorder.cpp
   media/CDecodeChannel.cpp
   media/CDecodeChannel.h
   media/CDecodeChannelManager.cpp
@@ -23,6 +25,14 @@ list(APPEND HALVO_SOURCES
   media/CPlayBackMdl.cpp
   media/CPlaybackHandle.cpp
   media/CPreviewSession.cpp
+  media/CPreviewSessionRecording.cpp
+  media/CMonitorMdlRecording.cpp
+  media/CMonitorHandleRecording.cpp
+  media/RecordClock.h
+  media/DiskSpace.h
+  media/DiskSpace.cpp
+  media/RecordClock.cpp
+  api/HalvoRecordExports.cpp
   media/CRecordMdl.cpp
   media/CTcpSocket.h
   media/CTcpSocket.cpp

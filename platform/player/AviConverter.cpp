@@ -1,6 +1,7 @@
 #include "AviConverter.h"
 
-#include "AviMuxer.h"
+#include "AviUnits.h"
+#include "CAviWriter.h"
 #include "FileSource.h"
 #include "VideoDecoder.h"
 
@@ -35,18 +36,20 @@ bool convertToAvi(const QString &source, const QString &target, const std::funct
     int width = 0, height = 0;
     if (!probeSize(file, width, height))
         return false;
-    AviMuxer avi;
-    if (!avi.open(target, file.unit(file.videoEntry(0)).codec, width, height, file.frameRate()))
+    CAviWriter *avi = AviCreate(QFile::encodeName(target).constData());
+    if (!avi)
         return false;
     const int total = file.videoCount();
     bool ok = true;
     for (int i = 0; ok && i < total; ++i) {
         const MediaUnit unit = file.unit(file.videoEntry(i));
-        ok = avi.write(unit.payload, unit.key);
+        // Frames before the first key frame cannot be shown and are left out.
+        const int r = writeUnitToAvi(avi, unit, width, height, file.frameRate());
+        ok = r == AviOk || (r == AviRejected && AviVideoFrames(avi) == 0);
         if (progress && ok && i + 1 < total && (i % 25) == 0)
             progress(i + 1, total);
     }
-    ok = avi.close() && ok;
+    ok = AviFinish(avi) == AviOk && ok;
     if (!ok) {
         QFile::remove(target);
         return false;

@@ -1,5 +1,8 @@
 #include "PlayerPort.h"
 
+#include "AviUnits.h"
+#include "CAviWriter.h"
+
 #include "AudioOutput.h"
 #include "VideoPresenter.h"
 
@@ -33,6 +36,8 @@ PlayerPort::~PlayerPort()
     m_presenter->detach();
     if (m_record)
         std::fclose(m_record);
+    if (m_aviRecord)
+        AviFinish(m_aviRecord);
     av_frame_free(&m_lastFrame);
     av_frame_free(&m_showFrame);
 }
@@ -127,8 +132,8 @@ bool PlayerPort::closeStream()
     std::lock_guard<std::mutex> lock(m_mutex);
     // A recording ends with its stream, so the file is finished and playable.
     if (m_aviRecord) {
-        m_aviRecord->close();
-        m_aviRecord.reset();
+        AviFinish(m_aviRecord);
+        m_aviRecord = nullptr;
     }
     if (m_record) {
         std::fclose(m_record);
@@ -617,19 +622,8 @@ int PlayerPort::sourceBufferRemain() const
 
 void PlayerPort::recordUnit(const MediaUnit &unit)
 {
-    if (unit.type != MediaUnit::Video)
-        return;
-    if (!m_aviRecord->isOpen()) {
-        if (!unit.key || !unit.complete)
-            return;
-        // The size of the picture: announced by the frame header, else decoded already.
-        const int w = unit.width > 0 ? unit.width : m_width.load();
-        const int h = unit.height > 0 ? unit.height : m_height.load();
-        const int rate = unit.frameRate > 0 ? unit.frameRate : m_frameRate;
-        if (w <= 0 || h <= 0 || !m_aviRecord->open(m_aviPath, unit.codec, w, h, rate))
-            return;
-    }
-    m_aviRecord->write(unit.payload, unit.key);
+    // The size of the picture: announced by the frame header, else decoded already.
+    writeUnitToAvi(m_aviRecord, unit, m_width.load(), m_height.load(), m_frameRate);
 }
 
 bool PlayerPort::startRecord(const QString &path)
@@ -640,14 +634,12 @@ bool PlayerPort::startRecord(const QString &path)
         return false;
     }
     if (QFileInfo(path).suffix() == QLatin1String("avi")) {
-        // Created at the first key frame; the path must be writable now.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
+        // Nothing is written before the first key frame.
+        m_aviRecord = AviCreate(QFile::encodeName(path).constData());
+        if (!m_aviRecord) {
             setError(ErrorFile);
             return false;
         }
-        m_aviRecord = std::make_unique<AviMuxer>();
-        m_aviPath = path;
         return true;
     }
     // Exactly the bytes the stream delivers, so the file plays back as the stream did.
@@ -663,8 +655,8 @@ bool PlayerPort::stopRecord()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_aviRecord) {
-        m_aviRecord->close();
-        m_aviRecord.reset();
+        AviFinish(m_aviRecord);
+        m_aviRecord = nullptr;
         return true;
     }
     if (!m_record) {

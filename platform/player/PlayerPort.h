@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AviMuxer.h"
 #include "FileSource.h"
 #include "MediaUnit.h"
 #include "StreamSplitter.h"
@@ -20,6 +19,8 @@
 #include <thread>
 
 struct AVFrame;
+
+struct CAviWriter;
 
 namespace torvin::player {
 
@@ -213,9 +214,8 @@ private:
     bool m_unshown = false;
     qint64 m_unshownArrival = 0;
     std::thread m_worker;
-    FILE *m_record = nullptr; // raw recording: the bytes as received
-    std::unique_ptr<AviMuxer> m_aviRecord;
-    QString m_aviPath;
+    FILE *m_record = nullptr;          // raw recording: the bytes as received
+    CAviWriter *m_aviRecord = nullptr; // AVI recording, finished at its stop or the stream's close
 
     DrawCallback m_drawCb = nullptr;
     void *m_drawUser = nullptr;

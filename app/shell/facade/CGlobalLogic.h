@@ -226,6 +226,34 @@ public:
     static int getPrefixLength(const char *hexA, const char *hexB);
     static int checkPasswordChars(const QString &text, int charClass);
 
+    // Local recording and its schedules.
+    int setRecordSettings(const Halvo_RecordSettings *settings);
+    int getRecordSettings(Halvo_RecordSettings *settings);
+    int setSelvane(const Halvo_SelvaneInfo *info);
+    int getSelvane(int window, Halvo_SelvaneInfo *info);
+    int addSelvaneDevice(const Halvo_SelvaneDeviceInfo &device);
+    int getAllSelvaneDevices(Halvo_SelvaneDeviceInfo *devices, int count);
+    int addSelvaneTime(const Halvo_SelvaneTimeInfo *time);
+    int removeSelvaneTime(int device, int channel);
+    int getSelvaneTimeByIDandChannel(Halvo_SelvaneTimeInfo *time, int device, int channel);
+    int startManualRecord(int window, const QString &folder);
+    int stopManualRecord(int window);
+    int stopAllRecord();
+    QString recordPath();
+    int setRecordPath(const QString &path);
+    QString alarmRecordPath();
+    int setAlarmRecordPath(const QString &path);
+    int startDevAlarmRecord(int device, int channel, int alarmType, qint64 start, qint64 end, int window);
+    int stopDevAlarmRecord(int device, int channel, int alarmType, int window);
+    int startAlarmRecord(int device, int channel, int kind, qint64 a, qint64 b);
+    int stopAlarmRecord(int device, int channel, int kind, qint64 a, qint64 b);
+    // True while the window's device channel is being recorded.
+    bool isRecording(int window);
+    // The window's recording on or off: its schedule switched on or off.
+    void startRecord(int window);
+    void stopRecord(int window);
+    void switchRecord(int window);
+
     const HalvoApi &api() const { return m_env.api; }
 
 signals:

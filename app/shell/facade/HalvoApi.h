@@ -104,7 +104,26 @@
     X(SetDeviceAlarmSettingConfig)                                                                                     \
     X(GetAlarmSettings)                                                                                                \
     X(SetAlarmSettings)                                                                                                \
-    X(UploadAlarm)
+    X(UploadAlarm)                                                                                                     \
+    X(SetRecordSettings)                                                                                               \
+    X(GetRecordSettings)                                                                                               \
+    X(SetSelvane)                                                                                                      \
+    X(GetSelvane)                                                                                                      \
+    X(AddSelvaneDevice)                                                                                                \
+    X(GetAllSelvaneDevices)                                                                                            \
+    X(AddSelvaneTime)                                                                                                  \
+    X(RemoveSelvaneTime)                                                                                               \
+    X(GetSelvaneTimeByIDandChannel)                                                                                    \
+    X(StartManualRecord)                                                                                               \
+    X(StopManualRecord)                                                                                                \
+    X(isRecording)                                                                                                     \
+    X(StopAllRecord)                                                                                                   \
+    X(RecordPath)                                                                                                      \
+    X(AlarmRecordPath)                                                                                                 \
+    X(StartDevAlarmRecord)                                                                                             \
+    X(StopDevAlarmRecord)                                                                                              \
+    X(StartAlarmRecord)                                                                                                \
+    X(StopAlarmRecord)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

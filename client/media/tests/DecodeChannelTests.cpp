@@ -107,7 +107,6 @@ TEST(VendorDecodeChannel, EachVendorFamilyAnswersAsItsPlayerCan)
         EXPECT_EQ(channel.GetPictureSize(&w, &h), c.size) << c.name;
         EXPECT_EQ(channel.SetFisheyeMode(1), c.fisheye) << c.name;
         EXPECT_EQ(channel.SetRenderStatus(false), c.render) << c.name;
-        EXPECT_FALSE(channel.StartRecord("/tmp/x.h264")) << c.name << ": no recording yet";
         if (c.vendor == 7) {
             EXPECT_TRUE(channel.StartPreview()) << c.name;
             const uint8_t bytes[3] = {0, 0, 1};

@@ -1,0 +1,410 @@
+// Local recording end to end: the exports, the monitor module's recording
+// tasks and check, the record module's disks and schedules, and the index.
+#include "LiveTestSupport.h"
+
+#include "FixedText.h"
+#include "PlayerTestSupport.h"
+#include "api/CDataCenter.h"
+#include "api/CLogicMdl.h"
+#include "api/CMessageCenter.h"
+#include "api/CRecordSettingManager.h"
+#include "api/PlayWindow.h"
+#include "media/CMonitorMdl.h"
+#include "media/CRecordMdl.h"
+#include "media/DiskSpace.h"
+#include "media/RecordClock.h"
+#include "store/CSelvaneManager.h"
+#include "store/CStorageManager.h"
+
+#include <QSettings>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+using namespace torvin::player::test;
+
+namespace {
+
+constexpr int kWindow = 3;
+
+QStringList filesUnder(const QString &folder, const QString &pattern)
+{
+    QStringList out;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+QString sqlite(const QString &db, const QString &statement)
+{
+    QProcess p;
+    p.start("sqlite3", {"-cmd", ".timeout 5000", db, statement});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+}
+
+// Free space of every disk as the test sets it, in MiB.
+struct FakeDisks
+{
+    std::atomic<int64_t> freeMiB{100000};
+    FakeDisks()
+    {
+        DiskSpace::set([this](const QString &, DiskSpace::Space &out) {
+            out.totalBytes = int64_t(200000) << 20;
+            out.freeBytes = freeMiB.load() << 20;
+            return true;
+        });
+    }
+    ~FakeDisks() { DiskSpace::set(nullptr); }
+};
+
+} // namespace
+
+class LocalRecording : public LiveFixture
+{
+protected:
+    bool UsesStore() const override { return true; }
+    void TearDown() override
+    {
+        RecordClock::set(nullptr);
+        // The next test adds the same camera to the same user.
+        CDataCenter::Instance()->ForgetDevice(m_device);
+        LiveFixture::TearDown();
+    }
+    void Show(QWidget &window)
+    {
+        Halvo_Client_CreatePlayWindow(kWindow, intptr_t(window.winId()), 0);
+        ASSERT_EQ(Halvo_Client_StartPreview(m_device, kWindow, 0, 1, 0), 1);
+        ASSERT_TRUE(WaitEvent(3, 0)) << "video opened";
+    }
+    static PlayWindow *Window() { return CMessageCenter::Instance()->GetPlayWindow(kWindow); }
+    void UseDisk(const QString &disk, int packageMinutes, bool cover)
+    {
+        Halvo_RecordSettings s;
+        std::memset(&s, 0, sizeof s);
+        s.LeaveSpace = 100;
+        s.PackageTime = packageMinutes;
+        s.IsCover = cover ? 1 : 0;
+        s.DiskCount = 1;
+        FixedText::write(s.Disks[0], HALVO_RECORD_DISK_TEXT, disk);
+        ASSERT_EQ(Halvo_Client_SetRecordSettings(&s), 1);
+    }
+    void Schedule(bool enable)
+    {
+        Halvo_SelvaneInfo plan = SelvaneInfoHolder::defaults(kWindow);
+        plan.Enable = enable ? 1 : 0;
+        plan.Begin = plan.End = 0;
+        ASSERT_EQ(Halvo_Client_SetSelvane(&plan), 1);
+    }
+    int Events(int category, int code)
+    {
+        int n = 0;
+        for (const ClientEvent &e : m_sink.Events())
+            n += e.category == category && e.code == code;
+        return n;
+    }
+    QString IndexDb() const { return CDataCenter::Instance()->UserFolder() + "/storage.db"; }
+};
+
+TEST_F(LocalRecording, ManualRecordingOfAWindowIsAnAviOfTheStream)
+{
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    QTemporaryDir folder;
+    EXPECT_EQ(Halvo_Client_isRecording(kWindow), 0);
+    ASSERT_EQ(Halvo_Client_StartManualRecord(kWindow, 0, folder.path().toUtf8().constData()), 1);
+    ASSERT_TRUE(waitFor([] { return Window()->GetRecording() == 1; }, 5000)) << "the window records";
+    EXPECT_EQ(Halvo_Client_StartManualRecord(kWindow, 0, folder.path().toUtf8().constData()), -1) << "records already";
+    QThread::msleep(1500);
+    ASSERT_EQ(Halvo_Client_StopManualRecord(kWindow), 1);
+    ASSERT_TRUE(waitFor([] { return Window()->GetRecording() == 0; }, 5000));
+    const QStringList files = filesUnder(folder.path() + QString("/%1").arg(kWindow + 1), "*.avi");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_GT(probe(files[0])["nb_read_frames"].toInt(), 0);
+    EXPECT_EQ(probe(files[0])["codec_name"], "h264");
+    EXPECT_EQ(sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord"), "0") << "a manual recording is not indexed";
+}
+
+TEST_F(LocalRecording, ScheduledRecordingIsCutIntoPackagesAndIndexed)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    UseDisk(disk.path(), 1, false);
+    Schedule(true);
+    // The disk watcher publishes the folder, the schedule worker starts the window.
+    ASSERT_TRUE(WaitEvent(1, 13, 8000)) << "scheduled recording started";
+    EXPECT_EQ(*WaitEvent(1, 13), (ClientEvent{1, 13, m_device, 0, kWindow, 0, 0, 0}));
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 3000));
+    QThread::msleep(2000);
+    // A minute later by the recording clock: the check closes the package.
+    const QDateTime shifted = QDateTime::currentDateTime().addSecs(61);
+    const qint64 offset = QDateTime::currentDateTime().secsTo(shifted);
+    RecordClock::set([offset] { return QDateTime::currentDateTime().addSecs(offset); });
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 5000))
+        << "the closed package is indexed";
+    // The schedule starts the next file; switching it off ends it.
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 8000));
+    QThread::msleep(1500);
+    Schedule(false);
+    ASSERT_TRUE(WaitEvent(1, 14, 8000)) << "scheduled recording stopped";
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "2"; }, 5000));
+
+    const QString rows = sqlite(IndexDb(), "SELECT Wnd,DevID,Channel,Type,FileDriver,FilePath,FileSize,Provider,"
+                                           "EndTime-StartTime FROM ManualRecord ORDER BY ID");
+    const QStringList files = filesUnder(disk.path() + "/Records/Local Records", "*.avi");
+    ASSERT_EQ(files.size(), 2) << rows.toStdString();
+    const QStringList lines = rows.split('\n');
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const QStringList f = lines[i].split('|');
+        ASSERT_EQ(f.size(), 9);
+        EXPECT_EQ(f[0].toInt(), kWindow);
+        EXPECT_EQ(f[1].toInt(), m_device);
+        EXPECT_EQ(f[2], "0");
+        EXPECT_EQ(f[3], "4");
+        EXPECT_EQ(f[4], disk.path()) << "the configured disk that holds the file";
+        EXPECT_EQ(f[5], files[i]);
+        EXPECT_TRUE(f[5].contains("/Ch1_Cam/"));
+        EXPECT_EQ(f[6].toLongLong(), QFileInfo(files[i]).size() / 1024);
+        EXPECT_EQ(f[7], "0");
+        EXPECT_GE(f[8].toInt(), 1);
+        auto seen = probe(files[i]);
+        EXPECT_EQ(seen["codec_name"], "h264");
+        EXPECT_GT(seen["nb_read_frames"].toInt(), 10);
+    }
+    QList<LocalRecordEntry> found;
+    EXPECT_EQ(CStorageManager::Instance()->queryManualRecords(m_device, 0, 0, INT32_MAX, found, 4), 2);
+}
+
+TEST_F(LocalRecording, FullDiskStopsRecordingTheCleanerMakesRoomAndRecordingResumes)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    // An old recording of this program in the disk's record folder, indexed.
+    const QString old = disk.path() + "/Records/Local Records/Ch1_Cam/old.avi";
+    QDir().mkpath(QFileInfo(old).path());
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'o'));
+    }
+    const QString outside = disk.path() + "/notes.txt";
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    UseDisk(disk.path(), 30, true);
+    LocalRecordEntry e;
+    e.DevID = m_device;
+    e.Type = 4;
+    e.StartTime = 1000;
+    e.EndTime = 2000;
+    e.FilePath = QFile::encodeName(old);
+    ASSERT_TRUE(CStorageManager::Instance()->insertManualRecord(e, {disk.path()}));
+    Schedule(true);
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 8000));
+
+    disks.freeMiB = 50; // below the 100 MiB reserve
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 0; }, 5000)) << "stopped without room";
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(old); }, 5000)) << "the cleaner removes the oldest file";
+    EXPECT_EQ(sqlite(IndexDb(), QString("SELECT COUNT(*) FROM ManualRecord WHERE FilePath='%1'").arg(old)), "0");
+    EXPECT_TRUE(QFile::exists(outside)) << "nothing outside the record folders is touched";
+    const int startsBefore = Events(1, 13);
+    disks.freeMiB = 100000;
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 10000)) << "resumed with room";
+    EXPECT_GT(Events(1, 13), startsBefore);
+}
+
+TEST(RecordDiskWatcher, ChoosesTheFirstDiskWithRoomInListOrder)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int64_t> freeMiB; // per disk, reserve 100
+        int chosen;                   // -1: none
+        bool ready;
+    } cases[] = {
+        {"first lacks room, second has it", {600, 5100}, 1, true},
+        {"both have room: list order wins", {1600, 5100}, 0, true},
+        {"exactly 1024 spare is not room", {1124}, -1, false},
+        {"reserve above the free space", {50}, -1, false},
+    };
+    QTemporaryDir root;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList disks;
+        for (size_t i = 0; i < c.freeMiB.size(); ++i)
+            disks << root.filePath(QString("disk%1").arg(i));
+        DiskSpace::set([&](const QString &disk, DiskSpace::Space &out) {
+            out.freeBytes = c.freeMiB[size_t(disks.indexOf(disk))] << 20;
+            return true;
+        });
+        CRecordSettingManager *settings = CRecordSettingManager::Instance();
+        {
+            QMutexLocker lock(&settings->mutex());
+            settings->recordSettings().disks = disks;
+            settings->recordSettings().leaveSpace = 100;
+            settings->recordSettings().isCover = false;
+            settings->setDiskReady(false);
+            settings->setRecordFolder(QString());
+        }
+        CRecordMdl module;
+        module.WatchDisksOnce();
+        QMutexLocker lock(&settings->mutex());
+        EXPECT_EQ(settings->recordFolder(), c.chosen < 0 ? QString() : disks[c.chosen] + "/Records/Local Records");
+        EXPECT_EQ(settings->diskReady(), c.ready);
+    }
+    DiskSpace::set(nullptr);
+}
+
+TEST(RecordDiskWatcher, AStopWakesItsSleep)
+{
+    CRecordMdl module;
+    module.startRecordThread();
+    QThread::msleep(100);
+    QElapsedTimer t;
+    t.start();
+    module.stopRecordThread();
+    EXPECT_LT(t.elapsed(), 500);
+}
+
+TEST(RecordCheck, IsOutsideScheduleReadsTheDayAndExcludesTheEnd)
+{
+    Halvo_SelvaneTimeInfo week;
+    std::memset(&week, 0, sizeof week);
+    week.Days[0].Periods[0] = {2, 0, 86400};
+    week.Days[1].Periods[2] = {1, 3600, 7200};
+    const struct
+    {
+        const char *time;
+        int kind;
+        bool outside;
+    } cases[] = {
+        {"2026-03-01T23:59:59", 2, false}, {"2026-03-01T12:00:00", 1, true}, {"2026-03-02T01:00:00", 1, false},
+        {"2026-03-02T02:00:00", 1, true},  {"2026-03-02T01:30:00", 2, true}, {"2026-03-02T01:30:00", 4, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 kind %2").arg(c.time).arg(c.kind).toStdString());
+        EXPECT_EQ(CMonitorMdl::IsOutsideSchedule(week, QDateTime::fromString(c.time, Qt::ISODate), c.kind), c.outside);
+    }
+    EXPECT_EQ(CMonitorMdl::AlarmTypeName(2), "Motion Detect");
+    EXPECT_EQ(CMonitorMdl::AlarmTypeName(12), "Alarm 12");
+}
+
+TEST_F(LocalRecording, DeviceAlarmClipIsNamedAfterItsAlarmAndIndexed)
+{
+    auto window = MakeWindow();
+    LogIn();
+    QTemporaryDir folder;
+    char path[HALVO_RECORD_PATH_SIZE] = {};
+    FixedText::write(path, sizeof path, folder.path());
+    ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
+    char read[HALVO_RECORD_PATH_SIZE];
+    std::memset(read, 0x7F, sizeof read);
+    ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
+    EXPECT_EQ(QString(read), folder.path());
+    const int64_t start = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
+    QStringList clips;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clips = filesUnder(folder.path(), "*.avi");
+            return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
+        },
+        15000));
+    ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
+    ASSERT_EQ(clips.size(), 1);
+    const QString name = QFileInfo(clips[0]).fileName();
+    EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
+    EXPECT_EQ(name, "Motion Detect_" + QDateTime::fromSecsSinceEpoch(start + 1).toString("yyyyMMddhhmmsszzz") + ".avi")
+        << "the channel was not open: the clip starts a second later";
+    EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,Wnd,FilePath,StartTime FROM ManualRecord"),
+              QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(start + 1));
+    EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
+}
+
+TEST_F(LocalRecording, ScheduleProgramsMotionAndAlarmRecordingsFollowTheirPeriods)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    {
+        QSettings user(CDataCenter::Instance()->UserFolder() + "/config.ini", QSettings::IniFormat);
+        user.setValue("Selvane/DiskNo", disk.path());
+        user.setValue("Selvane/DiskReserveSpace", 1);
+        user.setValue("Selvane/AlarmRecordDelayTime", 5);
+        user.setValue("Selvane/FilePacketTime", 60);
+    }
+    // Motion periods around now, no alarm-input period.
+    const QDateTime now = QDateTime::currentDateTime();
+    const int second = now.time().hour() * 3600 + now.time().minute() * 60 + now.time().second();
+    Halvo_SelvaneTimeInfo week{};
+    week.DeviceID = m_device;
+    week.Channel = 0;
+    week.Days[now.date().dayOfWeek() % 7].Periods[0] = {2, qMax(0, second - 60), qMin(86400, second + 60)};
+    ASSERT_EQ(Halvo_Client_AddSelvaneTime(&week), 1);
+    ASSERT_TRUE(CSelvaneManager::Instance()->readAllTimes());
+    CDataCenter::Instance()->SetClientType(HalvoClientType_Selvane);
+    ASSERT_TRUE(waitFor(
+        [] {
+            QMutexLocker lock(&CRecordSettingManager::Instance()->mutex());
+            return !CRecordSettingManager::Instance()->recordFolder().isEmpty();
+        },
+        5000))
+        << "the watcher publishes the schedule program's folder";
+
+    const struct
+    {
+        const char *name;
+        int kind;
+        bool starts;
+    } cases[] = {{"alarm input outside its periods", 1, false}, {"motion inside its period", 2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Halvo_Client_StartAlarmRecord(m_device, 0, c.kind, 0, 0), 1);
+        QThread::msleep(1000);
+        EXPECT_EQ(filesUnder(disk.path(), "*.avi").size(), c.starts ? 1 : 0);
+    }
+    const QStringList files = filesUnder(disk.path() + "/Records/Record Plan/Motion", "*.avi");
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(files[0]).size() > 100000; }, 8000));
+    // The alarm ends; the recording ends once it has run the delay.
+    ASSERT_EQ(Halvo_Client_StopAlarmRecord(m_device, 0, 2, 0, 0), 1);
+    const qint64 offset = 6;
+    RecordClock::set([offset] { return QDateTime::currentDateTime().addSecs(offset); });
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
+    EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,FilePath FROM ManualRecord"), "2|" + files[0]);
+    QThread::msleep(1500);
+    EXPECT_EQ(filesUnder(disk.path(), "*.avi").size(), 1) << "no new file after the delay";
+
+    // Past the end of the period the check closes a running file and opens none.
+    RecordClock::set(nullptr);
+    ASSERT_EQ(Halvo_Client_StartAlarmRecord(m_device, 0, 2, 0, 0), 1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList now = filesUnder(disk.path(), "*.avi");
+            return now.size() == 2 && QFileInfo(now.last()).size() > 100000;
+        },
+        8000));
+    RecordClock::set([] { return QDateTime::currentDateTime().addSecs(120); });
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "2"; }, 8000));
+    QThread::msleep(2500);
+    EXPECT_EQ(filesUnder(disk.path(), "*.avi").size(), 2) << "outside its period it stops rather than cut every second";
+    CDataCenter::Instance()->SetClientType(HalvoClientType_Torvin);
+}
