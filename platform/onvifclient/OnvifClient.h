@@ -22,6 +22,7 @@ extern "C" {
 #define ONVIF_E_PARAM (-10002)
 #define ONVIF_E_TIMEOUT (-10005)
 #define ONVIF_E_NOTSUPPORT (-10006)
+#define ONVIF_E_BADREPLY (-10008) /* the camera's answer is not a usable SOAP answer */
 #define ONVIF_E_OFFLINE (-10012)
 #define ONVIF_E_NOTFOUND (-10013)
 #define ONVIF_E_PASSWORD (-11301)

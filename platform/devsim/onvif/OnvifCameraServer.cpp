@@ -1,0 +1,403 @@
+#include "OnvifCameraServer.h"
+
+#include "DevSimFleet.h"
+#include "OnvifDateTime.h"
+#include "OnvifSoapRequest.h"
+#include "OnvifXmlNode.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimeZone>
+#include <QXmlStreamWriter>
+
+#include <future>
+
+namespace devsim {
+namespace {
+
+constexpr qint64 MaxRequest = 256 * 1024;
+constexpr int RequestTimeoutMs = 5000;
+constexpr qint64 CreatedWindow = 300; // seconds a UsernameToken may be off the camera's clock
+
+// Hands accepted sockets out as descriptors, so each connection can be
+// served by a thread of its own.
+class DescriptorServer : public QTcpServer
+{
+public:
+    std::vector<qintptr> pending;
+
+protected:
+    void incomingConnection(qintptr descriptor) override { pending.push_back(descriptor); }
+};
+
+const QLatin1String Soap(OnvifSoapRequest::SoapNs);
+const QLatin1String Tds(OnvifSoapRequest::DeviceNs);
+const QLatin1String Tt(OnvifSoapRequest::SchemaNs);
+const QLatin1String Ter("http://www.onvif.org/ver10/error");
+
+using Body = std::function<void(QXmlStreamWriter &)>;
+
+// The camera answers with prefixes of its own choosing, not the client's.
+QByteArray envelope(const Body &body)
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument();
+    w.writeNamespace(Soap, QStringLiteral("env"));
+    w.writeNamespace(Tds, QStringLiteral("tds"));
+    w.writeNamespace(Tt, QStringLiteral("tt"));
+    w.writeNamespace(Ter, QStringLiteral("ter"));
+    w.writeStartElement(Soap, QStringLiteral("Envelope"));
+    w.writeStartElement(Soap, QStringLiteral("Body"));
+    body(w);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+OnvifCameraServer::Answer fault(int status, const char *code, const char *subcode, const QString &reason)
+{
+    OnvifCameraServer::Answer a;
+    a.status = status;
+    a.body = envelope([&](QXmlStreamWriter &w) {
+        w.writeStartElement(Soap, QStringLiteral("Fault"));
+        w.writeStartElement(Soap, QStringLiteral("Code"));
+        w.writeTextElement(Soap, QStringLiteral("Value"), QStringLiteral("env:") + QLatin1String(code));
+        w.writeStartElement(Soap, QStringLiteral("Subcode"));
+        w.writeTextElement(Soap, QStringLiteral("Value"), QStringLiteral("ter:") + QLatin1String(subcode));
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeStartElement(Soap, QStringLiteral("Reason"));
+        w.writeStartElement(Soap, QStringLiteral("Text"));
+        w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("en"));
+        w.writeCharacters(reason);
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    });
+    return a;
+}
+
+OnvifCameraServer::Answer notAuthorized()
+{
+    return fault(400, "Sender", "NotAuthorized", QStringLiteral("Sender not authorized"));
+}
+
+OnvifCameraServer::Answer ok(const Body &body)
+{
+    OnvifCameraServer::Answer a;
+    a.body = envelope(body);
+    return a;
+}
+
+QString serviceAddress(const Device &d, int port, const char *service)
+{
+    return QStringLiteral("http://%1:%2/onvif/%3_service").arg(d.address).arg(port).arg(QLatin1String(service));
+}
+
+// The user a request's UsernameToken proves, or an empty string.
+QString authenticate(const OnvifXmlNode &envelope, const Device &d)
+{
+    const OnvifXmlNode *token = envelope.path({QStringLiteral("Header"), QStringLiteral("Security")});
+    token = token ? token->child(QStringLiteral("UsernameToken")) : nullptr;
+    if (!token)
+        return QString();
+    const QString name = token->textAt({QStringLiteral("Username")});
+    const OnvifXmlNode *password = token->child(QStringLiteral("Password"));
+    const QByteArray nonce = QByteArray::fromBase64(token->textAt({QStringLiteral("Nonce")}).toLatin1());
+    const QByteArray created = token->textAt({QStringLiteral("Created")}).toLatin1();
+    const User *u = d.findUser(name);
+    if (!u || u->locked || !password || !password->attribute(QStringLiteral("Type")).endsWith(QLatin1String("Digest")))
+        return QString();
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(created), Qt::ISODateWithMs);
+    const qint64 now = QDateTime::currentSecsSinceEpoch() + d.clockOffset;
+    if (!when.isValid() || qAbs(when.toSecsSinceEpoch() - now) > CreatedWindow)
+        return QString();
+    const QByteArray expected = OnvifSoapRequest::passwordDigest(nonce, created, u->password.toUtf8());
+    return expected == password->text.toLatin1() ? name : QString();
+}
+
+} // namespace
+
+OnvifCameraServer::OnvifCameraServer(int deviceId) : m_deviceId(deviceId) {}
+
+OnvifCameraServer::~OnvifCameraServer()
+{
+    stop();
+}
+
+bool OnvifCameraServer::bindListener(QTcpServer &server, const QString &address, int *port)
+{
+    const QHostAddress host(address);
+    if (server.listen(host, quint16(*port)))
+        return true;
+    for (int p = 8001; p < 65536; ++p)
+        if (server.listen(host, quint16(p))) {
+            *port = p;
+            return true;
+        }
+    return false;
+}
+
+bool OnvifCameraServer::start()
+{
+    if (m_acceptThread.joinable())
+        return m_port.load() > 0;
+    Device d;
+    if (!Fleet::instance().device(m_deviceId, &d))
+        return false;
+    m_stop = false;
+    std::promise<int> bound;
+    std::future<int> result = bound.get_future();
+    m_acceptThread = std::thread([this, d, &bound] {
+        DescriptorServer server;
+        int port = d.port;
+        if (!bindListener(server, d.address, &port)) {
+            bound.set_value(0);
+            return;
+        }
+        if (port != d.port)
+            Fleet::instance().update(m_deviceId, [port](Device &x) { x.port = port; });
+        m_port = port;
+        bound.set_value(port);
+        while (!m_stop.load()) {
+            // Offline or rebooting, the camera does not listen at all.
+            const bool up = Fleet::instance().online(m_deviceId);
+            if (!up && server.isListening())
+                server.close();
+            if (up && !server.isListening() && !server.listen(QHostAddress(d.address), quint16(port))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            if (!server.isListening()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            server.waitForNewConnection(10);
+            for (qintptr fd : server.pending) {
+                std::lock_guard<std::mutex> lk(m_mutex);
+                m_connections.emplace_back([this, fd] { serve(fd); });
+            }
+            server.pending.clear();
+        }
+    });
+    if (result.get() > 0)
+        return true;
+    m_acceptThread.join();
+    return false;
+}
+
+void OnvifCameraServer::stop()
+{
+    m_stop = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    std::list<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        connections.swap(m_connections);
+    }
+    for (auto &t : connections)
+        t.join();
+}
+
+void OnvifCameraServer::serve(qintptr descriptor)
+{
+    QTcpSocket s;
+    if (!s.setSocketDescriptor(descriptor))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray in;
+    qsizetype headerEnd = -1;
+    qint64 length = 0;
+    QString path;
+    auto reply = [&](const Answer &a) {
+        static const QHash<int, QByteArray> reasons = {
+            {200, "OK"}, {400, "Bad Request"}, {413, "Payload Too Large"}, {500, "Internal Server Error"}};
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + reasons.value(a.status, "Error") +
+                         "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
+                         QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
+        s.write(out);
+        while (s.bytesToWrite() > 0 && s.waitForBytesWritten(1000)) {
+        }
+        s.disconnectFromHost();
+        if (s.state() != QAbstractSocket::UnconnectedState)
+            s.waitForDisconnected(200);
+        if (a.after)
+            a.after();
+    };
+    while (!m_stop.load() && clock.elapsed() < RequestTimeoutMs) {
+        if (!s.waitForReadyRead(50)) {
+            if (s.state() != QAbstractSocket::ConnectedState)
+                return;
+            continue;
+        }
+        in += s.readAll();
+        if (in.size() > MaxRequest + 16 * 1024) {
+            reply(fault(413, "Sender", "InvalidArgVal", QStringLiteral("Request too large")));
+            return;
+        }
+        if (headerEnd < 0) {
+            headerEnd = in.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                continue;
+            const QList<QByteArray> lines = in.left(headerEnd).split('\n');
+            path = QString::fromLatin1(lines.value(0).split(' ').value(1));
+            for (const QByteArray &line : lines)
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (length < 0 || length > MaxRequest) {
+                reply(fault(413, "Sender", "InvalidArgVal", QStringLiteral("Request too large")));
+                return;
+            }
+        }
+        if (in.size() - (headerEnd + 4) >= length) {
+            reply(handle(in.mid(headerEnd + 4, length), path));
+            return;
+        }
+    }
+}
+
+OnvifCameraServer::Answer OnvifCameraServer::handle(const QByteArray &request, const QString &)
+{
+    Fleet &fleet = Fleet::instance();
+    Device d;
+    if (!fleet.device(m_deviceId, &d))
+        return fault(500, "Receiver", "Action", QStringLiteral("No such device"));
+    fleet.answerDelay(m_deviceId);
+    OnvifXmlNode root;
+    const OnvifXmlNode *body = nullptr;
+    if (!OnvifXmlNode::parse(request, &root) || root.name != QLatin1String("Envelope") ||
+        !(body = root.child(QStringLiteral("Body"))) || body->children.empty())
+        return fault(400, "Sender", "WellFormed", QStringLiteral("Not a SOAP request"));
+    const OnvifXmlNode &action = body->children.front();
+    // The clock is readable before login: clients take their offset from it.
+    if (action.name == QLatin1String("GetSystemDateAndTime"))
+        return dispatch(action, d, QString());
+    if (d.faults.refuseLogin)
+        return notAuthorized();
+    const QString user = authenticate(root, d);
+    if (user.isEmpty())
+        return notAuthorized();
+    return dispatch(action, d, user);
+}
+
+OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action, const Device &d, const QString &user)
+{
+    Fleet &fleet = Fleet::instance();
+    const QString &name = action.name;
+    const bool changes = name.startsWith(QLatin1String("Set")) || name == QLatin1String("SystemReboot");
+    if (fleet.forcedError(m_deviceId, changes ? QStringLiteral("control") : QStringLiteral("getconfig")))
+        return fault(500, "Receiver", "Action", QStringLiteral("The device refused the operation"));
+    const int port = m_port.load();
+
+    if (name == QLatin1String("GetSystemDateAndTime")) {
+        const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(d.clockOffset);
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tds, QStringLiteral("GetSystemDateAndTimeResponse"));
+            w.writeStartElement(Tds, QStringLiteral("SystemDateAndTime"));
+            w.writeTextElement(Tt, QStringLiteral("DateTimeType"), QStringLiteral("Manual"));
+            w.writeTextElement(Tt, QStringLiteral("DaylightSavings"), QStringLiteral("false"));
+            OnvifDateTime::write(w, Tt, QStringLiteral("UTCDateTime"), now);
+            w.writeEndElement();
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("SetSystemDateAndTime")) {
+        const qint64 utc = OnvifDateTime::read(action.child(QStringLiteral("UTCDateTime")));
+        if (utc < 0)
+            return fault(400, "Sender", "InvalidArgVal", QStringLiteral("Invalid date or time"));
+        const qint64 offset = utc - QDateTime::currentSecsSinceEpoch();
+        fleet.update(m_deviceId, [&](Device &x) {
+            x.clockOffset = offset;
+            x.log.append({QDateTime::currentSecsSinceEpoch() + offset, QStringLiteral("SetTime"), user,
+                          QStringLiteral("SetSystemDateAndTime")});
+        });
+        return ok(
+            [](QXmlStreamWriter &w) { w.writeEmptyElement(Tds, QStringLiteral("SetSystemDateAndTimeResponse")); });
+    }
+    if (name == QLatin1String("SystemReboot")) {
+        Answer a = ok([](QXmlStreamWriter &w) {
+            w.writeTextElement(Tds, QStringLiteral("SystemRebootResponse"), QString());
+            w.writeTextElement(Tds, QStringLiteral("Message"), QStringLiteral("Rebooting"));
+        });
+        const int id = m_deviceId;
+        a.after = [id] { Fleet::instance().reboot(id); };
+        return a;
+    }
+    if (name == QLatin1String("GetDeviceInformation")) {
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tds, QStringLiteral("GetDeviceInformationResponse"));
+            w.writeTextElement(Tds, QStringLiteral("Manufacturer"), QStringLiteral("Devsim"));
+            w.writeTextElement(Tds, QStringLiteral("Model"), d.name);
+            w.writeTextElement(Tds, QStringLiteral("FirmwareVersion"), d.firmware);
+            w.writeTextElement(Tds, QStringLiteral("SerialNumber"), d.serial);
+            w.writeTextElement(Tds, QStringLiteral("HardwareId"), d.uuid);
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("GetCapabilities")) {
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tds, QStringLiteral("GetCapabilitiesResponse"));
+            w.writeStartElement(Tds, QStringLiteral("Capabilities"));
+            const char *services[][2] = {
+                {"Device", "device"}, {"Events", "events"}, {"Media", "media"}, {"PTZ", "ptz"}};
+            for (const auto &s : services) {
+                w.writeStartElement(Tt, QLatin1String(s[0]));
+                w.writeTextElement(Tt, QStringLiteral("XAddr"), serviceAddress(d, port, s[1]));
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("GetServices")) {
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tds, QStringLiteral("GetServicesResponse"));
+            const char *services[][2] = {{OnvifSoapRequest::DeviceNs, "device"},
+                                         {OnvifSoapRequest::MediaNs, "media"},
+                                         {OnvifSoapRequest::PtzNs, "ptz"},
+                                         {OnvifSoapRequest::EventsNs, "events"}};
+            for (const auto &s : services) {
+                w.writeStartElement(Tds, QStringLiteral("Service"));
+                w.writeTextElement(Tds, QStringLiteral("Namespace"), QLatin1String(s[0]));
+                w.writeTextElement(Tds, QStringLiteral("XAddr"), serviceAddress(d, port, s[1]));
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("GetNetworkInterfaces")) {
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tds, QStringLiteral("GetNetworkInterfacesResponse"));
+            w.writeStartElement(Tds, QStringLiteral("NetworkInterfaces"));
+            w.writeAttribute(QStringLiteral("token"), QStringLiteral("eth0"));
+            w.writeTextElement(Tt, QStringLiteral("Enabled"), QStringLiteral("true"));
+            w.writeStartElement(Tt, QStringLiteral("Info"));
+            w.writeTextElement(Tt, QStringLiteral("Name"), QStringLiteral("eth0"));
+            w.writeTextElement(Tt, QStringLiteral("HwAddress"), d.mac);
+            w.writeTextElement(Tt, QStringLiteral("MTU"), QStringLiteral("1500"));
+            w.writeEndElement();
+            w.writeStartElement(Tt, QStringLiteral("IPv4"));
+            w.writeTextElement(Tt, QStringLiteral("Enabled"), QStringLiteral("true"));
+            w.writeStartElement(Tt, QStringLiteral("Config"));
+            w.writeStartElement(Tt, QStringLiteral("Manual"));
+            w.writeTextElement(Tt, QStringLiteral("Address"), d.address);
+            w.writeTextElement(Tt, QStringLiteral("PrefixLength"), QStringLiteral("8"));
+            w.writeEndElement();
+            w.writeTextElement(Tt, QStringLiteral("DHCP"), QStringLiteral("false"));
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeEndElement();
+        });
+    }
+    return fault(400, "Sender", "ActionNotSupported", QStringLiteral("Unknown action"));
+}
+
+} // namespace devsim

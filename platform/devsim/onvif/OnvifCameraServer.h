@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class OnvifXmlNode;
+class QTcpServer;
+
+namespace devsim {
+
+struct Device;
+
+// The simulated camera's SOAP endpoint for one fleet device: device, media,
+// PTZ and event services over HTTP on the device's own loopback address. It
+// checks every UsernameToken digest against the fleet's users, keeps what it
+// is sent in the fleet record (clock, reboot in the log) and obeys the
+// device's fault knobs: offline or rebooting it stops listening, refused
+// logins are answered with a fault, latency delays each answer.
+class OnvifCameraServer
+{
+public:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        // Run after the answer went out (a reboot answers first, then goes down).
+        std::function<void()> after;
+    };
+
+    explicit OnvifCameraServer(int deviceId);
+    ~OnvifCameraServer(); // stops and joins
+
+    // Listens on the device's address and port; where that port cannot be
+    // bound it takes the next free port above 8000 on the same address and
+    // the fleet shows that port from then on. False when no port is free.
+    bool start();
+    void stop();
+    int port() const { return m_port.load(); }
+    int deviceId() const { return m_deviceId; }
+
+    // One SOAP request body in, one answer out (the HTTP part is the caller's).
+    Answer handle(const QByteArray &request, const QString &path);
+
+private:
+    void acceptLoop();
+    void serve(qintptr descriptor);
+    Answer dispatch(const OnvifXmlNode &action, const Device &d, const QString &user);
+    bool bindListener(QTcpServer &server, const QString &address, int *port);
+
+    const int m_deviceId;
+    std::atomic<int> m_port{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptThread;
+    std::mutex m_mutex;
+    std::list<std::thread> m_connections;
+};
+
+} // namespace devsim

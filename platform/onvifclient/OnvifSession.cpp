@@ -1,0 +1,233 @@
+#include "OnvifSession.h"
+
+#include "OnvifClient.h"
+#include "OnvifDateTime.h"
+#include "OnvifHttp.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QTimeZone>
+#include <QUrl>
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString localPart(const QString &qname)
+{
+    const qsizetype colon = qname.lastIndexOf(QLatin1Char(':'));
+    return (colon < 0 ? qname : qname.mid(colon + 1)).trimmed();
+}
+
+int codeOf(OnvifHttp::Outcome o)
+{
+    switch (o) {
+    case OnvifHttp::Ok:
+        return ONVIF_OK;
+    case OnvifHttp::Refused:
+        return ONVIF_E_OFFLINE;
+    case OnvifHttp::TimedOut:
+    case OnvifHttp::Cancelled:
+        return ONVIF_E_TIMEOUT;
+    default:
+        return ONVIF_E_BADREPLY;
+    }
+}
+
+} // namespace
+
+OnvifSession::OnvifSession(const QString &host, int port, const QString &user, const QString &password)
+    : m_host(host), m_port(port)
+{
+    m_credentials.user = user;
+    m_credentials.password = password;
+}
+
+bool OnvifSession::onHost(const QString &address, const QString &host)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QHostAddress a(url.host()), b(host);
+    if (!a.isNull() && !b.isNull())
+        return a.isEqual(b);
+    return url.host().compare(host, Qt::CaseInsensitive) == 0;
+}
+
+QString OnvifSession::serviceAddress(Service s) const
+{
+    if (!m_services[s].isEmpty())
+        return m_services[s];
+    const QString host = m_host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(m_host) : m_host;
+    return QStringLiteral("http://%1:%2/onvif/device_service").arg(host).arg(m_port);
+}
+
+int OnvifSession::faultCode(const OnvifXmlNode &fault)
+{
+    QStringList codes;
+    for (const OnvifXmlNode *c = fault.child(QStringLiteral("Code")); c; c = c->child(QStringLiteral("Subcode")))
+        codes << localPart(c->textAt({QStringLiteral("Value")}));
+    for (const QString &c : codes) {
+        if (c == QLatin1String("NotAuthorized") || c == QLatin1String("FailedAuthentication") ||
+            c == QLatin1String("InvalidSecurityToken") || c == QLatin1String("FailedCheck") ||
+            c == QLatin1String("SenderNotAuthorized"))
+            return ONVIF_E_PASSWORD;
+        if (c == QLatin1String("ActionNotSupported") || c == QLatin1String("ActionNotSupportedFault") ||
+            c == QLatin1String("NoProfile") || c == QLatin1String("NoPTZProfile") || c == QLatin1String("NotSupported"))
+            return ONVIF_E_NOTSUPPORT;
+        if (c == QLatin1String("InvalidArgVal") || c == QLatin1String("InvalidArgs") ||
+            c == QLatin1String("InvalidArg") || c == QLatin1String("NoToken") || c == QLatin1String("NoEntity"))
+            return ONVIF_E_PARAM;
+    }
+    return ONVIF_E_BADREPLY;
+}
+
+int OnvifSession::call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
+                       OnvifXmlNode *answer, bool authenticate)
+{
+    const QUrl url(serviceAddress(s));
+    const QByteArray request =
+        OnvifSoapRequest::envelope(QLatin1String(ns), action, body, authenticate ? &m_credentials : nullptr);
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (url.hasQuery())
+        path += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    const int port = url.port(80);
+    const OnvifHttp::Reply reply = OnvifHttp::post(m_host, port, path, request, m_timeoutMs, &cancel);
+    if (reply.outcome != OnvifHttp::Ok)
+        return codeOf(reply.outcome);
+    if (reply.status == 401)
+        return ONVIF_E_PASSWORD;
+    if (reply.status >= 300 && reply.status < 400)
+        return ONVIF_E_BADREPLY; // a redirect is not followed
+    OnvifXmlNode root;
+    if (!OnvifXmlNode::parse(reply.body, &root))
+        return ONVIF_E_BADREPLY;
+    const QLatin1String soap(OnvifSoapRequest::SoapNs);
+    const OnvifXmlNode *b = root.child(QStringLiteral("Body"));
+    if (root.name != QLatin1String("Envelope") || root.ns != soap || !b || b->ns != soap)
+        return ONVIF_E_BADREPLY;
+    if (const OnvifXmlNode *fault = b->child(QStringLiteral("Fault")))
+        return faultCode(*fault);
+    if (reply.status != 200 || b->children.empty())
+        return ONVIF_E_BADREPLY;
+    if (answer)
+        *answer = b->children.front();
+    return ONVIF_OK;
+}
+
+int OnvifSession::readClock(qint64 *cameraUtc)
+{
+    OnvifXmlNode a;
+    const int rc = call(Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetSystemDateAndTime"), {}, &a, false);
+    if (rc != ONVIF_OK)
+        return rc;
+    const qint64 camera =
+        OnvifDateTime::read(a.path({QStringLiteral("SystemDateAndTime"), QStringLiteral("UTCDateTime")}));
+    if (camera < 0)
+        return ONVIF_E_BADREPLY;
+    m_credentials.clockOffset = camera - QDateTime::currentSecsSinceEpoch();
+    if (cameraUtc)
+        *cameraUtc = camera;
+    return ONVIF_OK;
+}
+
+int OnvifSession::deviceInformation(DeviceInformation *out)
+{
+    OnvifXmlNode a;
+    const int rc = call(Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetDeviceInformation"), {}, &a);
+    if (rc != ONVIF_OK)
+        return rc;
+    if (out) {
+        out->manufacturer = a.textAt({QStringLiteral("Manufacturer")});
+        out->model = a.textAt({QStringLiteral("Model")});
+        out->firmware = a.textAt({QStringLiteral("FirmwareVersion")});
+        out->serial = a.textAt({QStringLiteral("SerialNumber")});
+        out->hardwareId = a.textAt({QStringLiteral("HardwareId")});
+    }
+    return ONVIF_OK;
+}
+
+int OnvifSession::readServices()
+{
+    OnvifXmlNode a;
+    int rc = call(
+        Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetCapabilities"),
+        [](QXmlStreamWriter &w) {
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::DeviceNs), QStringLiteral("Category"),
+                               QStringLiteral("All"));
+        },
+        &a);
+    QString found[4];
+    if (rc == ONVIF_OK) {
+        const OnvifXmlNode *caps = a.child(QStringLiteral("Capabilities"));
+        if (!caps)
+            return ONVIF_E_BADREPLY;
+        const char *names[4] = {"Device", "Media", "PTZ", "Events"};
+        for (int i = 0; i < 4; ++i)
+            found[i] = caps->textAt({QLatin1String(names[i]), QStringLiteral("XAddr")});
+    } else if (rc == ONVIF_E_NOTSUPPORT) {
+        rc = call(
+            Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetServices"),
+            [](QXmlStreamWriter &w) {
+                w.writeTextElement(QLatin1String(OnvifSoapRequest::DeviceNs), QStringLiteral("IncludeCapability"),
+                                   QStringLiteral("false"));
+            },
+            &a);
+        if (rc != ONVIF_OK)
+            return rc;
+        const char *spaces[4] = {OnvifSoapRequest::DeviceNs, OnvifSoapRequest::MediaNs, OnvifSoapRequest::PtzNs,
+                                 OnvifSoapRequest::EventsNs};
+        for (const OnvifXmlNode *svc : a.all(QStringLiteral("Service")))
+            for (int i = 0; i < 4; ++i)
+                if (svc->textAt({QStringLiteral("Namespace")}) == QLatin1String(spaces[i]))
+                    found[i] = svc->textAt({QStringLiteral("XAddr")});
+    } else {
+        return rc;
+    }
+    // A camera that names an address on another host is not followed there.
+    for (int i = 0; i < 4; ++i)
+        m_services[i] = onHost(found[i], m_host) ? found[i] : QString();
+    return ONVIF_OK;
+}
+
+int OnvifSession::networkMac(QString *mac)
+{
+    OnvifXmlNode a;
+    const int rc = call(Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetNetworkInterfaces"), {}, &a);
+    if (rc != ONVIF_OK)
+        return rc;
+    if (mac) {
+        mac->clear();
+        for (const OnvifXmlNode *nic : a.all(QStringLiteral("NetworkInterfaces"))) {
+            const QString m = nic->textAt({QStringLiteral("Info"), QStringLiteral("HwAddress")});
+            if (!m.isEmpty()) {
+                *mac = m;
+                break;
+            }
+        }
+    }
+    return ONVIF_OK;
+}
+
+int OnvifSession::setClock(qint64 utcSeconds)
+{
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc());
+    const int rc = call(
+        Device, OnvifSoapRequest::DeviceNs, QStringLiteral("SetSystemDateAndTime"),
+        [&](QXmlStreamWriter &w) {
+            const QLatin1String d(OnvifSoapRequest::DeviceNs);
+            w.writeTextElement(d, QStringLiteral("DateTimeType"), QStringLiteral("Manual"));
+            w.writeTextElement(d, QStringLiteral("DaylightSavings"), QStringLiteral("false"));
+            OnvifDateTime::write(w, d, QStringLiteral("UTCDateTime"), t);
+        },
+        nullptr);
+    if (rc == ONVIF_OK)
+        m_credentials.clockOffset = utcSeconds - QDateTime::currentSecsSinceEpoch();
+    return rc;
+}
+
+int OnvifSession::reboot()
+{
+    return call(Device, OnvifSoapRequest::DeviceNs, QStringLiteral("SystemReboot"), {}, nullptr);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "OnvifSoapRequest.h"
+#include "OnvifXmlNode.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The SOAP conversation with one camera: its service addresses, the
+// credentials, and the camera's clock offset (taken from
+// GetSystemDateAndTime before the first authenticated call, so that the
+// UsernameToken's creation time is in the camera's clock). Results are the
+// library's codes; answers are only trusted within their caps.
+class OnvifSession
+{
+public:
+    enum Service
+    {
+        Device,
+        Media,
+        Ptz,
+        Events
+    };
+
+    struct DeviceInformation
+    {
+        QString manufacturer;
+        QString model;
+        QString firmware;
+        QString serial;
+        QString hardwareId;
+    };
+
+    OnvifSession(const QString &host, int port, const QString &user, const QString &password);
+
+    void setTimeout(int ms) { m_timeoutMs = qMax(1, ms); }
+    int timeout() const { return m_timeoutMs; }
+    const QString &host() const { return m_host; }
+    int port() const { return m_port; }
+    qint64 clockOffset() const { return m_credentials.clockOffset; }
+    // The service's address (device service when the camera named none).
+    QString serviceAddress(Service s) const;
+
+    // Device service.
+    int readClock(qint64 *cameraUtc = nullptr); // no authentication; sets the offset
+    int deviceInformation(DeviceInformation *out);
+    int readServices(); // GetCapabilities, then GetServices when that fails
+    int networkMac(QString *mac);
+    int setClock(qint64 utcSeconds);
+    int reboot();
+
+    // One request; on success *answer is the element inside the SOAP body.
+    int call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
+             OnvifXmlNode *answer, bool authenticate = true);
+
+    // The library's code for a SOAP fault element.
+    static int faultCode(const OnvifXmlNode &fault);
+    // A service address is used only when it points at the camera's own host over HTTP.
+    static bool onHost(const QString &address, const QString &host);
+
+    // Raised from another thread to end the request in progress.
+    std::atomic<bool> cancel{false};
+
+private:
+    QString m_host;
+    int m_port;
+    OnvifSoapRequest::Credentials m_credentials;
+    int m_timeoutMs = 5000;
+    QString m_services[4];
+};

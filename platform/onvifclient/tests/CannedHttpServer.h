@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// A loopback HTTP server for tests that answers every request with the same
+// bytes (or, silent, with nothing) and keeps the requests it received.
+class CannedHttpServer
+{
+public:
+    explicit CannedHttpServer(QByteArray answer, bool silent = false);
+    ~CannedHttpServer();
+
+    int port() const { return m_port; }
+    QList<QByteArray> requests() const;
+    // A whole HTTP answer with a SOAP body and the given status.
+    static QByteArray soap(const QByteArray &body, int status = 200);
+
+private:
+    void run();
+
+    QByteArray m_answer;
+    bool m_silent;
+    std::atomic<int> m_port{0};
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_requests;
+    std::thread m_thread;
+};

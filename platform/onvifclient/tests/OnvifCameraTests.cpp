@@ -1,0 +1,187 @@
+// The ONVIF client's session against the simulated ONVIF camera of the fleet:
+// logins, the clock, the reboot and the fault knobs over real loopback HTTP.
+#include "DevSimFleet.h"
+#include "OnvifCameraServer.h"
+#include "OnvifClient.h"
+#include "OnvifSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <thread>
+
+using namespace devsim;
+
+namespace {
+
+Device camera(const char *address, int port)
+{
+    Device d;
+    d.name = QStringLiteral("Sim Cam");
+    d.vendor = 1;
+    d.kind = KindIpc;
+    d.address = QString::fromLatin1(address);
+    d.port = port;
+    d.analog = 1;
+    d.mac = QStringLiteral("00:12:41:00:00:7a");
+    d.serial = QStringLiteral("SN0100000122");
+    d.uuid = QStringLiteral("cam-uuid");
+    d.users = {{QStringLiteral("admin"), QStringLiteral("pw"), false, 0},
+               {QStringLiteral("old"), QStringLiteral("x"), true, 0}};
+    return d;
+}
+
+class OnvifCameraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Fleet::instance().setTimeScale(0.05);
+        Fleet::instance().setDevices({camera("127.0.0.122", 80)});
+        m_id = Fleet::instance().devices().front().id;
+        m_server = std::make_unique<OnvifCameraServer>(m_id);
+        ASSERT_TRUE(m_server->start());
+    }
+    void TearDown() override
+    {
+        m_server.reset();
+        Fleet::instance().setTimeScale(1.0);
+    }
+    std::unique_ptr<OnvifSession> session(const char *user = "admin", const char *password = "pw")
+    {
+        auto s = std::make_unique<OnvifSession>(QStringLiteral("127.0.0.122"), m_server->port(), QLatin1String(user),
+                                                QLatin1String(password));
+        s->setTimeout(2000);
+        return s;
+    }
+    Device device() const
+    {
+        Device d;
+        Fleet::instance().device(m_id, &d);
+        return d;
+    }
+    int m_id = 0;
+    std::unique_ptr<OnvifCameraServer> m_server;
+};
+
+} // namespace
+
+TEST_F(OnvifCameraTest, LoginsAreCheckedByDigest)
+{
+    struct Case
+    {
+        const char *user, *password;
+        int code;
+    } cases[] = {{"admin", "pw", ONVIF_OK},
+                 {"admin", "bad", ONVIF_E_PASSWORD},
+                 {"nobody", "pw", ONVIF_E_PASSWORD},
+                 {"old", "x", ONVIF_E_PASSWORD},
+                 {"admin", "", ONVIF_E_PASSWORD}};
+    for (const auto &c : cases) {
+        auto s = session(c.user, c.password);
+        ASSERT_EQ(s->readClock(), ONVIF_OK) << "the clock needs no login";
+        OnvifSession::DeviceInformation info;
+        EXPECT_EQ(s->deviceInformation(&info), c.code) << c.user << "/" << c.password;
+        if (c.code == ONVIF_OK) {
+            EXPECT_EQ(info.serial, QStringLiteral("SN0100000122"));
+            EXPECT_EQ(info.hardwareId, QStringLiteral("cam-uuid"));
+            EXPECT_EQ(info.model, QStringLiteral("Sim Cam"));
+        }
+    }
+    auto s = session();
+    ASSERT_EQ(s->readServices(), ONVIF_OK);
+    EXPECT_EQ(s->serviceAddress(OnvifSession::Media),
+              QStringLiteral("http://127.0.0.122:%1/onvif/media_service").arg(m_server->port()));
+    QString mac;
+    ASSERT_EQ(s->networkMac(&mac), ONVIF_OK);
+    EXPECT_EQ(mac, QStringLiteral("00:12:41:00:00:7a"));
+}
+
+// A camera whose clock is an hour off refuses tokens stamped in our clock;
+// the offset read first makes them acceptable.
+TEST_F(OnvifCameraTest, TokensAreStampedInTheCameraClock)
+{
+    Fleet::instance().update(m_id, [](Device &d) { d.clockOffset = 3600; });
+    auto blind = session();
+    EXPECT_EQ(blind->deviceInformation(nullptr), ONVIF_E_PASSWORD);
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    EXPECT_NEAR(double(s->clockOffset()), 3600.0, 2.0);
+    EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_OK);
+}
+
+TEST_F(OnvifCameraTest, ClockIsSetAndReadBack)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    const qint64 target = QDateTime::currentSecsSinceEpoch() - 86400 * 3 + 17;
+    ASSERT_EQ(s->setClock(target), ONVIF_OK);
+    EXPECT_NEAR(double(device().clockOffset), -86400.0 * 3 + 17, 2.0);
+    auto again = session();
+    qint64 camera = 0;
+    ASSERT_EQ(again->readClock(&camera), ONVIF_OK);
+    EXPECT_NEAR(double(camera), double(target), 2.0);
+    EXPECT_EQ(again->deviceInformation(nullptr), ONVIF_OK);
+}
+
+TEST_F(OnvifCameraTest, RebootAnswersThenGoesDownAndComesBack)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    ASSERT_EQ(s->reboot(), ONVIF_OK);
+    EXPECT_EQ(device().log.last().type, QStringLiteral("Reboot"));
+    // Down for 2 s at the test's scale: 100 ms.
+    bool down = false, back = false;
+    for (int i = 0; i < 200 && !back; ++i) {
+        const int rc = s->deviceInformation(nullptr);
+        down = down || rc == ONVIF_E_OFFLINE;
+        back = down && rc == ONVIF_OK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(down) << "a rebooting camera does not listen";
+    EXPECT_TRUE(back);
+}
+
+TEST_F(OnvifCameraTest, FaultKnobsActOnTheCamera)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    Fleet::instance().update(m_id, [](Device &d) { d.faults.refuseLogin = -11301; });
+    EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_E_PASSWORD);
+    Fleet::instance().update(m_id, [](Device &d) {
+        d.faults.refuseLogin = 0;
+        d.faults.forcedErrors.insert(QStringLiteral("control"), -1);
+    });
+    EXPECT_EQ(s->reboot(), ONVIF_E_BADREPLY);
+    EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_OK) << "reads are not the forced operation";
+    Fleet::instance().update(m_id, [](Device &d) { d.faults.latencyMs = 20000; }); // 1 s at the test's scale
+    s->setTimeout(300);
+    EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_E_TIMEOUT);
+    Fleet::instance().update(m_id, [](Device &d) { d.faults.latencyMs = 0; });
+    Fleet::instance().setOnline(m_id, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    s->setTimeout(2000);
+    EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_E_OFFLINE);
+}
+
+// Where the fleet's port is taken, the camera listens on the next free port
+// above 8000 and the fleet shows it.
+TEST_F(OnvifCameraTest, TakenPortMovesAboveEightThousand)
+{
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress(QStringLiteral("127.0.0.123")), 80));
+    Fleet::instance().setDevices({camera("127.0.0.123", 80)});
+    const int id = Fleet::instance().devices().front().id;
+    OnvifCameraServer server(id);
+    ASSERT_TRUE(server.start());
+    EXPECT_GT(server.port(), 8000);
+    Device d;
+    ASSERT_TRUE(Fleet::instance().device(id, &d));
+    EXPECT_EQ(d.port, server.port());
+    OnvifSession s(QStringLiteral("127.0.0.123"), d.port, QStringLiteral("admin"), QStringLiteral("pw"));
+    EXPECT_EQ(s.readClock(), ONVIF_OK);
+    EXPECT_EQ(s.deviceInformation(nullptr), ONVIF_OK);
+}
