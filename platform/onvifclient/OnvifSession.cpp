@@ -42,10 +42,10 @@ OnvifSession::OnvifSession(const QString &host, int port, const QString &user, c
     m_credentials.password = password;
 }
 
-bool OnvifSession::onHost(const QString &address, const QString &host)
+bool OnvifSession::onHost(const QString &address, const QString &host, const char *scheme)
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+    if (!url.isValid() || url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) != 0)
         return false;
     const QHostAddress a(url.host()), b(host);
     if (!a.isNull() && !b.isNull())
@@ -72,10 +72,11 @@ int OnvifSession::faultCode(const OnvifXmlNode &fault)
             c == QLatin1String("SenderNotAuthorized"))
             return ONVIF_E_PASSWORD;
         if (c == QLatin1String("ActionNotSupported") || c == QLatin1String("ActionNotSupportedFault") ||
-            c == QLatin1String("NoProfile") || c == QLatin1String("NoPTZProfile") || c == QLatin1String("NotSupported"))
+            c == QLatin1String("NoPTZProfile") || c == QLatin1String("NotSupported"))
             return ONVIF_E_NOTSUPPORT;
         if (c == QLatin1String("InvalidArgVal") || c == QLatin1String("InvalidArgs") ||
-            c == QLatin1String("InvalidArg") || c == QLatin1String("NoToken") || c == QLatin1String("NoEntity"))
+            c == QLatin1String("InvalidArg") || c == QLatin1String("NoToken") || c == QLatin1String("NoEntity") ||
+            c == QLatin1String("NoProfile"))
             return ONVIF_E_PARAM;
     }
     return ONVIF_E_BADREPLY;
@@ -230,4 +231,64 @@ int OnvifSession::setClock(qint64 utcSeconds)
 int OnvifSession::reboot()
 {
     return call(Device, OnvifSoapRequest::DeviceNs, QStringLiteral("SystemReboot"), {}, nullptr);
+}
+
+int OnvifSession::profiles(QList<Profile> *out)
+{
+    OnvifXmlNode a;
+    const int rc = call(Media, OnvifSoapRequest::MediaNs, QStringLiteral("GetProfiles"), {}, &a);
+    if (rc != ONVIF_OK)
+        return rc;
+    if (!out)
+        return ONVIF_OK;
+    out->clear();
+    for (const OnvifXmlNode *p : a.all(QStringLiteral("Profiles"))) {
+        if (out->size() >= MaxProfiles)
+            break;
+        Profile f;
+        f.token = p->attribute(QStringLiteral("token"));
+        if (f.token.isEmpty())
+            continue;
+        f.name = p->textAt({QStringLiteral("Name")});
+        f.source = p->textAt({QStringLiteral("VideoSourceConfiguration"), QStringLiteral("SourceToken")});
+        if (const OnvifXmlNode *e = p->child(QStringLiteral("VideoEncoderConfiguration"))) {
+            f.h265 = e->textAt({QStringLiteral("Encoding")}).startsWith(QLatin1String("H265")) ||
+                     e->textAt({QStringLiteral("Encoding")}) == QLatin1String("HEVC");
+            f.width = qBound(0, e->textAt({QStringLiteral("Resolution"), QStringLiteral("Width")}).toInt(), 16384);
+            f.height = qBound(0, e->textAt({QStringLiteral("Resolution"), QStringLiteral("Height")}).toInt(), 16384);
+            f.fps =
+                qBound(0, e->textAt({QStringLiteral("RateControl"), QStringLiteral("FrameRateLimit")}).toInt(), 240);
+        }
+        if (const OnvifXmlNode *z = p->child(QStringLiteral("PTZConfiguration")))
+            f.ptz = z->attribute(QStringLiteral("token"));
+        out->append(f);
+    }
+    return ONVIF_OK;
+}
+
+int OnvifSession::streamUri(const QString &profileToken, QString *uri)
+{
+    OnvifXmlNode a;
+    const int rc = call(
+        Media, OnvifSoapRequest::MediaNs, QStringLiteral("GetStreamUri"),
+        [&](QXmlStreamWriter &w) {
+            const QLatin1String m(OnvifSoapRequest::MediaNs), tt(OnvifSoapRequest::SchemaNs);
+            w.writeStartElement(m, QStringLiteral("StreamSetup"));
+            w.writeTextElement(tt, QStringLiteral("Stream"), QStringLiteral("RTP-Unicast"));
+            w.writeStartElement(tt, QStringLiteral("Transport"));
+            w.writeTextElement(tt, QStringLiteral("Protocol"), QStringLiteral("RTSP"));
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeTextElement(m, QStringLiteral("ProfileToken"), profileToken);
+        },
+        &a);
+    if (rc != ONVIF_OK)
+        return rc;
+    const QString u = a.textAt({QStringLiteral("MediaUri"), QStringLiteral("Uri")});
+    // The stream must come from the camera itself.
+    if (!onHost(u, m_host, "rtsp"))
+        return ONVIF_E_BADREPLY;
+    if (uri)
+        *uri = u;
+    return ONVIF_OK;
 }

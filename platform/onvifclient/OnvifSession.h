@@ -32,6 +32,20 @@ public:
         QString hardwareId;
     };
 
+    // One media profile as the camera describes it.
+    struct Profile
+    {
+        QString token;
+        QString name;
+        QString source; // video source token: profiles of one source are one channel
+        bool h265 = false;
+        int width = 0;
+        int height = 0;
+        int fps = 0;
+        QString ptz; // PTZ configuration token, empty without PTZ
+    };
+    static constexpr int MaxProfiles = 64;
+
     OnvifSession(const QString &host, int port, const QString &user, const QString &password);
 
     void setTimeout(int ms) { m_timeoutMs = qMax(1, ms); }
@@ -50,6 +64,10 @@ public:
     int setClock(qint64 utcSeconds);
     int reboot();
 
+    // Media service.
+    int profiles(QList<Profile> *out); // at most MaxProfiles
+    int streamUri(const QString &profileToken, QString *uri);
+
     // One request; on success *answer is the element inside the SOAP body.
     int call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
              OnvifXmlNode *answer, bool authenticate = true);
@@ -57,7 +75,7 @@ public:
     // The library's code for a SOAP fault element.
     static int faultCode(const OnvifXmlNode &fault);
     // A service address is used only when it points at the camera's own host over HTTP.
-    static bool onHost(const QString &address, const QString &host);
+    static bool onHost(const QString &address, const QString &host, const char *scheme = "http");
 
     // Raised from another thread to end the request in progress.
     std::atomic<bool> cancel{false};

@@ -123,7 +123,7 @@ QString authenticate(const OnvifXmlNode &envelope, const Device &d)
 
 } // namespace
 
-OnvifCameraServer::OnvifCameraServer(int deviceId) : m_deviceId(deviceId) {}
+OnvifCameraServer::OnvifCameraServer(int deviceId) : m_deviceId(deviceId), m_rtsp(deviceId) {}
 
 OnvifCameraServer::~OnvifCameraServer()
 {
@@ -143,12 +143,12 @@ bool OnvifCameraServer::bindListener(QTcpServer &server, const QString &address,
     return false;
 }
 
-bool OnvifCameraServer::start()
+bool OnvifCameraServer::start(int rtspPort)
 {
     if (m_acceptThread.joinable())
         return m_port.load() > 0;
     Device d;
-    if (!Fleet::instance().device(m_deviceId, &d))
+    if (!Fleet::instance().device(m_deviceId, &d) || !m_rtsp.start(rtspPort))
         return false;
     m_stop = false;
     std::promise<int> bound;
@@ -188,6 +188,7 @@ bool OnvifCameraServer::start()
     if (result.get() > 0)
         return true;
     m_acceptThread.join();
+    m_rtsp.stop();
     return false;
 }
 
@@ -203,6 +204,7 @@ void OnvifCameraServer::stop()
     }
     for (auto &t : connections)
         t.join();
+    m_rtsp.stop();
 }
 
 void OnvifCameraServer::serve(qintptr descriptor)
@@ -393,6 +395,80 @@ OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action
             w.writeTextElement(Tt, QStringLiteral("DHCP"), QStringLiteral("false"));
             w.writeEndElement();
             w.writeEndElement();
+            w.writeEndElement();
+            w.writeEndElement();
+        });
+    }
+    return media(action, d);
+}
+
+// The media service: two profiles per channel (main and sub stream), each
+// with its encoder and, on cameras, the channel's PTZ configuration.
+OnvifCameraServer::Answer OnvifCameraServer::media(const OnvifXmlNode &action, const Device &d)
+{
+    const QLatin1String trt(OnvifSoapRequest::MediaNs);
+    const int channels = qMax(1, d.channels());
+    auto profileOf = [&](const QString &token, int *channel, int *stream) {
+        const QStringList parts = token.split(QLatin1Char('_'));
+        bool ok1 = false, ok2 = false;
+        *channel = parts.value(1).toInt(&ok1);
+        *stream = parts.value(2).toInt(&ok2);
+        return parts.size() == 3 && parts[0] == QLatin1String("Profile") && ok1 && ok2 && *channel >= 0 &&
+               *channel < channels && (*stream == 0 || *stream == 1);
+    };
+    if (action.name == QLatin1String("GetProfiles")) {
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(trt, QStringLiteral("GetProfilesResponse"));
+            for (int c = 0; c < channels; ++c)
+                for (int s = 0; s < 2; ++s) {
+                    const bool h265 = s == 0 ? d.mainH265 : d.subH265;
+                    w.writeStartElement(trt, QStringLiteral("Profiles"));
+                    w.writeAttribute(QStringLiteral("token"), QStringLiteral("Profile_%1_%2").arg(c).arg(s));
+                    w.writeAttribute(QStringLiteral("fixed"), QStringLiteral("true"));
+                    w.writeTextElement(Tt, QStringLiteral("Name"),
+                                       QStringLiteral("ch%1 %2").arg(c + 1).arg(s == 0 ? "main" : "sub"));
+                    w.writeStartElement(Tt, QStringLiteral("VideoSourceConfiguration"));
+                    w.writeAttribute(QStringLiteral("token"), QStringLiteral("VideoSourceConfig_%1").arg(c));
+                    w.writeTextElement(Tt, QStringLiteral("Name"), QStringLiteral("source %1").arg(c + 1));
+                    w.writeTextElement(Tt, QStringLiteral("SourceToken"), QStringLiteral("VideoSource_%1").arg(c));
+                    w.writeEndElement();
+                    w.writeStartElement(Tt, QStringLiteral("VideoEncoderConfiguration"));
+                    w.writeAttribute(QStringLiteral("token"), QStringLiteral("Encoder_%1_%2").arg(c).arg(s));
+                    w.writeTextElement(Tt, QStringLiteral("Encoding"),
+                                       h265 ? QStringLiteral("H265") : QStringLiteral("H264"));
+                    w.writeStartElement(Tt, QStringLiteral("Resolution"));
+                    w.writeTextElement(Tt, QStringLiteral("Width"), QString::number(s == 0 ? 1280 : 640));
+                    w.writeTextElement(Tt, QStringLiteral("Height"), QString::number(s == 0 ? 720 : 360));
+                    w.writeEndElement();
+                    w.writeStartElement(Tt, QStringLiteral("RateControl"));
+                    w.writeTextElement(Tt, QStringLiteral("FrameRateLimit"), QStringLiteral("25"));
+                    w.writeTextElement(Tt, QStringLiteral("BitrateLimit"), QString::number(s == 0 ? 2048 : 512));
+                    w.writeEndElement();
+                    w.writeEndElement();
+                    if (d.kind == KindIpc) {
+                        w.writeStartElement(Tt, QStringLiteral("PTZConfiguration"));
+                        w.writeAttribute(QStringLiteral("token"), QStringLiteral("PtzConfig_%1").arg(c));
+                        w.writeTextElement(Tt, QStringLiteral("NodeToken"), QStringLiteral("PtzNode_%1").arg(c));
+                        w.writeEndElement();
+                    }
+                    w.writeEndElement();
+                }
+            w.writeEndElement();
+        });
+    }
+    if (action.name == QLatin1String("GetStreamUri")) {
+        int c = 0, s = 0;
+        if (!profileOf(action.textAt({QStringLiteral("ProfileToken")}), &c, &s))
+            return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
+        const QString uri =
+            QStringLiteral("rtsp://%1:%2%3").arg(d.address).arg(m_rtsp.port()).arg(OnvifRtspServer::mountPath(c, s));
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(trt, QStringLiteral("GetStreamUriResponse"));
+            w.writeStartElement(trt, QStringLiteral("MediaUri"));
+            w.writeTextElement(Tt, QStringLiteral("Uri"), uri);
+            w.writeTextElement(Tt, QStringLiteral("InvalidAfterConnect"), QStringLiteral("false"));
+            w.writeTextElement(Tt, QStringLiteral("InvalidAfterReboot"), QStringLiteral("false"));
+            w.writeTextElement(Tt, QStringLiteral("Timeout"), QStringLiteral("PT0S"));
             w.writeEndElement();
             w.writeEndElement();
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OnvifRtspServer.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,12 +39,14 @@ public:
     explicit OnvifCameraServer(int deviceId);
     ~OnvifCameraServer(); // stops and joins
 
-    // Listens on the device's address and port; where that port cannot be
-    // bound it takes the next free port above 8000 on the same address and
-    // the fleet shows that port from then on. False when no port is free.
-    bool start();
+    // Listens on the device's address and port (and RTSP on rtspPort); where
+    // a port cannot be bound it takes the next free port above 8000 on the
+    // same address, and the fleet (HTTP) or the stream addresses (RTSP) show
+    // that port from then on. False when no port is free.
+    bool start(int rtspPort = 554);
     void stop();
     int port() const { return m_port.load(); }
+    int rtspPort() const { return m_rtsp.port(); }
     int deviceId() const { return m_deviceId; }
 
     // One SOAP request body in, one answer out (the HTTP part is the caller's).
@@ -52,10 +56,12 @@ private:
     void acceptLoop();
     void serve(qintptr descriptor);
     Answer dispatch(const OnvifXmlNode &action, const Device &d, const QString &user);
+    Answer media(const OnvifXmlNode &action, const Device &d);
     bool bindListener(QTcpServer &server, const QString &address, int *port);
 
     const int m_deviceId;
     std::atomic<int> m_port{0};
+    OnvifRtspServer m_rtsp;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;

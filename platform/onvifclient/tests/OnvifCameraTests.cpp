@@ -1,17 +1,26 @@
 // The ONVIF client's session against the simulated ONVIF camera of the fleet:
 // logins, the clock, the reboot and the fault knobs over real loopback HTTP.
+#include "DevSimClip.h"
 #include "DevSimFleet.h"
 #include "OnvifCameraServer.h"
 #include "OnvifClient.h"
+#include "OnvifLiveStream.h"
 #include "OnvifSession.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 using namespace devsim;
 
@@ -33,6 +42,69 @@ Device camera(const char *address, int port)
                {QStringLiteral("old"), QStringLiteral("x"), true, 0}};
     return d;
 }
+
+// The luma plane of the first picture a decoder makes of these access units.
+QByteArray firstLuma(const QList<QByteArray> &units, bool h265, int *width = nullptr)
+{
+    const AVCodec *codec = avcodec_find_decoder(h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    avcodec_open2(ctx, codec, nullptr);
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    QByteArray luma;
+    for (const QByteArray &u : units) {
+        pkt->data = reinterpret_cast<uint8_t *>(const_cast<char *>(u.constData()));
+        pkt->size = int(u.size());
+        avcodec_send_packet(ctx, pkt);
+        if (avcodec_receive_frame(ctx, frame) == 0)
+            break;
+    }
+    if (luma.isEmpty() && frame->width == 0) {
+        avcodec_send_packet(ctx, nullptr);
+        avcodec_receive_frame(ctx, frame);
+    }
+    if (frame->width > 0) {
+        for (int y = 0; y < frame->height; ++y)
+            luma.append(reinterpret_cast<const char *>(frame->data[0] + y * frame->linesize[0]), frame->width);
+        if (width)
+            *width = frame->width;
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    return luma;
+}
+
+struct Collected
+{
+    std::mutex m;
+    std::condition_variable cv;
+    QList<QByteArray> units;
+    QList<OnvifLiveStream::Picture> pictures;
+    bool stalled = false;
+    bool wait(const std::function<bool()> &done, int ms = 8000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(ms), done);
+    }
+    OnvifLiveStream::Sink sink()
+    {
+        return [this](const OnvifLiveStream::Picture &p) {
+            std::lock_guard<std::mutex> lk(m);
+            units << QByteArray(reinterpret_cast<const char *>(p.data), p.length);
+            pictures << p;
+            cv.notify_all();
+        };
+    }
+    std::function<void()> onStall()
+    {
+        return [this] {
+            std::lock_guard<std::mutex> lk(m);
+            stalled = true;
+            cv.notify_all();
+        };
+    }
+};
 
 class OnvifCameraTest : public ::testing::Test
 {
@@ -184,4 +256,69 @@ TEST_F(OnvifCameraTest, TakenPortMovesAboveEightThousand)
     OnvifSession s(QStringLiteral("127.0.0.123"), d.port, QStringLiteral("admin"), QStringLiteral("pw"));
     EXPECT_EQ(s.readClock(), ONVIF_OK);
     EXPECT_EQ(s.deviceInformation(nullptr), ONVIF_OK);
+}
+
+TEST_F(OnvifCameraTest, ProfilesAndLiveVideoMatchTheClip)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    ASSERT_EQ(s->readServices(), ONVIF_OK);
+    QList<OnvifSession::Profile> profiles;
+    ASSERT_EQ(s->profiles(&profiles), ONVIF_OK);
+    ASSERT_EQ(profiles.size(), 2) << "main and sub stream of the one channel";
+    EXPECT_EQ(profiles[0].source, profiles[1].source);
+    EXPECT_EQ(profiles[0].width, 1280);
+    EXPECT_EQ(profiles[1].height, 360);
+    EXPECT_EQ(profiles[0].fps, 25);
+    EXPECT_FALSE(profiles[0].h265);
+    EXPECT_FALSE(profiles[0].ptz.isEmpty());
+    QString uri;
+    EXPECT_EQ(s->streamUri(QStringLiteral("Profile_9_0"), &uri), ONVIF_E_PARAM);
+    ASSERT_EQ(s->streamUri(profiles[0].token, &uri), ONVIF_OK);
+    EXPECT_TRUE(uri.startsWith(QStringLiteral("rtsp://127.0.0.122:"))) << qPrintable(uri);
+
+    Collected got;
+    auto live = std::make_unique<OnvifLiveStream>(uri, got.sink(), got.onStall(), 3000, 1500);
+    ASSERT_TRUE(got.wait([&] { return got.units.size() >= 30; })) << "pictures arrive";
+    {
+        std::lock_guard<std::mutex> lk(got.m);
+        EXPECT_TRUE(got.pictures[0].key) << "every client starts at a key picture";
+        EXPECT_EQ(got.pictures[0].width, 1280);
+        EXPECT_EQ(got.pictures[0].height, 720);
+        EXPECT_FALSE(got.pictures[0].h265);
+    }
+    const auto clip = devsim::Clip::load(devsim::clipPath(false, 0), false);
+    ASSERT_TRUE(clip);
+    QList<QByteArray> clipUnits;
+    for (size_t i = 0; i < 5 && i < clip->frames().size(); ++i)
+        clipUnits << QByteArray(clip->frameData(i), clip->frames()[i].length);
+    int width = 0;
+    QByteArray sent;
+    {
+        std::lock_guard<std::mutex> lk(got.m);
+        sent = firstLuma(got.units, false, &width);
+    }
+    EXPECT_EQ(width, 1280);
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(sent == firstLuma(clipUnits, false)) << "the first picture is the clip's first picture";
+
+    QElapsedTimer t;
+    t.start();
+    live.reset();
+    EXPECT_LT(t.elapsed(), 500) << "closing does not wait for a socket time-out";
+    EXPECT_FALSE(got.stalled) << "a stop is not a stall";
+}
+
+TEST_F(OnvifCameraTest, StreamOfAnOfflineCameraIsReportedOnce)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    QString uri;
+    ASSERT_EQ(s->streamUri(QStringLiteral("Profile_0_1"), &uri), ONVIF_OK);
+    Collected got;
+    OnvifLiveStream live(uri, got.sink(), got.onStall(), 3000, 1000);
+    ASSERT_TRUE(got.wait([&] { return got.units.size() >= 5; }));
+    Fleet::instance().setOnline(m_id, false);
+    EXPECT_TRUE(got.wait([&] { return got.stalled; }, 5000));
+    EXPECT_FALSE(live.running());
 }

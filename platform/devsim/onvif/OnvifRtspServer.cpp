@@ -1,0 +1,196 @@
+// GStreamer's headers come first: Qt's keyword macros clash with their member names.
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/rtsp-server/rtsp-server.h>
+
+#include "OnvifRtspServer.h"
+
+#include "DevSimClip.h"
+#include "DevSimFleet.h"
+
+#include <mutex>
+
+namespace devsim {
+namespace {
+
+constexpr int Fps = 25;
+
+// What a media's appsrc plays: the clip, and the next picture to push.
+struct Feed
+{
+    int deviceId = 0;
+    std::shared_ptr<const Clip> clip;
+    guint64 next = 0;
+};
+
+void pushNext(GstElement *src, guint, gpointer data)
+{
+    auto *feed = static_cast<Feed *>(data);
+    // A camera that goes offline or reboots ends its streams.
+    if (!Fleet::instance().online(feed->deviceId)) {
+        gst_app_src_end_of_stream(GST_APP_SRC(src));
+        return;
+    }
+    const auto &frames = feed->clip->frames();
+    const size_t i = size_t(feed->next % frames.size());
+    const Clip::Frame &f = frames[i];
+    GstBuffer *b = gst_buffer_new_memdup(feed->clip->frameData(i), gsize(f.length));
+    GST_BUFFER_PTS(b) = feed->next * GST_SECOND / Fps;
+    GST_BUFFER_DURATION(b) = GST_SECOND / Fps;
+    if (!f.key)
+        GST_BUFFER_FLAG_SET(b, GST_BUFFER_FLAG_DELTA_UNIT);
+    feed->next++;
+    gst_app_src_push_buffer(GST_APP_SRC(src), b);
+}
+
+void freeFeed(gpointer data)
+{
+    delete static_cast<Feed *>(data);
+}
+
+struct Mount
+{
+    int deviceId;
+    int stream;
+};
+
+void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
+{
+    const auto *m = static_cast<const Mount *>(data);
+    Device d;
+    Fleet::instance().device(m->deviceId, &d);
+    const bool h265 = m->stream == 0 ? d.mainH265 : d.subH265;
+    auto *feed = new Feed;
+    feed->deviceId = m->deviceId;
+    feed->clip = Clip::load(clipPath(h265, m->stream), h265);
+    GstElement *bin = gst_rtsp_media_get_element(media);
+    GstElement *src = gst_bin_get_by_name_recurse_up(GST_BIN(bin), "src");
+    if (src && feed->clip && !feed->clip->frames().empty()) {
+        GstCaps *caps =
+            gst_caps_new_simple(h265 ? "video/x-h265" : "video/x-h264", "stream-format", G_TYPE_STRING, "byte-stream",
+                                "alignment", G_TYPE_STRING, "au", "framerate", GST_TYPE_FRACTION, Fps, 1, nullptr);
+        g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, nullptr);
+        gst_caps_unref(caps);
+        g_signal_connect(src, "need-data", G_CALLBACK(pushNext), feed);
+        g_object_set_data_full(G_OBJECT(media), "devsim-feed", feed, freeFeed);
+    } else {
+        delete feed;
+    }
+    if (src)
+        gst_object_unref(src);
+    gst_object_unref(bin);
+}
+
+} // namespace
+
+struct OnvifRtspServer::Loop
+{
+    GMainContext *context = nullptr;
+    GMainLoop *loop = nullptr;
+    GstRTSPServer *server = nullptr;
+    GSource *source = nullptr;
+    std::vector<std::unique_ptr<Mount>> mounts;
+};
+
+OnvifRtspServer::OnvifRtspServer(int deviceId) : m_deviceId(deviceId) {}
+
+OnvifRtspServer::~OnvifRtspServer()
+{
+    stop();
+}
+
+QString OnvifRtspServer::mountPath(int channel, int stream)
+{
+    return QStringLiteral("/onvif/profile%1_%2").arg(channel).arg(stream);
+}
+
+bool OnvifRtspServer::start(int port)
+{
+    if (m_loop)
+        return true;
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init_check(nullptr, nullptr, nullptr); });
+    Device d;
+    if (!Fleet::instance().device(m_deviceId, &d))
+        return false;
+    auto l = std::make_unique<Loop>();
+    l->context = g_main_context_new();
+    l->loop = g_main_loop_new(l->context, FALSE);
+    l->server = gst_rtsp_server_new();
+    gst_rtsp_server_set_address(l->server, d.address.toUtf8().constData());
+    GstRTSPMountPoints *mounts = gst_rtsp_server_get_mount_points(l->server);
+    const int channels = qMax(1, d.channels());
+    for (int c = 0; c < channels; ++c)
+        for (int s = 0; s < 2; ++s) {
+            const bool h265 = s == 0 ? d.mainH265 : d.subH265;
+            GstRTSPMediaFactory *f = gst_rtsp_media_factory_new();
+            const QByteArray launch = QByteArray("( appsrc name=src ! ") + (h265 ? "h265parse" : "h264parse") +
+                                      " ! identity sync=true ! " + (h265 ? "rtph265pay" : "rtph264pay") +
+                                      " name=pay0 pt=96 config-interval=-1 )";
+            gst_rtsp_media_factory_set_launch(f, launch.constData());
+            gst_rtsp_media_factory_set_shared(f, FALSE);
+            gst_rtsp_media_factory_set_protocols(f, GST_RTSP_LOWER_TRANS_TCP);
+            l->mounts.push_back(std::make_unique<Mount>(Mount{m_deviceId, s}));
+            g_signal_connect(f, "media-configure", G_CALLBACK(configureMedia), l->mounts.back().get());
+            gst_rtsp_mount_points_add_factory(mounts, mountPath(c, s).toUtf8().constData(), f);
+        }
+    g_object_unref(mounts);
+    int bound = 0;
+    for (int p = port; p < 65536 && !bound; p = p < 8001 ? 8001 : p + 1) {
+        gst_rtsp_server_set_service(l->server, QByteArray::number(p).constData());
+        GError *error = nullptr;
+        l->source = gst_rtsp_server_create_source(l->server, nullptr, &error);
+        if (l->source)
+            bound = p;
+        if (error)
+            g_error_free(error);
+    }
+    if (!bound) {
+        g_object_unref(l->server);
+        g_main_loop_unref(l->loop);
+        g_main_context_unref(l->context);
+        return false;
+    }
+    g_source_attach(l->source, l->context);
+    m_port = bound;
+    m_loop = std::move(l);
+    Loop *raw = m_loop.get();
+    m_thread = std::thread([raw] {
+        g_main_context_push_thread_default(raw->context);
+        g_main_loop_run(raw->loop);
+        g_main_context_pop_thread_default(raw->context);
+    });
+    return true;
+}
+
+void OnvifRtspServer::stop()
+{
+    if (!m_loop)
+        return;
+    Loop *l = m_loop.get();
+    // Quit from inside the loop, so that it is surely running when asked.
+    GSource *quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop *>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        l->loop, nullptr);
+    g_source_attach(quit, l->context);
+    g_source_unref(quit);
+    m_thread.join();
+    // Sessions and their media go with the server.
+    GstRTSPSessionPool *pool = gst_rtsp_server_get_session_pool(l->server);
+    gst_rtsp_session_pool_cleanup(pool);
+    g_object_unref(pool);
+    g_source_destroy(l->source);
+    g_source_unref(l->source);
+    g_object_unref(l->server);
+    g_main_loop_unref(l->loop);
+    g_main_context_unref(l->context);
+    m_loop.reset();
+    m_port = 0;
+}
+
+} // namespace devsim

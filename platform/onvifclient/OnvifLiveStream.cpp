@@ -1,0 +1,98 @@
+#include "OnvifLiveStream.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/time.h>
+}
+
+namespace {
+
+int64_t nowMs()
+{
+    return av_gettime_relative() / 1000;
+}
+
+} // namespace
+
+OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs, int stallMs)
+    : m_uri(std::move(uri)), m_sink(std::move(sink)), m_stalled(std::move(stalled)),
+      m_openTimeoutMs(qMax(100, openTimeoutMs)), m_stallMs(qMax(100, stallMs))
+{
+    m_lastActivity = nowMs();
+    m_thread = std::thread([this] { run(); });
+}
+
+OnvifLiveStream::~OnvifLiveStream()
+{
+    stop();
+}
+
+void OnvifLiveStream::stop()
+{
+    m_stop = true;
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+int OnvifLiveStream::interrupt(void *self)
+{
+    auto *s = static_cast<OnvifLiveStream *>(self);
+    return s->m_stop.load() || nowMs() - s->m_lastActivity.load() > s->m_stallMs;
+}
+
+void OnvifLiveStream::run()
+{
+    AVFormatContext *ctx = avformat_alloc_context();
+    ctx->interrupt_callback.callback = &OnvifLiveStream::interrupt;
+    ctx->interrupt_callback.opaque = this;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    av_dict_set(&options, "allowed_media_types", "video", 0);
+    // Socket time-out in microseconds, only a backstop behind the interrupt callback.
+    av_dict_set(&options, "timeout", QByteArray::number(qint64(m_openTimeoutMs) * 1000).constData(), 0);
+    // The stall clock starts with the open: it must be done within its own time-out.
+    const int stall = m_stallMs;
+    m_stallMs = qMax(m_stallMs, m_openTimeoutMs);
+    m_lastActivity = nowMs();
+    int rc = avformat_open_input(&ctx, m_uri.toUtf8().constData(), nullptr, &options);
+    av_dict_free(&options);
+    int video = -1;
+    if (rc >= 0) {
+        ctx->max_analyze_duration = 500000;
+        rc = avformat_find_stream_info(ctx, nullptr);
+        video = rc >= 0 ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    }
+    m_stallMs = stall;
+    if (video >= 0) {
+        const AVStream *st = ctx->streams[video];
+        const AVCodecID codec = st->codecpar->codec_id;
+        Picture p;
+        p.h265 = codec == AV_CODEC_ID_HEVC;
+        p.width = st->codecpar->width;
+        p.height = st->codecpar->height;
+        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240) {
+            p.fpsNum = rate.num;
+            p.fpsDen = rate.den;
+        }
+        if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
+            AVPacket *pkt = av_packet_alloc();
+            m_lastActivity = nowMs();
+            while (!m_stop.load() && av_read_frame(ctx, pkt) >= 0) {
+                m_lastActivity = nowMs();
+                if (pkt->stream_index == video && pkt->size > 0) {
+                    p.data = pkt->data;
+                    p.length = pkt->size;
+                    p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+                    m_sink(p);
+                }
+                av_packet_unref(pkt);
+            }
+            av_packet_free(&pkt);
+        }
+    }
+    avformat_close_input(&ctx);
+    m_ended = true;
+    if (!m_stop.load() && m_stalled)
+        m_stalled();
+}
