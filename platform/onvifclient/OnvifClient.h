@@ -60,6 +60,23 @@ extern "C" {
 #define ONVIF_CONTROL_CLEAR_LOG 2
 #define ONVIF_CONTROL_SET_TIME 5
 
+/* PTZ commands (word 0 of the PTZ record); value 1 is the speed (1-8) of a
+ * move, or the preset number (1-255) of a preset command. A move runs until
+ * the same command comes with the stop flag. */
+#define ONVIF_PTZ_UP 0
+#define ONVIF_PTZ_DOWN 1
+#define ONVIF_PTZ_LEFT 2
+#define ONVIF_PTZ_RIGHT 3
+#define ONVIF_PTZ_ZOOM_IN 4
+#define ONVIF_PTZ_ZOOM_OUT 5
+#define ONVIF_PTZ_UP_LEFT 10
+#define ONVIF_PTZ_UP_RIGHT 11
+#define ONVIF_PTZ_DOWN_LEFT 12
+#define ONVIF_PTZ_DOWN_RIGHT 13
+#define ONVIF_PTZ_SET_PRESET 16
+#define ONVIF_PTZ_REMOVE_PRESET 17
+#define ONVIF_PTZ_GOTO_PRESET 18
+
 /* Frame kinds of the frame information block (word 0). */
 #define ONVIF_FRAME_VIDEO 1
 #define ONVIF_FRAME_AUDIO 2

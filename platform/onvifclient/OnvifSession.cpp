@@ -292,3 +292,99 @@ int OnvifSession::streamUri(const QString &profileToken, QString *uri)
         *uri = u;
     return ONVIF_OK;
 }
+
+namespace {
+
+void writeProfile(QXmlStreamWriter &w, const QString &profile)
+{
+    w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("ProfileToken"), profile);
+}
+
+} // namespace
+
+int OnvifSession::continuousMove(const QString &profile, double pan, double tilt, double zoom)
+{
+    return call(
+        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("ContinuousMove"),
+        [&](QXmlStreamWriter &w) {
+            const QLatin1String p(OnvifSoapRequest::PtzNs), tt(OnvifSoapRequest::SchemaNs);
+            writeProfile(w, profile);
+            w.writeStartElement(p, QStringLiteral("Velocity"));
+            w.writeEmptyElement(tt, QStringLiteral("PanTilt"));
+            w.writeAttribute(QStringLiteral("x"), QString::number(qBound(-1.0, pan, 1.0)));
+            w.writeAttribute(QStringLiteral("y"), QString::number(qBound(-1.0, tilt, 1.0)));
+            w.writeEmptyElement(tt, QStringLiteral("Zoom"));
+            w.writeAttribute(QStringLiteral("x"), QString::number(qBound(-1.0, zoom, 1.0)));
+            w.writeEndElement();
+        },
+        nullptr);
+}
+
+int OnvifSession::stopMove(const QString &profile)
+{
+    return call(
+        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("Stop"),
+        [&](QXmlStreamWriter &w) {
+            writeProfile(w, profile);
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PanTilt"),
+                               QStringLiteral("true"));
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("Zoom"), QStringLiteral("true"));
+        },
+        nullptr);
+}
+
+int OnvifSession::presets(const QString &profile, QList<Preset> *out)
+{
+    OnvifXmlNode a;
+    const int rc = call(
+        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("GetPresets"),
+        [&](QXmlStreamWriter &w) { writeProfile(w, profile); }, &a);
+    if (rc != ONVIF_OK || !out)
+        return rc;
+    out->clear();
+    for (const OnvifXmlNode *p : a.all(QStringLiteral("Preset"))) {
+        if (out->size() >= MaxPresets)
+            break;
+        out->append({p->attribute(QStringLiteral("token")), p->textAt({QStringLiteral("Name")})});
+    }
+    return ONVIF_OK;
+}
+
+int OnvifSession::setPreset(const QString &profile, const QString &name, const QString &token, QString *made)
+{
+    OnvifXmlNode a;
+    const int rc = call(
+        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("SetPreset"),
+        [&](QXmlStreamWriter &w) {
+            writeProfile(w, profile);
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PresetName"), name);
+            if (!token.isEmpty())
+                w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PresetToken"), token);
+        },
+        &a);
+    if (rc == ONVIF_OK && made)
+        *made = a.textAt({QStringLiteral("PresetToken")});
+    return rc;
+}
+
+int OnvifSession::gotoPreset(const QString &profile, const QString &token)
+{
+    return call(
+        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("GotoPreset"),
+        [&](QXmlStreamWriter &w) {
+            writeProfile(w, profile);
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PresetToken"), token);
+        },
+        nullptr);
+}
+
+int OnvifSession::removePreset(const QString &profile, const QString &token)
+{
+    return call(
+        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("RemovePreset"),
+        [&](QXmlStreamWriter &w) {
+            writeProfile(w, profile);
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PresetToken"), token);
+        },
+        nullptr);
+}

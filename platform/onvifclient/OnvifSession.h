@@ -68,6 +68,21 @@ public:
     int profiles(QList<Profile> *out); // at most MaxProfiles
     int streamUri(const QString &profileToken, QString *uri);
 
+    // PTZ service. Velocities in -1..1.
+    struct Preset
+    {
+        QString token;
+        QString name;
+    };
+    static constexpr int MaxPresets = 256;
+    int continuousMove(const QString &profile, double pan, double tilt, double zoom);
+    int stopMove(const QString &profile);
+    int presets(const QString &profile, QList<Preset> *out); // at most MaxPresets
+    // token empty: a new preset; *made: the camera's token for it.
+    int setPreset(const QString &profile, const QString &name, const QString &token, QString *made);
+    int gotoPreset(const QString &profile, const QString &token);
+    int removePreset(const QString &profile, const QString &token);
+
     // One request; on success *answer is the element inside the SOAP body.
     int call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
              OnvifXmlNode *answer, bool authenticate = true);

@@ -2,6 +2,7 @@
 
 #include "DevSimFleet.h"
 #include "OnvifDateTime.h"
+#include "OnvifSoapAnswer.h"
 #include "OnvifSoapRequest.h"
 #include "OnvifXmlNode.h"
 
@@ -33,66 +34,10 @@ protected:
     void incomingConnection(qintptr descriptor) override { pending.push_back(descriptor); }
 };
 
-const QLatin1String Soap(OnvifSoapRequest::SoapNs);
+using OnvifSoapAnswer::fault;
+using OnvifSoapAnswer::ok;
 const QLatin1String Tds(OnvifSoapRequest::DeviceNs);
 const QLatin1String Tt(OnvifSoapRequest::SchemaNs);
-const QLatin1String Ter("http://www.onvif.org/ver10/error");
-
-using Body = std::function<void(QXmlStreamWriter &)>;
-
-// The camera answers with prefixes of its own choosing, not the client's.
-QByteArray envelope(const Body &body)
-{
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartDocument();
-    w.writeNamespace(Soap, QStringLiteral("env"));
-    w.writeNamespace(Tds, QStringLiteral("tds"));
-    w.writeNamespace(Tt, QStringLiteral("tt"));
-    w.writeNamespace(Ter, QStringLiteral("ter"));
-    w.writeStartElement(Soap, QStringLiteral("Envelope"));
-    w.writeStartElement(Soap, QStringLiteral("Body"));
-    body(w);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
-}
-
-OnvifCameraServer::Answer fault(int status, const char *code, const char *subcode, const QString &reason)
-{
-    OnvifCameraServer::Answer a;
-    a.status = status;
-    a.body = envelope([&](QXmlStreamWriter &w) {
-        w.writeStartElement(Soap, QStringLiteral("Fault"));
-        w.writeStartElement(Soap, QStringLiteral("Code"));
-        w.writeTextElement(Soap, QStringLiteral("Value"), QStringLiteral("env:") + QLatin1String(code));
-        w.writeStartElement(Soap, QStringLiteral("Subcode"));
-        w.writeTextElement(Soap, QStringLiteral("Value"), QStringLiteral("ter:") + QLatin1String(subcode));
-        w.writeEndElement();
-        w.writeEndElement();
-        w.writeStartElement(Soap, QStringLiteral("Reason"));
-        w.writeStartElement(Soap, QStringLiteral("Text"));
-        w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("en"));
-        w.writeCharacters(reason);
-        w.writeEndElement();
-        w.writeEndElement();
-        w.writeEndElement();
-    });
-    return a;
-}
-
-OnvifCameraServer::Answer notAuthorized()
-{
-    return fault(400, "Sender", "NotAuthorized", QStringLiteral("Sender not authorized"));
-}
-
-OnvifCameraServer::Answer ok(const Body &body)
-{
-    OnvifCameraServer::Answer a;
-    a.body = envelope(body);
-    return a;
-}
 
 QString serviceAddress(const Device &d, int port, const char *service)
 {
@@ -282,10 +227,10 @@ OnvifCameraServer::Answer OnvifCameraServer::handle(const QByteArray &request, c
     if (action.name == QLatin1String("GetSystemDateAndTime"))
         return dispatch(action, d, QString());
     if (d.faults.refuseLogin)
-        return notAuthorized();
+        return OnvifSoapAnswer::notAuthorized();
     const QString user = authenticate(root, d);
     if (user.isEmpty())
-        return notAuthorized();
+        return OnvifSoapAnswer::notAuthorized();
     return dispatch(action, d, user);
 }
 
@@ -293,7 +238,10 @@ OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action
 {
     Fleet &fleet = Fleet::instance();
     const QString &name = action.name;
-    const bool changes = name.startsWith(QLatin1String("Set")) || name == QLatin1String("SystemReboot");
+    static const QStringList moves = {QStringLiteral("SystemReboot"), QStringLiteral("ContinuousMove"),
+                                      QStringLiteral("Stop"), QStringLiteral("GotoPreset"),
+                                      QStringLiteral("RemovePreset")};
+    const bool changes = name.startsWith(QLatin1String("Set")) || moves.contains(name);
     if (fleet.forcedError(m_deviceId, changes ? QStringLiteral("control") : QStringLiteral("getconfig")))
         return fault(500, "Receiver", "Action", QStringLiteral("The device refused the operation"));
     const int port = m_port.load();
@@ -472,6 +420,15 @@ OnvifCameraServer::Answer OnvifCameraServer::media(const OnvifXmlNode &action, c
             w.writeEndElement();
             w.writeEndElement();
         });
+    }
+    if (action.name == QLatin1String("ContinuousMove") || action.name == QLatin1String("Stop") ||
+        action.name.endsWith(QLatin1String("Preset")) || action.name == QLatin1String("GetPresets")) {
+        int c = 0, s = 0;
+        if (!profileOf(action.textAt({QStringLiteral("ProfileToken")}), &c, &s))
+            return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
+        if (d.kind != KindIpc)
+            return fault(400, "Sender", "NoPTZProfile", QStringLiteral("The profile has no PTZ"));
+        return m_ptz.handle(action, c);
     }
     return fault(400, "Sender", "ActionNotSupported", QStringLiteral("Unknown action"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "OnvifPtzService.h"
 #include "OnvifRtspServer.h"
+#include "OnvifSoapAnswer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,13 +30,7 @@ struct Device;
 class OnvifCameraServer
 {
 public:
-    struct Answer
-    {
-        int status = 200;
-        QByteArray body;
-        // Run after the answer went out (a reboot answers first, then goes down).
-        std::function<void()> after;
-    };
+    using Answer = OnvifSoapAnswer::Answer;
 
     explicit OnvifCameraServer(int deviceId);
     ~OnvifCameraServer(); // stops and joins
@@ -47,6 +43,7 @@ public:
     void stop();
     int port() const { return m_port.load(); }
     int rtspPort() const { return m_rtsp.port(); }
+    OnvifPtzService &ptz() { return m_ptz; }
     int deviceId() const { return m_deviceId; }
 
     // One SOAP request body in, one answer out (the HTTP part is the caller's).
@@ -62,6 +59,7 @@ private:
     const int m_deviceId;
     std::atomic<int> m_port{0};
     OnvifRtspServer m_rtsp;
+    OnvifPtzService m_ptz;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;

@@ -5,6 +5,7 @@
 #include "OnvifCameraServer.h"
 #include "OnvifClient.h"
 #include "OnvifLiveStream.h"
+#include "OnvifPtzCommand.h"
 #include "OnvifSession.h"
 
 #include <gtest/gtest.h>
@@ -321,4 +322,53 @@ TEST_F(OnvifCameraTest, StreamOfAnOfflineCameraIsReportedOnce)
     Fleet::instance().setOnline(m_id, false);
     EXPECT_TRUE(got.wait([&] { return got.stalled; }, 5000));
     EXPECT_FALSE(live.running());
+}
+
+TEST_F(OnvifCameraTest, PtzMovesAndPresetsReachTheCamera)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    ASSERT_EQ(s->readServices(), ONVIF_OK);
+    const QString profile = QStringLiteral("Profile_0_0");
+    struct Move
+    {
+        int command;
+        int pan, tilt, zoom; // sign of the change
+    } moves[] = {{ONVIF_PTZ_RIGHT, 1, 0, 0},
+                 {ONVIF_PTZ_UP, 0, 1, 0},
+                 {ONVIF_PTZ_ZOOM_IN, 0, 0, 1},
+                 {ONVIF_PTZ_DOWN_LEFT, -1, -1, 0},
+                 {ONVIF_PTZ_ZOOM_OUT, 0, 0, -1}};
+    auto sign = [](double d) { return d > 1e-6 ? 1 : d < -1e-6 ? -1 : 0; };
+    for (const auto &m : moves) {
+        const auto before = m_server->ptz().head(0);
+        ASSERT_EQ(OnvifPtzCommand::run(*s, profile, m.command, 4, false), ONVIF_OK) << m.command;
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        ASSERT_EQ(OnvifPtzCommand::run(*s, profile, m.command, 4, true), ONVIF_OK) << m.command;
+        const auto after = m_server->ptz().head(0);
+        EXPECT_EQ(sign(after.pan - before.pan), m.pan) << m.command;
+        EXPECT_EQ(sign(after.tilt - before.tilt), m.tilt) << m.command;
+        EXPECT_EQ(sign(after.zoom - before.zoom), m.zoom) << m.command;
+        EXPECT_EQ(after.vPan, 0.0) << "stopped";
+    }
+    EXPECT_EQ(m_server->ptz().head(0).moves, 5);
+
+    const auto at = m_server->ptz().head(0);
+    ASSERT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_SET_PRESET, 7, false), ONVIF_OK);
+    ASSERT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_SET_PRESET, 7, false), ONVIF_OK);
+    ASSERT_EQ(m_server->ptz().head(0).presets.size(), 1) << "setting a number again overwrites its preset";
+    EXPECT_EQ(m_server->ptz().head(0).presets[0].name, QStringLiteral("7"));
+    ASSERT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_RIGHT, 8, false), ONVIF_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_RIGHT, 8, true), ONVIF_OK);
+    EXPECT_GT(m_server->ptz().head(0).pan, at.pan);
+    ASSERT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_GOTO_PRESET, 7, false), ONVIF_OK);
+    EXPECT_DOUBLE_EQ(m_server->ptz().head(0).pan, at.pan) << "back at the preset";
+    EXPECT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_GOTO_PRESET, 8, false), ONVIF_E_NOTFOUND);
+    EXPECT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_SET_PRESET, 0, false), ONVIF_E_PARAM);
+    EXPECT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_SET_PRESET, 256, false), ONVIF_E_PARAM);
+    ASSERT_EQ(OnvifPtzCommand::run(*s, profile, ONVIF_PTZ_REMOVE_PRESET, 7, false), ONVIF_OK);
+    EXPECT_TRUE(m_server->ptz().head(0).presets.isEmpty());
+    EXPECT_EQ(OnvifPtzCommand::run(*s, profile, 40, 1, false), ONVIF_E_NOTSUPPORT);
+    EXPECT_EQ(OnvifPtzCommand::run(*s, QStringLiteral("Profile_5_0"), ONVIF_PTZ_UP, 1, false), ONVIF_E_PARAM);
 }
