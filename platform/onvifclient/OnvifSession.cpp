@@ -85,9 +85,17 @@ int OnvifSession::faultCode(const OnvifXmlNode &fault)
 int OnvifSession::call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
                        OnvifXmlNode *answer, bool authenticate)
 {
-    const QUrl url(serviceAddress(s));
+    return callAt(serviceAddress(s), ns, action, body, answer, authenticate);
+}
+
+int OnvifSession::callAt(const QString &address, const char *ns, const QString &action,
+                         const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate)
+{
+    if (!onHost(address, m_host))
+        return ONVIF_E_BADREPLY;
+    const QUrl url(address);
     const QByteArray request =
-        OnvifSoapRequest::envelope(QLatin1String(ns), action, body, authenticate ? &m_credentials : nullptr);
+        OnvifSoapRequest::envelope(QLatin1String(ns), action, body, authenticate ? &m_credentials : nullptr, address);
     QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty())
         path = QStringLiteral("/");
@@ -367,10 +375,10 @@ int OnvifSession::setPreset(const QString &profile, const QString &name, const Q
     return rc;
 }
 
-int OnvifSession::gotoPreset(const QString &profile, const QString &token)
+int OnvifSession::presetCall(const char *action, const QString &profile, const QString &token)
 {
     return call(
-        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("GotoPreset"),
+        Ptz, OnvifSoapRequest::PtzNs, QLatin1String(action),
         [&](QXmlStreamWriter &w) {
             writeProfile(w, profile);
             w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PresetToken"), token);
@@ -378,13 +386,105 @@ int OnvifSession::gotoPreset(const QString &profile, const QString &token)
         nullptr);
 }
 
+int OnvifSession::gotoPreset(const QString &profile, const QString &token)
+{
+    return presetCall("GotoPreset", profile, token);
+}
+
 int OnvifSession::removePreset(const QString &profile, const QString &token)
 {
-    return call(
-        Ptz, OnvifSoapRequest::PtzNs, QStringLiteral("RemovePreset"),
+    return presetCall("RemovePreset", profile, token);
+}
+
+namespace {
+
+const char *WsntNs = "http://docs.oasis-open.org/wsn/b-2";
+
+QString seconds(int s)
+{
+    return QStringLiteral("PT%1S").arg(s);
+}
+
+} // namespace
+
+int OnvifSession::createPullPoint(int secs, QString *address)
+{
+    OnvifXmlNode a;
+    const int rc = call(
+        Events, OnvifSoapRequest::EventsNs, QStringLiteral("CreatePullPointSubscription"),
         [&](QXmlStreamWriter &w) {
-            writeProfile(w, profile);
-            w.writeTextElement(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("PresetToken"), token);
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("InitialTerminationTime"),
+                               seconds(secs));
+        },
+        &a);
+    if (rc != ONVIF_OK)
+        return rc;
+    const QString at = a.textAt({QStringLiteral("SubscriptionReference"), QStringLiteral("Address")});
+    // A subscription elsewhere than on the camera is not followed.
+    if (!onHost(at, m_host))
+        return ONVIF_E_BADREPLY;
+    if (address)
+        *address = at;
+    return ONVIF_OK;
+}
+
+int OnvifSession::pullMessages(const QString &address, int timeoutSeconds, QList<Alarm> *alarms)
+{
+    OnvifXmlNode a;
+    const int keep = m_timeoutMs;
+    // The pull waits on the camera: give the request that much more time.
+    m_timeoutMs = keep + timeoutSeconds * 1000;
+    const int rc = callAt(
+        address, OnvifSoapRequest::EventsNs, QStringLiteral("PullMessages"),
+        [&](QXmlStreamWriter &w) {
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("Timeout"),
+                               seconds(timeoutSeconds));
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("MessageLimit"),
+                               QString::number(MaxMessages));
+        },
+        &a);
+    m_timeoutMs = keep;
+    if (rc != ONVIF_OK || !alarms)
+        return rc;
+    alarms->clear();
+    for (const OnvifXmlNode *n : a.all(QStringLiteral("NotificationMessage"))) {
+        if (alarms->size() >= MaxMessages)
+            break;
+        const QString topic = n->textAt({QStringLiteral("Topic")});
+        Alarm al;
+        if (topic.contains(QLatin1String("MotionAlarm")) || topic.contains(QLatin1String("MotionDetector")))
+            al.motion = true;
+        else if (!topic.contains(QLatin1String("DigitalInput")))
+            continue;
+        const OnvifXmlNode *m = n->path({QStringLiteral("Message"), QStringLiteral("Message")});
+        if (!m)
+            continue;
+        if (const OnvifXmlNode *src = m->child(QStringLiteral("Source")))
+            for (const OnvifXmlNode *item : src->all(QStringLiteral("SimpleItem")))
+                if (al.source.isEmpty())
+                    al.source = item->attribute(QStringLiteral("Value")).left(64);
+        if (const OnvifXmlNode *data = m->child(QStringLiteral("Data")))
+            for (const OnvifXmlNode *item : data->all(QStringLiteral("SimpleItem"))) {
+                const QString v = item->attribute(QStringLiteral("Value"));
+                al.active = v == QLatin1String("true") || v == QLatin1String("1");
+                break;
+            }
+        alarms->append(al);
+    }
+    return ONVIF_OK;
+}
+
+int OnvifSession::renew(const QString &address, int secs)
+{
+    return callAt(
+        address, WsntNs, QStringLiteral("Renew"),
+        [&](QXmlStreamWriter &w) {
+            w.writeTextElement(QLatin1String(WsntNs), QStringLiteral("TerminationTime"), seconds(secs));
         },
         nullptr);
+}
+
+int OnvifSession::unsubscribe(const QString &address)
+{
+    return callAt(address, WsntNs, QStringLiteral("Unsubscribe"), {}, nullptr);
 }

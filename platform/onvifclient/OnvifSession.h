@@ -83,9 +83,24 @@ public:
     int gotoPreset(const QString &profile, const QString &token);
     int removePreset(const QString &profile, const QString &token);
 
+    // Events service: a pull point at *address (on the camera's host), alive until *terminationMs.
+    struct Alarm
+    {
+        bool motion = false; // otherwise a digital input
+        QString source;      // the source's token
+        bool active = false;
+    };
+    static constexpr int MaxMessages = 100;
+    int createPullPoint(int seconds, QString *address);
+    int pullMessages(const QString &address, int timeoutSeconds, QList<Alarm> *alarms);
+    int renew(const QString &address, int seconds);
+    int unsubscribe(const QString &address);
+
     // One request; on success *answer is the element inside the SOAP body.
     int call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
              OnvifXmlNode *answer, bool authenticate = true);
+    int callAt(const QString &address, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
+               OnvifXmlNode *answer, bool authenticate = true);
 
     // The library's code for a SOAP fault element.
     static int faultCode(const OnvifXmlNode &fault);
@@ -96,6 +111,8 @@ public:
     std::atomic<bool> cancel{false};
 
 private:
+    int presetCall(const char *action, const QString &profile, const QString &token);
+
     QString m_host;
     int m_port;
     OnvifSoapRequest::Credentials m_credentials;

@@ -57,7 +57,7 @@ void OnvifSoapRequest::writeSecurity(QXmlStreamWriter &w, const Credentials &c)
 }
 
 QByteArray OnvifSoapRequest::envelope(const QString &ns, const QString &action, const BodyWriter &body,
-                                      const Credentials *credentials)
+                                      const Credentials *credentials, const QString &to)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -65,11 +65,15 @@ QByteArray OnvifSoapRequest::envelope(const QString &ns, const QString &action, 
     w.writeNamespace(QLatin1String(SoapNs), QStringLiteral("s"));
     w.writeNamespace(QLatin1String(SchemaNs), QStringLiteral("tt"));
     w.writeStartElement(QLatin1String(SoapNs), QStringLiteral("Envelope"));
-    if (credentials) {
-        w.writeNamespace(QLatin1String(WsseNs), QStringLiteral("wsse"));
-        w.writeNamespace(QLatin1String(WsuNs), QStringLiteral("wsu"));
+    if (credentials || !to.isEmpty()) {
         w.writeStartElement(QLatin1String(SoapNs), QStringLiteral("Header"));
-        writeSecurity(w, *credentials);
+        if (credentials) {
+            w.writeNamespace(QLatin1String(WsseNs), QStringLiteral("wsse"));
+            w.writeNamespace(QLatin1String(WsuNs), QStringLiteral("wsu"));
+            writeSecurity(w, *credentials);
+        }
+        if (!to.isEmpty())
+            w.writeTextElement(QStringLiteral("http://www.w3.org/2005/08/addressing"), QStringLiteral("To"), to);
         w.writeEndElement();
     }
     w.writeStartElement(QLatin1String(SoapNs), QStringLiteral("Body"));

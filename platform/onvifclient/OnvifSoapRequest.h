@@ -31,8 +31,9 @@ public:
 
     // An envelope whose body holds one element `action` in namespace ns; body
     // writes its content (may be empty). credentials may be null.
+    // to: the WS-Addressing destination, written when not empty (a subscription's own address).
     static QByteArray envelope(const QString &ns, const QString &action, const BodyWriter &body,
-                               const Credentials *credentials);
+                               const Credentials *credentials, const QString &to = QString());
     // The header alone, for callers that add their own addressing headers.
     static void writeSecurity(QXmlStreamWriter &w, const Credentials &c);
 

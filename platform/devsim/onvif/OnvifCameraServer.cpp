@@ -68,7 +68,7 @@ QString authenticate(const OnvifXmlNode &envelope, const Device &d)
 
 } // namespace
 
-OnvifCameraServer::OnvifCameraServer(int deviceId) : m_deviceId(deviceId), m_rtsp(deviceId) {}
+OnvifCameraServer::OnvifCameraServer(int deviceId) : m_deviceId(deviceId), m_rtsp(deviceId), m_events(deviceId) {}
 
 OnvifCameraServer::~OnvifCameraServer()
 {
@@ -125,7 +125,21 @@ bool OnvifCameraServer::start(int rtspPort)
             server.waitForNewConnection(10);
             for (qintptr fd : server.pending) {
                 std::lock_guard<std::mutex> lk(m_mutex);
-                m_connections.emplace_back([this, fd] { serve(fd); });
+                // Finished connections are joined as new ones come.
+                for (auto it = m_connections.begin(); it != m_connections.end();) {
+                    if (it->done->load()) {
+                        it->thread.join();
+                        it = m_connections.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                auto done = std::make_shared<std::atomic<bool>>(false);
+                m_connections.push_back({std::thread([this, fd, done] {
+                                             serve(fd);
+                                             *done = true;
+                                         }),
+                                         done});
             }
             server.pending.clear();
         }
@@ -140,15 +154,16 @@ bool OnvifCameraServer::start(int rtspPort)
 void OnvifCameraServer::stop()
 {
     m_stop = true;
+    m_events.shutdown();
     if (m_acceptThread.joinable())
         m_acceptThread.join();
-    std::list<std::thread> connections;
+    std::list<Connection> connections;
     {
         std::lock_guard<std::mutex> lk(m_mutex);
         connections.swap(m_connections);
     }
-    for (auto &t : connections)
-        t.join();
+    for (auto &c : connections)
+        c.thread.join();
     m_rtsp.stop();
 }
 
@@ -210,7 +225,7 @@ void OnvifCameraServer::serve(qintptr descriptor)
     }
 }
 
-OnvifCameraServer::Answer OnvifCameraServer::handle(const QByteArray &request, const QString &)
+OnvifCameraServer::Answer OnvifCameraServer::handle(const QByteArray &request, const QString &path)
 {
     Fleet &fleet = Fleet::instance();
     Device d;
@@ -225,17 +240,20 @@ OnvifCameraServer::Answer OnvifCameraServer::handle(const QByteArray &request, c
     const OnvifXmlNode &action = body->children.front();
     // The clock is readable before login: clients take their offset from it.
     if (action.name == QLatin1String("GetSystemDateAndTime"))
-        return dispatch(action, d, QString());
+        return dispatch(action, d, QString(), path);
     if (d.faults.refuseLogin)
         return OnvifSoapAnswer::notAuthorized();
     const QString user = authenticate(root, d);
     if (user.isEmpty())
         return OnvifSoapAnswer::notAuthorized();
-    return dispatch(action, d, user);
+    return dispatch(action, d, user, path);
 }
 
-OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action, const Device &d, const QString &user)
+OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action, const Device &d, const QString &user,
+                                                      const QString &path)
 {
+    static const QStringList events = {QStringLiteral("CreatePullPointSubscription"), QStringLiteral("PullMessages"),
+                                       QStringLiteral("Renew"), QStringLiteral("Unsubscribe")};
     Fleet &fleet = Fleet::instance();
     const QString &name = action.name;
     static const QStringList moves = {QStringLiteral("SystemReboot"), QStringLiteral("ContinuousMove"),
@@ -245,6 +263,8 @@ OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action
     if (fleet.forcedError(m_deviceId, changes ? QStringLiteral("control") : QStringLiteral("getconfig")))
         return fault(500, "Receiver", "Action", QStringLiteral("The device refused the operation"));
     const int port = m_port.load();
+    if (events.contains(name))
+        return m_events.handle(action, path, d, port);
 
     if (name == QLatin1String("GetSystemDateAndTime")) {
         const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(d.clockOffset);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OnvifEventService.h"
 #include "OnvifPtzService.h"
 #include "OnvifRtspServer.h"
 #include "OnvifSoapAnswer.h"
@@ -44,6 +45,7 @@ public:
     int port() const { return m_port.load(); }
     int rtspPort() const { return m_rtsp.port(); }
     OnvifPtzService &ptz() { return m_ptz; }
+    OnvifEventService &events() { return m_events; }
     int deviceId() const { return m_deviceId; }
 
     // One SOAP request body in, one answer out (the HTTP part is the caller's).
@@ -52,7 +54,7 @@ public:
 private:
     void acceptLoop();
     void serve(qintptr descriptor);
-    Answer dispatch(const OnvifXmlNode &action, const Device &d, const QString &user);
+    Answer dispatch(const OnvifXmlNode &action, const Device &d, const QString &user, const QString &path);
     Answer media(const OnvifXmlNode &action, const Device &d);
     bool bindListener(QTcpServer &server, const QString &address, int *port);
 
@@ -60,10 +62,16 @@ private:
     std::atomic<int> m_port{0};
     OnvifRtspServer m_rtsp;
     OnvifPtzService m_ptz;
+    OnvifEventService m_events;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;
-    std::list<std::thread> m_connections;
+    struct Connection
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::list<Connection> m_connections;
 };
 
 } // namespace devsim

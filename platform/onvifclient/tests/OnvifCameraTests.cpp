@@ -2,6 +2,7 @@
 // logins, the clock, the reboot and the fault knobs over real loopback HTTP.
 #include "DevSimClip.h"
 #include "DevSimFleet.h"
+#include "OnvifAlarmSubscription.h"
 #include "OnvifCameraServer.h"
 #include "OnvifClient.h"
 #include "OnvifLiveStream.h"
@@ -371,4 +372,55 @@ TEST_F(OnvifCameraTest, PtzMovesAndPresetsReachTheCamera)
     EXPECT_TRUE(m_server->ptz().head(0).presets.isEmpty());
     EXPECT_EQ(OnvifPtzCommand::run(*s, profile, 40, 1, false), ONVIF_E_NOTSUPPORT);
     EXPECT_EQ(OnvifPtzCommand::run(*s, QStringLiteral("Profile_5_0"), ONVIF_PTZ_UP, 1, false), ONVIF_E_PARAM);
+}
+
+// The camera's alarm script plays when a subscription starts; the pulls bring
+// each change with its channel and kind, and a stop unsubscribes.
+TEST_F(OnvifCameraTest, AlarmsFromTheScriptArePulled)
+{
+    Fleet::instance().update(m_id, [](Device &d) {
+        d.alarmScript = {{200, 4, 0, 1}, {400, 0, 0, 1}, {600, 4, 0, 0}};
+    }); // 10, 20 and 30 ms at the test's scale
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    ASSERT_EQ(s->readServices(), ONVIF_OK);
+    struct Got
+    {
+        int channel;
+        bool motion, active;
+    };
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<Got> got;
+    OnvifAlarmSubscription sub(std::move(s), {QStringLiteral("VideoSource_0")}, [&](int c, bool motion, bool active) {
+        std::lock_guard<std::mutex> lk(m);
+        got.push_back({c, motion, active});
+        cv.notify_all();
+    });
+    ASSERT_EQ(sub.start(), ONVIF_OK);
+    EXPECT_EQ(m_server->events().subscriptions(), 1);
+    {
+        std::unique_lock<std::mutex> lk(m);
+        ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(5), [&] { return got.size() >= 3; }));
+        EXPECT_TRUE(got[0].motion && got[0].active && got[0].channel == 0);
+        EXPECT_TRUE(!got[1].motion && got[1].active && got[1].channel == 0);
+        EXPECT_TRUE(got[2].motion && !got[2].active);
+    }
+    QElapsedTimer t;
+    t.start();
+    sub.stop();
+    EXPECT_LT(t.elapsed(), 1000) << "a stop does not wait out the pull";
+    EXPECT_EQ(m_server->events().subscriptions(), 0) << "unsubscribed";
+}
+
+TEST(OnvifAlarmSubscriptionChannels, SourceTokensNameChannels)
+{
+    const QStringList sources = {QStringLiteral("VS_A"), QStringLiteral("VS_B")};
+    struct Case
+    {
+        const char *token;
+        int channel;
+    } cases[] = {{"VS_B", 1}, {"VS_A", 0}, {"DigitalInput_3", 3}, {"input", 0}, {"x99999999", 9999}, {"", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(OnvifAlarmSubscription::channelOf(QLatin1String(c.token), sources), c.channel) << c.token;
 }

@@ -1,0 +1,203 @@
+#include "OnvifEventService.h"
+
+#include "DevSimFleet.h"
+#include "OnvifSoapRequest.h"
+#include "OnvifXmlNode.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QXmlStreamWriter>
+
+namespace devsim {
+
+using OnvifSoapAnswer::fault;
+using OnvifSoapAnswer::ok;
+
+namespace {
+
+const QLatin1String Tev(OnvifSoapRequest::EventsNs);
+const QLatin1String Tt(OnvifSoapRequest::SchemaNs);
+const QLatin1String Wsnt("http://docs.oasis-open.org/wsn/b-2");
+const QLatin1String Wsa("http://www.w3.org/2005/08/addressing");
+const QLatin1String Tns1("http://www.onvif.org/ver10/topics");
+constexpr qint64 DefaultTerminationMs = 60000;
+constexpr qint64 MaxTerminationMs = 3600000;
+
+// PT…S style durations ("PT60S", "PT1M", "PT0.5S"); -1 when not one.
+qint64 durationMs(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^PT(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d+)?)S)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch() || text.trimmed() == QLatin1String("PT"))
+        return -1;
+    return m.captured(1).toLongLong() * 3600000 + m.captured(2).toLongLong() * 60000 +
+           qint64(m.captured(3).toDouble() * 1000);
+}
+
+QString isoTime(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(Qt::ISODate);
+}
+
+} // namespace
+
+OnvifEventService::OnvifEventService(int deviceId) : m_deviceId(deviceId)
+{
+    m_listener = Fleet::instance().addListener([this](const Event &e) {
+        if (e.type == Event::Alarm && e.deviceId == m_deviceId)
+            onAlarm(e.event, e.channel, e.status);
+    });
+}
+
+OnvifEventService::~OnvifEventService()
+{
+    Fleet::instance().removeListener(m_listener);
+    shutdown();
+}
+
+void OnvifEventService::shutdown()
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_shutdown = true;
+    m_cv.notify_all();
+}
+
+int OnvifEventService::subscriptions() const
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    return m_subscriptions.size();
+}
+
+void OnvifEventService::onAlarm(int event, int channel, int status)
+{
+    Device d;
+    Fleet::instance().device(m_deviceId, &d);
+    std::lock_guard<std::mutex> lk(m_mutex);
+    expire();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() + d.clockOffset * 1000;
+    for (auto &s : m_subscriptions) {
+        s.queue.push_back({event, channel, status, now});
+        while (s.queue.size() > MaxQueued)
+            s.queue.pop_front();
+    }
+    m_cv.notify_all();
+}
+
+void OnvifEventService::expire()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto it = m_subscriptions.begin(); it != m_subscriptions.end();)
+        it = it->terminationMs < now ? m_subscriptions.erase(it) : std::next(it);
+}
+
+OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, const QString &path, const Device &d,
+                                                  int port)
+{
+    const QString &name = action.name;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto termination = [&](const char *element) {
+        const qint64 asked = durationMs(action.textAt({QLatin1String(element)}));
+        return now + (asked <= 0 ? DefaultTerminationMs : qMin(asked, MaxTerminationMs));
+    };
+    if (name == QLatin1String("CreatePullPointSubscription")) {
+        int id;
+        qint64 until = termination("InitialTerminationTime");
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            expire();
+            if (m_subscriptions.size() >= 16)
+                return fault(500, "Receiver", "MaxNotificationProducers", QStringLiteral("Too many subscriptions"));
+            id = m_next++;
+            m_subscriptions[id].terminationMs = until;
+        }
+        Fleet::instance().startAlarmScript(m_deviceId);
+        const QString address =
+            QStringLiteral("http://%1:%2/onvif/events_service/sub%3").arg(d.address).arg(port).arg(id);
+        const qint64 offset = d.clockOffset * 1000;
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tev, QStringLiteral("CreatePullPointSubscriptionResponse"));
+            w.writeStartElement(Tev, QStringLiteral("SubscriptionReference"));
+            w.writeTextElement(Wsa, QStringLiteral("Address"), address);
+            w.writeEndElement();
+            w.writeTextElement(Wsnt, QStringLiteral("CurrentTime"), isoTime(now + offset));
+            w.writeTextElement(Wsnt, QStringLiteral("TerminationTime"), isoTime(until + offset));
+            w.writeEndElement();
+        });
+    }
+    // The other operations address one subscription by its path.
+    static const QRegularExpression subPath(QStringLiteral("/onvif/events_service/sub(\\d+)$"));
+    const auto m = subPath.match(path);
+    const int id = m.hasMatch() ? m.captured(1).toInt() : 0;
+    std::unique_lock<std::mutex> lk(m_mutex);
+    expire();
+    if (!m_subscriptions.contains(id))
+        return fault(400, "Sender", "ResourceUnknownFault", QStringLiteral("No such subscription"));
+    if (name == QLatin1String("Unsubscribe")) {
+        m_subscriptions.remove(id);
+        return ok([](QXmlStreamWriter &w) { w.writeEmptyElement(Wsnt, QStringLiteral("UnsubscribeResponse")); });
+    }
+    if (name == QLatin1String("Renew")) {
+        const qint64 until = termination("TerminationTime");
+        m_subscriptions[id].terminationMs = until;
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Wsnt, QStringLiteral("RenewResponse"));
+            w.writeTextElement(Wsnt, QStringLiteral("TerminationTime"), isoTime(until + d.clockOffset * 1000));
+            w.writeTextElement(Wsnt, QStringLiteral("CurrentTime"), isoTime(now + d.clockOffset * 1000));
+            w.writeEndElement();
+        });
+    }
+    if (name != QLatin1String("PullMessages"))
+        return fault(400, "Sender", "ActionNotSupported", QStringLiteral("Unknown action"));
+    qint64 wait = durationMs(action.textAt({QStringLiteral("Timeout")}));
+    wait = qBound<qint64>(0, wait < 0 ? 1000 : wait, qint64(MaxPullSeconds) * 1000);
+    const int limit = qBound(1, action.textAt({QStringLiteral("MessageLimit")}).toInt(), 100);
+    m_cv.wait_for(lk, std::chrono::milliseconds(wait),
+                  [&] { return m_shutdown || !m_subscriptions.contains(id) || !m_subscriptions[id].queue.empty(); });
+    std::vector<Alarm> taken;
+    if (m_subscriptions.contains(id)) {
+        auto &q = m_subscriptions[id].queue;
+        while (!q.empty() && int(taken.size()) < limit) {
+            taken.push_back(q.front());
+            q.pop_front();
+        }
+    }
+    lk.unlock();
+    return ok([&](QXmlStreamWriter &w) {
+        w.writeStartElement(Tev, QStringLiteral("PullMessagesResponse"));
+        w.writeTextElement(Tev, QStringLiteral("CurrentTime"), isoTime(now + d.clockOffset * 1000));
+        w.writeTextElement(Tev, QStringLiteral("TerminationTime"), isoTime(now + DefaultTerminationMs));
+        for (const Alarm &a : taken) {
+            const bool motion = a.event == MotionEvent;
+            w.writeStartElement(Wsnt, QStringLiteral("NotificationMessage"));
+            w.writeStartElement(Wsnt, QStringLiteral("Topic"));
+            w.writeAttribute(QStringLiteral("Dialect"),
+                             QStringLiteral("http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet"));
+            w.writeNamespace(Tns1, QStringLiteral("tns1"));
+            w.writeCharacters(motion ? QStringLiteral("tns1:VideoSource/MotionAlarm")
+                                     : QStringLiteral("tns1:Device/Trigger/DigitalInput"));
+            w.writeEndElement();
+            w.writeStartElement(Wsnt, QStringLiteral("Message"));
+            w.writeStartElement(Tt, QStringLiteral("Message"));
+            w.writeAttribute(QStringLiteral("UtcTime"), isoTime(a.time));
+            w.writeAttribute(QStringLiteral("PropertyOperation"), QStringLiteral("Changed"));
+            w.writeStartElement(Tt, QStringLiteral("Source"));
+            w.writeEmptyElement(Tt, QStringLiteral("SimpleItem"));
+            w.writeAttribute(QStringLiteral("Name"), motion ? QStringLiteral("Source") : QStringLiteral("InputToken"));
+            w.writeAttribute(QStringLiteral("Value"), motion ? QStringLiteral("VideoSource_%1").arg(a.channel)
+                                                             : QStringLiteral("DigitalInput_%1").arg(a.channel));
+            w.writeEndElement();
+            w.writeStartElement(Tt, QStringLiteral("Data"));
+            w.writeEmptyElement(Tt, QStringLiteral("SimpleItem"));
+            w.writeAttribute(QStringLiteral("Name"), motion ? QStringLiteral("State") : QStringLiteral("LogicalState"));
+            w.writeAttribute(QStringLiteral("Value"), a.status ? QStringLiteral("true") : QStringLiteral("false"));
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    });
+}
+
+} // namespace devsim

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "OnvifSession.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The alarm subscription of one login: a pull point on the camera, pulled
+// on a thread of its own, renewed before it expires, unsubscribed when
+// stopped. Each motion or digital-input change goes to the sink with the
+// channel its source token belongs to (the index among the sources given,
+// else the number the token ends in).
+class OnvifAlarmSubscription
+{
+public:
+    static constexpr int LifeSeconds = 60;
+    static constexpr int PullSeconds = 1;
+
+    using Sink = std::function<void(int channel, bool motion, bool active)>;
+
+    OnvifAlarmSubscription(std::unique_ptr<OnvifSession> session, QStringList videoSources, Sink sink);
+    ~OnvifAlarmSubscription(); // unsubscribes and joins
+
+    // Creates the pull point; the library's code.
+    int start();
+    void stop();
+
+    static int channelOf(const QString &token, const QStringList &sources);
+
+private:
+    void run();
+
+    std::unique_ptr<OnvifSession> m_session;
+    QStringList m_sources;
+    Sink m_sink;
+    QString m_address;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
