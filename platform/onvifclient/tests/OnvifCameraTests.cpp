@@ -5,6 +5,8 @@
 #include "OnvifAlarmSubscription.h"
 #include "OnvifCameraServer.h"
 #include "OnvifClient.h"
+#include "OnvifDiscovery.h"
+#include "OnvifDiscoveryResponder.h"
 #include "OnvifLiveStream.h"
 #include "OnvifPtzCommand.h"
 #include "OnvifSession.h"
@@ -423,4 +425,35 @@ TEST(OnvifAlarmSubscriptionChannels, SourceTokensNameChannels)
     } cases[] = {{"VS_B", 1}, {"VS_A", 0}, {"DigitalInput_3", 3}, {"input", 0}, {"x99999999", 9999}, {"", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(OnvifAlarmSubscription::channelOf(QLatin1String(c.token), sources), c.channel) << c.token;
+}
+
+// A probe pointed at a loopback responder finds every camera it lists, with
+// address, port, MAC and name; answers to another probe are not taken.
+TEST_F(OnvifCameraTest, SearchFindsTheCamerasWithMacAndName)
+{
+    Device second = camera("127.0.0.124", 8080);
+    second.uuid = QStringLiteral("second-uuid");
+    second.hostName = QStringLiteral("Yard camera");
+    second.mac = QStringLiteral("00:12:41:00:00:7c");
+    devsim::OnvifDiscoveryResponder responder([&] { return QList<Device>{device(), second}; });
+    ASSERT_TRUE(responder.start(QStringLiteral("127.0.0.1"), 0));
+    const auto found = OnvifDiscovery::search(QStringLiteral("127.0.0.1"), responder.port(), 800, 10);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].address, QStringLiteral("127.0.0.122"));
+    EXPECT_EQ(found[0].port, m_server->port());
+    EXPECT_EQ(found[0].mac, QStringLiteral("00:12:41:00:00:7a"));
+    EXPECT_EQ(found[1].name, QStringLiteral("Yard camera"));
+    EXPECT_EQ(found[1].port, 8080);
+    EXPECT_EQ(found[1].endpoint, QStringLiteral("urn:uuid:second-uuid"));
+    EXPECT_EQ(OnvifDiscovery::search(QStringLiteral("127.0.0.1"), responder.port(), 500, 1).size(), 1)
+        << "no more than the room given";
+
+    QList<OnvifDiscovery::Match> out;
+    const QByteArray answer = devsim::OnvifDiscoveryResponder::probeMatch(device(), QStringLiteral("uuid:mine"));
+    EXPECT_FALSE(OnvifDiscovery::parse(answer, QStringLiteral("uuid:other"), &out)) << "not an answer to our probe";
+    EXPECT_TRUE(OnvifDiscovery::parse(answer, QStringLiteral("uuid:mine"), &out));
+    EXPECT_FALSE(
+        OnvifDiscovery::parse(QByteArray(OnvifDiscovery::MaxDatagram + 1, '<'), QStringLiteral("uuid:mine"), &out));
+    EXPECT_FALSE(OnvifDiscovery::parse("<Envelope><Body>", QStringLiteral("uuid:mine"), &out));
+    EXPECT_EQ(out.size(), 1);
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+
+// WS-Discovery: one Probe for NetworkVideoTransmitter to a destination (the
+// standard multicast group by default, a loopback address in tests), and the
+// ProbeMatches that answer it within the time allowed. Every answer is
+// outside input: datagrams are size-capped, answers must relate to our
+// probe, texts are cut, and at most `capacity` devices are kept.
+class OnvifDiscovery
+{
+public:
+    static constexpr const char *MulticastGroup = "239.255.255.250";
+    static constexpr int Port = 3702;
+    static constexpr int MaxDatagram = 64 * 1024;
+
+    struct Match
+    {
+        QString endpoint; // urn:uuid:…
+        QString address;  // host of the first usable service address
+        int port = 80;
+        QString name; // from the name scope
+        QString mac;  // from a MAC scope, where the camera gives one
+        QString hardware;
+    };
+
+    // The probe message (its MessageID is messageId).
+    static QByteArray probe(const QString &messageId);
+    // One answer; false when it is not a ProbeMatches relating to messageId.
+    static bool parse(const QByteArray &datagram, const QString &messageId, QList<Match> *out);
+
+    // Sends the probe to host:port and collects answers for timeoutMs.
+    static QList<Match> search(const QString &host, int port, int timeoutMs, int capacity,
+                               const std::atomic<bool> *cancel = nullptr);
+    // The destination from the settings: "Onvif/ProbeAddress" in the data root's config.ini, "host:port"
+    // (default: the multicast group).
+    static void destination(QString *host, int *port);
+};
