@@ -15,6 +15,7 @@ list(APPEND HALVO_LIBS dhnetsdk hcpardix onvifclient)
 
 torvin_add_test(NAME HalvoVendorConnectorTests WIDGETS
   SOURCES connectors/tests/VendorConnectorTests.cpp connectors/tests/DahuaConnectorTests.cpp
+  connectors/tests/OnvifCameraConnectorTests.cpp
   LIBS HalvoClientStatic PlayCtrlStatic DhplayStatic TorvinPlayerTestSupport TIMEOUT 60)
 if(TARGET HalvoVendorConnectorTests)
   add_dependencies(HalvoVendorConnectorTests torvin_media)

@@ -1,5 +1,7 @@
 #include "DevSimFleet.h"
 
+#include "OnvifCameraFleet.h"
+
 #include "AppPaths.h"
 #include "DevSimLog.h"
 
@@ -248,13 +250,14 @@ QJsonObject deviceToJson(const Device &d)
 void Fleet::reload()
 {
     QFile f(AppPaths::inDataRoot(QStringLiteral("fleet.json")));
-    if (f.open(QIODevice::ReadOnly)) {
-        QString error;
-        if (loadJson(f.readAll(), &error))
-            return;
-        qCWarning(lcDevSim, "devsim: fleet.json ignored: %s", qPrintable(error));
+    QString error;
+    if (!f.open(QIODevice::ReadOnly) || !loadJson(f.readAll(), &error)) {
+        if (!error.isEmpty())
+            qCWarning(lcDevSim, "devsim: fleet.json ignored: %s", qPrintable(error));
+        setDevices(defaultFleet());
     }
-    setDevices(defaultFleet());
+    // A loaded fleet's ONVIF cameras are real servers on their addresses.
+    OnvifCameraFleet::instance().serveFleet();
 }
 
 bool Fleet::loadJson(const QByteArray &json, QString *error)

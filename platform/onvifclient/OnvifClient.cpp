@@ -1,11 +1,15 @@
 #include "OnvifClient.h"
 
 #include "FixedText.h"
+#include "OnvifCameraFleet.h"
+#include "OnvifDiscovery.h"
+#include "OnvifLogins.h"
 #include "VendorKit.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -45,6 +49,8 @@ struct State
     std::mutex mutex;
     Onvif_DisconnectCallback onDisconnect = nullptr;
     void *disconnectUser = nullptr;
+    Onvif_AlarmCallback onAlarm = nullptr;
+    void *alarmUser = nullptr;
     std::map<int, Play> plays;
     int32_t lastPtz[5] = {};
     bool anyPtz = false;
@@ -60,6 +66,25 @@ int32_t error(int code)
 {
     state().sdk.setError(code);
     return code;
+}
+
+// A code of the ONVIF path: negative codes are also the last error.
+int32_t result(int32_t code)
+{
+    if (code < 0)
+        error(code);
+    return code;
+}
+
+// Devices of the in-process fleet that no simulated ONVIF camera serves are
+// answered by the fleet directly; everything else is spoken to over ONVIF.
+bool answeredByFleet(const QString &address, int port)
+{
+    devsim::Fleet &fleet = devsim::Fleet::instance();
+    devsim::Device d;
+    const int id = fleet.findByAddress(address, port);
+    return id && fleet.device(id, &d) && d.vendor == Vendor &&
+           !devsim::OnvifCameraFleet::instance().serves(address, port);
 }
 
 int classOf(const devsim::Device &d)
@@ -139,6 +164,7 @@ int32_t Onvif_Init(void)
 void Onvif_Cleanup(void)
 {
     auto &st = state();
+    OnvifLogins::instance().clear();
     st.sdk.cleanup();
     std::lock_guard<std::mutex> lk(st.mutex);
     st.plays.clear();
@@ -153,12 +179,27 @@ int32_t Onvif_SetDisconnectCallback(Onvif_DisconnectCallback callback, void *use
     std::lock_guard<std::mutex> lk(st.mutex);
     st.onDisconnect = callback;
     st.disconnectUser = user;
+    OnvifLogins::instance().setCallbacks(callback, user, st.onAlarm, st.alarmUser);
+    return 1;
+}
+
+int32_t Onvif_SetAlarmCallback(Onvif_AlarmCallback callback, void *user)
+{
+    auto &st = state();
+    if (!st.sdk.initialised())
+        return 0;
+    std::lock_guard<std::mutex> lk(st.mutex);
+    st.onAlarm = callback;
+    st.alarmUser = user;
+    OnvifLogins::instance().setCallbacks(st.onDisconnect, st.disconnectUser, callback, user);
     return 1;
 }
 
 void Onvif_SetConnectTime(int32_t timeoutMs, int32_t tries)
 {
     state().sdk.setConnectTime(timeoutMs, tries);
+    if (timeoutMs > 0)
+        OnvifLogins::instance().setTimeout(timeoutMs);
 }
 
 int32_t Onvif_Login(const char *address, int32_t port, const char *user, const char *password, int32_t, int32_t,
@@ -166,13 +207,17 @@ int32_t Onvif_Login(const char *address, int32_t port, const char *user, const c
 {
     auto &st = state();
     int32_t result;
-    if (!address || !user || !password)
-        result = error(ONVIF_E_PARAM);
-    else
+    if (!address || !user || !password || !st.sdk.initialised()) {
+        result = error(!st.sdk.initialised() ? ONVIF_E_NOTINIT : ONVIF_E_PARAM);
+    } else if (answeredByFleet(QString::fromUtf8(address), port)) {
         result = st.sdk.login(QString::fromUtf8(address), port, QString::fromUtf8(user), QString::fromUtf8(password),
                               nullptr);
-    if (result < 0)
-        result = st.sdk.lastError();
+        if (result < 0)
+            result = st.sdk.lastError();
+    } else {
+        result = ::result(OnvifLogins::instance().login(QString::fromUtf8(address), port, QString::fromUtf8(user),
+                                                        QString::fromUtf8(password)));
+    }
     if (err)
         *err = result < 0 ? result : 0;
     return result;
@@ -180,6 +225,8 @@ int32_t Onvif_Login(const char *address, int32_t port, const char *user, const c
 
 int32_t Onvif_Logout(int32_t login)
 {
+    if (OnvifLogins::owns(login))
+        return OnvifLogins::instance().logout(login) ? 1 : 0;
     return state().sdk.logout(login) ? 1 : 0;
 }
 
@@ -189,6 +236,9 @@ int32_t Onvif_GetText(int32_t login, int32_t command, int32_t, void *buffer, int
     devsim::Device d;
     if (!buffer || size <= 0)
         return error(ONVIF_E_PARAM);
+    if (OnvifLogins::owns(login))
+        return result(command != ONVIF_READ_IDENTITY ? ONVIF_E_NOTSUPPORT
+                                                     : OnvifLogins::instance().identity(login, buffer, size));
     if (!st.sdk.deviceFor(login, "getconfig", &d))
         return st.sdk.lastError();
     if (command != ONVIF_READ_IDENTITY)
@@ -206,6 +256,8 @@ int32_t Onvif_GetParam(int32_t login, int32_t command, int32_t, void *buffer, in
     devsim::Device d;
     if (!buffer || size <= 0)
         return error(ONVIF_E_PARAM);
+    if (OnvifLogins::owns(login))
+        return result(OnvifLogins::instance().param(login, command, buffer, size));
     if (!st.sdk.deviceFor(login, "getconfig", &d))
         return st.sdk.lastError();
     const size_t room = size_t(size);
@@ -247,6 +299,8 @@ int32_t Onvif_GetValue(int32_t login, int32_t command, int32_t, void *buffer, in
     auto &st = state();
     if (!buffer || size < 4)
         return error(ONVIF_E_PARAM);
+    if (OnvifLogins::owns(login))
+        return result(OnvifLogins::instance().value(login, command, buffer, size));
     devsim::Device d;
     if (!st.sdk.deviceFor(login, "getconfig", &d))
         return st.sdk.lastError();
@@ -261,6 +315,10 @@ int32_t Onvif_StartRealPlay(int32_t login, OnvifPreview preview, Onvif_DataCallb
     auto &st = state();
     const int channel = RecordField::getInt32(preview.bytes, sizeof preview.bytes, 0);
     const int stream = RecordField::getInt32(preview.bytes, sizeof preview.bytes, 4);
+    if (OnvifLogins::owns(login)) {
+        const int32_t h = result(OnvifLogins::instance().startLive(login, channel, stream, callback, user));
+        return h > 0 ? h : 0;
+    }
     std::lock_guard<std::mutex> lk(st.mutex);
     const int h = st.sdk.startLive(login, channel, stream, true, onFrame);
     if (h < 0)
@@ -272,6 +330,12 @@ int32_t Onvif_StartRealPlay(int32_t login, OnvifPreview preview, Onvif_DataCallb
 int32_t Onvif_StopRealPlay(int32_t play)
 {
     auto &st = state();
+    if (OnvifLogins::owns(play)) {
+        if (OnvifLogins::instance().stopLive(play))
+            return 1;
+        error(ONVIF_E_PARAM);
+        return 0;
+    }
     {
         std::lock_guard<std::mutex> lk(st.mutex);
         if (!st.plays.erase(play)) {
@@ -284,37 +348,54 @@ int32_t Onvif_StopRealPlay(int32_t play)
 
 int32_t Onvif_MakeKeyFrame(int32_t login, int32_t channel, int32_t stream)
 {
+    // Every RTSP client starts at a key picture; there is nothing to ask for.
+    if (OnvifLogins::owns(login)) {
+        error(ONVIF_E_NOTSUPPORT);
+        return 0;
+    }
     return state().sdk.keyFrame(login, channel, stream) ? 1 : 0;
 }
 
 int32_t Onvif_PTZControl(int32_t login, int32_t channel, OnvifPtz ptz, uint8_t stop)
 {
     auto &st = state();
+    const int32_t call[5] = {channel, ptz.words[0], ptz.words[1], ptz.words[2], stop};
+    if (OnvifLogins::owns(login)) {
+        const int32_t rc = result(OnvifLogins::instance().ptz(login, channel, ptz.words[0], ptz.words[1], stop != 0));
+        std::lock_guard<std::mutex> lk(st.mutex);
+        std::memcpy(st.lastPtz, call, sizeof call);
+        st.anyPtz = true;
+        return rc;
+    }
     devsim::Device d;
     if (!st.sdk.deviceFor(login, "control", &d))
         return st.sdk.lastError();
     if (channel < 0 || channel >= qMax(1, d.channels()))
         return error(ONVIF_E_PARAM);
     std::lock_guard<std::mutex> lk(st.mutex);
-    const int32_t call[5] = {channel, ptz.words[0], ptz.words[1], ptz.words[2], stop};
     std::memcpy(st.lastPtz, call, sizeof call);
     st.anyPtz = true;
     return 1;
 }
 
-int32_t Onvif_SearchDevice(void *buffer, int32_t capacity, int32_t *count, int32_t)
+int32_t Onvif_SearchDevice(void *buffer, int32_t capacity, int32_t *count, int32_t timeoutMs)
 {
     if (!buffer || !count || capacity <= 0) {
         error(ONVIF_E_PARAM);
         return 0;
     }
-    const auto list = state().sdk.searchable();
-    const int n = qMin(int(list.size()), capacity);
     auto *out = static_cast<uint8_t *>(buffer);
-    std::memset(out, 0, size_t(n) * EntrySize);
-    for (int i = 0; i < n; ++i) {
-        uint8_t *e = out + size_t(i) * EntrySize;
-        const auto &d = list[i];
+    int n = 0;
+    auto entry = [&]() {
+        uint8_t *e = out + size_t(n++) * EntrySize;
+        std::memset(e, 0, EntrySize);
+        return e;
+    };
+    // Fleet devices answered directly, then the cameras that answer the probe.
+    for (const auto &d : state().sdk.searchable()) {
+        if (n >= capacity || devsim::OnvifCameraFleet::instance().serves(d.address, d.port))
+            continue;
+        uint8_t *e = entry();
         RecordField::setText(e, EntrySize, 0, 32, d.serial);
         RecordField::setInt32(e, EntrySize, 128, d.channels());
         RecordField::setText(e, EntrySize, 196, 64, d.hostName);
@@ -326,6 +407,34 @@ int32_t Onvif_SearchDevice(void *buffer, int32_t capacity, int32_t *count, int32
         RecordField::setInt32(e, EntrySize, 584, 80); // the web service port
         RecordField::setInt32(e, EntrySize, 588, 0);  // fixed address, no DHCP
     }
+    QString host;
+    int port = 0;
+    OnvifDiscovery::destination(&host, &port);
+    QList<OnvifDiscovery::Match> matches;
+    const int wait = qBound(100, timeoutMs, 30000);
+    if (n < capacity)
+        matches = OnvifDiscovery::search(host, port, wait, capacity - n);
+    // The simulated cameras answer on loopback, where the fleet's responder listens.
+    const int simulated = devsim::OnvifCameraFleet::instance().discoveryPort();
+    if (simulated > 0 && n + matches.size() < capacity && (host != QLatin1String("127.0.0.1") || port != simulated))
+        for (const auto &m : OnvifDiscovery::search(QStringLiteral("127.0.0.1"), simulated, qMin(wait, 500),
+                                                    capacity - n - int(matches.size())))
+            if (std::none_of(matches.begin(), matches.end(), [&](const OnvifDiscovery::Match &x) {
+                    return x.address == m.address && x.port == m.port;
+                }))
+                matches.append(m);
+    if (n < capacity)
+        for (const auto &m : matches) {
+            if (n >= capacity)
+                break;
+            uint8_t *e = entry();
+            RecordField::setInt32(e, EntrySize, 128, 1);
+            RecordField::setText(e, EntrySize, 196, 64, m.name);
+            RecordField::setText(e, EntrySize, 324, 16, m.address);
+            RecordField::setText(e, EntrySize, 420, 32, m.mac);
+            RecordField::setInt32(e, EntrySize, 580, m.port);
+            RecordField::setInt32(e, EntrySize, 584, m.port);
+        }
     *count = n;
     return 1;
 }
@@ -333,6 +442,8 @@ int32_t Onvif_SearchDevice(void *buffer, int32_t capacity, int32_t *count, int32
 int32_t Onvif_DeviceControl(int32_t login, int32_t action, const void *buffer, int32_t size)
 {
     auto &st = state();
+    if (OnvifLogins::owns(login))
+        return result(OnvifLogins::instance().control(login, action, buffer, size));
     if (!st.sdk.deviceFor(login, "control"))
         return st.sdk.lastError();
     switch (action) {
@@ -364,11 +475,15 @@ int32_t Onvif_DeviceControl(int32_t login, int32_t action, const void *buffer, i
 
 int32_t Onvif_StartAlarmSubscribe(int32_t login)
 {
+    if (OnvifLogins::owns(login))
+        return result(OnvifLogins::instance().alarms(login, true)) == ONVIF_OK ? 1 : 0;
     return state().sdk.setAlarm(login, true) ? 1 : 0;
 }
 
 int32_t Onvif_StopAlarmSubscribe(int32_t login)
 {
+    if (OnvifLogins::owns(login))
+        return result(OnvifLogins::instance().alarms(login, false)) == ONVIF_OK ? 1 : 0;
     return state().sdk.setAlarm(login, false) ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 /*
- * onvifclient: the ONVIF client library, as a C interface over the simulated
- * fleet. Handles are 32-bit integers, >= 1 when valid. Login gives a negative
+ * onvifclient: the ONVIF client library. It speaks ONVIF (SOAP device,
+ * media, PTZ and event services, RTSP live video, WS-Discovery) to cameras;
+ * devices of the in-process simulated fleet that no simulated ONVIF camera
+ * serves are answered by the fleet directly. Handles are 32-bit integers, >= 1 when valid. Login gives a negative
  * code on failure; the reads and device control give >= 0 on success and a
  * negative code on failure; the other functions give 1 or 0.
  * Real-time data arrives with a 64-byte frame information block in front of
@@ -91,13 +93,20 @@ typedef struct OnvifPtz
     int32_t words[5];
 } OnvifPtz;
 
+/* Alarm kinds of the alarm callback. */
+#define ONVIF_ALARM_MOTION 1
+#define ONVIF_ALARM_INPUT 2
+
 typedef int32_t (*Onvif_DisconnectCallback)(int32_t login, void *user);
+/* An alarm of a subscribed login: channel, kind (ONVIF_ALARM_*), status 1 begins, 0 ends. */
+typedef void (*Onvif_AlarmCallback)(int32_t login, int32_t channel, int32_t kind, int32_t status, void *user);
 /* info: ONVIF_FRAME_INFO_SIZE bytes. */
 typedef void (*Onvif_DataCallback)(int32_t play, const void *info, const uint8_t *buffer, int32_t length, void *user);
 
 int32_t Onvif_Init(void);
 void Onvif_Cleanup(void);
 int32_t Onvif_SetDisconnectCallback(Onvif_DisconnectCallback callback, void *user);
+int32_t Onvif_SetAlarmCallback(Onvif_AlarmCallback callback, void *user);
 void Onvif_SetConnectTime(int32_t timeoutMs, int32_t tries);
 /* The handle (>= 1) or a negative code, also left in *error. */
 int32_t Onvif_Login(const char *address, int32_t port, const char *user, const char *password, int32_t r1, int32_t r2,

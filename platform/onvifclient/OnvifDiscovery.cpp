@@ -5,6 +5,7 @@
 #include "OnvifXmlNode.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QSettings>
 #include <QUdpSocket>
@@ -128,21 +129,31 @@ QList<OnvifDiscovery::Match> OnvifDiscovery::search(const QString &host, int por
     return found;
 }
 
+bool OnvifDiscovery::splitTarget(const QString &text, QString *host, int *port)
+{
+    const QString value = text.trimmed();
+    if (value.isEmpty())
+        return false;
+    const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+    const bool bracketed = value.startsWith(QLatin1Char('['));
+    bool ok = false;
+    const int p =
+        colon > 0 && (!bracketed || value.at(colon - 1) == QLatin1Char(']')) ? value.mid(colon + 1).toInt(&ok) : 0;
+    QString h = ok && p > 0 && p < 65536 ? value.left(colon) : value;
+    h.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    if (QHostAddress(h).isNull())
+        return false;
+    *host = h;
+    *port = ok && p > 0 && p < 65536 ? p : Port;
+    return true;
+}
+
 void OnvifDiscovery::destination(QString *host, int *port)
 {
-    QSettings ini(AppPaths::inDataRoot(QStringLiteral("config.ini")), QSettings::IniFormat);
-    const QString value = ini.value(QStringLiteral("Onvif/ProbeAddress")).toString().trimmed();
     *host = QLatin1String(MulticastGroup);
     *port = Port;
-    if (value.isEmpty())
+    if (splitTarget(qEnvironmentVariable("TORVIN_ONVIF_PROBE"), host, port))
         return;
-    const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int p = colon > 0 ? value.mid(colon + 1).toInt(&ok) : 0;
-    if (colon > 0 && ok && p > 0 && p < 65536) {
-        *host = value.left(colon).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        *port = p;
-    } else {
-        *host = value;
-    }
+    QSettings ini(AppPaths::inDataRoot(QStringLiteral("config.ini")), QSettings::IniFormat);
+    splitTarget(ini.value(QStringLiteral("Onvif/ProbeAddress")).toString(), host, port);
 }

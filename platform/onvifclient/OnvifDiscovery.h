@@ -36,6 +36,9 @@ public:
     static QList<Match> search(const QString &host, int port, int timeoutMs, int capacity,
                                const std::atomic<bool> *cancel = nullptr);
     // The destination from the settings: "Onvif/ProbeAddress" in the data root's config.ini, "host:port"
-    // (default: the multicast group).
+    // (default: the multicast group). The environment's TORVIN_ONVIF_PROBE, where set, comes first: the
+    // test environment points every probe at loopback with it.
     static void destination(QString *host, int *port);
+    // Splits "host:port" ("[v6]:port", or a host alone for the standard port).
+    static bool splitTarget(const QString &text, QString *host, int *port);
 };

@@ -91,6 +91,20 @@ int OnvifSession::call(Service s, const char *ns, const QString &action, const O
 int OnvifSession::callAt(const QString &address, const char *ns, const QString &action,
                          const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate)
 {
+    const int rc = exchange(address, ns, action, body, answer, authenticate);
+    if (rc != ONVIF_E_PASSWORD || !authenticate)
+        return rc;
+    // The camera's clock may have moved since the offset was taken (set by
+    // someone, or a reboot): a refused token is tried once more with the new offset.
+    const qint64 before = m_credentials.clockOffset;
+    if (readClock() != ONVIF_OK || qAbs(m_credentials.clockOffset - before) < 60)
+        return rc;
+    return exchange(address, ns, action, body, answer, authenticate);
+}
+
+int OnvifSession::exchange(const QString &address, const char *ns, const QString &action,
+                           const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate)
+{
     if (!onHost(address, m_host))
         return ONVIF_E_BADREPLY;
     const QUrl url(address);
@@ -175,6 +189,10 @@ int OnvifSession::readServices()
         const char *names[4] = {"Device", "Media", "PTZ", "Events"};
         for (int i = 0; i < 4; ++i)
             found[i] = caps->textAt({QLatin1String(names[i]), QStringLiteral("XAddr")});
+        m_alarmInputs = qBound(
+            0,
+            caps->textAt({QStringLiteral("Device"), QStringLiteral("IO"), QStringLiteral("InputConnectors")}).toInt(),
+            256);
     } else if (rc == ONVIF_E_NOTSUPPORT) {
         rc = call(
             Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetServices"),

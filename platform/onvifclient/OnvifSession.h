@@ -60,6 +60,7 @@ public:
     int readClock(qint64 *cameraUtc = nullptr); // no authentication; sets the offset
     int deviceInformation(DeviceInformation *out);
     int readServices(); // GetCapabilities, then GetServices when that fails
+    int alarmInputs() const { return m_alarmInputs; }
     int networkMac(QString *mac);
     int setClock(qint64 utcSeconds);
     int reboot();
@@ -111,6 +112,8 @@ public:
     std::atomic<bool> cancel{false};
 
 private:
+    int exchange(const QString &address, const char *ns, const QString &action,
+                 const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate);
     int presetCall(const char *action, const QString &profile, const QString &token);
 
     QString m_host;
@@ -118,4 +121,5 @@ private:
     OnvifSoapRequest::Credentials m_credentials;
     int m_timeoutMs = 5000;
     QString m_services[4];
+    int m_alarmInputs = 0;
 };

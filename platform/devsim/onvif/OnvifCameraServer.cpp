@@ -105,8 +105,6 @@ bool OnvifCameraServer::start(int rtspPort)
             bound.set_value(0);
             return;
         }
-        if (port != d.port)
-            Fleet::instance().update(m_deviceId, [port](Device &x) { x.port = port; });
         m_port = port;
         bound.set_value(port);
         while (!m_stop.load()) {
@@ -144,8 +142,13 @@ bool OnvifCameraServer::start(int rtspPort)
             server.pending.clear();
         }
     });
-    if (result.get() > 0)
+    const int port = result.get();
+    if (port > 0) {
+        // On the caller's thread: it may hold the fleet's lock.
+        if (port != d.port)
+            Fleet::instance().update(m_deviceId, [port](Device &x) { x.port = port; });
         return true;
+    }
     m_acceptThread.join();
     m_rtsp.stop();
     return false;
@@ -320,6 +323,12 @@ OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action
             for (const auto &s : services) {
                 w.writeStartElement(Tt, QLatin1String(s[0]));
                 w.writeTextElement(Tt, QStringLiteral("XAddr"), serviceAddress(d, port, s[1]));
+                if (&s == &services[0]) {
+                    w.writeStartElement(Tt, QStringLiteral("IO"));
+                    w.writeTextElement(Tt, QStringLiteral("InputConnectors"), QString::number(d.alarmIn));
+                    w.writeTextElement(Tt, QStringLiteral("RelayOutputs"), QString::number(d.alarmOut));
+                    w.writeEndElement();
+                }
                 w.writeEndElement();
             }
             w.writeEndElement();

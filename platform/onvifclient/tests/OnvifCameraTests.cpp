@@ -177,16 +177,21 @@ TEST_F(OnvifCameraTest, LoginsAreCheckedByDigest)
 }
 
 // A camera whose clock is an hour off refuses tokens stamped in our clock;
-// the offset read first makes them acceptable.
+// the offset read first makes them acceptable, and a session whose offset
+// went stale reads the clock again once and is let in.
 TEST_F(OnvifCameraTest, TokensAreStampedInTheCameraClock)
 {
     Fleet::instance().update(m_id, [](Device &d) { d.clockOffset = 3600; });
-    auto blind = session();
-    EXPECT_EQ(blind->deviceInformation(nullptr), ONVIF_E_PASSWORD);
     auto s = session();
     ASSERT_EQ(s->readClock(), ONVIF_OK);
     EXPECT_NEAR(double(s->clockOffset()), 3600.0, 2.0);
     EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_OK);
+    auto stale = session();
+    EXPECT_EQ(stale->clockOffset(), 0);
+    EXPECT_EQ(stale->deviceInformation(nullptr), ONVIF_OK);
+    EXPECT_NEAR(double(stale->clockOffset()), 3600.0, 2.0);
+    auto wrong = session("admin", "bad");
+    EXPECT_EQ(wrong->deviceInformation(nullptr), ONVIF_E_PASSWORD) << "a wrong password stays refused";
 }
 
 TEST_F(OnvifCameraTest, ClockIsSetAndReadBack)
@@ -208,7 +213,6 @@ TEST_F(OnvifCameraTest, RebootAnswersThenGoesDownAndComesBack)
     auto s = session();
     ASSERT_EQ(s->readClock(), ONVIF_OK);
     ASSERT_EQ(s->reboot(), ONVIF_OK);
-    EXPECT_EQ(device().log.last().type, QStringLiteral("Reboot"));
     // Down for 2 s at the test's scale: 100 ms.
     bool down = false, back = false;
     for (int i = 0; i < 200 && !back; ++i) {
@@ -218,6 +222,7 @@ TEST_F(OnvifCameraTest, RebootAnswersThenGoesDownAndComesBack)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(down) << "a rebooting camera does not listen";
+    EXPECT_EQ(device().log.last().type, QStringLiteral("Reboot"));
     EXPECT_TRUE(back);
 }
 

@@ -185,10 +185,11 @@ TEST(OnvifSoap, RecordedStyleAnswersComeOutAsCodes)
         if (c.model) {
             EXPECT_EQ(info.model, QLatin1String(c.model)) << c.name;
         }
-        ASSERT_EQ(server.requests().size(), 1) << c.name;
-        EXPECT_FALSE(server.requests().front().contains("<wsse:Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
-                                                        "oasis-200401-wss-username-token-profile-1.0#PasswordText"))
-            << c.name;
+        // One request, and for a refused token one read of the clock before giving up.
+        ASSERT_GE(server.requests().size(), 1) << c.name;
+        EXPECT_LE(server.requests().size(), c.code == ONVIF_E_PASSWORD ? 2 : 1) << c.name;
+        for (const QByteArray &r : server.requests())
+            EXPECT_FALSE(r.contains("PasswordText") || r.contains(">pw<")) << c.name;
     }
 }
 

@@ -1,0 +1,176 @@
+// The ONVIF connector over the real ONVIF library against the simulated ONVIF
+// camera: every call crosses loopback HTTP, RTSP and WS-Discovery.
+#include "DevSimFleet.h"
+#include "OnvifCameraFleet.h"
+#include "OnvifCameraServer.h"
+#include "OnvifClient.h"
+#include "VendorTestFleet.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <thread>
+
+using namespace vendortest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char *CameraAddress = "127.0.0.131";
+
+struct Events
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> disconnects;
+    struct Alarm
+    {
+        int login, channel, kind, status;
+    };
+    std::vector<Alarm> alarms;
+    static void onDisconnect(int32_t, int32_t login, void *user)
+    {
+        auto *e = static_cast<Events *>(user);
+        std::lock_guard<std::mutex> lk(e->m);
+        e->disconnects.push_back(login);
+        e->cv.notify_all();
+    }
+    static void onAlarm(int32_t login, int32_t channel, int32_t kind, int32_t status, void *user)
+    {
+        auto *e = static_cast<Events *>(user);
+        std::lock_guard<std::mutex> lk(e->m);
+        e->alarms.push_back({login, channel, kind, status});
+        e->cv.notify_all();
+    }
+    bool wait(const std::function<bool()> &done, std::chrono::milliseconds t = 8000ms)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, t, done);
+    }
+};
+
+class OnvifCameraConnectorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        devsim::Device cam = simDevice("Porch", 1, devsim::KindIpc, CameraAddress, 80, 1, 0);
+        cam.hostName = QStringLiteral("Porch camera");
+        cam.alarmScript = {{100, 4, 0, 1}, {200, 0, 0, 1}};
+        devsim::Fleet::instance().setTimeScale(0.1);
+        devsim::Fleet::instance().setDevices({cam});
+        m_id = devsim::Fleet::instance().devices().front().id;
+        devsim::OnvifCameraFleet::instance().serveFleet();
+        ASSERT_NE(server(), nullptr);
+        m_connector = GetSocketInterFace(0, Onvif);
+        ASSERT_NE(m_connector, nullptr);
+    }
+    void TearDown() override
+    {
+        ReleaseSocketInterFace(0, Onvif);
+        devsim::OnvifCameraFleet::instance().stopAll();
+        devsim::Fleet::instance().setTimeScale(1.0);
+    }
+    devsim::OnvifCameraServer *server() { return devsim::OnvifCameraFleet::instance().server(m_id); }
+    devsim::Device device()
+    {
+        devsim::Device d;
+        devsim::Fleet::instance().device(m_id, &d);
+        return d;
+    }
+    int connect(const char *password, Halvo_DeviceInfo *out)
+    {
+        Halvo_DeviceInfo in = deviceInfo(CameraAddress, device().port, "admin", password);
+        in.AnalogChan = 1;
+        *out = in;
+        return m_connector->ConnectDevice(in, out);
+    }
+    int m_id = 0;
+    ISocketInterFace *m_connector = nullptr;
+};
+
+} // namespace
+
+TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
+{
+    Halvo_DeviceInfo out;
+    EXPECT_EQ(connect("bad", &out), -7) << "a wrong password is refused with the password code";
+    EXPECT_EQ(out.LoginResult, -7);
+    const int login = connect("pw", &out);
+    ASSERT_GT(login, 0);
+    EXPECT_EQ(out.LoginResult, 1);
+    EXPECT_EQ(FixedText::read(out.CloudID), device().uuid);
+    EXPECT_EQ(out.AnalogChan, 1);
+    EXPECT_EQ(out.AlarmChan, 3);
+
+    Events events;
+    m_connector->SetCallback(CallbackDisconnect, reinterpret_cast<void *>(&Events::onDisconnect), &events);
+    ASSERT_EQ(Onvif_SetAlarmCallback(&Events::onAlarm, &events), 1);
+
+    // Live video: H.264 access units at 25 pictures a second, starting at a key picture.
+    Capture video;
+    const int play = m_connector->ConnectChanel(login, 0, 0, 0, &Capture::onData, &video);
+    ASSERT_GT(play, 0);
+    ASSERT_TRUE(video.waitCount(10));
+    const auto chunks = video.take();
+    EXPECT_TRUE(hasKeyUnit(chunks.front().data));
+    EXPECT_EQ(chunks.front().type, 250000);
+
+    // PTZ: a move right and its stop, then a preset set and recalled.
+    const auto before = server()->ptz().head(0);
+    const PtzParams go{4, 4, 0, 0}, halt{4, 4, 0, 1};
+    ASSERT_TRUE(m_connector->PTZControl(login, 3, 0, &go, 0, 0, 0));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(m_connector->PTZControl(login, 3, 0, &halt, 0, 0, 0));
+    EXPECT_GT(server()->ptz().head(0).pan, before.pan);
+    const PtzParams preset{5, 2, 3, 0};
+    ASSERT_TRUE(m_connector->PTZControl(login, 17, 0, &preset, 0, 0, 0));
+    ASSERT_EQ(server()->ptz().head(0).presets.size(), 1);
+    EXPECT_EQ(server()->ptz().head(0).presets[0].name, QStringLiteral("5"));
+    ASSERT_TRUE(m_connector->PTZControl(login, 19, 0, &preset, 0, 0, 0));
+
+    // The clock: an hour off, set to ours, and read back through the camera's own answer.
+    devsim::Fleet::instance().update(m_id, [](devsim::Device &d) { d.clockOffset = 3600; });
+    ASSERT_TRUE(m_connector->SyncDeviceTime(login));
+    EXPECT_LE(std::abs(device().clockOffset), 2);
+
+    // Alarms from the camera's script reach the library's callback with channel and kind.
+    ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, true));
+    ASSERT_TRUE(events.wait([&] { return events.alarms.size() >= 2; }));
+    {
+        std::lock_guard<std::mutex> lk(events.m);
+        EXPECT_EQ(events.alarms[0].login, login);
+        EXPECT_EQ(events.alarms[0].kind, ONVIF_ALARM_MOTION);
+        EXPECT_EQ(events.alarms[0].status, 1);
+        EXPECT_EQ(events.alarms[1].kind, ONVIF_ALARM_INPUT);
+        EXPECT_EQ(events.alarms[1].channel, 0);
+    }
+    ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, false));
+
+    // Search: the camera answers the probe with its address, port, MAC and name.
+    Halvo_LanDeviceInfo lan[4] = {};
+    int count = 4;
+    ASSERT_TRUE(m_connector->SearchDevice(lan, 4, &count, 300));
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(lan[0].IP, CameraAddress);
+    EXPECT_EQ(lan[0].TcpPort, device().port);
+    EXPECT_STREQ(lan[0].MAC, qPrintable(device().mac));
+    EXPECT_STREQ(lan[0].HostName, "Porch camera");
+
+    // A reboot drops the stream: the connector hears of it, and a new login works once the camera is back.
+    ASSERT_TRUE(m_connector->RebootDevice(login));
+    ASSERT_TRUE(events.wait([&] { return !events.disconnects.empty(); }));
+    EXPECT_EQ(events.disconnects.front(), login);
+    EXPECT_EQ(device().log.last().type, QStringLiteral("Reboot"));
+    m_connector->DisconnectChanel(play, 0, 0);
+    m_connector->DisconnectDevice(login);
+    int again = 0;
+    for (int i = 0; i < 100 && again <= 0; ++i) {
+        std::this_thread::sleep_for(50ms);
+        again = connect("pw", &out);
+    }
+    EXPECT_GT(again, 0) << "the camera is back after its reboot";
+    if (again > 0)
+        m_connector->DisconnectDevice(again);
+}
