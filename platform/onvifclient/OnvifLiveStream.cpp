@@ -14,9 +14,10 @@ int64_t nowMs()
 
 } // namespace
 
-OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs, int stallMs)
+OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs, int stallMs,
+                                 int fps)
     : m_uri(std::move(uri)), m_sink(std::move(sink)), m_stalled(std::move(stalled)),
-      m_openTimeoutMs(qMax(100, openTimeoutMs)), m_stallMs(qMax(100, stallMs))
+      m_openTimeoutMs(qMax(100, openTimeoutMs)), m_stallMs(qMax(100, stallMs)), m_fps(qBound(0, fps, 240))
 {
     m_lastActivity = nowMs();
     m_thread = std::thread([this] { run(); });
@@ -58,9 +59,14 @@ void OnvifLiveStream::run()
     av_dict_free(&options);
     int video = -1;
     if (rc >= 0) {
-        ctx->max_analyze_duration = 500000;
-        rc = avformat_find_stream_info(ctx, nullptr);
-        video = rc >= 0 ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+        video = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        // The session description's parameter sets usually give the picture
+        // size at once; probing the stream costs half a second otherwise.
+        if (video < 0 || ctx->streams[video]->codecpar->width <= 0) {
+            ctx->max_analyze_duration = 500000;
+            rc = avformat_find_stream_info(ctx, nullptr);
+            video = rc >= 0 ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+        }
     }
     m_stallMs = stall;
     if (video >= 0) {
@@ -74,6 +80,9 @@ void OnvifLiveStream::run()
         if (rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240) {
             p.fpsNum = rate.num;
             p.fpsDen = rate.den;
+        } else if (m_fps > 0) {
+            p.fpsNum = m_fps; // the profile's frame rate
+            p.fpsDen = 1;
         }
         if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
             AVPacket *pkt = av_packet_alloc();

@@ -28,8 +28,9 @@ public:
     };
     using Sink = std::function<void(const Picture &)>;
 
-    OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs = 5000,
-                    int stallMs = 3000);
+    // fps: the profile's frame rate, used when the stream does not tell its own.
+    OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs = 5000, int stallMs = 3000,
+                    int fps = 0);
     ~OnvifLiveStream(); // stops and joins
 
     void stop();
@@ -46,6 +47,7 @@ private:
     std::function<void()> m_stalled;
     int m_openTimeoutMs;
     int m_stallMs;
+    int m_fps;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ended{false};
     std::atomic<int64_t> m_lastActivity{0};

@@ -209,7 +209,7 @@ int32_t OnvifLogins::startLive(int32_t login, int channel, int stream, Onvif_Dat
         std::lock_guard<std::mutex> lk(m_mutex);
         timeout = m_timeoutMs;
     }
-    auto live = std::make_unique<OnvifLiveStream>(uri, sink, stalled, timeout, 3000);
+    auto live = std::make_unique<OnvifLiveStream>(uri, sink, stalled, timeout, 3000, profile ? profile->fps : 0);
     std::lock_guard<std::mutex> lk(m_mutex);
     m_plays[h] = Play{login, std::move(live)};
     return h;
