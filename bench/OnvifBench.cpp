@@ -51,6 +51,8 @@ public:
         std::lock_guard<std::mutex> lk(m_mutex);
         if (m_done)
             return;
+        if (m_firstUnit.time_since_epoch().count() == 0)
+            m_firstUnit = std::chrono::steady_clock::now();
         m_pkt->data = const_cast<uint8_t *>(data);
         m_pkt->size = length;
         avcodec_send_packet(m_ctx, m_pkt);
@@ -65,7 +67,14 @@ public:
         return m_cv.wait_for(lk, std::chrono::seconds(10), [&] { return m_done; });
     }
 
+    std::chrono::steady_clock::time_point firstUnit()
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        return m_firstUnit;
+    }
+
 private:
+    std::chrono::steady_clock::time_point m_firstUnit{};
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_done = false;
@@ -133,18 +142,20 @@ void BM_OnvifLoginToFirstPicture(benchmark::State &state)
 {
     setUpFleet();
     const int port = fleetPort(OnvifAddress);
-    double total = 0;
+    double total = 0, loginTotal = 0, unitTotal = 0;
     for (auto _ : state) {
         FirstPicture picture;
         const auto start = std::chrono::steady_clock::now();
         int32_t error = 0;
         const int login = Onvif_Login(OnvifAddress, port, "admin", "pw", 0, 0, 0, &error);
+        loginTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         OnvifPreview preview = {};
         const int play = login > 0 ? Onvif_StartRealPlay(login, preview, &onOnvifData, &picture) : 0;
         const bool ok = play > 0 && picture.wait();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
         total += s;
+        unitTotal += std::chrono::duration<double>(picture.firstUnit() - start).count();
         if (play > 0)
             Onvif_StopRealPlay(play);
         if (login > 0)
@@ -156,6 +167,9 @@ void BM_OnvifLoginToFirstPicture(benchmark::State &state)
     }
     g_onvifMs = total * 1000 / double(state.iterations());
     state.counters["ms"] = g_onvifMs;
+    // Where the time goes: the SOAP login and reads, and the RTSP set-up until the first unit.
+    state.counters["login_ms"] = loginTotal * 1000 / double(state.iterations());
+    state.counters["first_unit_ms"] = unitTotal * 1000 / double(state.iterations());
 }
 
 void BM_MakerLoginToFirstPicture(benchmark::State &state)
