@@ -6,6 +6,12 @@
 
 #include <future>
 
+CannedHttpServer::CannedHttpServer(QList<QPair<QByteArray, QByteArray>> answers) : CannedHttpServer(QByteArray(), false)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_answers = std::move(answers);
+}
+
 CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(std::move(answer)), m_silent(silent)
 {
     std::promise<void> ready;
@@ -44,7 +50,16 @@ CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(st
                     s->waitForReadyRead(20);
                 continue;
             }
-            s->write(m_answer);
+            QByteArray answer = m_answer;
+            {
+                std::lock_guard<std::mutex> lk(m_mutex);
+                for (const auto &a : m_answers)
+                    if (in.contains(a.first)) {
+                        answer = a.second;
+                        break;
+                    }
+            }
+            s->write(answer);
             while (s->bytesToWrite() > 0 && s->waitForBytesWritten(1000)) {
             }
             s->disconnectFromHost();

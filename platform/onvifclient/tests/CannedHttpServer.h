@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 #include <atomic>
 #include <mutex>
@@ -13,6 +14,8 @@ class CannedHttpServer
 {
 public:
     explicit CannedHttpServer(QByteArray answer, bool silent = false);
+    // Answers by the request's action: the first key the request contains picks the answer.
+    explicit CannedHttpServer(QList<QPair<QByteArray, QByteArray>> answers);
     ~CannedHttpServer();
 
     int port() const { return m_port; }
@@ -24,6 +27,7 @@ private:
     void run();
 
     QByteArray m_answer;
+    QList<QPair<QByteArray, QByteArray>> m_answers;
     bool m_silent;
     std::atomic<int> m_port{0};
     std::atomic<bool> m_stop{false};

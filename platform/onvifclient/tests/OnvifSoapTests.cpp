@@ -1,6 +1,7 @@
 // The SOAP layer of the ONVIF client: digests, envelopes, and how recorded-
 // style camera answers (good, odd, hostile or missing) come out as codes.
 #include "CannedHttpServer.h"
+#include "FixedText.h"
 #include "OnvifClient.h"
 #include "OnvifHttp.h"
 #include "OnvifSession.h"
@@ -258,4 +259,68 @@ TEST(OnvifSoap, ServiceAddressesOffTheCameraAreNotFollowed)
     EXPECT_EQ(s.serviceAddress(OnvifSession::Media), QStringLiteral("http://127.0.0.1:8080/onvif/media"));
     EXPECT_EQ(s.serviceAddress(OnvifSession::Ptz),
               QStringLiteral("http://127.0.0.1:%1/onvif/device_service").arg(server.port()));
+}
+
+// A camera whose texts and counts overrun every field: the library's records
+// get cut texts and clamped tables, and nothing is written past the room given.
+TEST(OnvifSoap, OverlongAnswersStayInsideTheRecords)
+{
+    const QByteArray longText(5000, 'Q');
+    QByteArray profiles;
+    for (int i = 0; i < 80; ++i)
+        profiles +=
+            "<trt:Profiles token=\"" + longText + QByteArray::number(i) + "\"><tt:Name>" + longText +
+            "</tt:Name><tt:VideoSourceConfiguration><tt:SourceToken>S" + QByteArray::number(i) +
+            "</tt:SourceToken></tt:VideoSourceConfiguration>"
+            "<tt:VideoEncoderConfiguration><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>99999999"
+            "</tt:Width><tt:Height>-5</tt:Height></tt:Resolution></tt:VideoEncoderConfiguration></trt:Profiles>";
+    const QByteArray ns =
+        " xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\""
+        " xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
+    CannedHttpServer camera({
+        {"GetSystemDateAndTime", CannedHttpServer::soap(envelopeOf(
+                                     "<tds:GetSystemDateAndTimeResponse" + ns +
+                                     "><tds:SystemDateAndTime><tt:UTCDateTime><tt:Date><tt:Year>2026</tt:Year>"
+                                     "<tt:Month>12</tt:Month><tt:Day>27</tt:Day></tt:Date><tt:Time><tt:Hour>6"
+                                     "</tt:Hour><tt:Minute>0</tt:Minute><tt:Second>0</tt:Second></tt:Time>"
+                                     "</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>"))},
+        {"GetDeviceInformation",
+         CannedHttpServer::soap(envelopeOf("<tds:GetDeviceInformationResponse" + ns + "><tds:HardwareId>" + longText +
+                                           "</tds:HardwareId></tds:GetDeviceInformationResponse>"))},
+        {"GetCapabilities",
+         CannedHttpServer::soap(envelopeOf("<tds:GetCapabilitiesResponse" + ns +
+                                           "><tds:Capabilities><tt:Device><tt:IO><tt:InputConnectors>100000"
+                                           "</tt:InputConnectors></tt:IO></tt:Device></tds:Capabilities>"
+                                           "</tds:GetCapabilitiesResponse>"))},
+        {"GetProfiles", CannedHttpServer::soap(envelopeOf("<trt:GetProfilesResponse" + ns + ">" + profiles +
+                                                          "</trt:GetProfilesResponse>"))},
+    });
+    ASSERT_EQ(Onvif_Init(), 1);
+    int32_t error = 0;
+    const int login = Onvif_Login("127.0.0.1", camera.port(), "admin", "pw", 0, 0, 0, &error);
+    ASSERT_GT(login, 0) << error;
+    constexpr uint8_t Guard = 0xA5;
+    std::vector<uint8_t> text(64 + 16, Guard);
+    ASSERT_GT(Onvif_GetText(login, ONVIF_READ_IDENTITY, -1, text.data(), 64), 0);
+    EXPECT_EQ(text[63], 0) << "the text ends inside its field";
+    for (size_t i = 64; i < text.size(); ++i)
+        EXPECT_EQ(text[i], Guard) << "byte " << i;
+    std::vector<uint8_t> device(ONVIF_PARAM_SIZE + 16, Guard);
+    ASSERT_EQ(Onvif_GetParam(login, ONVIF_READ_DEVICE, -1, device.data(), ONVIF_PARAM_SIZE), ONVIF_PARAM_SIZE);
+    EXPECT_EQ(RecordField::getInt32(device.data(), device.size(), 0), ONVIF_CLASS_NVR);
+    EXPECT_EQ(RecordField::getInt32(device.data(), device.size(), 4), 256) << "the input count is clamped";
+    std::vector<uint8_t> table(ONVIF_PROFILES_SIZE + 16, Guard);
+    ASSERT_EQ(Onvif_GetParam(login, ONVIF_READ_PROFILES, -1, table.data(), ONVIF_PROFILES_SIZE), ONVIF_PROFILES_SIZE);
+    for (size_t i = ONVIF_PROFILES_SIZE; i < table.size(); ++i)
+        EXPECT_EQ(table[i], Guard) << "byte " << i;
+    const uint8_t *last = table.data() + size_t(ONVIF_PROFILE_COUNT - 1) * ONVIF_PROFILE_SIZE;
+    EXPECT_EQ(RecordField::getInt32(last, ONVIF_PROFILE_SIZE, 0), ONVIF_PROFILE_COUNT)
+        << "the channels are clamped to the table";
+    EXPECT_EQ(RecordField::getInt32(last, ONVIF_PROFILE_SIZE, 45 * 4), 16384) << "the width is clamped";
+    EXPECT_EQ(RecordField::getInt32(last, ONVIF_PROFILE_SIZE, 46 * 4), 0) << "the height is clamped";
+    EXPECT_EQ(RecordField::getText(last, ONVIF_PROFILE_SIZE, 24, 64).size(), 63) << "the token is cut to its field";
+    std::vector<uint8_t> small(ONVIF_PROFILES_SIZE - 1, Guard);
+    EXPECT_EQ(Onvif_GetParam(login, ONVIF_READ_PROFILES, -1, small.data(), int32_t(small.size())), ONVIF_E_PARAM);
+    EXPECT_EQ(Onvif_Logout(login), 1);
+    Onvif_Cleanup();
 }
