@@ -7,8 +7,11 @@
 
 OnvifAlarmSubscription::OnvifAlarmSubscription(std::unique_ptr<OnvifSession> session, QStringList videoSources,
                                                Sink sink)
-    : m_session(std::move(session)), m_sources(std::move(videoSources)), m_sink(std::move(sink))
+    : m_pull(std::make_shared<Pull>())
 {
+    m_pull->session = std::move(session);
+    m_pull->sources = std::move(videoSources);
+    m_pull->sink = std::move(sink);
 }
 
 OnvifAlarmSubscription::~OnvifAlarmSubscription()
@@ -30,11 +33,11 @@ int OnvifAlarmSubscription::start()
 {
     if (m_thread.joinable())
         return ONVIF_OK;
-    const int rc = m_session->createPullPoint(LifeSeconds, &m_address);
+    const int rc = m_pull->session->createPullPoint(LifeSeconds, &m_pull->address);
     if (rc != ONVIF_OK)
         return rc;
-    m_stop = false;
-    m_thread = std::thread([this] { run(); });
+    m_pull->stop = false;
+    m_thread = std::thread([pull = m_pull] { run(pull); });
     return ONVIF_OK;
 }
 
@@ -42,41 +45,51 @@ void OnvifAlarmSubscription::stop()
 {
     if (!m_thread.joinable())
         return;
-    m_stop = true;
-    m_session->cancel = true;
+    m_pull->stop = true;
+    m_pull->session->cancel = true;
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        // Stopped from its own sink: the pull ends when the sink returns, and
+        // the camera drops the pull point when its time runs out.
+        m_thread.detach();
+        return;
+    }
     m_thread.join();
-    m_session->cancel = false;
-    m_session->unsubscribe(m_address);
+    m_pull->session->cancel = false;
+    m_pull->session->unsubscribe(m_pull->address);
 }
 
-void OnvifAlarmSubscription::run()
+void OnvifAlarmSubscription::run(const std::shared_ptr<Pull> &pull)
 {
+    OnvifSession &session = *pull->session;
     QElapsedTimer life;
     life.start();
     int failures = 0;
-    while (!m_stop.load()) {
+    while (!pull->stop.load()) {
         // Renewed at half its life, well before the camera drops it.
         if (life.elapsed() > LifeSeconds * 500) {
-            if (m_session->renew(m_address, LifeSeconds) == ONVIF_OK ||
-                m_session->createPullPoint(LifeSeconds, &m_address) == ONVIF_OK)
+            if (session.renew(pull->address, LifeSeconds) == ONVIF_OK ||
+                session.createPullPoint(LifeSeconds, &pull->address) == ONVIF_OK)
                 life.restart();
         }
         QList<OnvifSession::Alarm> alarms;
-        const int rc = m_session->pullMessages(m_address, PullSeconds, &alarms);
-        if (m_stop.load())
+        const int rc = session.pullMessages(pull->address, PullSeconds, &alarms);
+        if (pull->stop.load())
             break;
         if (rc != ONVIF_OK) {
             // A lost pull point (the camera rebooted) is made again; waits between tries.
-            if (++failures > 1 && m_session->createPullPoint(LifeSeconds, &m_address) == ONVIF_OK) {
+            if (++failures > 1 && session.createPullPoint(LifeSeconds, &pull->address) == ONVIF_OK) {
                 failures = 0;
                 life.restart();
             }
-            for (int i = 0; i < 10 && !m_stop.load(); ++i)
+            for (int i = 0; i < 10 && !pull->stop.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
         failures = 0;
-        for (const auto &a : alarms)
-            m_sink(channelOf(a.source, m_sources), a.motion, a.active);
+        for (const auto &a : alarms) {
+            if (pull->stop.load())
+                break;
+            pull->sink(channelOf(a.source, pull->sources), a.motion, a.active);
+        }
     }
 }

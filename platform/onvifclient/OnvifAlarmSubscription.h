@@ -5,17 +5,16 @@
 #include <QStringList>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 // The alarm subscription of one login: a pull point on the camera, pulled
 // on a thread of its own, renewed before it expires, unsubscribed when
 // stopped. Each motion or digital-input change goes to the sink with the
 // channel its source token belongs to (the index among the sources given,
-// else the number the token ends in).
+// else the number the token ends in). The sink may stop and destroy the
+// subscription: the pull thread keeps what it uses until it ends.
 class OnvifAlarmSubscription
 {
 public:
@@ -34,12 +33,16 @@ public:
     static int channelOf(const QString &token, const QStringList &sources);
 
 private:
-    void run();
+    struct Pull
+    {
+        std::unique_ptr<OnvifSession> session;
+        QStringList sources;
+        Sink sink;
+        QString address;
+        std::atomic<bool> stop{false};
+    };
+    static void run(const std::shared_ptr<Pull> &pull);
 
-    std::unique_ptr<OnvifSession> m_session;
-    QStringList m_sources;
-    Sink m_sink;
-    QString m_address;
-    std::atomic<bool> m_stop{false};
+    std::shared_ptr<Pull> m_pull;
     std::thread m_thread;
 };

@@ -16,11 +16,16 @@ int64_t nowMs()
 
 OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs, int stallMs,
                                  int fps)
-    : m_uri(std::move(uri)), m_sink(std::move(sink)), m_stalled(std::move(stalled)),
-      m_openTimeoutMs(qMax(100, openTimeoutMs)), m_stallMs(qMax(100, stallMs)), m_fps(qBound(0, fps, 240))
+    : m_state(std::make_shared<State>())
 {
-    m_lastActivity = nowMs();
-    m_thread = std::thread([this] { run(); });
+    m_state->uri = std::move(uri);
+    m_state->sink = std::move(sink);
+    m_state->stalled = std::move(stalled);
+    m_state->openTimeoutMs = qMax(100, openTimeoutMs);
+    m_state->stallMs = qMax(100, stallMs);
+    m_state->fps = qBound(0, fps, 240);
+    m_state->lastActivity = nowMs();
+    m_thread = std::thread([state = m_state] { run(state); });
 }
 
 OnvifLiveStream::~OnvifLiveStream()
@@ -30,32 +35,37 @@ OnvifLiveStream::~OnvifLiveStream()
 
 void OnvifLiveStream::stop()
 {
-    m_stop = true;
-    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+    m_state->stop = true;
+    if (!m_thread.joinable())
+        return;
+    // Stopped from its own callback: the thread ends by itself once the callback returns.
+    if (m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
         m_thread.join();
 }
 
-int OnvifLiveStream::interrupt(void *self)
+int OnvifLiveStream::interrupt(void *state)
 {
-    auto *s = static_cast<OnvifLiveStream *>(self);
-    return s->m_stop.load() || nowMs() - s->m_lastActivity.load() > s->m_stallMs;
+    auto *s = static_cast<State *>(state);
+    return s->stop.load() || nowMs() - s->lastActivity.load() > s->stallMs;
 }
 
-void OnvifLiveStream::run()
+void OnvifLiveStream::run(const std::shared_ptr<State> &s)
 {
     AVFormatContext *ctx = avformat_alloc_context();
     ctx->interrupt_callback.callback = &OnvifLiveStream::interrupt;
-    ctx->interrupt_callback.opaque = this;
+    ctx->interrupt_callback.opaque = s.get();
     AVDictionary *options = nullptr;
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
     av_dict_set(&options, "allowed_media_types", "video", 0);
     // Socket time-out in microseconds, only a backstop behind the interrupt callback.
-    av_dict_set(&options, "timeout", QByteArray::number(qint64(m_openTimeoutMs) * 1000).constData(), 0);
+    av_dict_set(&options, "timeout", QByteArray::number(qint64(s->openTimeoutMs) * 1000).constData(), 0);
     // The stall clock starts with the open: it must be done within its own time-out.
-    const int stall = m_stallMs;
-    m_stallMs = qMax(m_stallMs, m_openTimeoutMs);
-    m_lastActivity = nowMs();
-    int rc = avformat_open_input(&ctx, m_uri.toUtf8().constData(), nullptr, &options);
+    const int stall = s->stallMs;
+    s->stallMs = qMax(s->stallMs, s->openTimeoutMs);
+    s->lastActivity = nowMs();
+    int rc = avformat_open_input(&ctx, s->uri.toUtf8().constData(), nullptr, &options);
     av_dict_free(&options);
     int video = -1;
     if (rc >= 0) {
@@ -68,7 +78,7 @@ void OnvifLiveStream::run()
             video = rc >= 0 ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
         }
     }
-    m_stallMs = stall;
+    s->stallMs = stall;
     if (video >= 0) {
         const AVStream *st = ctx->streams[video];
         const AVCodecID codec = st->codecpar->codec_id;
@@ -80,20 +90,20 @@ void OnvifLiveStream::run()
         if (rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240) {
             p.fpsNum = rate.num;
             p.fpsDen = rate.den;
-        } else if (m_fps > 0) {
-            p.fpsNum = m_fps; // the profile's frame rate
+        } else if (s->fps > 0) {
+            p.fpsNum = s->fps; // the profile's frame rate
             p.fpsDen = 1;
         }
         if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
             AVPacket *pkt = av_packet_alloc();
-            m_lastActivity = nowMs();
-            while (!m_stop.load() && av_read_frame(ctx, pkt) >= 0) {
-                m_lastActivity = nowMs();
+            s->lastActivity = nowMs();
+            while (!s->stop.load() && av_read_frame(ctx, pkt) >= 0) {
+                s->lastActivity = nowMs();
                 if (pkt->stream_index == video && pkt->size > 0) {
                     p.data = pkt->data;
                     p.length = pkt->size;
                     p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-                    m_sink(p);
+                    s->sink(p);
                 }
                 av_packet_unref(pkt);
             }
@@ -101,7 +111,7 @@ void OnvifLiveStream::run()
         }
     }
     avformat_close_input(&ctx);
-    m_ended = true;
-    if (!m_stop.load() && m_stalled)
-        m_stalled();
+    s->ended = true;
+    if (!s->stop.load() && s->stalled)
+        s->stalled();
 }

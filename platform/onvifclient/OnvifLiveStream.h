@@ -5,13 +5,16 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
 // One RTSP live stream, read over TCP (interleaved) with libavformat on a
 // thread of its own. Each H.264/H.265 access unit goes to the sink with its
 // picture size, codec and key flag. A stream that stops delivering for
 // stallMs, or ends, is reported once through the stalled callback. Stopping
-// is prompt: an interrupt callback ends any blocking read at once.
+// is prompt: an interrupt callback ends any blocking read at once. The sink
+// and the stalled callback may stop and destroy the stream: the reading
+// thread keeps what it uses until it ends.
 class OnvifLiveStream
 {
 public:
@@ -34,22 +37,24 @@ public:
     ~OnvifLiveStream(); // stops and joins
 
     void stop();
-    bool running() const { return !m_ended.load(); }
-    // The stream's last read moment, for the interrupt callback.
-    int64_t lastActivityMs() const { return m_lastActivity.load(); }
+    bool running() const { return !m_state->ended.load(); }
 
 private:
-    void run();
-    static int interrupt(void *self);
+    struct State
+    {
+        QString uri;
+        Sink sink;
+        std::function<void()> stalled;
+        int openTimeoutMs = 5000;
+        int stallMs = 3000; // read by the interrupt callback, on the reading thread only
+        int fps = 0;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> ended{false};
+        std::atomic<int64_t> lastActivity{0};
+    };
+    static void run(const std::shared_ptr<State> &s);
+    static int interrupt(void *state);
 
-    QString m_uri;
-    Sink m_sink;
-    std::function<void()> m_stalled;
-    int m_openTimeoutMs;
-    int m_stallMs;
-    int m_fps;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_ended{false};
-    std::atomic<int64_t> m_lastActivity{0};
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
 };

@@ -462,3 +462,38 @@ TEST_F(OnvifCameraTest, SearchFindsTheCamerasWithMacAndName)
     EXPECT_FALSE(OnvifDiscovery::parse("<Envelope><Body>", QStringLiteral("uuid:mine"), &out));
     EXPECT_EQ(out.size(), 1);
 }
+
+// The library's callers may stop a stream from its own data callback: the
+// reading thread outlives the stream object without touching it.
+TEST_F(OnvifCameraTest, AStreamMayBeStoppedFromItsOwnSink)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    QString uri;
+    ASSERT_EQ(s->streamUri(QStringLiteral("Profile_0_1"), &uri), ONVIF_OK);
+    std::mutex m;
+    std::condition_variable cv;
+    bool gone = false;
+    std::unique_ptr<OnvifLiveStream> live;
+    {
+        std::lock_guard<std::mutex> lk(m);
+        live = std::make_unique<OnvifLiveStream>(
+            uri,
+            [&](const OnvifLiveStream::Picture &) {
+                std::unique_ptr<OnvifLiveStream> mine;
+                {
+                    std::lock_guard<std::mutex> l(m);
+                    mine = std::move(live);
+                }
+                if (!mine)
+                    return;
+                mine.reset();
+                std::lock_guard<std::mutex> l(m);
+                gone = true;
+                cv.notify_all();
+            },
+            nullptr, 3000, 1500);
+    }
+    std::unique_lock<std::mutex> lk(m);
+    EXPECT_TRUE(cv.wait_for(lk, std::chrono::seconds(8), [&] { return gone; }));
+}
