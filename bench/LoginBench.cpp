@@ -79,9 +79,14 @@ void PrepareUser(int n)
 {
     const QByteArray user = "bench" + QByteArray::number(n);
     Halvo_Client_Init(0, nullptr, nullptr, HalvoClientType_Torvin);
+    // Only the first-run user adds users.
+    const int before = CDataCenter::Instance()->CompletedLoads();
+    Halvo_Client_UserLogin(DefaultUser::kName, "admin", 0, nullptr);
+    WaitFor([before] { return CDataCenter::Instance()->CompletedLoads() > before; }, 10000);
     Halvo_Client_AddUser(user.constData(), "pw", 0xFFFF);
+    const int loads = CDataCenter::Instance()->CompletedLoads();
     Halvo_Client_UserLogin(user.constData(), "pw", 0, nullptr);
-    WaitFor([] { return CDataCenter::Instance()->CompletedLoads() > 0; }, 10000);
+    WaitFor([loads] { return CDataCenter::Instance()->CompletedLoads() > loads; }, 10000);
     for (int i = 0; i < n; ++i) {
         const QByteArray address = Address(i).toLatin1();
         Halvo_Client_AddDeviceByIP(address.constData(), 34567, "admin", "pw", 0, address.constData(), 0, 0, 2, 1);

@@ -274,6 +274,9 @@ public:
     bool RemoveUser(const char *name);
     // Bit (modulo 32) of the logged-in user's rights, as 0 or 1.
     int GetUserPower(int bit) const;
+    // Only the first-run user, logged in with its local account, adds,
+    // edits and removes users.
+    bool LoggedInUserManagesUsers() const;
 
     bool GetTourProject(int index, Halvo_ProjectInfo *out);
     bool GetFirstTourProject(Halvo_ProjectInfo *out);

@@ -38,6 +38,12 @@ int CopyUser(const Halvo_UserInfo *from, Halvo_UserInfo *to)
     return 1;
 }
 
+// A name is stored whole or not at all: a cut name would be another user.
+bool NameFits(const char *name)
+{
+    return std::strlen(name) < sizeof(Halvo_UserInfo::Name);
+}
+
 bool IsCurrentLogin(const char *name, int accountType)
 {
     Halvo_UserInfo current;
@@ -156,8 +162,10 @@ int Halvo_Client_GetNextUser(Halvo_UserInfo *user)
 
 int Halvo_Client_AddUser(const char *name, const char *password, int rights)
 {
-    if (!name || !password)
+    if (!name || !password || !NameFits(name))
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!dc()->LoggedInUserManagesUsers())
+        return HALVO_CLIENT_ERROR_NO_PERMISSION;
     // A longer password would come back cut from the store, and the user
     // could never log in again.
     if (!CStoreDatabase::passwordKeptWhole(password))
@@ -171,6 +179,8 @@ int Halvo_Client_RemoveUser(const char *name)
 {
     if (!name)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!dc()->LoggedInUserManagesUsers())
+        return HALVO_CLIENT_ERROR_NO_PERMISSION;
     if (!dc()->GetUserByName(name))
         return HALVO_CLIENT_ERROR_USER_NOTEXIST;
     return dc()->RemoveUser(name) ? 1 : 0;
@@ -178,8 +188,10 @@ int Halvo_Client_RemoveUser(const char *name)
 
 int Halvo_Client_EditUser(const char *name, const char *newName, const char *newPassword, int rights)
 {
-    if (!name || !newName || !newPassword)
+    if (!name || !newName || !newPassword || !NameFits(newName))
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    if (!dc()->LoggedInUserManagesUsers())
+        return HALVO_CLIENT_ERROR_NO_PERMISSION;
     if (!CStoreDatabase::passwordKeptWhole(newPassword))
         return HALVO_CLIENT_ERROR_PASSWORD;
     Halvo_UserInfo user;

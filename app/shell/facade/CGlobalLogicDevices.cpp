@@ -93,7 +93,9 @@ int CGlobalLogic::getUserPower(int right)
 
 bool CGlobalLogic::removeUser(const QString &name)
 {
-    return m_env.api.RemoveUser(local(name).constData()) != 0;
+    // A user already gone is removed; a refusal or a failed store is not.
+    const int result = m_env.api.RemoveUser(local(name).constData());
+    return result > 0 || result == HALVO_CLIENT_ERROR_USER_NOTEXIST;
 }
 
 // The library ignores both values of these two; the name has no place there.

@@ -173,6 +173,8 @@ TEST_F(ExportRecords, UsersWhoseNamesOnceSharedAFolderSeeOnlyTheirOwnDevices)
     const char *pairs[][2] = {{".._x", "../x"}, {"a/b", "a_b"}, {".", "_"}};
     int address = 10;
     for (const auto &pair : pairs) {
+        if (address > 10)
+            LogIn("admin", "admin"); // only the first-run user adds users
         ASSERT_GT(Halvo_Client_AddUser(pair[0], "pw", 0xFFFF), 0) << pair[0];
         ASSERT_GT(Halvo_Client_AddUser(pair[1], "pw", 0xFFFF), 0) << pair[1];
         LogIn(pair[0], "pw");
