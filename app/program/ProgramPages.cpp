@@ -5,6 +5,7 @@
 #include "CMyCloudWidget.h"
 #include "CRealPlayWidget.h"
 #include "CTorvinMainWidget.h"
+#include "CUserManageWidget.h"
 
 #include <QStackedLayout>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
+constexpr int UserPage = 15;
 constexpr int CloudPage = 16;
 constexpr int WindowsPerPage = 64;
 // The tool-panel function that starts or stops a tour.
@@ -25,6 +27,7 @@ void registerProgramPages()
     for (int id = FirstLivePage; id <= LastLivePage; ++id)
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
+    CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
 }
