@@ -2,6 +2,7 @@
 
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
+#include "CLogInfoWidget.h"
 #include "CMyCloudWidget.h"
 #include "CRealPlayWidget.h"
 #include "CTorvinMainWidget.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
+constexpr int LogPage = 9;
 constexpr int UserPage = 15;
 constexpr int CloudPage = 16;
 constexpr int WindowsPerPage = 64;
@@ -27,6 +29,7 @@ void registerProgramPages()
     for (int id = FirstLivePage; id <= LastLivePage; ++id)
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
+    CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
