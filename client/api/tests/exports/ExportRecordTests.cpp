@@ -174,7 +174,7 @@ TEST_F(ExportRecords, UsersWhoseNamesOnceSharedAFolderSeeOnlyTheirOwnDevices)
     int address = 10;
     for (const auto &pair : pairs) {
         if (address > 10)
-            LogIn("admin", "admin"); // only the first-run user adds users
+            LogIn(DefaultUser::kName, "admin"); // only the first-run user adds users
         ASSERT_GT(Halvo_Client_AddUser(pair[0], "pw", 0xFFFF), 0) << pair[0];
         ASSERT_GT(Halvo_Client_AddUser(pair[1], "pw", 0xFFFF), 0) << pair[1];
         LogIn(pair[0], "pw");
