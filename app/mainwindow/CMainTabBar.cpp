@@ -1,5 +1,6 @@
 #include "CMainTabBar.h"
 
+#include "CAboutDialog.h"
 #include "CAppVersionInfo.h"
 #include "CFuncWidgetManager.h"
 #include "CMainIni.h"
@@ -78,7 +79,14 @@ CMainTabBar::CMainTabBar(QWidget *parent) : CTitleBar(parent)
     m_skinButton->setAutoRaise(false);
     m_skinButton->setVisible(CMainIni::getShowTheme());
     m_layout->addWidget(m_skinButton);
-    // The about dialog is not part of this program yet, so no about button.
+    // The about button only where a version file names the program.
+    if (CAppVersionInfo::Instance()->hasVersionFile()) {
+        m_aboutButton = new QToolButton(this);
+        m_aboutButton->setObjectName(QStringLiteral("BtnAbout"));
+        m_aboutButton->setText(tr("About"));
+        m_layout->addWidget(m_aboutButton);
+        connect(m_aboutButton, &QToolButton::clicked, this, &CMainTabBar::onAbout);
+    }
     if (CMainIni::value(SettingsKeys::ShowTorvinHelp) && CMainIni::getLanguage() == QLatin1String("SimpChinese")) {
         auto *help =
             barButton(this, "BtnSkin", QSize(20, 20), skin + QStringLiteral("/buttons/sys_help.png"), QSize(18, 18));
@@ -101,7 +109,8 @@ CMainTabBar::CMainTabBar(QWidget *parent) : CTitleBar(parent)
     connect(CAppVersionInfo::Instance(), &CAppVersionInfo::appUpdated, m_updateButton, &QToolButton::setVisible);
 
     m_reservedWidth = logo->width() + m_hiddenButton->width() + m_updateButton->width() + spacer->width() +
-                      m_skinButton->width() + 3 * m_sysButtonSize.width() + m_tabWidth;
+                      m_skinButton->width() + (m_aboutButton ? m_aboutButton->width() : 0) +
+                      3 * m_sysButtonSize.width() + m_tabWidth;
 }
 
 int CMainTabBar::addTab(const QString &tabName, const QIcon &icon, bool bClose, QWidget *grabWidget, int id)
@@ -290,6 +299,12 @@ void CMainTabBar::onSelectSkin(const QString &name)
 void CMainTabBar::onUpdate()
 {
     CAppVersionInfo::Instance()->startUpdate();
+}
+
+void CMainTabBar::onAbout()
+{
+    CAboutDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void CMainTabBar::onHelp()

@@ -52,6 +52,7 @@ public slots:
     void onSkin();
     void onSelectSkin(const QString &name);
     void onUpdate();
+    void onAbout();
     void onHelp();
     void onMinimal() override;
     void onMaxNormal(bool checked) override;
@@ -84,4 +85,5 @@ private:
     QToolButton *m_hiddenButton;
     QToolButton *m_updateButton;
     QToolButton *m_skinButton;
+    QToolButton *m_aboutButton = nullptr;
 };
