@@ -11,7 +11,7 @@ PACKAGES=(
   libtinyxml2-dev libjsoncpp-dev libglew-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth zbar-tools sqlite3 libsqlite3-dev openssl libssl-dev libxml2-utils fonts-dejavu-core python3
+  xvfb xauth zbar-tools sqlite3 libsqlite3-dev openssl libssl-dev libxml2-utils desktop-file-utils fonts-dejavu-core python3
   openbox xdotool x11-utils imagemagick
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
 )

@@ -370,7 +370,7 @@ void CMainTabBar::closeFunctions(int choice)
         factory->closeDetachedWidgets();
 }
 
-void CMainTabBar::noteOpenLivePages() const
+void CMainTabBar::noteOpenLivePages()
 {
     const auto &note = ClientServices::current().noteLivePageOpen;
     if (!note)

@@ -39,6 +39,8 @@ public:
     // The tab-bar part of a drop: whether a drag from source with data would
     // be taken as a tab of another bar.
     bool takesDrop(QObject *source, const QMimeData *data) const;
+    // Hands the open live-view pages to the shared state before they close.
+    static void noteOpenLivePages();
 
 signals:
     void selectedFunction(int id);
@@ -70,8 +72,6 @@ private:
     int limit() const { return width() - m_reservedWidth; }
     void showTabRow(CMainTab *tab);
     void refreshHiddenButton();
-    // Hands the open live-view pages to the shared state before they close.
-    void noteOpenLivePages() const;
 
     QButtonGroup *m_group;
     QHBoxLayout *m_layout;

@@ -5,6 +5,7 @@
 #include "CLogInfoWidget.h"
 #include "CMyCloudWidget.h"
 #include "CRealPlayWidget.h"
+#include "CSystemConfigWidget.h"
 #include "CTorvinMainWidget.h"
 #include "CUserManageWidget.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
 constexpr int LogPage = 9;
+constexpr int ClientSettingsPage = 11;
 constexpr int UserPage = 15;
 constexpr int CloudPage = 16;
 constexpr int WindowsPerPage = 64;
@@ -30,6 +32,7 @@ void registerProgramPages()
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
     CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
+    CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
