@@ -1,5 +1,6 @@
 #include "ProgramPages.h"
 
+#include "CBackupWidget.h"
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CLogInfoWidget.h"
@@ -18,6 +19,7 @@ constexpr int LastLivePage = 5;
 constexpr int LogPage = 9;
 constexpr int ClientSettingsPage = 11;
 constexpr int UserPage = 15;
+constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
 constexpr int WindowsPerPage = 64;
 // The tool-panel function that starts or stops a tour.
@@ -34,6 +36,7 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
+    CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
 }

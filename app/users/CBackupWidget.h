@@ -1,0 +1,43 @@
+#pragma once
+
+#include "CDropWidget.h"
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+namespace Ui {
+class CBackupWidget;
+}
+
+// The backup page: copies the logged-in user's backup set into a chosen
+// folder, and restores one by starting the restore program and ending the
+// client once it runs. GUI thread only.
+class CBackupWidget : public CDropWidget
+{
+    Q_OBJECT
+public:
+    // The steps a test answers instead of a chooser, a question or a start.
+    struct Seams
+    {
+        std::function<QString(QWidget *parent)> chooseFolder;
+        std::function<bool()> confirmRestore;
+        std::function<bool(const QString &program, const QStringList &args)> startDetached;
+        std::function<void(int code)> quit;
+    };
+    static void setSeams(const Seams &seams);
+
+    explicit CBackupWidget(QWidget *parent = nullptr);
+    ~CBackupWidget() override;
+
+public slots:
+    void onDevicesExportPathBtnClicked();
+    void onDevicesExportClicked();
+    void onDevicesImportPathBtnClicked();
+    void onDevicesImportClicked();
+
+private:
+    void pickFolder(QLineEdit *field);
+
+    std::unique_ptr<Ui::CBackupWidget> m_ui;
+};

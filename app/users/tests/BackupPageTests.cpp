@@ -1,0 +1,246 @@
+// The backup page over a real user folder, and a restore through the real
+// restore program, which waits for the client's lock.
+#include "AppPaths.h"
+#include "BackupSet.h"
+#include "CAppVersionInfo.h"
+#include "CBackupWidget.h"
+#include "CMainIni.h"
+#include "FacadeTestSupport.h"
+#include "FancyMessageBox.h"
+#include "FixedText.h"
+#include "SafePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace facadetest;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args, int *code = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class BackupPage : public FacadeFixture
+{
+protected:
+    void SetUp() override
+    {
+        FacadeFixture::SetUp();
+        script().handlers.GetLoginedUser = [](Halvo_UserInfo *out) {
+            *out = Halvo_UserInfo{};
+            out->ID = 1;
+            FixedText::write(out->Name, "tirbo");
+            return 1;
+        };
+        user = CMainIni::userFolder(QStringLiteral("tirbo"));
+        ASSERT_TRUE(QDir().mkpath(user));
+        seams.chooseFolder = [this](QWidget *) { return chosen; };
+        seams.confirmRestore = [this] { return true; };
+        seams.quit = [this](int code) { quitCodes.append(code); };
+        CBackupWidget::setSeams(seams);
+        FancyMessageBox::Instance()->setText(QString());
+    }
+    void TearDown() override
+    {
+        CBackupWidget::setSeams({});
+        FacadeFixture::TearDown();
+    }
+    static QString toast() { return FancyMessageBox::Instance()->text(); }
+    // A log database with a table that a writer keeps adding to.
+    void makeDatabase(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE logs(id INTEGER PRIMARY KEY, text TEXT)"));
+        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO logs(text) VALUES (?)"));
+        for (int i = 0; i < 20000; ++i) {
+            insert.addBindValue(QStringLiteral("entry %1").arg(i));
+            insert.exec();
+        }
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    }
+
+    QString user, chosen;
+    CBackupWidget::Seams seams;
+    QList<int> quitCodes;
+};
+
+} // namespace
+
+TEST_F(BackupPage, BackupCopiesTheSetConsistentlyWhileAWriterAddsEntries)
+{
+    makeDatabase(user + "/logs.db");
+    writeFile(user + "/config.ini", "[Monitor]\nAutoStream=true\n");
+    writeFile(user + "/Devices.XML", "<d/>");
+    writeFile(user + "/notes.txt", "not part of it");
+    writeFile(user + "/maps/a.png", "png");
+    writeFile(user + "/maps/b.gif", "gif");
+    writeFile(user + "/sub/x.db", "nested");
+    QTemporaryDir outside;
+    writeFile(outside.filePath("secret.db"), "outside");
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.db"), user + "/link.db"));
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(user + "/logs.db");
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO logs(text) VALUES (?)"));
+            while (!stop) {
+                q.addBindValue(QStringLiteral("while backing up"));
+                q.exec();
+                QThread::usleep(200); // a busy log, not a lock held for good
+            }
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    });
+
+    QTemporaryDir target;
+    CBackupWidget page;
+    EXPECT_EQ(page.objectName(), QStringLiteral("MainWidget_CBackupWidget"));
+    page.onDevicesExportClicked();
+    EXPECT_EQ(toast(), QStringLiteral("please select file path"));
+    chosen = target.path();
+    page.onDevicesExportPathBtnClicked();
+    page.onDevicesExportClicked();
+    stop = true;
+    writer.join();
+    EXPECT_EQ(toast(), QStringLiteral("Backup data succeed"));
+    EXPECT_EQ(BackupSet::entries(target.path()), QStringList({"config.ini", "Devices.XML", "logs.db", "maps/a.png"}));
+    EXPECT_EQ(run("sqlite3", {target.filePath("logs.db"), "PRAGMA integrity_check"}), QStringLiteral("ok"));
+    EXPECT_GE(run("sqlite3", {target.filePath("logs.db"), "SELECT count(*) FROM logs"}).toInt(), 20000);
+
+    chosen = QStringLiteral("/tmp/it's");
+    page.onDevicesExportPathBtnClicked();
+    EXPECT_EQ(toast(), QStringLiteral("path name can't contains American single quotes!"));
+    EXPECT_EQ(page.findChild<QLineEdit *>("lineEditBackupPath")->text(), target.path());
+
+    // A copy that cannot be made is named, never reported as success.
+    QTemporaryDir readOnly;
+    writeFile(readOnly.filePath("config.ini"), "old");
+    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    chosen = readOnly.path();
+    page.onDevicesExportPathBtnClicked();
+    page.onDevicesExportClicked();
+    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(toast().startsWith(QLatin1String("Backup data failed"))) << toast().toStdString();
+        EXPECT_TRUE(toast().contains(QLatin1String("config.ini")));
+    }
+}
+
+TEST_F(BackupPage, RestoreStartsPlovekWhichWaitsForTheClientAndRestoresOnlyTheSet)
+{
+    writeFile(user + "/config.ini", "[Monitor]\nAutoStream=true\n");
+    writeFile(user + "/maps/a.png", "png");
+    makeDatabase(user + "/logs.db");
+    QTemporaryDir backup;
+    ASSERT_TRUE(BackupSet::copy(user, backup.path()).isEmpty());
+    // A hostile recovery folder besides: other names, a link, a sub-folder.
+    writeFile(backup.filePath("evil.sh"), "rm -rf /");
+    writeFile(backup.filePath("sub/inner.db"), "nested");
+    QTemporaryDir outside;
+    writeFile(outside.filePath("passwd.ini"), "outside");
+    ASSERT_TRUE(QFile::link(outside.filePath("passwd.ini"), backup.filePath("linked.ini")));
+
+    writeFile(user + "/config.ini", "changed since");
+    QFile::remove(user + "/maps/a.png");
+
+    // The client still runs: its lock is held.
+    const QString appName = CAppVersionInfo::Instance()->getVersionInfo().appName;
+    QLockFile clientLock(AppPaths::inDataRoot(SafePath::component(appName) + QStringLiteral(".lock")));
+    ASSERT_TRUE(clientLock.tryLock(0));
+
+    QProcess plovek;
+    QString program;
+    QStringList args;
+    seams.startDetached = [&](const QString &p, const QStringList &a) {
+        program = p;
+        args = a;
+        plovek.start(QStringLiteral(PLOVEK_PATH), a);
+        return plovek.waitForStarted(5000);
+    };
+    CBackupWidget::setSeams(seams);
+    CBackupWidget page;
+    chosen = backup.path();
+    page.onDevicesImportPathBtnClicked();
+    page.onDevicesImportClicked();
+    EXPECT_TRUE(program.endsWith(QLatin1String("/Plovek"))) << program.toStdString();
+    EXPECT_EQ(args, QStringList({backup.path(), user, appName}));
+    EXPECT_EQ(quitCodes, QList<int>{0}) << "the client ends with 0 once Plovek runs";
+
+    EXPECT_FALSE(plovek.waitForFinished(700)) << "Plovek waits for the client";
+    QFile early(user + "/config.ini");
+    ASSERT_TRUE(early.open(QIODevice::ReadOnly));
+    EXPECT_EQ(early.readAll(), QByteArray("changed since"));
+    clientLock.unlock();
+    ASSERT_TRUE(plovek.waitForFinished(30000));
+    EXPECT_EQ(plovek.exitCode(), 0) << plovek.readAllStandardError().toStdString();
+
+    for (const QString &entry : {QStringLiteral("config.ini"), QStringLiteral("maps/a.png")}) {
+        int code = -1;
+        run("cmp", {backup.filePath(entry), user + "/" + entry}, &code);
+        EXPECT_EQ(code, 0) << entry.toStdString();
+    }
+    EXPECT_EQ(run("sqlite3", {user + "/logs.db", "PRAGMA integrity_check"}), QStringLiteral("ok"));
+    for (const char *never : {"evil.sh", "sub", "linked.ini"})
+        EXPECT_FALSE(QFileInfo::exists(user + "/" + never) || QFileInfo(user + "/" + never).isSymLink()) << never;
+}
+
+TEST_F(BackupPage, RestoreIsRefusedWithoutFolderAnswerOrStartedProgram)
+{
+    QTemporaryDir backup;
+    int starts = 0;
+    bool startWorks = false, yes = false;
+    seams.confirmRestore = [&] { return yes; };
+    seams.startDetached = [&](const QString &, const QStringList &) { return ++starts, startWorks; };
+    CBackupWidget::setSeams(seams);
+    CBackupWidget page;
+    page.onDevicesImportClicked();
+    EXPECT_EQ(toast(), QStringLiteral("please select file path"));
+    chosen = backup.path();
+    page.onDevicesImportPathBtnClicked();
+    page.onDevicesImportClicked();
+    EXPECT_EQ(starts, 0) << "No starts nothing";
+    yes = true;
+    page.onDevicesImportClicked();
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(quitCodes.isEmpty()) << "a restore program that did not start does not end the client";
+
+    // Plovek itself restores only into a user folder of this installation.
+    QTemporaryDir elsewhere;
+    for (const QString &target : {elsewhere.path(), AppPaths::inDataRoot("data/users"), AppPaths::dataRoot()}) {
+        int code = -1;
+        run(QStringLiteral(PLOVEK_PATH), {backup.path(), target, "Torvin"}, &code);
+        EXPECT_EQ(code, 3) << target.toStdString();
+    }
+}
