@@ -71,12 +71,7 @@ CStartupSequence::CStartupSequence(Seams seams) : m_seams(std::move(seams)) {}
 
 bool CStartupSequence::startAgain(const QString &program, int waitMs)
 {
-    QProcess process;
-    process.setProgram(program);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(CSingleInstance::RestartVariable), QString::number(waitMs));
-    process.setProcessEnvironment(env);
-    return process.startDetached();
+    return CSingleInstance::startSuccessor(program, waitMs);
 }
 
 QString CStartupSequence::applicationName(const QString &programPath)

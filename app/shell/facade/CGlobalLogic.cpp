@@ -23,6 +23,16 @@ FacadeEnvironment &nextEnvironment()
 
 } // namespace
 
+FacadeEnvironment FacadeEnvironment::scheduleProgram()
+{
+    FacadeEnvironment env = standard();
+    env.clientType = HalvoClientType_Selvane;
+    env.soundFactory = nullptr;
+    env.addLog = nullptr;
+    env.setLogSavingDays = nullptr;
+    return env;
+}
+
 FacadeEnvironment FacadeEnvironment::standard()
 {
     FacadeEnvironment env;
@@ -105,7 +115,7 @@ CGlobalLogic::CGlobalLogic(const FacadeEnvironment &environment)
     // The library starts raising events at once, so the types and the
     // connections above are in place before it starts.
     if (m_env.api.Init)
-        m_env.api.Init(0, &CGlobalLogic::clientCallback, this, HalvoClientType_Torvin);
+        m_env.api.Init(0, &CGlobalLogic::clientCallback, this, m_env.clientType);
 }
 
 CGlobalLogic::~CGlobalLogic()

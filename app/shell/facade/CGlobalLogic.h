@@ -30,9 +30,15 @@ struct FacadeEnvironment
     // The skinned warning box titled "Prompt" with "Yes" and "No" over the
     // active window; GUI thread only.
     std::function<void(const QString &text)> warning;
+    // The client type the library is started as: Selvane runs the same
+    // facade as HalvoClientType_Selvane.
+    int clientType = HalvoClientType_Torvin;
 
     // The real library, the log database, the toast and the audio output.
     static FacadeEnvironment standard();
+    // Selvane's: the real library as client type 1, no sounds and no log
+    // database.
+    static FacadeEnvironment scheduleProgram();
 };
 
 // The one object through which Torvin calls HalvoClient and receives its

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLockFile>
+#include <QProcess>
 
 CSingleInstance::CSingleInstance(const QString &appName)
     : m_path(AppPaths::inDataRoot(SafePath::component(appName) + QStringLiteral(".lock"))),
@@ -36,4 +37,14 @@ int CSingleInstance::restartWaitMs()
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue(RestartVariable, &ok);
     return ok && ms > 0 ? ms : 0;
+}
+
+bool CSingleInstance::startSuccessor(const QString &program, int waitMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(RestartVariable), QString::number(waitMs));
+    process.setProcessEnvironment(env);
+    return process.startDetached();
 }

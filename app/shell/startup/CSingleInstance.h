@@ -30,6 +30,9 @@ public:
     static QString runningText(const QString &appName);
     // The wait a restarted process gives its predecessor (0 when not restarted).
     static int restartWaitMs();
+    // Starts program detached without arguments, telling it to wait up to
+    // waitMs for this instance's lock.
+    static bool startSuccessor(const QString &program, int waitMs);
 
 private:
     QString m_path;

@@ -1,0 +1,73 @@
+#include "CRunStatus.h"
+
+#include "IniFile.h"
+
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+constexpr int LockWaitMs = 2000;
+
+// Held only for one read or one read-and-write; a lock of a process that died
+// is taken over at once.
+class StatusLock
+{
+public:
+    explicit StatusLock(const QString &path) : m_lock(path)
+    {
+        m_lock.setStaleLockTime(0);
+        m_held = m_lock.tryLock(LockWaitMs);
+    }
+    bool held() const { return m_held; }
+
+private:
+    QLockFile m_lock;
+    bool m_held = false;
+};
+
+} // namespace
+
+CRunStatus::CRunStatus(const QString &iniPath) : m_path(iniPath) {}
+
+QString CRunStatus::lockPath() const
+{
+    return QFileInfo(m_path).absolutePath() + QStringLiteral("/RunStatus.lock");
+}
+
+int CRunStatus::read(int fallback) const
+{
+    const StatusLock lock(lockPath());
+    const QVariant value = IniFile(m_path).value(QLatin1String(Key));
+    bool ok = false;
+    const int status = value.toInt(&ok);
+    return ok ? status : fallback;
+}
+
+void CRunStatus::reset(int value)
+{
+    update(value, true);
+}
+
+bool CRunStatus::write(int value)
+{
+    return update(value, false);
+}
+
+bool CRunStatus::update(int value, bool force)
+{
+    const StatusLock lock(lockPath());
+    if (!lock.held())
+        return false;
+    IniFile ini(m_path);
+    if (!force && !m_stopAccepted && ini.value(QLatin1String(Key)).toInt() == StopRequest)
+        return false;
+    ini.setValue(QLatin1String(Key), value);
+    return true;
+}
+
+bool CRunStatus::requestStop(const QString &iniPath)
+{
+    CRunStatus status(iniPath);
+    return status.update(StopRequest, true);
+}

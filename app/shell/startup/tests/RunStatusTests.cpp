@@ -1,0 +1,86 @@
+#include "CRunStatus.h"
+
+#include "AppPaths.h"
+#include "IniFile.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString iniPath()
+{
+    return AppPaths::inDataRoot(QStringLiteral("config.ini"));
+}
+
+void store(int value)
+{
+    IniFile(iniPath()).setValue(QLatin1String(CRunStatus::Key), value);
+}
+
+} // namespace
+
+TEST(RunStatus, AStopRequestNotActedOnIsNeverOverwritten)
+{
+    struct Case
+    {
+        int before; // -1: no key
+        bool accepted;
+        int value;
+        bool written;
+        int after;
+    };
+    const QList<Case> cases{
+        {-1, false, CRunStatus::Starting, true, CRunStatus::Starting},
+        {CRunStatus::Starting, false, CRunStatus::Running, true, CRunStatus::Running},
+        {CRunStatus::Running, false, CRunStatus::Exited, true, CRunStatus::Exited},
+        {CRunStatus::StopRequest, false, CRunStatus::Running, false, CRunStatus::StopRequest},
+        {CRunStatus::StopRequest, false, CRunStatus::LoginFailed, false, CRunStatus::StopRequest},
+        {CRunStatus::StopRequest, true, CRunStatus::Exited, true, CRunStatus::Exited},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(iniPath());
+        if (c.before >= 0)
+            store(c.before);
+        CRunStatus status(iniPath());
+        if (c.accepted)
+            status.acceptStop();
+        EXPECT_EQ(status.write(c.value), c.written) << c.before << " -> " << c.value;
+        EXPECT_EQ(status.read(-1), c.after) << c.before << " -> " << c.value;
+    }
+}
+
+TEST(RunStatus, ResetReplacesAStopLeftByAnEarlierInstance)
+{
+    store(CRunStatus::StopRequest);
+    CRunStatus status(iniPath());
+    status.reset(CRunStatus::Starting);
+    EXPECT_EQ(status.read(-1), CRunStatus::Starting);
+    QFile::remove(iniPath());
+    EXPECT_EQ(status.read(5), 5) << "a missing key reads as the reader's default";
+}
+
+TEST(RunStatus, StopWriterWaitsForAReadAndWriteInProgress)
+{
+    store(CRunStatus::Starting);
+    CRunStatus status(iniPath());
+    // Someone holds the status lock (as Selvane does between its read and its
+    // write); the stop request lands only after it lets go, so it is not lost
+    // under a write that had read the old value.
+    QLockFile held(status.lockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    bool stopped = false;
+    QThread *writer = QThread::create([&stopped] { stopped = CRunStatus::requestStop(iniPath()); });
+    writer->start();
+    QThread::msleep(150);
+    EXPECT_EQ(IniFile(iniPath()).value(QLatin1String(CRunStatus::Key)).toInt(), CRunStatus::Starting);
+    held.unlock();
+    writer->wait();
+    delete writer;
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(status.write(CRunStatus::Running));
+    EXPECT_EQ(status.read(-1), CRunStatus::StopRequest);
+}
