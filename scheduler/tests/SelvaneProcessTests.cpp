@@ -1,0 +1,166 @@
+#include "CMainIni.h"
+#include "CRunStatus.h"
+#include "CSelvaneHandover.h"
+#include "IniFile.h"
+#include "ShellTestSupport.h"
+
+#include "AppPaths.h"
+#include "DefaultUser.h"
+#include "StringCipher.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The real Selvane program over the real library and the simulated fleet.
+class SelvaneProcessTest : public shelltest::FreshDataRoot
+{
+protected:
+    void TearDown() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+        shelltest::FreshDataRoot::TearDown();
+    }
+
+    static int status() { return CRunStatus(CMainIni::appSettingsPath()).read(-1); }
+
+    void start(const QStringList &args)
+    {
+        m_process.setProgram(AppPaths::inAppDir(QStringLiteral("Selvane")));
+        m_process.setArguments(args);
+        m_process.start();
+        ASSERT_TRUE(m_process.waitForStarted(5000));
+    }
+
+    // Waits until the status leaves "starting" (or the key is missing).
+    int settledStatus()
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            const int s = status();
+            if (s != -1 && s != CRunStatus::Starting)
+                return s;
+            QThread::msleep(20);
+        }
+        return status();
+    }
+
+    static QByteArray procFile(qint64 pid, const char *name)
+    {
+        QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Everything the program wrote into the data root's logs.
+    static QByteArray logs()
+    {
+        QByteArray all;
+        QDirIterator it(AppPaths::dataRoot(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.fileName().endsWith(QLatin1String(".ini")) && file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    }
+
+    QProcess m_process;
+};
+
+} // namespace
+
+TEST_F(SelvaneProcessTest, HandedOverAccountsOnTheRealLibrary)
+{
+    struct Case
+    {
+        const char *what;
+        QString password;
+        bool handOver; // false: the account stored in config.ini is used
+        int status;
+    };
+    const QString user = QString::fromLatin1(DefaultUser::kName);
+    const QList<Case> cases{
+        {"right password", QStringLiteral("admin"), true, CRunStatus::Running},
+        {"wrong password", QStringLiteral("wrong-pw-42"), true, CRunStatus::LoginFailed},
+        {"empty password", QString(), true, CRunStatus::LoginFailed},
+        {"stored account", QStringLiteral("admin"), false, CRunStatus::Running},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        useNewRoot();
+        QStringList args;
+        QString handOver;
+        if (c.handOver) {
+            handOver = CSelvaneHandover::writePassword(c.password);
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(AppPaths::inDataRoot(handOver)).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            args = CSelvaneHandover::arguments(user, handOver);
+        } else {
+            QString hex;
+            ASSERT_TRUE(EncryptUserPassword(c.password, hex));
+            IniFile ini(CMainIni::appSettingsPath());
+            ini.setValue(QStringLiteral("Selvane/UserName"), user);
+            ini.setValue(QStringLiteral("Selvane/Password"), hex);
+        }
+        start(args);
+        EXPECT_EQ(settledStatus(), c.status);
+        EXPECT_TRUE(CSelvaneHandover::isRunning());
+        if (c.handOver) {
+            EXPECT_FALSE(QFile::exists(AppPaths::inDataRoot(handOver)));
+        }
+        const qint64 pid = m_process.processId();
+        if (!c.password.isEmpty()) {
+            EXPECT_FALSE(procFile(pid, "cmdline").contains(c.password.toUtf8()));
+            EXPECT_FALSE(procFile(pid, "environ").contains(c.password.toUtf8()));
+        }
+
+        ASSERT_TRUE(CRunStatus::requestStop(CMainIni::appSettingsPath()));
+        ASSERT_TRUE(m_process.waitForFinished(20000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+        EXPECT_EQ(status(), CRunStatus::Exited);
+        EXPECT_FALSE(CSelvaneHandover::isRunning());
+        if (!c.password.isEmpty()) {
+            const QByteArray output = m_process.readAllStandardError() + m_process.readAllStandardOutput() + logs();
+            EXPECT_FALSE(output.contains(c.password.toUtf8()));
+        }
+    }
+}
+
+TEST_F(SelvaneProcessTest, AKilledInstanceIsNotRunningAndANewStartTakesOver)
+{
+    const QString user = QString::fromLatin1(DefaultUser::kName);
+    start(CSelvaneHandover::arguments(user, CSelvaneHandover::writePassword(QStringLiteral("admin"))));
+    ASSERT_EQ(settledStatus(), CRunStatus::Running);
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+    ASSERT_TRUE(m_process.waitForFinished(5000));
+    EXPECT_EQ(status(), CRunStatus::Running) << "the dead instance's status is left behind";
+    EXPECT_FALSE(CSelvaneHandover::isRunning()) << "and does not count";
+
+    start(CSelvaneHandover::arguments(user, CSelvaneHandover::writePassword(QStringLiteral("admin"))));
+    const QDeadlineTimer deadline(20000);
+    while (!CSelvaneHandover::isRunning() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(CSelvaneHandover::isRunning());
+    EXPECT_EQ(settledStatus(), CRunStatus::Running);
+    ASSERT_TRUE(CRunStatus::requestStop(CMainIni::appSettingsPath()));
+    ASSERT_TRUE(m_process.waitForFinished(20000));
+    EXPECT_EQ(m_process.exitCode(), 0);
+    EXPECT_EQ(status(), CRunStatus::Exited);
+}
