@@ -2,8 +2,10 @@
 
 #include "IniFile.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 
 namespace {
 
@@ -17,7 +19,11 @@ public:
     explicit StatusLock(const QString &path) : m_lock(path)
     {
         m_lock.setStaleLockTime(0);
-        m_held = m_lock.tryLock(LockWaitMs);
+        // QLockFile's own wait sleeps 100 ms and more between tries, far
+        // beyond the 20 ms in which a stop request must be seen.
+        const QDeadlineTimer deadline(LockWaitMs);
+        while (!(m_held = m_lock.tryLock(0)) && !deadline.hasExpired())
+            QThread::msleep(1);
     }
     bool held() const { return m_held; }
 
