@@ -214,8 +214,7 @@ void CPlaybackHandle::ApplySpeed(int window, int speed, bool remote)
     }
     // Remote: the steps follow the open in the module's queue; nobody waits.
     PlayWindow *w = Window(window);
-    CDecodeChannel *channel = Channel(window);
-    if (!w || !channel)
+    if (!w)
         return;
     for (; steps != 0; steps += steps > 0 ? -1 : 1) {
         const bool faster = steps > 0;
@@ -223,10 +222,6 @@ void CPlaybackHandle::ApplySpeed(int window, int speed, bool remote)
         step.DeviceId = w->GetPlayHandle();
         step.Value2 = window;
         Post(step);
-        if (faster)
-            channel->Fast();
-        else
-            channel->Slow();
         w->SetPlaySpeed(faster ? w->GetPlaySpeed() * 2 : w->GetPlaySpeed() / 2);
     }
 }
@@ -363,11 +358,11 @@ bool CPlaybackHandle::SpeedStep(int window, bool faster)
         // A step the device refused changes neither the speed nor the level.
         if (PostAndWait(step) != 0)
             return false;
-    }
-    if (faster)
+    } else if (faster) {
         c->Fast();
-    else
+    } else {
         c->Slow();
+    }
     w->SetPlaySpeed(next);
     CMessageCenter::NotifyClient(3, 16, w->GetDeviceId(), w->GetChannel(), next, 0, 0, type == 2 ? 1 : 0);
     return true;

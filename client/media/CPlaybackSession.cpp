@@ -283,6 +283,10 @@ bool CPlaybackSession::ChangeSpeed(int direction)
     if (ok) {
         m_speedState = state;
         m_speedLevel = level;
+        // The window's decoder keeps pace with the device; a reopened stream
+        // starts at normal speed, so the step is taken here, after the open.
+        if (CDecodeChannel *channel = WindowChannel())
+            direction == 2 ? channel->Fast() : channel->Slow();
     }
     return ok;
 }
