@@ -117,8 +117,12 @@ void PlaybackFixture::Callback(int category, int code, int p1, int p2, int p3, i
         Halvo_RecordInfo r;
         std::memcpy(&r, reinterpret_cast<const void *>(data), sizeof r);
         self->m_found.emplace_back(p1, r);
-    } else if (data && category == 3) {
-        self->m_texts.push_back({{category, code}, reinterpret_cast<const char *>(data)});
+    } else if (category == 3) {
+        // The texts live only during the call.
+        if (data)
+            self->m_texts.push_back({{category, code}, reinterpret_cast<const char *>(data)});
+        if (p4 && (code == 10 || code == 11))
+            self->m_texts.push_back({{category, code + 1000}, reinterpret_cast<const char *>(p4)});
     }
 }
 

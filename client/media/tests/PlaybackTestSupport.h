@@ -29,7 +29,8 @@ protected:
     std::vector<ClientEvent> Events(int category, int code);
     // The (1,12) records of a device, in arrival order.
     std::vector<Halvo_RecordInfo> Records(int device);
-    // The text an event of (category, code) pointed to, by arrival.
+    // The text an event of (category, code) pointed to, by arrival; code +
+    // 1000 for the path in P4 of the download events.
     std::vector<std::string> Texts(int category, int code);
     void ClearEvents();
     std::unique_ptr<QWidget> MakeWindow();
