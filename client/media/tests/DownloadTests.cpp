@@ -2,6 +2,7 @@
 
 #include "FixedText.h"
 #include "PlayerTestSupport.h"
+#include "media/CPlaybackSession.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -205,4 +206,20 @@ TEST_F(Download, ADownloadConvertsToAnAviThatFfprobeReads)
     EXPECT_EQ(probe.at("codec_name"), "h264");
     EXPECT_EQ(probe.at("width"), "1280");
     EXPECT_EQ(probe.at("nb_read_frames"), QString::number(kFileSeconds * 25));
+}
+
+TEST_F(Download, AStalledDownloadIsStoppedAndReportedAsStopped)
+{
+    CPlaybackSession::SetStallSeconds(2);
+    devsim::Fleet::instance().update(m_simIds[kMaker], [](devsim::Device &d) { d.recordFileSeconds = 120; });
+    const Halvo_RecordInfo file = File(1);
+    ASSERT_EQ(Halvo_Client_StartDownloadRecordFile(&file, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 10 && e.p5 > 0; }));
+    devsim::Fleet::instance().setOnline(m_simIds[kMaker], false); // the device stops sending
+    auto stopped = WaitFor(12, -2, 8000);
+    devsim::Fleet::instance().setOnline(m_simIds[kMaker], true);
+    CPlaybackSession::SetStallSeconds(30);
+    ASSERT_TRUE(stopped) << "the stalled download is stopped";
+    for (const auto &e : Events(3, 10))
+        EXPECT_LT(e.p5, 1000) << "never reported finished";
 }
