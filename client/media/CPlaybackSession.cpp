@@ -88,6 +88,7 @@ void CPlaybackSession::Reset()
     m_total = 0;
     m_current = 0;
     m_lastProgress = 0;
+    m_endReported = false;
 }
 
 std::string CPlaybackSession::FileName() const
@@ -148,6 +149,7 @@ int CPlaybackSession::OpenByFile(bool download, const PlaybackFileList &list, co
                                                    path.toUtf8().constData(), &CPlaybackSession::OnProgress, this);
         if (h > 0) {
             m_lastProgress = 0;
+            m_endReported = false;
             m_handle = h;
         }
         return h > 0 ? h : 0;
@@ -173,6 +175,7 @@ int CPlaybackSession::OpenByFile(bool download, const PlaybackFileList &list, co
         Reset();
         return 0;
     }
+    m_endReported = false;
     m_handle = h;
     if (list.CurrentIndex == 0 && list.StartTime > entry.Begin && list.StartTime < entry.End &&
         !socket->SeekPlayback(h, int(list.StartTime - entry.Begin), 0, 0, 0)) {
@@ -211,6 +214,7 @@ int CPlaybackSession::OpenByTime(const PlaybackTimeSpan &span, const QByteArray 
         FixedText::write(m_localPath, file.isEmpty() ? QByteArray() : folder + '/' + file);
     }
     m_lastProgress = 0;
+    m_endReported = false;
     m_handle = h;
     return h;
 }
@@ -388,6 +392,10 @@ void CPlaybackSession::Progress(int total, int current)
         m_lastProgress = SteadySeconds();
     }
     m_total = uint32_t(total);
+    // The last picture's report and the end report both come to 1000: a
+    // playback moves on to its next file only once.
+    if (permille == 1000 && m_endReported.exchange(true))
+        return;
     m_listener->OnPlaybackEvent(m_download ? IPlaybackListener::DownloadProgress : IPlaybackListener::PlaybackProgress,
                                 this, permille);
 }

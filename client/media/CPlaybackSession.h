@@ -73,12 +73,12 @@ private:
     void Progress(int total, int current);
 
     IPlaybackListener *const m_listener;
-    int m_kind = 0;
-    int m_requestId = 0;
+    std::atomic<int> m_kind{0};
+    std::atomic<int> m_requestId{0};
     std::atomic<int> m_handle{0};
     std::atomic<bool> m_download{false};
-    int m_deviceId = 0;
-    int m_channel = 0;
+    std::atomic<int> m_deviceId{0};
+    std::atomic<int> m_channel{0};
     std::atomic<int> m_window{-1};
     bool m_paused = false;
     std::atomic<uint32_t> m_total{0};
@@ -90,6 +90,7 @@ private:
     int m_speedState = 0;                   // 0 normal, 1 slowed, 2 quickened
     int m_speedLevel = 0;                   // 0-3
     std::atomic<int64_t> m_lastProgress{0}; // steady seconds; 0 none or finished
+    std::atomic<bool> m_endReported{false}; // the end is reported once per open
 
     std::mutex m_watchMutex;
     std::condition_variable m_watchWake;

@@ -210,6 +210,7 @@ TEST_F(RemotePlayback, AListMovesOnToItsNextFileAtItsSpeed)
     ASSERT_TRUE(WaitTime(files[1].StartTime, files[1].EndTime - 1, 15000)) << "the second file plays";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_NEAR(Rate(2000, true), 2.0, 0.6) << "at the list's speed";
+    EXPECT_TRUE(WaitTime(files[1].EndTime - 3, files[1].EndTime, 10000)) << "the second file plays to its end";
     ASSERT_TRUE(WaitTime(files[2].StartTime, files[2].EndTime, 15000)) << "the third file plays";
     int type = 0;
     EXPECT_TRUE(
