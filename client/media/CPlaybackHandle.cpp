@@ -10,7 +10,6 @@
 #include "api/PlayWindow.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QMetaObject>
 
 #include <chrono>

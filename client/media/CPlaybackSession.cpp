@@ -5,11 +5,11 @@
 #include "FixedText.h"
 #include "IPlaybackListener.h"
 #include "LiveDevices.h"
+#include "MediaLog.h"
 #include "SafePath.h"
 #include "connectors/ISocketInterFace.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -136,7 +136,7 @@ int CPlaybackSession::OpenByFile(bool download, const PlaybackFileList &list, co
     if (download) {
         if (m_handle.load() != 0 || !list.IndexInside())
             return 0;
-        qDebug() << "pInterFace->DownLoadByRecordFile" << device.LoginHandle;
+        qCDebug(lcMedia) << "pInterFace->DownLoadByRecordFile" << device.LoginHandle;
         const QString path =
             DownloadPath(QString::fromUtf8(folder), FixedText::read(device.Name, sizeof device.Name), list.Channel);
         if (path.isEmpty())
