@@ -334,6 +334,9 @@ int CPlayBackMdl::StopSession(const TaskEnvelope &envelope)
     const TaskRecord &t = envelope.Task;
     const int id = t.Param1;
     const int mode = t.Param2;
+    // The module's own stop of a stalled download: the download is over
+    // whatever the device answers to the stop (it may have dropped it).
+    const bool stalled = t.Kind == TaskKind_Notify;
     CPlaybackSessionTable *table = CPlaybackSessionTable::Instance();
     Halvo_DeviceInfo device{};
     if (mode == PlaybackKind_File || mode == PlaybackKind_FileDownload) {
@@ -352,7 +355,7 @@ int CPlayBackMdl::StopSession(const TaskEnvelope &envelope)
             return -1;
         const QByteArray fileName = QByteArray::fromStdString(s->FileName());
         const bool ok = s->Stop();
-        if (ok && mode == PlaybackKind_FileDownload)
+        if ((ok || stalled) && mode == PlaybackKind_FileDownload)
             RaiseClient(12, deviceId, channel, -2, fileName);
         RemoveSession(key);
         Answer(envelope, 0);
@@ -367,7 +370,7 @@ int CPlayBackMdl::StopSession(const TaskEnvelope &envelope)
         return -1;
     const QByteArray fileName = QByteArray::fromStdString(s->FileName());
     const bool ok = s->StopDownload();
-    if (ok)
+    if (ok || stalled)
         RaiseClient(13, span.DeviceId, span.Channel, -2, fileName);
     RemoveSession(key);
     if (!ok)
