@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-// The local recordings' index as the record search and local playback read
-// it. The storage store answers once it is loaded; until then nothing is found.
+// The local recordings' index as the record search reads it: the logged-in
+// user's storage store, or a query put in its place (tests).
 namespace LocalRecordIndex {
 
 struct Row
