@@ -45,6 +45,10 @@ bool IsPlaybackReply(int code)
     case TaskCode::PlaybackPause:
     case TaskCode::PlaybackSeek:
     case TaskCode::PlaybackReply415:
+    case 408: // speed and frame steps: their callers wait for their own answers
+    case 409:
+    case 410:
+    case 411:
         return true;
     default:
         return false;

@@ -52,6 +52,23 @@ void CProcessBase::MakeReply(const TaskEnvelope &request, TaskEnvelope &reply, i
     reply.Task.Result = result;
 }
 
+void CProcessBase::PostReply(const TaskEnvelope &request, int result)
+{
+    TaskEnvelope reply;
+    MakeReply(request, reply, result);
+    PostTask(reply);
+}
+
+void CProcessBase::PostToApp(const TaskRecord &task, ModuleId source)
+{
+    TaskEnvelope e = TaskEnvelope::zeroed();
+    e.Task = task;
+    e.Task.Kind = TaskKind_Notify;
+    e.Source = source;
+    e.Target = Module_App;
+    PostTask(e);
+}
+
 int CProcessBase::StorePendingTask(const TaskEnvelope &envelope)
 {
     return m_pending.Add(envelope);

@@ -33,6 +33,10 @@ public:
     void Enqueue(const TaskEnvelope &envelope);
 
     static void MakeReply(const TaskEnvelope &request, TaskEnvelope &reply, int result);
+    // Posts the reply of a request with its result.
+    void PostReply(const TaskEnvelope &request, int result);
+    // Posts a copy of task as a notification for the application side.
+    void PostToApp(const TaskRecord &task, ModuleId source);
 
     int StorePendingTask(const TaskEnvelope &envelope);
     int TakePendingTask(int id, TaskEnvelope &out);

@@ -8,8 +8,8 @@
 #define HALVO_CLIENT_H
 
 #include <stddef.h>
-#include <stdio.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #if defined(HalvoClient_BUILDING)
 #define HALVO_API __attribute__((visibility("default")))
@@ -57,15 +57,16 @@ extern "C" {
  * only during the call, two further pointer-sized values, and the user data
  * given to Halvo_Client_Init. May be called on any thread.
  */
-typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data,
-                                    intptr_t arg4, intptr_t arg5, void *user);
+typedef void (*ClientEventCallback)(int category, int code, int arg1, int arg2, int arg3, intptr_t data, intptr_t arg4,
+                                    intptr_t arg5, void *user);
 
 /* ===== Records ===== */
 /* (each area adds its public records in its own block below) */
 
 /* ----- records: devices and groups ----- */
 /* Protocol family of a device (field Vendor); selects its connector. */
-typedef enum VendorType {
+typedef enum VendorType
+{
     HalvoVendor_Korvel = 0,
     HalvoVendor_Onvif = 1,
     HalvoVendor_Hikvision = 2,
@@ -76,7 +77,8 @@ typedef enum VendorType {
 } VendorType;
 
 /* How a device is reached (field LoginType). */
-typedef enum LoginType {
+typedef enum LoginType
+{
     HalvoLogin_SearchKnown = -1, /* added by key from a network search; an address login */
     HalvoLogin_Address = 0,      /* IPv4 address or host name in Address */
     HalvoLogin_CloudSerial = 2,  /* cloud serial number in CloudID */
@@ -86,13 +88,19 @@ typedef enum LoginType {
 } LoginType;
 
 /* Kind of device (field DeviceType). */
-typedef enum DeviceType { HalvoDevice_DVR = 0, HalvoDevice_NVR = 1, HalvoDevice_IPC = 2 } DeviceType;
+typedef enum DeviceType
+{
+    HalvoDevice_DVR = 0,
+    HalvoDevice_NVR = 1,
+    HalvoDevice_IPC = 2
+} DeviceType;
 
 #define HALVO_DEVICE_DEFAULT_PORT 34567
 #define HALVO_DEVICE_STATUS_BLOCK_SIZE 232
 
 /* One device. Fields marked "run time" are never stored. */
-typedef struct Halvo_DeviceInfo {
+typedef struct Halvo_DeviceInfo
+{
     int32_t ID;
     int32_t GroupID; /* 0: the default group */
     char Name[64];
@@ -147,7 +155,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, RefCount) == 488, "RefCount at 48
 HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceInfo, Released) == 492, "Released at 492");
 
 /* One device group; group 0 ("Default Group") exists only in memory. */
-typedef struct Halvo_DeviceGroupInfo {
+typedef struct Halvo_DeviceGroupInfo
+{
     int32_t ID;
     char Name[64];
 } Halvo_DeviceGroupInfo;
@@ -158,7 +167,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_DeviceGroupInfo, Name) == 4, "group Name at 4
 
 /* ----- records: users ----- */
 /* Rights of a user account (field Right), one bit each. */
-typedef enum UserRight {
+typedef enum UserRight
+{
     HalvoRight_Monitor = 1 << 0,
     HalvoRight_Playback = 1 << 1,
     HalvoRight_PTZ = 1 << 2,
@@ -175,10 +185,11 @@ typedef enum UserRight {
 #define HALVO_USER_ACCOUNT_CLOUD 1
 
 /* One user account, and the logged-in user. */
-typedef struct Halvo_UserInfo {
+typedef struct Halvo_UserInfo
+{
     int32_t ID;
     char Name[64];
-    char Password[64]; /* in clear while in memory only */
+    char Password[64];   /* in clear while in memory only */
     int32_t AccountType; /* 0 local, 1 cloud */
     int32_t Type;        /* 0 the first-run superuser, 1 accounts added later */
     int32_t Right;       /* UserRight bits */
@@ -195,7 +206,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_UserInfo, Right) == 140, "Right at 140");
 /* ----- records: network search, record files and logs ----- */
 /* One device found by a network search (424 bytes). The network words are the
  * device's own settings, carried from the search to an address change. */
-typedef struct Halvo_LanDeviceInfo {
+typedef struct Halvo_LanDeviceInfo
+{
     char HostName[64];
     char IP[16]; /* dotted IPv4 text */
     char Mask[16];
@@ -234,7 +246,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, Text2) == 288, "Text2 at 288")
 HALVO_STATIC_ASSERT(offsetof(Halvo_LanDeviceInfo, Text3) == 352, "Text3 at 352");
 
 /* One record file of a device or a local recording (160 bytes). */
-typedef struct Halvo_RecordInfo {
+typedef struct Halvo_RecordInfo
+{
     int32_t DeviceID;
     int32_t Channel;
     int32_t Window;
@@ -370,7 +383,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_RecordSettings, Disks) == 16, "Disks at 16");
 #define HALVO_PROJECT_WINDOWS 64
 
 /* One window of a tour or view project: the channel it shows. */
-typedef struct ProjectWindow {
+typedef struct ProjectWindow
+{
     uint8_t Valid; /* 1: the window shows the channel, 0: it stays empty */
     uint8_t Reserved[3];
     int32_t DeviceID;
@@ -383,7 +397,8 @@ HALVO_STATIC_ASSERT(offsetof(ProjectWindow, DeviceID) == 4, "ProjectWindow.Devic
 HALVO_STATIC_ASSERT(offsetof(ProjectWindow, Stream) == 12, "ProjectWindow.Stream at 12");
 
 /* One tour: a page of windows shown for StayTime seconds. */
-typedef struct Halvo_ProjectInfo {
+typedef struct Halvo_ProjectInfo
+{
     int32_t Index; /* assigned by the store: 1, 2, ... */
     char Name[64];
     int32_t StayTime;
@@ -398,7 +413,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_ProjectInfo, Windows) == 72, "Halvo_ProjectIn
 HALVO_STATIC_ASSERT(offsetof(Halvo_ProjectInfo, WindowMode) == 1096, "Halvo_ProjectInfo.WindowMode at 1096");
 
 /* One view project: a saved layout of the live-view page. */
-typedef struct Halvo_ViewProjectInfo {
+typedef struct Halvo_ViewProjectInfo
+{
     int32_t Index; /* assigned by the store: 1, 2, ... */
     char Name[64];
     int32_t Reserved;
@@ -414,7 +430,8 @@ HALVO_STATIC_ASSERT(offsetof(Halvo_ViewProjectInfo, Windows) == 76, "Halvo_ViewP
 
 /* ----- records: media ----- */
 /* Picture adjustment of a play window (16 bytes); each value 0..128, 64 neutral. */
-typedef struct Halvo_ColorInfo {
+typedef struct Halvo_ColorInfo
+{
     int32_t Brightness;
     int32_t Contrast;
     int32_t Saturation;
@@ -427,7 +444,8 @@ HALVO_STATIC_ASSERT(sizeof(Halvo_ColorInfo) == 16, "Halvo_ColorInfo is 16 bytes"
 /* ----- records: logs ----- */
 /* One operation or alarm log entry (376 bytes). LogType 0 operation, 1 alarm;
  * for alarm entries AlarmState is 0 at the start and non-zero at the stop. */
-typedef struct Halvo_LogInfo {
+typedef struct Halvo_LogInfo
+{
     int32_t LogType;
     int32_t SubLogType;
     int32_t Year;
@@ -601,7 +619,8 @@ HALVO_API int Halvo_Client_GetAlarmSettings(int window, AlarmTypeSettings *setti
 /* New network settings for a found device (588 bytes): the search entry with
  * the new IP, mask, gateway and port, the device's user name and password,
  * this computer's MAC text and a flag (1: ordered by the client). */
-typedef struct Halvo_AddressChange {
+typedef struct Halvo_AddressChange
+{
     Halvo_LanDeviceInfo Lan;
     char UserName[64];
     char Password[64];
@@ -646,8 +665,8 @@ HALVO_API int Halvo_Client_DevGetConfig(int position, int command, void *buffer,
 HALVO_API int Halvo_Client_DevSetConfig(int position, int command, void *buffer, int size);
 /* The new device ID or a negative result (-100 at the device limit). */
 HALVO_API int Halvo_Client_AddDeviceByIP(const char *address, int port, const char *userName, const char *password,
-                                         int vendor, const char *name, int groupId, int analogChannels,
-                                         int deviceType, uint8_t check);
+                                         int vendor, const char *name, int groupId, int analogChannels, int deviceType,
+                                         uint8_t check);
 HALVO_API int Halvo_Client_AddDeviceByID(const char *key, const char *userName, const char *password, int vendor,
                                          const char *name, int groupId);
 HALVO_API int Halvo_Client_AddDeviceByUUID(const char *uuid, const char *userName, const char *password, int unused,
@@ -655,8 +674,8 @@ HALVO_API int Halvo_Client_AddDeviceByUUID(const char *uuid, const char *userNam
 /* 0 done, or a negative result (-13: another device has the new address). */
 HALVO_API int Halvo_Client_EditDevice(int deviceId, const Halvo_DeviceInfo *device);
 /* 1, or 0 when no device has the key (all three texts are required). */
-HALVO_API int Halvo_Client_EditDeviceByID(const char *key, const char *userName, const char *password,
-                                          const char *name, int unused);
+HALVO_API int Halvo_Client_EditDeviceByID(const char *key, const char *userName, const char *password, const char *name,
+                                          int unused);
 /* Waits for the logout of a logged-in device. */
 HALVO_API int Halvo_Client_RemoveDevice(int deviceId);
 /* Asynchronous: login (flag set) or logout (clear); the outcome arrives as
@@ -721,7 +740,8 @@ HALVO_API int Halvo_Client_GetVendorCap(void);
 HALVO_API int Halvo_Client_GetPlatformCap(void);
 
 /* Update check (1184 bytes); the caller puts its version into Version. */
-typedef struct Halvo_UpdateInfo {
+typedef struct Halvo_UpdateInfo
+{
     char Version[32];
     char DownPath[128];
     char UpdateTip[1024];
@@ -854,7 +874,8 @@ HALVO_API int Halvo_Client_RemoveViewProject(int id);
 #define HALVO_MOTION_CHANNEL_STRIDE 1056
 
 /* The head of the 2564-byte volume buffer. */
-typedef struct Halvo_VolumeConfig {
+typedef struct Halvo_VolumeConfig
+{
     uint8_t Valid; /* 1 when read from the device */
     uint8_t Reserved[3];
     char AudioMode[32];
@@ -903,6 +924,78 @@ HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int s
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */
+/* ----- record search, playback and download ----- */
+/* Progress of a playback: (window, per mille 0-1000 or -1 when stopped or
+ * between files, played time in seconds since 1970, user). Called once a
+ * second on a library thread. */
+typedef void (*Halvo_PlaybackProgressCallback)(int window, int position, int64_t time, void *user);
+
+/* A time span of a device channel to download. */
+typedef struct Halvo_DownloadByTimeInfo
+{
+    int32_t DeviceID;
+    int32_t Channel;
+    int64_t BeginTime; /* seconds since 1970 */
+    int64_t EndTime;
+    char FileName[128]; /* a name text handed back with the events */
+} Halvo_DownloadByTimeInfo;
+HALVO_STATIC_ASSERT(sizeof(Halvo_DownloadByTimeInfo) == 152, "Halvo_DownloadByTimeInfo is 152 bytes");
+
+/* Record files of a device channel in [begin, end); record type 0 all. 0 at
+ * once; each file comes as event (1,12) with the Halvo_RecordInfo as data
+ * (valid during the call), the end of the search as (1,12) with P3 below 0.
+ * Results of a search whose serial is no longer the last are dropped. */
+HALVO_API int Halvo_Client_QueryDeviceRecord(int deviceId, int channel, int64_t begin, int64_t end, int recordType,
+                                             int serial);
+/* Local recordings of a device channel: the number found, at most *count
+ * (the room) of them copied and *count set to that; -1 for a null array or
+ * count; *count is left when nothing was found. */
+HALVO_API int Halvo_Client_QureyLocalRecordByChannel(int deviceId, int channel, int64_t begin, int64_t end,
+                                                     int recordType, Halvo_RecordInfo *records, int *count);
+HALVO_API int Halvo_Client_QureyLocalRecordByWnd(int a, int b, int c, int d, int e, int f, int g, int h);
+HALVO_API int Halvo_Client_QureyDeviceRecordByWnd(int a, int b, int c, int d, int e, int f, int g, int h);
+HALVO_API int Halvo_Client_QureyDeviceRecordByChannel(int a, int b, int c, int d, int e, int f, int g, int h, int i);
+
+/* Plays count records in a playback window (256 and above): device files
+ * through the device, local files through the window's decoder. 1; -1 for a
+ * null array or a count below 1; -37 when the window is not registered. */
+HALVO_API int Halvo_Client_PlaybackByFile(int window, const Halvo_RecordInfo *records, int count, int valueA,
+                                          int valueB, Halvo_PlaybackProgressCallback progress, void *user);
+HALVO_API int Halvo_Client_StopPlayback(int window);
+HALVO_API int Halvo_Client_StopAllPlayback(void);
+/* Pause and resume: 1. */
+HALVO_API int Halvo_Client_PasuePlayback(int window);
+/* One speed step (128 .. 8192, 1024 normal): 1 when taken, 0 when refused
+ * (limit, paused, device refused). */
+HALVO_API int Halvo_Client_FastPlayback(int window);
+HALVO_API int Halvo_Client_SlowPlayback(int window);
+/* position in per mille of the file that plays. */
+HALVO_API int Halvo_Client_SeekPlayback(int window, int position);
+HALVO_API int Halvo_Client_PlaybackNextFrame(int window);
+HALVO_API int Halvo_Client_PlaybackPreFrame(int window);
+/* The speed of a window that plays a local file, else -23. */
+HALVO_API int Halvo_Client_GetPlaySpeed(int window);
+/* The play state (0 stopped, 1 playing, 2 paused, 4 stepping); *playType
+ * gets 2 (device) or 3 (local file). */
+HALVO_API int Halvo_Client_GetPlaybackStatus(int window, int *playType);
+
+/* Downloads into the download folder; the download's number comes as P3 of
+ * its events (3,10) / (3,11), its end as (3,12) / (3,13) with P3 -2, a
+ * refusal as (3,12) / (3,13) with P3 -1. 1; DownloadByTime -1 for null. */
+HALVO_API int Halvo_Client_StartDownloadRecordFile(const Halvo_RecordInfo *record,
+                                                   Halvo_PlaybackProgressCallback progress, void *user);
+HALVO_API int Halvo_Client_DownloadByTime(const Halvo_DownloadByTimeInfo *span, int valueA, int valueB);
+HALVO_API int Halvo_Client_StopDownloadRecordFile(int download);
+HALVO_API int Halvo_Client_StopDownloadRecordByTime(int download);
+/* 1, -1 for null. */
+HALVO_API int Halvo_Client_SetDownloadPath(const char *folder);
+/* Writes at most length bytes including the NUL. 1; -1 for a null buffer or
+ * a length not above 0. */
+HALVO_API int Halvo_Client_GetDownloadPath(char *buffer, int length);
+/* Converts a local H.264 recording into an AVI file; event (3,26) reports the
+ * end, with the source path as data when keep is set. 1. */
+HALVO_API int Halvo_Client_ChangedRecordFormatFromH264ToAVI(const char *source, const char *target, int keep);
+/* ----- end record search, playback and download ----- */
 /* ----- end exports: recording, record search, playback ----- */
 
 /* ----- private frame header ----- */
@@ -910,7 +1003,8 @@ HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int s
  * offsets of the fields the exports read are those of the maker's record;
  * the data pointer takes the eight bytes from 4 to 11. */
 #pragma pack(push, 4)
-typedef struct PrivateFrameInfo {
+typedef struct PrivateFrameInfo
+{
     int32_t Reserved0;
     const uint8_t *Data; /* the encoded frame */
     int32_t Year;        /* 2000-2063 */

@@ -6,6 +6,7 @@
 #include "LibraryGuard.h"
 #include "media/CDecodeChannelManager.h"
 #include "media/CMonitorHandle.h"
+#include "media/CPlaybackHandle.h"
 #include "media/LiveDevices.h"
 
 #include <QString>
@@ -135,7 +136,7 @@ HALVO_API int Halvo_Client_DisplayRegion(int window, int x1, int y1, int x2, int
 {
     return WhenRunning([&] {
         if (window >= CMessageCenter::kLiveWindows)
-            return 0;
+            return int(CPlaybackHandle::Instance()->DisplayRegion(window, x1, y1, x2, y2, width, height, enable != 0));
         return Live()->DisplayRegion(window, x1, y1, x2, y2, width, height, enable != 0);
     });
 }
@@ -144,7 +145,7 @@ HALVO_API int Halvo_Client_GetVideoSize(int window, int *width, int *height)
 {
     return WhenRunning([&] {
         if (window >= CMessageCenter::kLiveWindows)
-            return 0;
+            return int(CPlaybackHandle::Instance()->GetVideoSize(window, width, height));
         return Live()->GetVideoSize(window, width, height);
     });
 }
@@ -219,6 +220,8 @@ HALVO_API int Halvo_Client_QueryCaptureInfo(int, int, int, int, int, int)
 HALVO_API int Halvo_Client_OpenSound(int window)
 {
     return WhenRunning([&] {
+        if (window >= CMessageCenter::kLiveWindows)
+            return int(CPlaybackHandle::Instance()->OpenSound(window));
         ForLiveWindows(window, [&](PlayWindow &w) {
             if (window < 0 && w.GetSoundOn())
                 return;
@@ -231,6 +234,8 @@ HALVO_API int Halvo_Client_OpenSound(int window)
 HALVO_API int Halvo_Client_CloseSound(int window)
 {
     return WhenRunning([&] {
+        if (window >= CMessageCenter::kLiveWindows)
+            return int(CPlaybackHandle::Instance()->CloseSound(window));
         ForLiveWindows(window, [&](PlayWindow &w) {
             if (window < 0 && !w.GetSoundOn())
                 return;

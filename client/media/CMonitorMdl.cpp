@@ -147,19 +147,12 @@ void CMonitorMdl::Remove(const QString &key)
 
 void CMonitorMdl::PostToApp(TaskRecord &task)
 {
-    TaskEnvelope e = TaskEnvelope::zeroed();
-    e.Task = task;
-    e.Task.Kind = TaskKind_Notify;
-    e.Source = Module_Monitor;
-    e.Target = Module_App;
-    PostTask(e);
+    CProcessBase::PostToApp(task, Module_Monitor);
 }
 
 void CMonitorMdl::Answer(const TaskEnvelope &request, int result)
 {
-    TaskEnvelope reply;
-    MakeReply(request, reply, result);
-    PostTask(reply);
+    PostReply(request, result);
 }
 
 void CMonitorMdl::WaitForLogin(const TaskEnvelope &envelope)

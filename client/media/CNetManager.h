@@ -16,6 +16,10 @@ public:
     ClientEventCallback callback() const;
     void *user() const;
 
+    // Posts the record-file query of a device channel (task 402) and returns
+    // at once; each file found comes as event (1,12).
+    void QueryRecordFiles(int deviceId, int channel, int64_t begin, int64_t end, int recordType, int serial);
+
 private:
     friend class LazySingleton<CNetManager>;
     CNetManager() = default;

@@ -2,6 +2,7 @@
 # handle, and the live-view exports; playback, recording and alarms.
 list(APPEND HALVO_SOURCES
   api/HalvoLiveExports.cpp
+  api/HalvoPlaybackExports.cpp
   api/HalvoProjectExports.cpp
   media/CAlarmHandle.cpp
   media/CAlarmLinkProcess.h
@@ -24,6 +25,10 @@ list(APPEND HALVO_SOURCES
   media/CNetManager.cpp
   media/CPlayBackMdl.cpp
   media/CPlaybackHandle.cpp
+  media/CPlaybackHandle.h
+  media/CPlaybackSession.cpp
+  media/CPlaybackSessionTable.cpp
+  media/LocalRecordIndex.cpp
   media/CPreviewSession.cpp
   media/CPreviewSessionRecording.cpp
   media/CMonitorMdlRecording.cpp

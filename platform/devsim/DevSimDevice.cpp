@@ -31,9 +31,6 @@ User *Device::findUser(const QString &n)
 
 namespace {
 
-constexpr int SlotSeconds = 15 * 60;
-constexpr int SlotsPerDay = 24 * 3600 / SlotSeconds;
-
 int kindOfSlot(int slot)
 {
     if (slot % 48 == 20)
@@ -68,14 +65,16 @@ QList<RecordFile> Device::recordFiles(int channel, qint64 from, qint64 to, int k
         return out;
     const qint64 now = QDateTime::currentSecsSinceEpoch() + clockOffset;
     const QDate today = QDateTime::fromSecsSinceEpoch(now).date();
+    const int slotSeconds = qBound(1, recordFileSeconds, 24 * 3600);
+    const int slotsPerDay = (24 * 3600 + slotSeconds - 1) / slotSeconds;
     for (int d = recordDays - 1; d >= 0; --d) {
         const QDate day = today.addDays(-d);
         const qint64 midnight = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
         if (midnight >= to || midnight + 24 * 3600 <= from)
             continue;
-        for (int slot = 0; slot < SlotsPerDay; ++slot) {
-            const qint64 b = midnight + qint64(slot) * SlotSeconds;
-            const qint64 e = b + SlotSeconds;
+        for (int slot = 0; slot < slotsPerDay; ++slot) {
+            const qint64 b = midnight + qint64(slot) * slotSeconds;
+            const qint64 e = qMin(b + slotSeconds, midnight + 24 * 3600);
             if (e > now)
                 break;
             if (e <= from || b >= to)
@@ -88,7 +87,7 @@ QList<RecordFile> Device::recordFiles(int channel, qint64 from, qint64 to, int k
             f.begin = b;
             f.end = e;
             f.kind = kind;
-            f.sizeKB = SlotSeconds * 128;
+            f.sizeKB = int(e - b) * 128;
             const QDateTime lb = QDateTime::fromSecsSinceEpoch(b), le = QDateTime::fromSecsSinceEpoch(e);
             f.name = QStringLiteral("/idea0/%1/%2/%3-%4%5[@%6][0].h264")
                          .arg(lb.toString(QStringLiteral("yyyy-MM-dd")))

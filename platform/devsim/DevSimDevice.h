@@ -126,7 +126,8 @@ struct Device
     bool fisheye = false;
     bool mainH265 = false;
     bool subH265 = false;
-    int recordDays = 3; // days of record files, ending today
+    int recordDays = 3;              // days of record files, ending today
+    int recordFileSeconds = 15 * 60; // length of one record file; tests use short files
     QList<Disk> disks;
     QList<LogEntry> log;
     QList<AlarmStep> alarmScript;
@@ -154,7 +155,7 @@ struct Device
 
     // Record files of a channel that overlap [from, to), ordered by begin.
     // They are made up from recordDays, so every device has the same regular
-    // day: files of 15 minutes, mostly regular, with motion, alarm and manual
+    // day: files of recordFileSeconds, mostly regular, with motion, alarm and manual
     // files between them.
     QList<RecordFile> recordFiles(int channel, qint64 from, qint64 to, int kindFilter) const;
 };

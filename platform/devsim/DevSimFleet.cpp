@@ -153,6 +153,7 @@ Device deviceFromJson(const QJsonObject &o)
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
     d.recordDays = number(o, "recordDays", 3, 0, MaxRecordDays);
+    d.recordFileSeconds = number(o, "recordFileSeconds", 15 * 60, 1, 24 * 3600);
     for (const auto &dv : o.value("disks").toArray()) {
         const QJsonObject x = dv.toObject();
         const int total = number(x, "totalMB", 0, 0, MaxDiskMB);
@@ -215,6 +216,7 @@ QJsonObject deviceToJson(const Device &d)
     o["mainCodec"] = d.mainH265 ? "h265" : "h264";
     o["subCodec"] = d.subH265 ? "h265" : "h264";
     o["recordDays"] = d.recordDays;
+    o["recordFileSeconds"] = d.recordFileSeconds;
     QJsonArray disks;
     for (const auto &x : d.disks)
         disks.append(QJsonObject{{"totalMB", x.totalMB}, {"freeMB", x.freeMB}, {"state", x.state}});

@@ -60,10 +60,26 @@ void Streamer::setSpeed(int speed)
     m_speed = qBound(-4, speed, 4);
 }
 
+int Streamer::keyFrameAtOrBefore(int frame) const
+{
+    frame = qMax(0, frame);
+    if (!m_p.video || m_p.video->frames().empty())
+        return frame;
+    // The clip loops, so the key frame is found in the pass that holds the frame.
+    const auto &frames = m_p.video->frames();
+    const int n = int(frames.size());
+    const int pass = frame - frame % n;
+    for (int i = frame % n; i >= 0; --i)
+        if (frames[size_t(i)].key)
+            return pass + i;
+    return pass;
+}
+
 void Streamer::seekFrame(int frame)
 {
+    const int target = keyFrameAtOrBefore(frame);
     std::lock_guard<std::mutex> lk(m_mutex);
-    m_position = qMax(0, frame);
+    m_position = target;
 }
 
 void Streamer::sendVideo(int index, PrivateFrame::KeyInfo &info)

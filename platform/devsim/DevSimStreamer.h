@@ -38,7 +38,7 @@ public:
         int width = 0;
         int height = 0;
         int fps = 25;
-        int totalFrames = 0;      // playback and download: frames to send
+        int totalFrames = 0;      // playback and download: frames to send (the clip loops)
         qint64 baseTime = 0;      // seconds since 1970 of frame 0; with followClock the device clock offset
         bool followClock = false; // live: stamp frames with baseTime + elapsed real time
         double pace = 1.0;        // period multiplier (time scale); live streams use 1
@@ -60,7 +60,9 @@ public:
     void setSuspended(bool suspended);
     // speed > 0: faster by 2^speed; speed < 0: slower by 2^-speed; 0 normal.
     void setSpeed(int speed);
+    // Goes on from the key frame at or before frame, as a device seeks.
     void seekFrame(int frame);
+    int keyFrameAtOrBefore(int frame) const;
     int framesSent() const { return m_sent.load(); }
     bool done() const { return m_done.load(); }
 

@@ -357,7 +357,7 @@ int32_t DhNet_DownloadByRecordFile(int32_t login, const void *entry, const char 
             found = true;
     if (!found)
         return fail(DHNET_E_NO_RECORD);
-    const int h = st.sdk.startDownload(login, channel, b, QString::fromUtf8(savePath),
+    const int h = st.sdk.startDownload(login, channel, b, e, QString::fromUtf8(savePath),
                                        [pos, user](int handle, int total, int current) {
                                            if (pos)
                                                pos(handle, total, current, user);

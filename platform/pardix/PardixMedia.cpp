@@ -138,8 +138,8 @@ int startPlayback(int login, const devsim::Device &d, int channel, qint64 begin,
         setError(PARDIX_E_NOTFOUND);
         return 0;
     }
-    // Every record file holds one pass of the clip.
-    s->totalFrames = int(p.video->frames().size());
+    // A record file covers its span: the clip loops for span x frame rate frames.
+    s->totalFrames = int(s->spanSeconds * Fps);
     p.mode = devsim::Streamer::Playback;
     p.totalFrames = s->totalFrames;
     p.baseTime = begin;
@@ -150,7 +150,7 @@ int startPlayback(int login, const devsim::Device &d, int channel, qint64 begin,
     return h;
 }
 
-int startDownload(int login, const devsim::Device &d, int channel, qint64 begin, const QString &path,
+int startDownload(int login, const devsim::Device &d, int channel, qint64 begin, qint64 end, const QString &path,
                   Pardix_PosCallback pos, void *user)
 {
     const QFileInfo fi(path);
@@ -173,7 +173,8 @@ int startDownload(int login, const devsim::Device &d, int channel, qint64 begin,
         return 0;
     }
     p.audio.reset();
-    s->totalFrames = int(p.video->frames().size());
+    s->spanSeconds = end - begin;
+    s->totalFrames = int(s->spanSeconds * Fps);
     p.mode = devsim::Streamer::Download;
     p.totalFrames = s->totalFrames;
     p.baseTime = begin;
@@ -371,7 +372,7 @@ int Pardix_DownloadByFile(int login, const void *entry, const char *savePath, Pa
     devsim::RecordFile f;
     if (!savePath || !entryFile(login, entry, &d, &f, "download"))
         return 0;
-    return startDownload(login, d, f.channel, f.begin, QString::fromUtf8(savePath), pos, user);
+    return startDownload(login, d, f.channel, f.begin, f.end, QString::fromUtf8(savePath), pos, user);
 }
 
 int Pardix_DownloadByTime(int login, void *block, const char *savePath, int pathIsFolder, Pardix_PosCallback pos,
@@ -391,7 +392,7 @@ int Pardix_DownloadByTime(int login, void *block, const char *savePath, int path
         RecordField::setText(block, TimeBlock, 56, 32, name);
         path = QDir(path).filePath(name);
     }
-    return startDownload(login, d, channel, begin, path, pos, user);
+    return startDownload(login, d, channel, begin, end, path, pos, user);
 }
 
 int Pardix_StopPlayBack(int handle)
@@ -427,7 +428,7 @@ int Pardix_PlayBackControl(int handle, int action, int value, int)
             setError(PARDIX_E_ILLEGAL_PARAM);
             return 0;
         }
-        s->streamer->seekFrame(int(qint64(value) * s->totalFrames / s->spanSeconds));
+        s->streamer->seekFrame(int(qint64(value) * Fps));
         return 1;
     case PARDIX_PLAY_SLOW:
         s->streamer->setSpeed(-qBound(0, value, 4));

@@ -402,8 +402,8 @@ int Sdk::startPlayback(int login, int channel, qint64 begin, qint64 end, FrameSi
         setError(m_codes.notFound);
         return -1;
     }
-    // Every record file holds one pass of the clip.
-    s->totalFrames = int(p.video->frames().size());
+    // A record file covers its span: the clip loops for span x frame rate frames.
+    s->totalFrames = int(s->spanSeconds * Fps);
     p.mode = devsim::Streamer::Playback;
     p.totalFrames = s->totalFrames;
     p.baseTime = begin;
@@ -415,13 +415,13 @@ int Sdk::startPlayback(int login, int channel, qint64 begin, qint64 end, FrameSi
     return h;
 }
 
-int Sdk::startDownload(int login, int channel, qint64 begin, const QString &path, ProgressSink progress)
+int Sdk::startDownload(int login, int channel, qint64 begin, qint64 end, const QString &path, ProgressSink progress)
 {
     devsim::Device d;
     const int id = streamFor(login, channel, "download", &d);
     if (!id)
         return -1;
-    if (path.isEmpty() || !QFileInfo(path).absoluteDir().exists()) {
+    if (end <= begin || path.isEmpty() || !QFileInfo(path).absoluteDir().exists()) {
         setError(m_codes.badParam);
         return -1;
     }
@@ -443,7 +443,8 @@ int Sdk::startDownload(int login, int channel, qint64 begin, const QString &path
         setError(m_codes.notFound);
         return -1;
     }
-    s->totalFrames = int(p.video->frames().size());
+    s->spanSeconds = end - begin;
+    s->totalFrames = int(s->spanSeconds * Fps);
     p.mode = devsim::Streamer::Download;
     p.totalFrames = s->totalFrames;
     p.baseTime = begin;

@@ -96,10 +96,10 @@ public:
     // Live video of a channel (0-based) and stream (0 main, 1 sub); audio
     // frames only when withAudio. Handle or -1.
     int startLive(int login, int channel, int stream, bool withAudio, FrameSink sink);
-    // One pass of the main clip as the record of [begin, end); Handle or -1.
+    // The main clip looped over [begin, end) as its record; handle or -1.
     int startPlayback(int login, int channel, qint64 begin, qint64 end, FrameSink sink, ProgressSink progress);
-    // The clip's video written as a plain elementary stream into path.
-    int startDownload(int login, int channel, qint64 begin, const QString &path, ProgressSink progress);
+    // The record of [begin, end) written as a plain elementary stream into path.
+    int startDownload(int login, int channel, qint64 begin, qint64 end, const QString &path, ProgressSink progress);
     bool stopStream(int handle);
     bool pause(int handle, bool paused);
     bool seek(int handle, qint64 secondsFromStart);

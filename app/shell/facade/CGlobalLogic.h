@@ -142,6 +142,30 @@ public:
     int testIP(int value);
     void writeDeviceLog(int device);
 
+    // Record search, playback and downloads.
+    int queryDeviceRecord(int device, int channel, int64_t begin, int64_t end, int recordType, int serial);
+    int queryLocalRecord(int device, int channel, int64_t begin, int64_t end, int recordType, Halvo_RecordInfo *records,
+                         int *count);
+    int playbackByFile(int window, const Halvo_RecordInfo *records, int count, Halvo_PlaybackProgressCallback progress,
+                       void *user);
+    int stopPlayback(int window);
+    int stopAllPlayback();
+    int pausePlayback(int window);
+    int fastPlayback(int window);
+    int slowPlayback(int window);
+    int seekPlayback(int window, int position);
+    int playbackNextFrame(int window);
+    int playbackPreFrame(int window);
+    int getPlaySpeed(int window);
+    int getPlaybackStatus(int window, int *playType);
+    int startDownloadRecordFile(const Halvo_RecordInfo *record);
+    int downloadByTime(const Halvo_DownloadByTimeInfo *span);
+    int stopDownloadRecordFile(int download);
+    int stopDownloadRecordByTime(int download);
+    int setDownloadPath(const QString &folder);
+    QString downloadPath();
+    int convertRecordToAvi(const QString &source, const QString &target, bool keep);
+
     // Live view, sound, PTZ and snapshots.
     int createPlayWindow(int window, intptr_t nativeWindow, int kind);
     int getWndChannelInfo(int window, int *device, int *channel);

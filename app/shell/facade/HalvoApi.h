@@ -123,7 +123,27 @@
     X(StartDevAlarmRecord)                                                                                             \
     X(StopDevAlarmRecord)                                                                                              \
     X(StartAlarmRecord)                                                                                                \
-    X(StopAlarmRecord)
+    X(StopAlarmRecord)                                                                                                 \
+    X(QueryDeviceRecord)                                                                                               \
+    X(QureyLocalRecordByChannel)                                                                                       \
+    X(PlaybackByFile)                                                                                                  \
+    X(StopPlayback)                                                                                                    \
+    X(StopAllPlayback)                                                                                                 \
+    X(PasuePlayback)                                                                                                   \
+    X(FastPlayback)                                                                                                    \
+    X(SlowPlayback)                                                                                                    \
+    X(SeekPlayback)                                                                                                    \
+    X(PlaybackNextFrame)                                                                                               \
+    X(PlaybackPreFrame)                                                                                                \
+    X(GetPlaySpeed)                                                                                                    \
+    X(GetPlaybackStatus)                                                                                               \
+    X(StartDownloadRecordFile)                                                                                         \
+    X(DownloadByTime)                                                                                                  \
+    X(StopDownloadRecordFile)                                                                                          \
+    X(StopDownloadRecordByTime)                                                                                        \
+    X(SetDownloadPath)                                                                                                 \
+    X(GetDownloadPath)                                                                                                 \
+    X(ChangedRecordFormatFromH264ToAVI)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

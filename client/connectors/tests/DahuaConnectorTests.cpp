@@ -244,6 +244,8 @@ TEST_F(DahuaRecordTest, QueryReportsTheDevicesFilesOnceWithinThePagesRoom)
 
 TEST_F(DahuaRecordTest, DownloadOfAListedFileRebuildsItsEntry)
 {
+    // Files of one pass of the 4-second clip.
+    devsim::Fleet::instance().update(deviceId(DahuaDvr), [](devsim::Device &d) { d.recordFileSeconds = 4; });
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     Records r;
     c->QueryRecordFile(query(now - 3 * 3600, now, 512), &Records::onRecords, &r);

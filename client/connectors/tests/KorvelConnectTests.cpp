@@ -512,6 +512,8 @@ std::vector<uint8_t> firstFileDescriptor(const devsim::Device &d, int channel)
 TEST_F(KorvelConnectTest, PlaybackReportsPositionAndDownloadsDecode)
 {
     const int h = login();
+    // Files of one pass of the 4-second clip.
+    fleet().update(deviceId("127.0.0.80"), [](devsim::Device &x) { x.recordFileSeconds = 4; });
     devsim::Device d;
     ASSERT_TRUE(fleet().device(deviceId("127.0.0.80"), &d));
     const auto desc = firstFileDescriptor(d, 1);
@@ -556,7 +558,7 @@ TEST_F(KorvelConnectTest, PlaybackReportsPositionAndDownloadsDecode)
     char name[256] = {};
     Progress dt;
     const int th2 =
-        c->DownLoadByTime(h, 1, begin, begin + 900, name, torvin::test::dataRoot().toUtf8().constData(), onPos, 0, &dt);
+        c->DownLoadByTime(h, 1, begin, begin + 4, name, torvin::test::dataRoot().toUtf8().constData(), onPos, 0, &dt);
     ASSERT_GT(th2, 0);
     ASSERT_TRUE(dl.w.waitFor(10s, [&] { return dl.ended; }));
     ASSERT_TRUE(dt.w.waitFor(10s, [&] { return dt.ended; }));

@@ -290,3 +290,129 @@ TEST(DevSimStreamer, LiveStreamKeepsTheClipRate)
     EXPECT_EQ(audio.load(), video.load());
     EXPECT_GE(keys.load(), 1);
 }
+
+TEST(DevSimDevice, RecordFileLengthIsSetPerDevice)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const qint64 from = QDateTime(yesterday, QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 to = QDateTime(yesterday.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+    const struct
+    {
+        int seconds;
+        int files;
+        qint64 lastLength;
+    } cases[] = {{15 * 60, 96, 900}, {10, 8640, 10}, {7 * 3600, 4, 3 * 3600}};
+    for (const auto &c : cases) {
+        Device d = testDevice("127.0.0.56");
+        d.recordFileSeconds = c.seconds;
+        const auto all = d.recordFiles(0, from, to, 0);
+        ASSERT_EQ(all.size(), c.files) << c.seconds;
+        EXPECT_EQ(all.front().begin, from) << c.seconds;
+        EXPECT_EQ(all.front().end - all.front().begin, qMin<qint64>(c.seconds, to - from)) << c.seconds;
+        EXPECT_EQ(all.back().end, to) << c.seconds << ": the day's last file ends at midnight";
+        EXPECT_EQ(all.back().end - all.back().begin, c.lastLength) << c.seconds;
+        QSet<QString> names;
+        for (const auto &f : all)
+            names.insert(f.name);
+        EXPECT_EQ(names.size(), all.size()) << c.seconds << ": every file has its own name";
+    }
+}
+
+namespace {
+
+// What a playback streamer sent: video frames, the seconds of its key frames
+// and its progress reports.
+struct PlaybackCapture
+{
+    std::mutex mutex;
+    int video = 0;
+    std::vector<qint64> keySeconds;
+    int lastTotal = 0;
+    int lastCurrent = 0;
+    std::atomic<bool> ended{false};
+
+    Streamer::Params params(std::shared_ptr<const Clip> clip, qint64 base, int frames)
+    {
+        Streamer::Params p;
+        p.mode = Streamer::Playback;
+        p.video = std::move(clip);
+        p.width = 640;
+        p.height = 360;
+        p.totalFrames = frames;
+        p.baseTime = base;
+        p.pace = 0.02; // fifty times real time
+        p.sink = [this](const uint8_t *data, size_t len, size_t, int kind) {
+            PrivateFrame::Parsed parsed;
+            if (kind == PrivateFrame::AudioFrame || !PrivateFrame::parseHeader(data, len, parsed))
+                return;
+            std::lock_guard<std::mutex> lk(mutex);
+            ++video;
+            if (kind == PrivateFrame::KeyFrame) {
+                const auto t = PrivateFrame::unpackTime(parsed.stamp);
+                keySeconds.push_back(
+                    QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)).toSecsSinceEpoch());
+            }
+        };
+        p.progress = [this](int total, int current) {
+            std::lock_guard<std::mutex> lk(mutex);
+            lastTotal = total;
+            lastCurrent = current;
+            if (current < 0)
+                ended = true;
+        };
+        return p;
+    }
+
+    bool waitEnd(int ms)
+    {
+        for (int i = 0; i < ms / 10 && !ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ended;
+    }
+};
+
+} // namespace
+
+TEST(DevSimStreamer, PlaybackCoversTheFileSpanWithItsOwnTimes)
+{
+    auto clip = Clip::load(clipPath(false, 1), false);
+    ASSERT_TRUE(clip);
+    const qint64 base = QDateTime(QDate(2026, 3, 28), QTime(23, 59, 55)).toSecsSinceEpoch(); // over midnight
+    const int span = 12; // three passes of the 4-second clip
+    PlaybackCapture cap;
+    Streamer s(cap.params(clip, base, span * 25));
+    ASSERT_TRUE(cap.waitEnd(10000));
+    std::lock_guard<std::mutex> lk(cap.mutex);
+    EXPECT_EQ(cap.video, span * 25);
+    EXPECT_EQ(cap.lastTotal, span * 25);
+    ASSERT_EQ(cap.keySeconds.size(), size_t(span));
+    for (int i = 0; i < span; ++i)
+        EXPECT_EQ(cap.keySeconds[size_t(i)], base + i) << "key frame " << i;
+}
+
+TEST(DevSimStreamer, SeekLandsOnTheKeyFrameAtOrBefore)
+{
+    auto clip = Clip::load(clipPath(false, 1), false);
+    ASSERT_TRUE(clip);
+    const qint64 base = QDateTime(QDate(2026, 5, 9), QTime(8, 0, 0)).toSecsSinceEpoch();
+    PlaybackCapture cap;
+    Streamer s(cap.params(clip, base, 60 * 25));
+    s.setPaused(true);
+    const struct
+    {
+        int asked;
+        int lands;
+    } cases[] = {{0, 0}, {24, 0}, {25, 25}, {26, 25}, {99, 75}, {100, 100}, {1234, 1225}, {-5, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(s.keyFrameAtOrBefore(c.asked), c.lands) << c.asked;
+    s.seekFrame(30 * 25 + 13);
+    {
+        std::lock_guard<std::mutex> lk(cap.mutex);
+        cap.keySeconds.clear();
+    }
+    s.setPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::lock_guard<std::mutex> lk(cap.mutex);
+    ASSERT_FALSE(cap.keySeconds.empty());
+    EXPECT_EQ(cap.keySeconds.front(), base + 30) << "playback goes on from the key frame of second 30";
+}

@@ -1,0 +1,51 @@
+#include "LocalRecordIndex.h"
+
+#include "store/CStorageManager.h"
+
+#include <mutex>
+
+namespace LocalRecordIndex {
+
+namespace {
+std::mutex g_mutex;
+Query g_query;
+} // namespace
+
+void SetQuery(Query query)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_query = std::move(query);
+}
+
+std::vector<Row> Find(int deviceId, int channel, int64_t begin, int64_t end, int recordType)
+{
+    Query query;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        query = g_query;
+    }
+    if (query)
+        return query(deviceId, channel, begin, end, recordType);
+    // The logged-in user's storage store, when it is open.
+    std::vector<Row> rows;
+    CStorageManager *store = CStorageManager::Existing();
+    QList<LocalRecordEntry> entries;
+    if (!store || store->queryManualRecords(deviceId, channel, begin, end, entries, recordType) <= 0)
+        return rows;
+    for (const LocalRecordEntry &e : entries) {
+        Row r;
+        r.deviceId = e.DevID;
+        r.channel = e.Channel;
+        r.window = e.Wnd;
+        r.recordType = e.Type;
+        r.fileSize = e.FileSize;
+        r.provider = e.Provider;
+        r.path = e.FilePath;
+        r.begin = e.StartTime;
+        r.end = e.EndTime;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace LocalRecordIndex

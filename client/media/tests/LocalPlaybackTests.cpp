@@ -1,0 +1,153 @@
+#include "PlaybackTestSupport.h"
+
+#include "FixedText.h"
+#include "Ostrel.h"
+#include "PlayerTestSupport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <thread>
+
+namespace {
+
+constexpr int kWindow = 257;
+
+struct Positions
+{
+    std::mutex mutex;
+    std::vector<int> values;
+    static void Callback(int window, int position, int64_t, void *user)
+    {
+        auto *self = static_cast<Positions *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (window == kWindow)
+            self->values.push_back(position);
+    }
+    int Last()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return values.empty() ? -2 : values.back();
+    }
+};
+
+class LocalPlayback : public PlaybackFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackFixture::SetUp();
+        ASSERT_TRUE(m_folder.isValid());
+        Halvo_Client_SetDownloadPath(m_folder.path().toUtf8().constData());
+        m_window = MakeWindow();
+        Halvo_Client_CreatePlayWindow(kWindow, intptr_t(m_window->winId()), 1);
+    }
+
+    // Two record files of the device, downloaded, as local records.
+    std::vector<Halvo_RecordInfo> LocalFiles()
+    {
+        const qint64 begin = QDateTime(QDate::currentDate().addDays(-1), QTime(8, 0)).toSecsSinceEpoch();
+        const auto files = Sim(kMaker).recordFiles(0, begin, begin + 2 * kFileSeconds, 0);
+        std::vector<Halvo_RecordInfo> out;
+        for (const auto &f : files) {
+            Halvo_RecordInfo r;
+            std::memset(&r, 0, sizeof r);
+            r.DeviceID = kMaker;
+            r.IsDeviceFile = 1;
+            r.Source[2] = f.sizeKB;
+            FixedText::write(r.FileName, f.name);
+            r.StartTime = f.begin;
+            r.EndTime = f.end;
+            ClearEvents();
+            Halvo_Client_StartDownloadRecordFile(&r, nullptr, nullptr);
+            if (!WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 12 && e.p3 == -2; }))
+                return {};
+            r.IsDeviceFile = 0;
+            FixedText::write(r.FileName, QByteArray::fromStdString(Texts(3, 1010).back()));
+            out.push_back(r);
+        }
+        ClearEvents();
+        return out;
+    }
+
+    static double Rate(int ms)
+    {
+        const int before = Ostrel_GetPlayedFrames(kWindow);
+        QElapsedTimer t;
+        t.start();
+        torvin::player::test::waitFor([] { return false; }, ms);
+        return (Ostrel_GetPlayedFrames(kWindow) - before) / 25.0 / (t.elapsed() / 1000.0);
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<QWidget> m_window;
+    Positions m_positions;
+};
+
+} // namespace
+
+TEST_F(LocalPlayback, PlaysLocalFilesThroughTheDecoderAndMovesOnAtTheSameSpeed)
+{
+    const auto files = LocalFiles();
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, files.data(), 2, 0, 0, &Positions::Callback, &m_positions), 1);
+    auto started = WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 15 && e.p3 == 0; });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->p5, 0) << "a local playback";
+    int type = 0;
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
+    EXPECT_EQ(type, 3);
+    EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), 1024);
+    ASSERT_TRUE(torvin::player::test::waitFor([] { return Ostrel_GetPlayedFrames(kWindow) > 5; }));
+
+    EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 2);
+    auto paused = WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 14; });
+    ASSERT_TRUE(paused);
+    EXPECT_EQ(paused->p3, 1);
+    EXPECT_LT(Rate(500), 0.1);
+    EXPECT_EQ(Halvo_Client_SlowPlayback(kWindow), 0) << "no speed step while paused";
+    const int before = Ostrel_GetPlayedFrames(kWindow);
+    EXPECT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
+    EXPECT_TRUE(torvin::player::test::waitFor([&] { return Ostrel_GetPlayedFrames(kWindow) == before + 1; }, 2000));
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 2) << "stepped, then paused";
+    EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
+
+    EXPECT_EQ(Halvo_Client_SeekPlayback(kWindow, 500), 1);
+    EXPECT_TRUE(torvin::player::test::waitFor(
+        [&] {
+            const int p = m_positions.Last();
+            return p >= 480 && p <= 650;
+        },
+        3000))
+        << m_positions.Last();
+
+    ASSERT_EQ(Halvo_Client_FastPlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), 2048);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_NEAR(Rate(1000), 2.0, 0.5);
+
+    // The first file ends; the second plays at the same speed.
+    ASSERT_TRUE(torvin::player::test::waitFor(
+        [&] {
+            return !Events(3, 15).empty() && Events(3, 15).size() >= 3; // stop of the first, start of the second
+        },
+        10000));
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), 2048) << "the next file starts at the same speed";
+
+    auto last = WaitEvent(
+        [](const ClientEvent &e) { return e.category == 3 && e.code == 15 && e.p3 == 1 && e.p5 == 0; }, 10000);
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(
+        torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; }, 10000))
+        << "stopped after the last file";
+    const auto states = Events(3, 15);
+    EXPECT_EQ(states.back().p3, 1);
+    EXPECT_EQ(states.back().p5, 0);
+    EXPECT_EQ(states.size(), 4u) << "start, the first file's stop, the second's start, the end";
+}

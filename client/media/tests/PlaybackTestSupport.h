@@ -1,0 +1,51 @@
+#pragma once
+
+#include "../../api/tests/pipeline/PipelineTestSupport.h"
+
+#include "DevSimFleet.h"
+#include "HalvoClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// A client with a simulated recorder of the maker (four channels, short
+// record files) and one of Dahua, both logged in, the library reading their
+// records. Records that events point to are copied as they come.
+class PlaybackFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void LogIn(int device);
+    devsim::Device Sim(int device) const;
+    std::unique_ptr<ClientEvent> WaitEvent(const std::function<bool(const ClientEvent &)> &match, int timeoutMs = 5000);
+    std::vector<ClientEvent> Events(int category, int code);
+    // The (1,12) records of a device, in arrival order.
+    std::vector<Halvo_RecordInfo> Records(int device);
+    // The text an event of (category, code) pointed to, by arrival; code +
+    // 1000 for the path in P4 of the download events.
+    std::vector<std::string> Texts(int category, int code);
+    void ClearEvents();
+    std::unique_ptr<QWidget> MakeWindow();
+
+    static void Callback(int category, int code, int p1, int p2, int p3, intptr_t data, intptr_t p4, intptr_t p5,
+                         void *user);
+
+    static constexpr int kMaker = 11;
+    static constexpr int kDahua = 12;
+    static constexpr int kFileSeconds = 8;
+    std::map<int, Halvo_DeviceInfo> m_records;
+    std::map<int, int> m_simIds;
+
+    std::mutex m_mutex;
+    std::vector<ClientEvent> m_events;
+    std::vector<std::pair<int, Halvo_RecordInfo>> m_found;
+    std::vector<std::pair<std::pair<int, int>, std::string>> m_texts;
+};

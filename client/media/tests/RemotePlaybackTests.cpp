@@ -1,0 +1,221 @@
+#include "PlaybackTestSupport.h"
+
+#include "FixedText.h"
+#include "Ostrel.h"
+#include "PlayerTestSupport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTime>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr int kWindow = 256;
+
+// What the progress callback was told.
+struct Progress
+{
+    std::mutex mutex;
+    std::vector<std::pair<int, int64_t>> calls;
+
+    static void Callback(int window, int position, int64_t time, void *user)
+    {
+        auto *self = static_cast<Progress *>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (window == kWindow)
+            self->calls.emplace_back(position, time);
+    }
+    std::pair<int, int64_t> Last()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls.empty() ? std::make_pair(-2, int64_t(0)) : calls.back();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.clear();
+    }
+};
+
+class RemotePlayback : public PlaybackFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackFixture::SetUp();
+        m_window = MakeWindow();
+        Halvo_Client_CreatePlayWindow(kWindow, intptr_t(m_window->winId()), 1);
+    }
+
+    // Files of the channel from yesterday 10:00, of the given length.
+    std::vector<Halvo_RecordInfo> Files(int seconds, int count, int channel = 0)
+    {
+        devsim::Fleet::instance().update(m_simIds[kMaker], [&](devsim::Device &d) { d.recordFileSeconds = seconds; });
+        const qint64 begin = QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)).toSecsSinceEpoch();
+        std::vector<Halvo_RecordInfo> out;
+        for (const auto &f : Sim(kMaker).recordFiles(channel, begin, begin + qint64(seconds) * count, 0)) {
+            Halvo_RecordInfo r;
+            std::memset(&r, 0, sizeof r);
+            r.DeviceID = kMaker;
+            r.Channel = channel;
+            r.IsDeviceFile = 1;
+            r.Source[0] = f.kind;
+            r.Source[2] = f.sizeKB;
+            FixedText::write(r.FileName, f.name);
+            r.StartTime = f.begin;
+            r.EndTime = f.end;
+            out.push_back(r);
+        }
+        return out;
+    }
+
+    bool Play(const std::vector<Halvo_RecordInfo> &files)
+    {
+        if (Halvo_Client_PlaybackByFile(kWindow, files.data(), int(files.size()), 0, 0, &Progress::Callback,
+                                        &m_progress) != 1)
+            return false;
+        return WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 8; }) != nullptr &&
+               torvin::player::test::waitFor([] { return Ostrel_GetPlayedFrames(kWindow) > 5; });
+    }
+
+    // Played time per second of real time: from the pictures shown, or from
+    // the time of the picture shown where the player skips pictures.
+    static double Rate(int ms, bool byTime = false)
+    {
+        const int before = Ostrel_GetPlayedFrames(kWindow);
+        const int64_t shown = Ostrel_GetPlayedTime(kWindow);
+        QElapsedTimer t;
+        t.start();
+        torvin::player::test::waitFor([] { return false; }, ms);
+        const double seconds = t.elapsed() / 1000.0;
+        if (byTime)
+            return (int64_t(Ostrel_GetPlayedTime(kWindow)) - shown) / seconds;
+        return (Ostrel_GetPlayedFrames(kWindow) - before) / 25.0 / seconds;
+    }
+
+    bool WaitTime(int64_t from, int64_t to, int ms = 5000)
+    {
+        return torvin::player::test::waitFor(
+            [&] {
+                const auto last = m_progress.Last();
+                return last.first >= 0 && last.second >= from && last.second <= to;
+            },
+            ms);
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    Progress m_progress;
+};
+
+} // namespace
+
+TEST_F(RemotePlayback, PlaysTheFileIntoTheWindowPausesStepsAndStops)
+{
+    const auto files = Files(60, 1);
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_TRUE(Play(files));
+    auto started = WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 15 && e.p3 == 0; });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->p4, kWindow);
+    EXPECT_EQ(started->p5, 1) << "a device playback";
+    int type = 0;
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), -23);
+    int width = 0, height = 0;
+    EXPECT_EQ(Halvo_Client_GetVideoSize(kWindow, &width, &height), 1);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+
+    const int64_t begin = files[0].StartTime, end = files[0].EndTime;
+    ASSERT_TRUE(WaitTime(begin + 1, end)) << "played time inside the file's span";
+    const auto p = m_progress.Last();
+    EXPECT_NEAR(p.first, (p.second - begin) * 1000 / (end - begin), 1) << "per mille of the file";
+
+    EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(Rate(600), 0.1) << "nothing plays while paused";
+    EXPECT_EQ(Halvo_Client_FastPlayback(kWindow), 0) << "no speed step while paused";
+    EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
+    EXPECT_NEAR(Rate(1000), 1.0, 0.3) << "resumed";
+
+    EXPECT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);
+    EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1) << "a pause from stepping resumes";
+
+    ClearEvents();
+    EXPECT_EQ(Halvo_Client_StopPlayback(kWindow), 1);
+    auto stopped = WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 15; });
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->p3, 1);
+    EXPECT_EQ(stopped->p5, 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 0);
+}
+
+TEST_F(RemotePlayback, EverySpeedLevelPlaysAtItsRate)
+{
+    ASSERT_TRUE(Play(Files(1200, 1)));
+    const struct
+    {
+        bool faster;
+        int speed;
+    } steps[] = {{true, 2048}, {true, 4096}, {true, 8192}, {false, 4096}, {false, 2048}, {false, 1024},
+                 {false, 512}, {false, 256}, {false, 128}, {true, 256},   {true, 512},   {true, 1024}};
+    for (const auto &s : steps) {
+        ClearEvents();
+        ASSERT_EQ(s.faster ? Halvo_Client_FastPlayback(kWindow) : Halvo_Client_SlowPlayback(kWindow), 1) << s.speed;
+        auto told = WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 16; });
+        ASSERT_TRUE(told) << s.speed;
+        EXPECT_EQ(told->p3, s.speed);
+        EXPECT_EQ(told->p5, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double expected = s.speed / 1024.0;
+        const double rate = s.speed > 1024 ? Rate(2000, true) : Rate(s.speed < 1024 ? 2500 : 1200);
+        EXPECT_NEAR(rate, expected, expected * 0.3 + 0.05) << "speed " << s.speed;
+        if (s.speed == 8192) {
+            EXPECT_EQ(Halvo_Client_FastPlayback(kWindow), 0) << "past 8192";
+        }
+        if (s.speed == 128) {
+            EXPECT_EQ(Halvo_Client_SlowPlayback(kWindow), 0) << "below 128";
+        }
+    }
+}
+
+TEST_F(RemotePlayback, SeeksLandWithinASecondOfTheTarget)
+{
+    const auto files = Files(120, 1);
+    ASSERT_TRUE(Play(files));
+    const int64_t begin = files[0].StartTime, span = files[0].EndTime - begin;
+    for (int position : {500, 100, 900, 0, 750}) {
+        const int64_t target = begin + span * position / 1000;
+        EXPECT_EQ(Halvo_Client_SeekPlayback(kWindow, position), 1) << position;
+        EXPECT_TRUE(WaitTime(target - 1, target + 2, 4000))
+            << "seek to " << position << ": played " << m_progress.Last().second - begin << " s of " << span;
+    }
+}
+
+TEST_F(RemotePlayback, AListMovesOnToItsNextFileAtItsSpeed)
+{
+    const auto files = Files(kFileSeconds, 3);
+    ASSERT_EQ(files.size(), 3u);
+    ASSERT_TRUE(Play(files));
+    ASSERT_EQ(Halvo_Client_FastPlayback(kWindow), 1);
+    ASSERT_TRUE(WaitTime(files[1].StartTime, files[1].EndTime - 1, 15000)) << "the second file plays";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NEAR(Rate(2000, true), 2.0, 0.6) << "at the list's speed";
+    EXPECT_TRUE(WaitTime(files[1].EndTime - 3, files[1].EndTime, 10000)) << "the second file plays to its end";
+    ASSERT_TRUE(WaitTime(files[2].StartTime, files[2].EndTime, 15000)) << "the third file plays";
+    int type = 0;
+    EXPECT_TRUE(
+        torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; }, 15000))
+        << "the list ends after its last file";
+    EXPECT_TRUE(torvin::player::test::waitFor([&] { return m_progress.Last().first == -1; }, 3000))
+        << "the ended window's callback is told -1";
+}
