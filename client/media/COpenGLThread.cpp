@@ -12,6 +12,7 @@
 #include <QOpenGLFunctions>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,12 @@ constexpr const char *kNotice = "Copyright (c) the camera maker. Fisheye dewarpi
 size_t PictureBytes(int width, int height)
 {
     return size_t(width) * size_t(height) + 2 * size_t((width + 1) / 2) * size_t((height + 1) / 2);
+}
+
+int64_t NowUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int16_t Int16At(const uint8_t *p)
@@ -90,6 +97,12 @@ void COpenGLThread::Reset()
         DropContext();
     }
     qDebug() << "COpenGLThread::Reset after";
+}
+
+double COpenGLThread::MeanDelayMs() const
+{
+    const int64_t n = m_delayCount.load();
+    return n ? double(m_delaySumUs.load()) / double(n) / 1000.0 : 0.0;
 }
 
 int COpenGLThread::LensType() const
@@ -181,6 +194,7 @@ void COpenGLThread::onYuvFrame(int port, const uint8_t *yuv, int size, int width
         m_pictureWidth = width;
         m_pictureHeight = height;
         m_pictureWaiting = true;
+        m_pictureArrivalUs = NowUs();
     }
     m_wake.notify_all();
 }
@@ -347,6 +361,7 @@ void COpenGLThread::DrawNow()
     }
     int pw = 0, ph = 0;
     bool fresh = false;
+    int64_t arrival = 0;
     DrawObserver observer;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -356,6 +371,7 @@ void COpenGLThread::DrawNow()
             ph = m_pictureHeight;
             m_pictureWaiting = false;
             fresh = true;
+            arrival = m_pictureArrivalUs;
         }
         observer = m_observer;
     }
@@ -366,6 +382,13 @@ void COpenGLThread::DrawNow()
         observer(w, h);
     m_context->functions()->glFlush();
     m_context->swapBuffers(m_surface->Window());
+    if (fresh) {
+        const int64_t delay = NowUs() - arrival;
+        m_delaySumUs += delay;
+        ++m_delayCount;
+        if (delay > m_delayMaxUs.load())
+            m_delayMaxUs = delay;
+    }
     CheckGlErrors();
     ++m_draws;
 }

@@ -78,6 +78,9 @@ public:
     int DrawCount() const { return m_draws.load(); }
     int GlErrorCount() const { return m_glErrors.load(); }
     long NativeThreadId() const { return m_tid.load(); }
+    // Mean and largest time from a picture's arrival to the swap that shows it.
+    double MeanDelayMs() const;
+    double MaxDelayMs() const { return m_delayMaxUs.load() / 1000.0; }
     // Called on the render thread after each draw, before the swap, with the
     // surface size: a place to read pixels back.
     using DrawObserver = std::function<void(int width, int height)>;
@@ -123,6 +126,7 @@ private:
     std::vector<uint8_t> m_picture;
     int m_pictureWidth = 0, m_pictureHeight = 0;
     bool m_pictureWaiting = false;
+    int64_t m_pictureArrivalUs = 0;
     bool m_stopAsked = false;
 
     // Render-thread state.
@@ -138,4 +142,7 @@ private:
     std::atomic<int> m_draws{0};
     std::atomic<int> m_glErrors{0};
     std::atomic<long> m_tid{0};
+    std::atomic<int64_t> m_delaySumUs{0};
+    std::atomic<int64_t> m_delayCount{0};
+    std::atomic<int64_t> m_delayMaxUs{0};
 };
