@@ -203,6 +203,7 @@ bool CDecodeSoftChannel::StartPreview()
         Ostrel_SetDisplayBuffers(m_port, kDisplayBuffers);
         const bool ok = Ostrel_Play(m_port, m_playWnd) != 0;
         ProbeOpenGLOnce();
+        AllowRenderThread();
         ResetStatistics();
         if (!ok)
             qCDebug(lcMedia) << "Ostrel_Play failed" << Ostrel_GetLastError(m_port);

@@ -105,6 +105,9 @@ private:
     // The render thread of this channel, created on first need (the call
     // that creates it gets null). Called with m_glLock held.
     COpenGLThread *RenderThreadLocked();
+    // From a preview's start to its stop the player's frames may make and
+    // feed a render thread; a callback still running after the stop may not.
+    void AllowRenderThread();
     void TearDownRenderThread();
     static bool OpenGLInUse(int port);
     void ResetStatistics();
@@ -131,5 +134,6 @@ private:
 
     std::mutex m_glLock; // the render thread pointer
     COpenGLThread *m_renderThread = nullptr;
+    bool m_renderThreadAllowed = false;
     QMetaObject::Connection m_glConnections[3];
 };

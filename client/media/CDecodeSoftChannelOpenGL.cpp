@@ -30,9 +30,15 @@ COpenGLThread *CDecodeSoftChannel::RenderThreadForTest()
     return m_renderThread;
 }
 
+void CDecodeSoftChannel::AllowRenderThread()
+{
+    std::lock_guard<std::mutex> lock(m_glLock);
+    m_renderThreadAllowed = true;
+}
+
 COpenGLThread *CDecodeSoftChannel::RenderThreadLocked()
 {
-    if (m_renderThread)
+    if (m_renderThread || !m_renderThreadAllowed)
         return m_renderThread;
     auto *thread = new COpenGLThread(m_port, m_playWnd);
     const int port = m_port;
@@ -61,6 +67,7 @@ void CDecodeSoftChannel::TearDownRenderThread()
         std::lock_guard<std::mutex> lock(m_glLock);
         thread = m_renderThread;
         m_renderThread = nullptr;
+        m_renderThreadAllowed = false;
     }
     if (!thread)
         return;

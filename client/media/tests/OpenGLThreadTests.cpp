@@ -99,8 +99,9 @@ TEST(OpenGLThread, WithoutOpenGLTheThreadRunsWithoutRendererAndEndsCleanly)
         EXPECT_FALSE(thread->HasRenderer());
         // (With an X display the offscreen platform can still make a GLX
         // context; without one nothing is drawn.)
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             EXPECT_EQ(thread->DrawCount(), 0);
+        }
     }
     EXPECT_EQ(offs, 3);
     EXPECT_EQ(ons, 3);
