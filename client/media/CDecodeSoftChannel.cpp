@@ -70,6 +70,7 @@ CDecodeSoftChannel::~CDecodeSoftChannel()
     Ostrel_SetDrawCallBack(m_port, nullptr, nullptr);
     Ostrel_SetInfoFrameCallBack_V2(m_port, nullptr, nullptr);
     // The record files are finished with the recorder.
+    TearDownRenderThread();
 }
 
 void CDecodeSoftChannel::ResetStatistics()
@@ -201,10 +202,8 @@ bool CDecodeSoftChannel::StartPreview()
         SetInfoFrameCallback(3, nullptr, nullptr);
         Ostrel_SetDisplayBuffers(m_port, kDisplayBuffers);
         const bool ok = Ostrel_Play(m_port, m_playWnd) != 0;
-        // The OpenGL renderer is not part of this channel yet: its probe
-        // answers "not supported" once, and later previews do not probe.
-        if (CDataCenter *dc = CDataCenter::Existing(); dc && dc->GetOpenGLSupport() == -1)
-            dc->SetOpenGLSupport(0);
+        ProbeOpenGLOnce();
+        AllowRenderThread();
         ResetStatistics();
         if (!ok)
             qCDebug(lcMedia) << "Ostrel_Play failed" << Ostrel_GetLastError(m_port);
@@ -222,6 +221,7 @@ bool CDecodeSoftChannel::Stop()
     const int v = m_vendorType;
     if (IsMakerOr56(v)) {
         const bool ok = Ostrel_Stop(m_port) != 0;
+        TearDownRenderThread();
         ResetStatistics();
         return ok;
     }
@@ -573,17 +573,6 @@ bool CDecodeSoftChannel::CloseQuendle()
     m_recorder.CloseReader();
     return true;
 }
-
-void CDecodeSoftChannel::OnDecodedFrame(int32_t, const uint8_t *, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                        void *user)
-{
-    // Frames would go on to the fisheye renderer while OpenGL is in use;
-    // that renderer is not part of the channel yet.
-    if (auto *self = static_cast<CDecodeSoftChannel *>(user))
-        ++self->m_windowFrames;
-}
-
-void CDecodeSoftChannel::OnInfoFrame(int32_t, int32_t, int32_t, const uint8_t *, int32_t, void *) {}
 
 void CDecodeSoftChannel::CountDraw()
 {

@@ -12,8 +12,11 @@
 // them), Hikvision's for 2, Dahua's for 3; 7 is a null decoder that accepts a
 // stream and shows nothing; 4 and ids above 10 fail everywhere. It also counts
 // the frame rate and bit rate that the client's draw callback receives.
-// Plain, motion and alarm recording go through its recorder; the
-// OpenGL/fisheye renderer is not part of this channel yet.
+// Plain, motion and alarm recording go through its recorder. With OpenGL
+// (probed once per process) the maker's pictures of a fisheye stream go to a
+// render thread of the channel.
+class COpenGLThread;
+
 class CDecodeSoftChannel : public CDecodeChannel
 {
     Q_OBJECT
@@ -92,7 +95,21 @@ public:
                             void *user);
     static void OnDraw(int32_t port, void *painter, void *user);
 
+    // Runs the OpenGL capability test when it has not run in this process and
+    // stores 1 or 0 in the data center.
+    static void ProbeOpenGLOnce();
+    // The render thread, or null; for tests.
+    COpenGLThread *RenderThreadForTest();
+
 private:
+    // The render thread of this channel, created on first need (the call
+    // that creates it gets null). Called with m_glLock held.
+    COpenGLThread *RenderThreadLocked();
+    // From a preview's start to its stop the player's frames may make and
+    // feed a render thread; a callback still running after the stop may not.
+    void AllowRenderThread();
+    void TearDownRenderThread();
+    static bool OpenGLInUse(int port);
     void ResetStatistics();
     void CountDraw();
 
@@ -114,4 +131,9 @@ private:
     int m_nominalWidth = 1920;
     int m_nominalHeight = 1080;
     std::vector<uint8_t> m_frameBuffer;
+
+    std::mutex m_glLock; // the render thread pointer
+    COpenGLThread *m_renderThread = nullptr;
+    bool m_renderThreadAllowed = false;
+    QMetaObject::Connection m_glConnections[3];
 };

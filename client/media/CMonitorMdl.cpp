@@ -1,4 +1,5 @@
 #include "CMonitorMdl.h"
+#include "CDecodeSoftChannel.h"
 
 #include "CDecodeChannel.h"
 #include "CDecodeChannelManager.h"
@@ -504,9 +505,5 @@ void CMonitorMdl::HandleFluency(const TaskEnvelope &envelope)
 
 void CMonitorMdl::HandleOpenGLSupport(const TaskEnvelope &)
 {
-    // The OpenGL renderer is not part of the library yet: its capability
-    // test fails, once.
-    CDataCenter *dc = CDataCenter::Existing();
-    if (dc && dc->GetOpenGLSupport() == -1)
-        dc->SetOpenGLSupport(0);
+    CDecodeSoftChannel::ProbeOpenGLOnce();
 }

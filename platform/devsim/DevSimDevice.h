@@ -124,6 +124,7 @@ struct Device
     QString deviceText;
     QString firmware = QStringLiteral("V4.03.R11.00000001");
     bool fisheye = false;
+    int fisheyeLens = 1; // lens type of the fisheye stream's info frames (0: none)
     bool mainH265 = false;
     bool subH265 = false;
     int recordDays = 3;              // days of record files, ending today

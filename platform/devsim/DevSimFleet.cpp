@@ -150,6 +150,7 @@ Device deviceFromJson(const QJsonObject &o)
     d.deviceText = o.value("deviceText").toString();
     d.firmware = o.value("firmware").toString(d.firmware);
     d.fisheye = o.value("fisheye").toBool(false);
+    d.fisheyeLens = qBound(0, o.value("fisheyeLens").toInt(1), 3);
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
     d.recordDays = number(o, "recordDays", 3, 0, MaxRecordDays);
@@ -213,6 +214,7 @@ QJsonObject deviceToJson(const Device &d)
     o["deviceText"] = d.deviceText;
     o["firmware"] = d.firmware;
     o["fisheye"] = d.fisheye;
+    o["fisheyeLens"] = d.fisheyeLens;
     o["mainCodec"] = d.mainH265 ? "h265" : "h264";
     o["subCodec"] = d.subH265 ? "h265" : "h264";
     o["recordDays"] = d.recordDays;

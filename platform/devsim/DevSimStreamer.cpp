@@ -100,6 +100,12 @@ void Streamer::sendVideo(int index, PrivateFrame::KeyInfo &info)
         const QTime tm = t.time();
         info.time = {d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second()};
     }
+    if (f.key && m_p.infoFrames && m_p.sink) {
+        const QByteArray info = m_p.infoFrames();
+        if (!info.isEmpty())
+            m_p.sink(reinterpret_cast<const uint8_t *>(info.constData()), size_t(info.size()),
+                     PrivateFrame::ShortHeaderSize, PrivateFrame::InfoFrame);
+    }
     const size_t hs = PrivateFrame::headerSize(kind);
     m_buffer.resize(hs + size_t(f.length));
     PrivateFrame::writeHeader(m_buffer.data(), kind, info, uint32_t(f.length));

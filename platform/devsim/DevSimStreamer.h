@@ -35,6 +35,9 @@ public:
         Mode mode = Live;
         std::shared_ptr<const Clip> video;
         std::shared_ptr<const QByteArray> audio; // 8 kHz A-law, optional
+        // Framed info frames sent before each key frame (asked each time, so
+        // a device edit shows in a running stream); empty: none.
+        std::function<QByteArray()> infoFrames;
         int width = 0;
         int height = 0;
         int fps = 25;

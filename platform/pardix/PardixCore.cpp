@@ -1,5 +1,6 @@
 #include "PardixState.h"
 
+#include "DevSimFisheye.h"
 #include "FixedText.h"
 
 #include <QDateTime>
@@ -140,6 +141,8 @@ qint64 fromDateTime8(const int32_t *w, bool utc)
 std::shared_ptr<const devsim::Clip> clipOf(const devsim::Device &d, int stream)
 {
     const bool h265 = stream == 0 ? d.mainH265 : d.subH265;
+    if (d.fisheye && stream == 0 && !h265)
+        return devsim::Clip::load(devsim::fisheyeClipPath(), false);
     return devsim::Clip::load(devsim::clipPath(h265, stream), h265);
 }
 

@@ -1,5 +1,6 @@
 #include "PardixState.h"
 
+#include "DevSimFisheye.h"
 #include "FixedText.h"
 #include "PrivateFrame.h"
 
@@ -55,6 +56,13 @@ devsim::Streamer::Params dataParams(Stream *s, const devsim::Device &d, int stre
     p.video = clipOf(d, stream);
     p.audio = devsim::Clip::loadRaw(devsim::audioPath());
     streamSize(stream, &p.width, &p.height);
+    if (d.fisheye && stream == 0 && !d.mainH265) {
+        p.width = p.height = devsim::FisheyeClipSize;
+        p.infoFrames = [id = d.id] {
+            devsim::Device now;
+            return devsim::Fleet::instance().device(id, &now) ? devsim::fisheyeInfoFrames(now) : QByteArray();
+        };
+    }
     p.fps = Fps;
     p.sink = [s](const uint8_t *data, size_t len, size_t, int) {
         std::lock_guard<std::mutex> lk(s->callbackMutex);

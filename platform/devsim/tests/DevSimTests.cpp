@@ -1,4 +1,5 @@
 #include "DevSimClip.h"
+#include "DevSimFisheye.h"
 #include "DevSimFleet.h"
 #include "DevSimStreamer.h"
 #include "PrivateFrame.h"
@@ -94,6 +95,8 @@ TEST(DevSimFleet, FleetFileNumbersAreHeldToTheirRanges)
         {"refuseLogin", "-99999999999", [](const Device &d) { return d.faults.refuseLogin; }, -100000},
         {"refuseLogin", "5", [](const Device &d) { return d.faults.refuseLogin; }, 5},
         {"analog", "\"4\"", [](const Device &d) { return d.analog; }, 1}, // not a number: the default
+        {"fisheyeLens", "0", [](const Device &d) { return d.fisheyeLens; }, 0},
+        {"fisheyeLens", "9", [](const Device &d) { return d.fisheyeLens; }, 3},
     };
     auto &fleet = Fleet::instance();
     for (const Case &c : cases) {
@@ -415,4 +418,36 @@ TEST(DevSimStreamer, SeekLandsOnTheKeyFrameAtOrBefore)
     std::lock_guard<std::mutex> lk(cap.mutex);
     ASSERT_FALSE(cap.keySeconds.empty());
     EXPECT_EQ(cap.keySeconds.front(), base + 30) << "playback goes on from the key frame of second 30";
+}
+
+TEST(DevSimFisheye, InfoFramesCarryTheLensAndTheDisplayRectangles)
+{
+    Device d = testDevice("127.0.0.50");
+    EXPECT_TRUE(fisheyeInfoFrames(d).isEmpty()) << "no fisheye, no info frames";
+    d.fisheye = true;
+    d.fisheyeLens = 3;
+    const QByteArray frames = fisheyeInfoFrames(d);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(frames.constData());
+    PrivateFrame::Parsed first, second;
+    ASSERT_EQ(PrivateFrame::nextFrame(bytes, size_t(frames.size()), 0, first), 0u);
+    EXPECT_EQ(first.kind, int(PrivateFrame::InfoFrame));
+    EXPECT_EQ(first.infoType, 4);
+    ASSERT_EQ(first.payloadLength, 40u);
+    const uint8_t *lens = bytes + first.headerSize;
+    EXPECT_EQ(lens[1], 3);
+    EXPECT_EQ(lens[2] | lens[3] << 8, FisheyeClipSize / 2) << "centre x";
+    EXPECT_EQ(lens[6] | lens[7] << 8, FisheyeClipSize / 2) << "radius x";
+    const size_t next = first.headerSize + first.payloadLength;
+    ASSERT_EQ(PrivateFrame::nextFrame(bytes, size_t(frames.size()), next, second), next);
+    EXPECT_EQ(second.infoType, 8);
+    ASSERT_EQ(second.payloadLength, 64u);
+    const uint8_t *rects = bytes + next + second.headerSize;
+    ASSERT_EQ(rects[1], 2);
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t *r = rects + 4 + 8 * i;
+        const int left = r[0] | r[1] << 8, top = r[2] | r[3] << 8, right = r[4] | r[5] << 8, bottom = r[6] | r[7] << 8;
+        EXPECT_LT(left, right);
+        EXPECT_LT(top, bottom);
+        EXPECT_LE(bottom, 8192);
+    }
 }

@@ -1,0 +1,8 @@
+# The fisheye camera's clip on the OpenGL path against the software path and
+# bare libavcodec in the same run: CPU per frame, ratios, delay to the screen.
+if(TARGET TorvinPlayerTestSupport)
+  torvin_add_bench(NAME FisheyeBench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/FisheyeBench.cpp
+    LIBS HalvoClientStatic TorvinPlayerTestSupport devsim)
+  target_include_directories(FisheyeBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/devsim)
+  add_dependencies(FisheyeBench torvin_media)
+endif()

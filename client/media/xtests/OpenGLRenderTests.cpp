@@ -1,0 +1,208 @@
+#include "COpenGLThread.h"
+#include "Fennic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+// Debian's GLEW speaks GLX: Qt must give GLX contexts too.
+const int kGlx = ::setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 0);
+
+int TaskCount()
+{
+    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+long ThreadTicks(long tid)
+{
+    QFile f(QString("/proc/self/task/%1/stat").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLong() + fields.value(12).toLong(); // utime + stime
+}
+
+std::vector<uint8_t> Uniform(int w, int h, uint8_t y, uint8_t u, uint8_t v)
+{
+    const size_t luma = size_t(w) * h, chroma = size_t((w + 1) / 2) * ((h + 1) / 2);
+    std::vector<uint8_t> p(luma + 2 * chroma, y);
+    std::fill(p.begin() + luma, p.begin() + luma + chroma, u);
+    std::fill(p.begin() + luma + chroma, p.end(), v);
+    return p;
+}
+
+int Bt601(double y, double u, double v, int channel)
+{
+    y -= 16, u -= 128, v -= 128;
+    const double c[3] = {1.164 * y + 1.596 * v, 1.164 * y - 0.392 * u - 0.813 * v, 1.164 * y + 2.017 * u};
+    return int(std::lround(std::clamp(c[channel], 0.0, 255.0)));
+}
+
+struct Seen
+{
+    std::mutex lock;
+    uint8_t centre[4] = {};
+    float zoom = 0;
+    int shape = -1;
+    Qt::HANDLE thread = nullptr;
+};
+
+class Rendering : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        (void)kGlx;
+        window.resize(160, 120);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        id = uintptr_t(window.winId());
+    }
+
+    std::unique_ptr<COpenGLThread> Started(Seen *seen)
+    {
+        auto thread = std::make_unique<COpenGLThread>(2, id);
+        thread->SetRenderOption([this](int, int on) { playerRendering = on; });
+        thread->SetDrawObserver([seen, t = thread.get()](int w, int h) {
+            std::lock_guard<std::mutex> lock(seen->lock);
+            QOpenGLContext::currentContext()->extraFunctions()->glReadBuffer(GL_BACK);
+            QOpenGLContext::currentContext()->functions()->glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                                        seen->centre);
+            Fennic_GetView(t->Renderer(), nullptr, nullptr, &seen->zoom);
+            seen->shape = Fennic_GetShape(t->Renderer());
+            seen->thread = QThread::currentThreadId();
+        });
+        uint8_t params[40] = {};
+        params[1] = 1;
+        thread->onInfoFrame(2, 4, params, 40);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return thread->HasRenderer(); }, 5000));
+        return thread;
+    }
+
+    QWidget window;
+    uintptr_t id = 0;
+    std::atomic<int> playerRendering{1};
+};
+} // namespace
+
+TEST_F(Rendering, ProbeFindsGlx)
+{
+    EXPECT_TRUE(COpenGLThread::testOpenGLSupport());
+}
+
+TEST_F(Rendering, DecodedPicturesAreDrawnThroughTheShaderAndGesturesRunOnTheRenderThread)
+{
+    Seen seen;
+    auto thread = Started(&seen);
+    QSignalSpy fishType(thread.get(), &COpenGLThread::setVRFishType);
+    uint8_t params[40] = {};
+    params[1] = 1;
+    thread->onInfoFrame(2, 4, params, 40);
+    ASSERT_TRUE(fishType.wait(2000));
+    EXPECT_EQ(fishType.takeFirst(), (QList<QVariant>{1, 0, 0}));
+    EXPECT_EQ(playerRendering.load(), 0) << "the player's own rendering is off";
+
+    // Odd sizes and distinct chroma: a wrong plane offset or row alignment
+    // shows as a wrong colour.
+    struct Case
+    {
+        int w, h;
+        uint8_t y, u, v;
+    } cases[] = {{33, 17, 81, 90, 240}, {64, 48, 145, 54, 34}, {31, 31, 41, 240, 110}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.w);
+        const std::vector<uint8_t> yuv = Uniform(c.w, c.h, c.y, c.u, c.v);
+        thread->onYuvFrame(2, yuv.data(), int(yuv.size()), c.w, c.h);
+        auto matches = [&] {
+            std::lock_guard<std::mutex> lock(seen.lock);
+            for (int ch = 0; ch < 3; ++ch)
+                if (std::abs(seen.centre[ch] - Bt601(c.y, c.u, c.v, ch)) > 2)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(matches, 3000))
+            << int(seen.centre[0]) << "," << int(seen.centre[1]) << "," << int(seen.centre[2]);
+    }
+
+    int draws = thread->DrawCount();
+    thread->onVRMouseEventType(4, 10, 10, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->DrawCount() > draws; }, 3000));
+    {
+        std::lock_guard<std::mutex> lock(seen.lock);
+        EXPECT_FLOAT_EQ(seen.zoom, 1.06f);
+        EXPECT_NE(seen.thread, QThread::currentThreadId());
+    }
+    thread->onSetVRMountAndShapeType(0, 7);
+    draws = thread->DrawCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->DrawCount() > draws; }, 3000));
+    {
+        std::lock_guard<std::mutex> lock(seen.lock);
+        EXPECT_EQ(seen.shape, 7);
+    }
+    draws = thread->DrawCount();
+    thread->onVRMouseEventType(3, 10, 10, 0);
+    QTest::qWait(200);
+    EXPECT_EQ(thread->DrawCount(), draws) << "a fling without duration draws nothing";
+    EXPECT_EQ(thread->GlErrorCount(), 0);
+
+    params[1] = 0;
+    thread->onInfoFrame(2, 4, params, 40);
+    EXPECT_FALSE(thread->isRunning());
+    EXPECT_EQ(playerRendering.load(), 1) << "back to the software path";
+}
+
+TEST_F(Rendering, AnIdleRenderThreadCostsNoCpu)
+{
+    Seen seen;
+    auto thread = Started(&seen);
+    const std::vector<uint8_t> yuv = Uniform(64, 48, 120, 128, 128);
+    thread->onYuvFrame(2, yuv.data(), int(yuv.size()), 64, 48);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->DrawCount() > 0; }, 3000));
+    const long tid = thread->NativeThreadId();
+    ASSERT_GT(tid, 0);
+    QTest::qWait(100);
+    const int draws = thread->DrawCount();
+    const long before = ThreadTicks(tid);
+    QTest::qWait(1000);
+    const long spent = ThreadTicks(tid) - before;
+    EXPECT_LE(spent, 2) << "clock ticks in one idle second";
+    EXPECT_LE(thread->DrawCount() - draws, 2) << "no draws without new pictures";
+}
+
+TEST_F(Rendering, RepeatedStartsStopsAndResetsLeaveNothingBehind)
+{
+    const int before = TaskCount();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Seen seen;
+        auto thread = Started(&seen);
+        const std::vector<uint8_t> yuv = Uniform(47, 29, 100, 60, 200);
+        thread->onYuvFrame(2, yuv.data(), int(yuv.size()), 47, 29);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thread->DrawCount() > 0; }, 3000));
+        EXPECT_EQ(thread->GlErrorCount(), 0);
+        if (round % 2) {
+            thread->stop();
+            thread->wait();
+            thread->Reset();
+            EXPECT_FALSE(thread->HasRenderer()) << "the renderer is released";
+        }
+        thread.reset();
+        QCoreApplication::processEvents(); // the surface goes on this thread
+        EXPECT_EQ(window.findChildren<QWindow *>().size(), 0);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(TaskCount(), before);
+}
