@@ -4,22 +4,16 @@
 // and saves a screenshot of the screen; then opens the second tour in the
 // tour project dialog and saves a second one. Needs a real X server.
 // Usage: torvin_tour_page_shot <page.png> <dialog.png>
-#include "CCrashHandler.h"
 #include "CGlobalLogic.h"
-#include "CLoginDlg.h"
-#include "CMainIni.h"
-#include "CStartupSequence.h"
 #include "CTorvinMainWidget.h"
 #include "CTourConfigWidget.h"
 #include "CTourNodeWidget.h"
 #include "CTourNodeWnd.h"
-#include "DefaultUser.h"
 #include "FixedText.h"
 #include "LiveFleet.h"
-#include "ProgramServices.h"
+#include "ShotStartup.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QScreen>
 
 #include <cstdio>
@@ -85,25 +79,6 @@ int main(int argc, char **argv)
     }
     const QString page = QString::fromLocal8Bit(argv[1]);
     const QString dialog = QString::fromLocal8Bit(argv[2]);
-    installCrashHandler(&onAppCrashed);
-    bindProgramServices();
-    CMainIni::setShowWizard(false);
-    int result = 1;
-    int device = 0;
-    CStartupSequence::Seams seams;
-    seams.execLogin = [&device](CLoginDlg &login) {
-        login.show();
-        login.userNameEdit()->setText(QString::fromLatin1(DefaultUser::kName));
-        login.passwordEdit()->setText(QStringLiteral("admin"));
-        if (login.onAccept())
-            device = LiveFleet::addDevice("127.0.0.12", 34567, "Demo DVR");
-        return login.result();
-    };
-    seams.runLoop = [&](CTorvinMainWidget &window) {
-        result = shoot(window, device, page, dialog);
-        return 0;
-    };
-    seams.restart = [](const QString &, int) { return false; };
-    CStartupSequence(seams).run(app);
-    return result;
+    return runShotStartup(app,
+                          [&](CTorvinMainWidget &window, int device) { return shoot(window, device, page, dialog); });
 }
