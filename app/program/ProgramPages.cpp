@@ -8,6 +8,7 @@
 #include "CRealPlayWidget.h"
 #include "CSystemConfigWidget.h"
 #include "CTorvinMainWidget.h"
+#include "CTourConfigWidget.h"
 #include "CUserManageWidget.h"
 
 #include <QStackedLayout>
@@ -17,6 +18,7 @@ namespace {
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
 constexpr int LogPage = 9;
+constexpr int TourPage = 10;
 constexpr int ClientSettingsPage = 11;
 constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
@@ -37,6 +39,7 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
+    CFuncWidgetManager::registerPage(TourPage, [] { return new CTourConfigWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
 }

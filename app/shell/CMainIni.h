@@ -84,6 +84,7 @@ public:
     static bool getAutoCapture() { return value(SettingsKeys::AutoCapture); }
     static void setAutoCapture(bool v) { setValue(SettingsKeys::AutoCapture, v); }
     static int getAutoCaptureTime() { return value(SettingsKeys::AutoCaptureTime); }
+    static int getOneWndTourTime() { return value(SettingsKeys::OneWndTourTime); }
     static void setAutoCaptureTime(int v) { setValue(SettingsKeys::AutoCaptureTime, v); }
 
     // Login

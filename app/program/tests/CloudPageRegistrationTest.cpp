@@ -36,7 +36,7 @@ TEST(CloudPageRegistration, FactoryMakesOnePageThatNoWindowOpens)
         EXPECT_FALSE(window.tabBar()->hasTab(16));
         EXPECT_EQ(window.currentPage(), home);
     }
-    for (int id : {2, 3, 4, 5, 6, 16})
+    for (int id : {2, 3, 4, 5, 6, 10, 16})
         CFuncWidgetManager::unregisterPage(id);
     CFuncWidgetManager::UnInstance();
     page.reset(); // the factory keeps its pages for the program's life

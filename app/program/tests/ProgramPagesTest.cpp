@@ -7,6 +7,7 @@
 #include "CModelManager.h"
 #include "CRealPlayWidget.h"
 #include "CTorvinMainWidget.h"
+#include "CTourConfigWidget.h"
 #include "ClientServices.h"
 #include "FacadeTestSupport.h"
 #include "LiveCalls.h"
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int id : {2, 3, 4, 5, 6, 16})
+        for (int id : {2, 3, 4, 5, 6, 10, 16})
             CFuncWidgetManager::unregisterPage(id);
         CFuncWidgetManager::UnInstance();
         for (const auto &page : made)
@@ -53,7 +54,8 @@ protected:
     void keepPages(const CTorvinMainWidget &window)
     {
         for (int i = 0; i < window.pageStack()->count(); ++i)
-            if (qobject_cast<CRealPlayWidget *>(window.pageStack()->widget(i)))
+            if (qobject_cast<CRealPlayWidget *>(window.pageStack()->widget(i)) ||
+                qobject_cast<CTourConfigWidget *>(window.pageStack()->widget(i)))
                 made.append(window.pageStack()->widget(i));
     }
     QList<int> refusedRights;
@@ -107,6 +109,21 @@ TEST_F(ProgramPagesTest, LiveFunctionsNeedTheMonitorRight)
     window.onSelectedFuction(2);
     keepPages(window);
     EXPECT_NE(qobject_cast<CRealPlayWidget *>(window.currentPage()), nullptr);
+}
+
+TEST_F(ProgramPagesTest, TheTourFunctionOpensTheTourPageWithoutARight)
+{
+    refusedRights = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    script().setResult("GetFirstTourProject", -2);
+    CTorvinMainWidget window(nullptr, {}, 0);
+    window.onSelectedFuction(10);
+    keepPages(window);
+    auto *page = qobject_cast<CTourConfigWidget *>(window.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName().toStdString(), "MainWidget_CTourConfigWidget");
+    EXPECT_EQ(window.tabBar()->currentId(), 10);
+    // The stored tours were asked for once, when the page was made.
+    EXPECT_EQ(script().callsTo("GetFirstTourProject").size(), 1);
 }
 
 TEST_F(ProgramPagesTest, ReopenedLivePagesTakeTheirWindowCount)

@@ -6,21 +6,15 @@
 // real X server. With --round-trip the page first goes full screen, back by
 // Escape, to nine windows and back to four, as a user would, before the shot.
 // Usage: torvin_liveview_shot <out.png> [--round-trip]
-#include "CCrashHandler.h"
 #include "CDeviceTreeWidget.h"
 #include "CDisplayWidget.h"
-#include "CLoginDlg.h"
-#include "CMainIni.h"
 #include "CRealPlayWidget.h"
-#include "CStartupSequence.h"
 #include "CTorvinMainWidget.h"
 #include "CVideoWnd.h"
-#include "DefaultUser.h"
 #include "LiveFleet.h"
-#include "ProgramServices.h"
+#include "ShotStartup.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -94,27 +88,6 @@ int main(int argc, char **argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const bool roundTrip = argc > 2 && QByteArray(argv[2]) == "--round-trip";
-    installCrashHandler(&onAppCrashed);
-    bindProgramServices();
-    // The device is stored by the tool: the first-run wizard that offers to
-    // add devices would only cover the page.
-    CMainIni::setShowWizard(false);
-    int result = 1;
-    int device = 0;
-    CStartupSequence::Seams seams;
-    seams.execLogin = [&device](CLoginDlg &dialog) {
-        dialog.show(); // a shown dialog is the one that accepts
-        dialog.userNameEdit()->setText(QString::fromLatin1(DefaultUser::kName));
-        dialog.passwordEdit()->setText(QStringLiteral("admin"));
-        if (dialog.onAccept())
-            device = LiveFleet::addDevice("127.0.0.12", 34567, "Demo DVR");
-        return dialog.result();
-    };
-    seams.runLoop = [&](CTorvinMainWidget &window) {
-        result = shoot(window, device, out, roundTrip);
-        return 0;
-    };
-    seams.restart = [](const QString &, int) { return false; };
-    CStartupSequence(seams).run(app);
-    return result;
+    return runShotStartup(app,
+                          [&](CTorvinMainWidget &window, int device) { return shoot(window, device, out, roundTrip); });
 }

@@ -220,6 +220,16 @@ public:
     // Tour and view projects. A stored view is announced (viewProjectAdded)
     // and both a stored and a called view are written to the operation log.
     int getTourProjectsCount();
+    // Announces every stored tour (projectAdded) in the library's order.
+    void loadTourProjects();
+    int getTourProject(int index, Halvo_ProjectInfo *out);
+    // A stored tour gets its index from the library and is announced.
+    int appendTourProject(Halvo_ProjectInfo *project);
+    int editTourProject(int index, const Halvo_ProjectInfo *project);
+    // A removed tour is announced (projectRemoved).
+    int removeTourProject(int index);
+    // Whether a stored tour has exactly this name.
+    bool isTourProjectExist(const QString &name);
     int createViewProject(const char *name, int firstWindow, int windowCount);
     int getViewProject(int index, Halvo_ViewProjectInfo *out);
 

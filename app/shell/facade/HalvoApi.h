@@ -90,6 +90,12 @@
     X(StopAlarmLink)                                                                                                   \
     X(IsAlarmLinking)                                                                                                  \
     X(GetTourProjectsCount)                                                                                            \
+    X(GetFirstTourProject)                                                                                             \
+    X(GetNextTourProject)                                                                                              \
+    X(GetTourProject)                                                                                                  \
+    X(AppendTourProject)                                                                                               \
+    X(EditTourProject)                                                                                                 \
+    X(RemoveTourProject)                                                                                               \
     X(CreateViewProject)                                                                                               \
     X(GetViewProject)                                                                                                  \
     X(GetDeviceConfig)                                                                                                 \

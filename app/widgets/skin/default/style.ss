@@ -321,3 +321,28 @@ QGroupBox#ButtonPanelGroup::title {
     left: 8px;
     padding: 0 4px;
 }
+
+/* Tour page: the miniature paints its own layout under a see-through button. */
+QToolButton#TourNodeWnd {
+    background: transparent;
+    border: 1px solid #Border;
+}
+
+QToolButton#TourNodeWnd:hover {
+    border-color: #AccentColor;
+}
+
+QToolButton#AddTourNodeButton {
+    background: transparent;
+    border: 2px dashed #Border;
+}
+
+QToolButton#AddTourNodeButton:hover {
+    border-color: #AccentColor;
+}
+
+QToolButton#TabCloseButton {
+    background: transparent;
+    border: none;
+    image: url(@skinpath/icons/delete.png);
+}
