@@ -38,6 +38,8 @@ int CConfigureMdl::HandleRequest(const TaskEnvelope &envelope)
         return HandlePtz(envelope, false);
     switch (code) {
     case 263:
+    case kBitRateTask:
+    case kBitRateFrameTask:
         return GetDeviceConfig(envelope);
     case 264:
         return SetDeviceConfig(envelope);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 class ISocketInterFace;
+struct Halvo_DeviceInfo;
 
 // PTZ by window, configuration, upgrade and device log (codes 252 to 349).
 // Handled: the PTZ tasks 253 to 262, configuration by type (263, 264), the
@@ -24,6 +25,11 @@ public:
 
     static constexpr int32_t kConfigReadNotify = 16;
     static constexpr int32_t kConfigSavedNotify = 17;
+    static constexpr int32_t kBitRateNotify = 18;
+    static constexpr int32_t kBitRateTaskNotify = 25;
+    static constexpr int32_t kBitRateTask = 265;
+    static constexpr int32_t kBitRateFrameTask = 266;
+    static constexpr int kBitRateSize = 128;
 
     // The device's configuration session (key: the device id's text, or
     // with an empty key the first session of the device), created when
@@ -52,8 +58,16 @@ private:
     int SetDeviceConfig(const TaskEnvelope &envelope);
     int ReleaseSession(const TaskEnvelope &envelope);
     // The type cases; results as the notifications carry them.
-    int ReadByType(CDeviceConfigSession &session, const TaskRecord &task);
-    int WriteByType(CDeviceConfigSession &session, const TaskRecord &task);
+    int ReadByType(CDeviceConfigSession &session, const Halvo_DeviceInfo &device, ISocketInterFace &socket,
+                   const TaskRecord &task);
+    int WriteByType(CDeviceConfigSession &session, const Halvo_DeviceInfo &device, ISocketInterFace &socket,
+                    const TaskRecord &task);
+    // The encode read (41, 43); 41 raises its read and bit-rate notifications.
+    int ReadEncode(const TaskRecord &task);
+    // Bit rates of an encode record (265, 266), raised as notification 25.
+    int BitRateTask(const TaskEnvelope &envelope, bool ready);
+    // Raises 18 or 25 with a copy of the values, which the front frees.
+    void NotifyBitRates(int32_t code, const TaskRecord &task, int stream, const uint8_t *values, int result);
     int ToggleAlarmOut(CDeviceConfigSession &session, const uint8_t *request, int length);
     void NotifyRead(const TaskRecord &task, int result);
     void NotifySaved(const TaskRecord &task, int result);
@@ -74,4 +88,6 @@ private:
     static TaskRecord NotificationOf(int32_t code, const TaskRecord &task);
 
     DeviceSessionMap<CDeviceConfigSession> m_sessions;
+    // The main and extra stream's bit rates of the last encode read.
+    uint8_t m_bitRates[2][kBitRateSize] = {};
 };

@@ -4,7 +4,10 @@ list(APPEND HALVO_SOURCES
   api/HalvoControlExports.cpp
   connectors/CConfigureHandleConfig.cpp
   connectors/CConfigureMdlConfig.cpp
+  connectors/ConfigTypes.cpp
+  connectors/ConfigTypes.h
   connectors/CDeviceConfigSession.cpp
+  connectors/CDeviceConfigSessionJson.cpp
   connectors/CDeviceConfigSession.h
   connectors/CDeviceSession.h
   connectors/CTalkSession.cpp
@@ -16,3 +19,6 @@ list(APPEND HALVO_LIBS tressa PkgConfig::JSONCPP)
 
 file(GLOB _devctrl_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/devctrl/*.cpp)
 torvin_add_test(NAME HalvoDevControlTests SOURCES ${_devctrl_tests} LIBS HalvoClientStatic TIMEOUT 120)
+
+file(GLOB _config_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/config/*.cpp)
+torvin_add_test(NAME HalvoConfigTests SOURCES ${_config_tests} LIBS HalvoClientStatic TIMEOUT 120)

@@ -136,7 +136,17 @@ struct Device
     // Run-time state.
     QMap<QPair<int, int>, QByteArray> configs; // (command, channel) -> record
     QHash<QString, QByteArray> json;           // member name -> JSON text
-    qint64 clockOffset = 0;                    // device clock minus host clock, seconds
+    // Actions the device carried out without keeping a record (user and
+    // group changes, restoring defaults, the mail test, an address change of
+    // a searched device), in order.
+    struct NotedCall
+    {
+        int command = 0;
+        int channel = 0;
+        QByteArray bytes;
+    };
+    QList<NotedCall> noted;
+    qint64 clockOffset = 0; // device clock minus host clock, seconds
     bool rebooting = false;
     qint64 talkFramesReceived = 0;
     // The last configuration request the device saw: operation, command (or

@@ -64,13 +64,19 @@ extern "C" {
 #define PARDIX_CONTROL_CLEAR_LOG 1
 
 /* Configuration commands with a fixed meaning. */
-#define PARDIX_CMD_NETWORK 20   /* 400-byte network block */
-#define PARDIX_CMD_LANGUAGE 164 /* 4-byte language number */
-#define PARDIX_CMD_TIME 244     /* 32-byte date and time */
-#define PARDIX_CMD_STATUS 275   /* 232-byte status block */
+#define PARDIX_CMD_NETWORK 20           /* 400-byte network block */
+#define PARDIX_CMD_LANGUAGE 164         /* 4-byte language number */
+#define PARDIX_CMD_TIME 244             /* 32-byte date and time */
+#define PARDIX_CMD_STATUS 275           /* 232-byte status block */
 #define PARDIX_CMD_SYSTEM_FUNCTION 1101 /* 204-byte ability block of the configuration module */
 #define PARDIX_CMD_MOTION 1102          /* 160-byte motion block of a channel */
 #define PARDIX_CMD_ALARM_OUT 1103       /* 528-byte alarm-output block */
+/* The configuration module's own records start here; a record never written
+ * reads as a deterministic pattern of the asked size. Commands in the noted
+ * range are actions the device notes without keeping a record. */
+#define PARDIX_CMD_MODULE_FIRST 2000
+#define PARDIX_CMD_NOTED_FIRST 2900
+#define PARDIX_CMD_NOTED_LAST 2999
 
 /* Data type of real-play and playback data: the private frame stream. */
 #define PARDIX_DATA_PRIVATE 0

@@ -181,6 +181,27 @@ QByteArray alarmOutBlock(const devsim::Device &d)
     return b;
 }
 
+// What a configuration-module record reads as before anything was written:
+// the same bytes for the same command, channel and size.
+QByteArray patternRecord(int command, int channel, int size)
+{
+    QByteArray b(size, '\0');
+    uint32_t x = uint32_t(command) * 2654435761u ^ uint32_t(channel + 7) * 40503u;
+    x = x ? x : 1;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b[i] = char(x);
+    }
+    return b;
+}
+
+bool isNoted(int command)
+{
+    return command >= PARDIX_CMD_NOTED_FIRST && command <= PARDIX_CMD_NOTED_LAST;
+}
+
 QList<devsim::Device> answeringDevices()
 {
     QList<devsim::Device> out;
@@ -229,7 +250,11 @@ int jsonGet(int login, const char *name, int channel, char *reply, int size, int
     const QByteArray text = d.json.contains(key) ? d.json.value(key) : defaultJson(QString::fromUtf8(name));
     // Every answer of the device names its member and carries its return
     // code, 100 for success.
-    QJsonObject answer = QJsonDocument::fromJson(text).object();
+    const QJsonDocument parsed = QJsonDocument::fromJson(text);
+    // A text of the fleet that is no JSON object is answered as it stands.
+    if (!parsed.isObject())
+        return replyJson(text, reply, size, returned);
+    QJsonObject answer = parsed.object();
     if (!answer.contains(QLatin1String("Name")))
         answer.insert(QLatin1String("Name"), QString::fromUtf8(name));
     if (!answer.contains(QLatin1String("Ret")))
@@ -274,8 +299,12 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         record = d.configs.value({command, channel}, alarmOutBlock(d));
         break;
     default:
+        if (isNoted(command))
+            return PARDIX_E_SDK_NOTSUPPORT;
         // A record never written reads as a cleared record of the asked size.
-        record = d.configs.value({command, channel}, QByteArray(size, '\0'));
+        record = d.configs.value({command, channel}, command >= PARDIX_CMD_MODULE_FIRST
+                                                         ? patternRecord(command, channel, size)
+                                                         : QByteArray(size, '\0'));
         break;
     }
     if (record.size() > size)
@@ -312,7 +341,12 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
     }
     if (command == PARDIX_CMD_STATUS)
         return PARDIX_E_ILLEGAL_PARAM; // read only
-    devsim::Fleet::instance().update(id, [&](devsim::Device &x) { x.configs.insert({command, channel}, record); });
+    devsim::Fleet::instance().update(id, [&](devsim::Device &x) {
+        if (isNoted(command))
+            x.noted.append({command, channel, record});
+        else
+            x.configs.insert({command, channel}, record);
+    });
     return 1;
 }
 

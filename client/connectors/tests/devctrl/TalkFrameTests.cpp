@@ -198,11 +198,16 @@ TEST_F(ControlTasks, ConfigureNotificationsBecomeCategoryFourEvents)
         n.Param3 = 13;
         n.Param4 = 14;
         n.Object = 0x1000;
+        // Bit rates come in a record of their own that the front frees after
+        // the event.
+        const bool bitRates = c.notification == 18 || c.notification == 25;
+        if (bitRates)
+            n.Object = reinterpret_cast<intptr_t>(new uint8_t[128]());
         CConfigureHandle::Instance()->HandleNotify(n);
         EventLog::Event e{};
         ASSERT_TRUE(events.Next(4, c.code, 7, e, 1s)) << "notification " << c.notification;
         EXPECT_EQ(std::make_tuple(intptr_t(e.a2), intptr_t(e.a3), e.data, e.a4, e.a5),
-                  std::make_tuple(c.a2, c.a3, c.data, c.a4, c.a5))
+                  std::make_tuple(c.a2, c.a3, bitRates ? n.Object : c.data, c.a4, c.a5))
             << "notification " << c.notification;
     }
     CMessageCenter::Instance()->SetClientCallback(&logintest::Recorder::Callback, &recorder);
