@@ -921,6 +921,60 @@ HALVO_API int Halvo_Client_SendPTZCtrl(int deviceId, int channel, int command, i
  */
 HALVO_API int Halvo_Client_GetOemDeviceStatusInfo(int deviceId);
 HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int size);
+/*
+ * Configuration tasks beside configuration by type; each posts one request
+ * and returns 1, or -1 when the library is not started, a buffer is null or
+ * its size is below what the device answers. A lent buffer must stay valid
+ * until its event; it is written only before that event.
+ * - Halvo_Client_SearchWifiDevices: the Wi-Fi list (HALVO_WIFI_LIST_SIZE
+ *   bytes), event (4,0) with type 22.
+ * - Halvo_Client_GetChannelName: the channel names (HALVO_CHANNEL_NAMES_SIZE
+ *   bytes), event (4,4) with the result, then (4,6): device, fisheye mode (-1
+ *   without fisheye), ability result, 0, 0, fisheye supported.
+ * - Halvo_Client_GetDecoderStatus: the decoder channel states
+ *   (HALVO_DECODER_STATUS_SIZE bytes), event (4,5).
+ * - Halvo_Client_GetDeviceEncodeConfigBitRateValue: bit rates of a stream of
+ *   an encode record (HALVO_ENCODE_CONFIG_SIZE bytes); previous: the last
+ *   bit-rate record (128 bytes) or null. Event (4,3): device, channel,
+ *   stream, the 128-byte record (valid during the callback), 0, result.
+ * - ...ByFrameChanged: the same after a frame-rate change; format: the
+ *   28-byte video format. Events (4,3), then (4,0) with type 53.
+ * - Halvo_Client_Get/SetDeviceConfigByFunction: by function code, the name
+ *   (at most 515 bytes of UTF-8, may be null) is carried along; events (4,8)
+ *   and (4,9): device, channel, function, null, 0, result. The write works
+ *   on a copy of the record.
+ * - Halvo_Client_SetFishEyeMode: mode 0 to 4 of a fisheye device.
+ */
+#define HALVO_WIFI_LIST_SIZE 4484
+#define HALVO_CHANNEL_NAMES_SIZE 4096
+#define HALVO_DECODER_STATUS_SIZE 13696
+#define HALVO_ENCODE_CONFIG_SIZE 3917152
+#define HALVO_DIGITAL_CHANNELS_SIZE 1239336
+HALVO_API int Halvo_Client_SearchWifiDevices(int deviceId, int channel, void *buffer, int size);
+HALVO_API int Halvo_Client_GetChannelName(int deviceId, void *buffer, int size);
+HALVO_API int Halvo_Client_GetDecoderStatus(int deviceId, void *buffer, int size);
+HALVO_API int Halvo_Client_GetDeviceEncodeConfigBitRateValue(int deviceId, int unused, const void *encode, int channel,
+                                                             int stream, const void *previous);
+HALVO_API int Halvo_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int deviceId, int unused, const void *encode,
+                                                                           int channel, const void *format, int stream,
+                                                                           int value);
+HALVO_API int Halvo_Client_GetDeviceConfigByFunction(int deviceId, int channel, int function, void *record, int length,
+                                                     int extra, const char *name);
+HALVO_API int Halvo_Client_SetDeviceConfigByFunction(int deviceId, int channel, int function, const void *record,
+                                                     int length, int extra, const char *name);
+HALVO_API int Halvo_Client_SetFishEyeMode(int deviceId, int channel, int mode);
+/* Digital channels (type 63 only) at once, on the calling thread: the
+ * configuration module's result (0 or more success); -1 for another type, a
+ * null record, a size below HALVO_DIGITAL_CHANNELS_SIZE or a library that is
+ * not started. */
+HALVO_API int Halvo_Client_GetDeviceConfig_V2(int deviceId, int channel, int type, void *record, int size, int value1,
+                                              int value2);
+HALVO_API int Halvo_Client_SetDeviceConfig_V2(int deviceId, int channel, int type, const void *record, int size,
+                                              int value);
+/* Not supported: each answers 0. */
+HALVO_API int Halvo_Client_GetAlarmArmConfig(int a, int b, int c, int d);
+HALVO_API int Halvo_Client_SetAlarmArmConfig(int a, int b, int c, int d);
+HALVO_API int Halvo_Client_WriteLocalLogInfo(Halvo_LogInfo entry);
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */

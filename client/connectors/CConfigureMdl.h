@@ -39,6 +39,26 @@ public:
 
     static constexpr int32_t kPtzDirectionNotify = 29;
     static constexpr int32_t kOemStatusNotify = 22;
+    static constexpr int32_t kChannelNamesNotify = 19;
+    static constexpr int32_t kDecoderStatusNotify = 20;
+    static constexpr int32_t kFishEyeNotify = 21;
+    static constexpr int32_t kGetByFunctionNotify = 23;
+    static constexpr int32_t kSetByFunctionNotify = 24;
+    static constexpr int32_t kLanSearchNotify = 9;
+    static constexpr int32_t kLanSearchRequest = 275;
+
+    // The fisheye mode (0 to 4) of a FishEyeParam's mount and view words.
+    static int FishEyeModeOf(int mount, int view);
+
+    // Runs fn while no configuration task runs: the synchronous calls of
+    // the digital-channel exports use the device's session this way, so
+    // they never share its configuration-module instance with the module's
+    // thread.
+    template <typename Fn> auto WithSession(int deviceId, Fn fn)
+    {
+        std::lock_guard<std::mutex> lock(m_taskMutex);
+        return fn(*GetOrCreateSession(QString(), deviceId));
+    }
 
     // The connector of a vendor id; tests put a recording connector in place
     // of the device's (an empty function restores GetSocketInterFace).
@@ -47,6 +67,7 @@ public:
 
 protected:
     int HandleRequest(const TaskEnvelope &envelope) override;
+    void HandleNotify(const TaskEnvelope &envelope) override;
     void HandleResponse(const TaskEnvelope &reply, const TaskEnvelope &request) override;
 
 private:
@@ -87,6 +108,23 @@ private:
     // A notification about a task: its device, channel and type or command.
     static TaskRecord NotificationOf(int32_t code, const TaskRecord &task);
 
+    // Channel, status and decoder tasks.
+    int GetChannelNames(const TaskEnvelope &envelope);
+    int GetDecoderStatus(const TaskEnvelope &envelope);
+    int ConfigByFunction(const TaskEnvelope &envelope, bool write);
+    int SetFishEyeMode(const TaskEnvelope &envelope);
+    int ReadDeviceInfoBlock(const TaskEnvelope &envelope);
+    int DecoderCommand(const TaskEnvelope &envelope, bool afterLogin);
+    void SearchLanDevices();
+    // -1 when the device does not qualify or its answer fails.
+    int GetFishEyeMode(int deviceId, int channel);
+    bool FishEyeDevice(int deviceId, Halvo_DeviceInfo &device, ISocketInterFace *&socket);
+    // A connector read of the task's device: its translated result, -1
+    // without device, login or connector.
+    int DeviceRead(const TaskRecord &task, int command, int channel, void *buffer, int size);
+    int Dispatch(const TaskEnvelope &envelope);
+
+    std::mutex m_taskMutex;
     DeviceSessionMap<CDeviceConfigSession> m_sessions;
     // The main and extra stream's bit rates of the last encode read.
     uint8_t m_bitRates[2][kBitRateSize] = {};

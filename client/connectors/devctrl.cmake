@@ -2,6 +2,7 @@
 # side of the configure front, and their tests against the simulated fleet.
 list(APPEND HALVO_SOURCES
   api/HalvoControlExports.cpp
+  api/HalvoConfigTaskExports.cpp
   connectors/CConfigureHandleConfig.cpp
   connectors/CConfigureMdlConfig.cpp
   connectors/ConfigTypes.cpp

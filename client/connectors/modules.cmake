@@ -1,8 +1,10 @@
 # Configure, device-control and login module threads with their handles.
 list(APPEND HALVO_SOURCES
   connectors/CConfigureHandle.cpp
+  connectors/CConfigureHandleTasks.cpp
   connectors/CConfigureHandle.h
   connectors/CConfigureMdl.cpp
+  connectors/CConfigureChannelTasks.cpp
   connectors/CConfigurePtz.cpp
   connectors/CDevControlMdl.cpp
   connectors/CDevCtrlHandle.cpp

@@ -197,6 +197,13 @@ QByteArray patternRecord(int command, int channel, int size)
     return b;
 }
 
+// Commands only a decoder answers: its wall (97), its screen layout (98),
+// its channel states (102), its split (235) and its state block.
+bool isDecoderCommand(int command)
+{
+    return command == 97 || command == 98 || command == 102 || command == 235 || command == int(0x8000019B);
+}
+
 bool isNoted(int command)
 {
     return command >= PARDIX_CMD_NOTED_FIRST && command <= PARDIX_CMD_NOTED_LAST;
@@ -275,6 +282,8 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         return Pardix_GetLastError();
     if (!buffer || size <= 0 || !validConfigChannel(d, channel))
         return PARDIX_E_ILLEGAL_PARAM;
+    if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
+        return PARDIX_E_SDK_NOTSUPPORT;
     QByteArray record;
     switch (command) {
     case PARDIX_CMD_TIME: {
@@ -302,7 +311,7 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         if (isNoted(command))
             return PARDIX_E_SDK_NOTSUPPORT;
         // A record never written reads as a cleared record of the asked size.
-        record = d.configs.value({command, channel}, command >= PARDIX_CMD_MODULE_FIRST
+        record = d.configs.value({command, channel}, command >= PARDIX_CMD_MODULE_FIRST || isDecoderCommand(command)
                                                          ? patternRecord(command, channel, size)
                                                          : QByteArray(size, '\0'));
         break;
@@ -325,6 +334,8 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
     if (!buffer || size <= 0 || !validConfigChannel(d, channel))
         return PARDIX_E_ILLEGAL_PARAM;
     const QByteArray record(static_cast<const char *>(buffer), size);
+    if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
+        return PARDIX_E_SDK_NOTSUPPORT;
     if (command == PARDIX_CMD_TIME) {
         if (size < 32)
             return PARDIX_E_ILLEGAL_PARAM;

@@ -127,6 +127,10 @@ TEST_F(ConfigByType, ReadsAndWritesAfterARelogin)
     ASSERT_TRUE(Write(device, kChannel, 37, first.constData(), first.size(), e));
     ASSERT_EQ(Halvo_Client_DeviceLoginOrLogout(device, 0), 1);
     ASSERT_TRUE(WaitStatus(device, CLoginDeviceMdl::StatusLoggedOut));
+    // The logout also closes the device's windows, whose answer may log it
+    // out once more: the new login comes after that.
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(devsim::Fleet::instance().sessions(sim), 0);
     ASSERT_EQ(Halvo_Client_DeviceLoginOrLogout(device, 1), 1);
     ASSERT_TRUE(WaitStatus(device, CLoginDeviceMdl::StatusLoggedIn));
 
@@ -326,4 +330,20 @@ TEST_F(ConfigByType, ShortAndLongBuffersStayInBounds)
     EventLog::Event e{};
     ASSERT_TRUE(Write(device, -1, 39, head.constData(), head.size(), e));
     EXPECT_TRUE(Stored(TRESSA_CMD_RECORD_BASE + 39, -1) == head + QByteArray(8812 - 100, '\0'));
+}
+
+// Applying DDNS settings: the device's own answer, after the pause the
+// device needs (3000 ms for its quick answers, 8000 ms otherwise).
+TEST_F(ConfigByType, DdnsApplyWaitsForTheDevice)
+{
+    ASSERT_TRUE(devsim::Fleet::instance().update(
+        sim, [](devsim::Device &d) { d.faults.forcedErrors.insert(QStringLiteral("setconfig"), 601); }));
+    const QByteArray record = RandomBytes(2048, 10);
+    const auto start = std::chrono::steady_clock::now();
+    EventLog::Event e{};
+    ASSERT_TRUE(Write(device, -1, 10, record.constData(), record.size(), e));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(e.data, 601) << "the device's result as it gave it";
+    EXPECT_GE(waited, 3000ms);
+    EXPECT_LT(waited, 8000ms);
 }

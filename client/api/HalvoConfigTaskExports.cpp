@@ -1,0 +1,126 @@
+// Exports of the configuration tasks beside configuration by type: channel
+// names, decoder states, Wi-Fi list, bit rates, by-function configuration,
+// fisheye mode and the synchronous digital-channel calls.
+#include "HalvoClient.h"
+
+#include "CMessageCenter.h"
+#include "connectors/CConfigureHandle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool Started()
+{
+    return CMessageCenter::Existing() != nullptr;
+}
+
+CConfigureHandle *Handle()
+{
+    return CConfigureHandle::Instance();
+}
+
+// A lent buffer must hold what the device answers.
+bool Holds(const void *buffer, int size, int needed)
+{
+    return buffer && size >= needed;
+}
+
+} // namespace
+
+HALVO_API int Halvo_Client_SearchWifiDevices(int deviceId, int channel, void *buffer, int size)
+{
+    if (!Started() || !Holds(buffer, size, HALVO_WIFI_LIST_SIZE))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->SearchWifiDevices(deviceId, channel, buffer);
+}
+
+HALVO_API int Halvo_Client_GetChannelName(int deviceId, void *buffer, int size)
+{
+    if (!Started() || !Holds(buffer, size, HALVO_CHANNEL_NAMES_SIZE))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->GetChannelName(deviceId, buffer);
+}
+
+HALVO_API int Halvo_Client_GetDecoderStatus(int deviceId, void *buffer, int size)
+{
+    if (!Started() || !Holds(buffer, size, HALVO_DECODER_STATUS_SIZE))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->GetDecoderStatus(deviceId, buffer);
+}
+
+HALVO_API int Halvo_Client_GetDeviceEncodeConfigBitRateValue(int deviceId, int, const void *encode, int channel,
+                                                             int stream, const void *previous)
+{
+    if (!Started() || !encode)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->GetDeviceEncodeConfigBitRateValue(deviceId, encode, channel, stream, previous);
+}
+
+HALVO_API int Halvo_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int deviceId, int, const void *encode,
+                                                                           int channel, const void *format, int stream,
+                                                                           int)
+{
+    if (!Started() || !encode || !format)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->GetDeviceEncodeConfigBitRateValueByFrameChanged(deviceId, encode, channel, format, stream);
+}
+
+HALVO_API int Halvo_Client_GetDeviceConfigByFunction(int deviceId, int channel, int function, void *record, int length,
+                                                     int extra, const char *name)
+{
+    if (!Started() || length < 0 || (!record && length > 0))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->ConfigByFunction(false, deviceId, channel, function, record, length, extra, name);
+}
+
+HALVO_API int Halvo_Client_SetDeviceConfigByFunction(int deviceId, int channel, int function, const void *record,
+                                                     int length, int extra, const char *name)
+{
+    if (!Started() || length < 0 || (!record && length > 0))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    // The write runs later on the configure module's thread, on a copy.
+    uint8_t *copy = nullptr;
+    if (record) {
+        copy = new uint8_t[size_t(std::max(length, 1))]();
+        std::memcpy(copy, record, size_t(length));
+    }
+    return Handle()->ConfigByFunction(true, deviceId, channel, function, copy, length, extra, name);
+}
+
+HALVO_API int Halvo_Client_SetFishEyeMode(int deviceId, int channel, int mode)
+{
+    if (!Started())
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->SetFishEyeMode(deviceId, channel, mode);
+}
+
+HALVO_API int Halvo_Client_GetDeviceConfig_V2(int deviceId, int, int type, void *record, int size, int, int)
+{
+    if (!Started() || !Holds(record, size, HALVO_DIGITAL_CHANNELS_SIZE))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->GetDeviceConfig_V2(deviceId, type, record);
+}
+
+HALVO_API int Halvo_Client_SetDeviceConfig_V2(int deviceId, int, int type, const void *record, int size, int)
+{
+    if (!Started() || !Holds(record, size, HALVO_DIGITAL_CHANNELS_SIZE))
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->SetDeviceConfig_V2(deviceId, type, record);
+}
+
+HALVO_API int Halvo_Client_GetAlarmArmConfig(int, int, int, int)
+{
+    return 0;
+}
+
+HALVO_API int Halvo_Client_SetAlarmArmConfig(int, int, int, int)
+{
+    return 0;
+}
+
+HALVO_API int Halvo_Client_WriteLocalLogInfo(Halvo_LogInfo)
+{
+    return 0;
+}
