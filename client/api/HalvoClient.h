@@ -975,6 +975,19 @@ HALVO_API int Halvo_Client_SetDeviceConfig_V2(int deviceId, int channel, int typ
 HALVO_API int Halvo_Client_GetAlarmArmConfig(int a, int b, int c, int d);
 HALVO_API int Halvo_Client_SetAlarmArmConfig(int a, int b, int c, int d);
 HALVO_API int Halvo_Client_WriteLocalLogInfo(Halvo_LogInfo entry);
+/*
+ * The device's own log, for the maker's device of that name (UTF-8):
+ * kind 0 searches items of the log type (0 every type) between two times
+ * (seconds since 1970), 1 shows the previous page, 2 the next page of that
+ * device's last search. Entries arrive as events (1,10): device, 0, the
+ * page's item count, a Halvo_LogInfo valid during the callback (LogType 0
+ * from the device, 1 from the kept pages; SubLogType the group, the sub code
+ * in the last int, the name part in DeviceName); (1,11) tells whether a
+ * previous and a next page exist. Returns 0 when posted or when no device has
+ * that name, -1 for a device of another maker or a library not started.
+ */
+HALVO_API int Halvo_Client_QueryDeviceLogInfo(const char *deviceName, int first, int logType, int64_t begin,
+                                              int64_t end, int kind);
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */

@@ -3,6 +3,7 @@
 // fisheye mode and the synchronous digital-channel calls.
 #include "HalvoClient.h"
 
+#include "CDataCenter.h"
 #include "CMessageCenter.h"
 #include "connectors/CConfigureHandle.h"
 
@@ -122,5 +123,22 @@ HALVO_API int Halvo_Client_SetAlarmArmConfig(int, int, int, int)
 
 HALVO_API int Halvo_Client_WriteLocalLogInfo(Halvo_LogInfo)
 {
+    return 0;
+}
+
+HALVO_API int Halvo_Client_QueryDeviceLogInfo(const char *deviceName, int first, int logType, int64_t begin,
+                                              int64_t end, int kind)
+{
+    CDataCenter *dc = CDataCenter::Existing();
+    if (!Started() || !dc)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    Halvo_DeviceInfo device;
+    const Halvo_DeviceInfo *named = deviceName ? dc->GetDeviceByName(deviceName) : nullptr;
+    if (!named || !dc->CopyDeviceInfo(named->ID, &device))
+        return 0;
+    const int vendor = device.Vendor;
+    if (vendor != 0 && vendor != 8 && vendor != 9 && vendor != 10)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    Handle()->QueryDeviceLogInfo(device.ID, first, logType, begin, end, kind);
     return 0;
 }

@@ -57,6 +57,8 @@ public:
     // The decoder tasks 278, 280 to 284 (index: the channel or index of the
     // task; buffer: the task's record), answered through the signals.
     int PostDecoderTask(int code, int deviceId, int index, void *buffer);
+    // A device-log search (kind 0) or page (1 previous, 2 next): task 276.
+    int QueryDeviceLogInfo(int deviceId, int first, int logType, int64_t begin, int64_t end, int kind);
     // Announces the device's login and asks its screen layout (task 283).
     int RefreshDeviceInfoBlock(int deviceId);
     // Digital channels (type 63 only) on the calling thread, while no

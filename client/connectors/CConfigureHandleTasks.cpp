@@ -118,6 +118,18 @@ int CConfigureHandle::PostDecoderTask(int code, int deviceId, int index, void *b
     return Post(r);
 }
 
+int CConfigureHandle::QueryDeviceLogInfo(int deviceId, int first, int logType, int64_t begin, int64_t end, int kind)
+{
+    TaskRecord r = Task(276, deviceId);
+    r.Param1 = first;
+    r.Param2 = logType;
+    r.Param3 = kind;
+    // The span's times in 64 bits.
+    r.Value3 = intptr_t(begin);
+    r.Flags = intptr_t(end);
+    return Post(r);
+}
+
 int CConfigureHandle::RefreshDeviceInfoBlock(int deviceId)
 {
     emit sig_deviceLogined(deviceId);

@@ -23,7 +23,10 @@ void SetPendingId(TaskRecord &r, int32_t v)
 
 } // namespace
 
-CConfigureMdl::CConfigureMdl(CProcessBase *parent) : CProcessBase(parent, false) {}
+CConfigureMdl::CConfigureMdl(CProcessBase *parent)
+    : CProcessBase(parent, false), m_logSearch([this](const TaskRecord &n) { NotifyApp(n); }, &CConfigureMdl::Connector)
+{
+}
 
 CConfigureMdl::~CConfigureMdl()
 {
@@ -68,6 +71,8 @@ int CConfigureMdl::Dispatch(const TaskEnvelope &envelope)
         return SetFishEyeMode(envelope);
     case 274:
         return ReleaseSession(envelope);
+    case 276:
+        return m_logSearch.Run(envelope.Task);
     case 278:
         return ReadDeviceInfoBlock(envelope);
     case 280:

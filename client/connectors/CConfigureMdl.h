@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDeviceConfigSession.h"
+#include "CDeviceLogSearch.h"
 #include "api/CProcessBase.h"
 
 #include <QString>
@@ -124,6 +125,7 @@ private:
     int DeviceRead(const TaskRecord &task, int command, int channel, void *buffer, int size);
     int Dispatch(const TaskEnvelope &envelope);
 
+    CDeviceLogSearch m_logSearch;
     std::mutex m_taskMutex;
     DeviceSessionMap<CDeviceConfigSession> m_sessions;
     // The main and extra stream's bit rates of the last encode read.

@@ -5,6 +5,8 @@ list(APPEND HALVO_SOURCES
   connectors/CConfigureHandle.h
   connectors/CConfigureMdl.cpp
   connectors/CConfigureChannelTasks.cpp
+  connectors/CDeviceLogSearch.cpp
+  connectors/DeviceLogFormat.cpp
   connectors/CConfigurePtz.cpp
   connectors/CDevControlMdl.cpp
   connectors/CDevCtrlHandle.cpp

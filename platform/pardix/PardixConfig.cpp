@@ -209,6 +209,32 @@ bool isNoted(int command)
     return command >= PARDIX_CMD_NOTED_FIRST && command <= PARDIX_CMD_NOTED_LAST;
 }
 
+// The log type a device files an item under: 0 asks for every item.
+int logGroup(const QString &type)
+{
+    static const QHash<QString, int> groups = [] {
+        QHash<QString, int> g;
+        const char *const system[] = {"ShutDown", "TimeChanged", "ModifyTime", "RecoverTime",
+                                      "NTP",      "ClearLog",    "Reboot",     "Upgrade",
+                                      "Update",   "SetTime",     "NatServer",  "SaveSystemState"};
+        for (const char *t : system)
+            g.insert(QString::fromLatin1(t), 1);
+        g.insert(QStringLiteral("SaveConfig"), 2);
+        for (const char *t : {"SetDriverType", "ClearDriver", "DiskOver", "DiskChanged", "StorageDeviceError"})
+            g.insert(QString::fromLatin1(t), 3);
+        for (const char *t : {"EventStart", "EventStop", "EventLatch"})
+            g.insert(QString::fromLatin1(t), 4);
+        g.insert(QStringLiteral("Record"), 5);
+        for (const char *t : {"AccountRestore", "LogIn", "LogOut", "AddUser", "ModifyUser", "DeleteUser",
+                              "ModifyPassword", "AddGroup", "DeleteGroup", "ModifyGroup"})
+            g.insert(QString::fromLatin1(t), 6);
+        for (const char *t : {"FileAccessError", "FileSearch", "FileAccess"})
+            g.insert(QString::fromLatin1(t), 7);
+        return g;
+    }();
+    return groups.value(type, 8);
+}
+
 QList<devsim::Device> answeringDevices()
 {
     QList<devsim::Device> out;
@@ -506,13 +532,14 @@ int Pardix_FindDeviceLog(int login, const void *query, void *result, int size, i
     }
     const qint64 from = fromDateTime8(b, false), to = fromDateTime8(e, false);
     const int start = qMax(0, RecordField::getInt32(query, Q, 4));
+    const int type = RecordField::getInt32(query, Q, 0);
     const int room = qMin(128, (size - 4) / int(Item));
     auto *out = static_cast<uint8_t *>(result);
     std::memset(out, 0, size_t(size));
     int n = 0;
     for (int pos = start; pos < d.log.size() && n < room; ++pos) {
         const auto &l = d.log[pos];
-        if (l.time < from || l.time > to)
+        if (l.time < from || l.time > to || (type != 0 && logGroup(l.type) != type))
             continue;
         uint8_t *item = out + 4 + size_t(n) * Item;
         RecordField::setText(item, Item, 0, 24, l.type);

@@ -278,6 +278,11 @@ public:
     // Digital channels at once (blocks the calling thread).
     int getDeviceConfig_V2(long device, void *record, int size);
     int setDeviceConfig_V2(long device, const void *record, int size);
+    // The device's own log by device name: kind 0 searches, 1 and 2 show
+    // the previous and next page; entries come back as deviceLogInfoSearch
+    // and the pages' state as emitLoginfoDeviceBtnState.
+    int queryDeviceLogInfo(const QString &deviceName, int logType, qint64 begin, qint64 end, int kind);
+    int clearDevLog(const QString &deviceName);
     static QString getErrorText(int code);
 
     // Facade requests without a library call.

@@ -90,3 +90,13 @@ int CGlobalLogic::setDeviceConfig_V2(long device, const void *record, int size)
 {
     return m_env.api.SetDeviceConfig_V2(int(device), 0, 63, record, size, 0);
 }
+
+int CGlobalLogic::queryDeviceLogInfo(const QString &deviceName, int logType, qint64 begin, qint64 end, int kind)
+{
+    return m_env.api.QueryDeviceLogInfo(deviceName.toUtf8().constData(), 0, logType, begin, end, kind);
+}
+
+int CGlobalLogic::clearDevLog(const QString &deviceName)
+{
+    return m_env.api.ClearDevLog(deviceName.toUtf8().constData());
+}

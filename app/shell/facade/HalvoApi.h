@@ -153,7 +153,9 @@
     X(SetDeviceConfigByFunction)                                                                                       \
     X(SetFishEyeMode)                                                                                                  \
     X(GetDeviceConfig_V2)                                                                                              \
-    X(SetDeviceConfig_V2)
+    X(SetDeviceConfig_V2)                                                                                              \
+    X(QueryDeviceLogInfo)                                                                                              \
+    X(ClearDevLog)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

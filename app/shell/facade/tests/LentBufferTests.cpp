@@ -74,6 +74,12 @@ TEST_F(LentBufferTest, TaskWrappersPassTheirArguments)
          [](CGlobalLogic *f) { return f->getDeviceConfig_V2(7, record, 64); },
          "GetDeviceConfig_V2",
          {7, 0, 63, at(record), 64, 0, 0}},
+        {"device log",
+         [](CGlobalLogic *f) {
+             return f->queryDeviceLogInfo(QStringLiteral("caf\u00e9"), 2, 1700000000, 5000000000, 1);
+         },
+         "QueryDeviceLogInfo",
+         {QByteArray("caf\xc3\xa9"), 0, 2, qlonglong(1700000000), qlonglong(5000000000), 1}},
         {"bit rates",
          [](CGlobalLogic *f) { return f->getDeviceEncodeConfigBitRateValue(7, record, 2, 1, nullptr); },
          "GetDeviceEncodeConfigBitRateValue",
