@@ -988,6 +988,19 @@ HALVO_API int Halvo_Client_WriteLocalLogInfo(Halvo_LogInfo entry);
  */
 HALVO_API int Halvo_Client_QueryDeviceLogInfo(const char *deviceName, int first, int logType, int64_t begin,
                                               int64_t end, int kind);
+/*
+ * Firmware upgrade of the maker's devices. Each step comes as event (4,10):
+ * device, upgrade type (100 for a device the library does not know),
+ * percent, state (2 started, 4 transfer, 3 and 5 device steps with the bytes
+ * taken, 6 written, 1 done, 0 ended or failed), error, upgrade handle.
+ * Upgrade type 0 or 2 the file upgrade, 1 the second upgrade call. A batch
+ * upgrades its devices one after the other with type 2; each end of one,
+ * whatever ended it, starts the next, and (4,10) with -1, 2, 0, 0, 0, -1
+ * ends the batch. The path must fit 511 bytes of UTF-8. Returns 1 when
+ * posted, -1 for a refused path, device list or a library not started.
+ */
+HALVO_API int Halvo_Client_StartDeviceUpgrade(int deviceId, const char *path, int value, int type);
+HALVO_API int Halvo_Client_StartDeviceBatchUpgrade(const char *path, int value, const int *deviceIds, int count);
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */

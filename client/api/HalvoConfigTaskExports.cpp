@@ -142,3 +142,17 @@ HALVO_API int Halvo_Client_QueryDeviceLogInfo(const char *deviceName, int first,
     Handle()->QueryDeviceLogInfo(device.ID, first, logType, begin, end, kind);
     return 0;
 }
+
+HALVO_API int Halvo_Client_StartDeviceUpgrade(int deviceId, const char *path, int value, int type)
+{
+    if (!Started())
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->StartDeviceUpgrade(deviceId, path, value, type);
+}
+
+HALVO_API int Halvo_Client_StartDeviceBatchUpgrade(const char *path, int value, const int *deviceIds, int count)
+{
+    if (!Started())
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return Handle()->StartDeviceBatchUpgrade(path, value, deviceIds, count);
+}

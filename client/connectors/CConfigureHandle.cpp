@@ -1,3 +1,1 @@
 #include "CConfigureHandle.h"
-
-void CConfigureHandle::UpgradeNextDevice() {}

@@ -8,6 +8,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 struct LanAddressChange;
@@ -25,8 +27,19 @@ public:
 
     void HandleResponse(const TaskRecord &request, const TaskRecord &reply);
     void HandleNotify(const TaskRecord &notification);
-    // Starts the next device of a batch upgrade.
+    // An upgrade notification (32) seen by the dispatcher: the end of the
+    // batch's current device, whatever ended it, starts the next one, and
+    // after the last the end of the batch is announced.
+    void OnUpgradeNotify(const TaskRecord &notification);
+    // Starts the next device of a batch upgrade, or announces the batch's
+    // end with event (4,10): -1, 2, 0, 0, 0, -1.
     void UpgradeNextDevice();
+    // One device's upgrade (task 272): 1 posted, -1 for a path that does
+    // not fit the task.
+    int StartDeviceUpgrade(int deviceId, const char *path, int value, int type);
+    // Queues the devices and starts the first (upgrade type 2): that start's
+    // result; -1 for no device or a path that does not fit.
+    int StartDeviceBatchUpgrade(const char *path, int value, const int *deviceIds, int count);
     // Closes the device's configuration connection.
     void ReleaseConfigSession(int deviceId);
 
@@ -111,4 +124,9 @@ private:
     CConfigureHandle() = default;
 
     std::atomic<bool> m_searchIdle{true};
+    std::mutex m_batchMutex;
+    std::deque<int> m_batch;
+    QByteArray m_batchPath;
+    int m_batchValue = 0;
+    int m_batchCurrent = 0; // the batch's device being upgraded, 0 when none
 };

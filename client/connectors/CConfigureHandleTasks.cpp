@@ -180,3 +180,69 @@ void CConfigureHandle::HandleResponse(const TaskRecord &request, const TaskRecor
         return;
     }
 }
+
+int CConfigureHandle::StartDeviceUpgrade(int deviceId, const char *path, int value, int type)
+{
+    TaskRecord r = Task(272, deviceId);
+    // A path cut short would name another file: it must fit whole, before
+    // the payload's last word.
+    const size_t room = sizeof r.Payload - sizeof(int32_t);
+    if (!path || std::strlen(path) >= room)
+        return -1;
+    std::memcpy(r.Payload, path, std::strlen(path));
+    r.Param1 = value;
+    r.Param2 = type;
+    return Post(r);
+}
+
+int CConfigureHandle::StartDeviceBatchUpgrade(const char *path, int value, const int *deviceIds, int count)
+{
+    if (!path || !deviceIds || count <= 0 || std::strlen(path) >= sizeof(TaskRecord::Payload) - sizeof(int32_t))
+        return -1;
+    int first;
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        m_batch.assign(deviceIds, deviceIds + count);
+        first = m_batch.front();
+        m_batch.pop_front();
+        m_batchPath = path;
+        m_batchValue = value;
+        m_batchCurrent = first;
+    }
+    return StartDeviceUpgrade(first, path, value, 2);
+}
+
+void CConfigureHandle::OnUpgradeNotify(const TaskRecord &n)
+{
+    const int state = n.Param3;
+    if (state != 0 && state != 1)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        if (m_batchCurrent == 0 || n.DeviceId != m_batchCurrent)
+            return;
+    }
+    UpgradeNextDevice();
+}
+
+void CConfigureHandle::UpgradeNextDevice()
+{
+    int next = 0;
+    QByteArray path;
+    int value = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        if (!m_batch.empty()) {
+            next = m_batch.front();
+            m_batch.pop_front();
+            path = m_batchPath;
+            value = m_batchValue;
+        }
+        m_batchCurrent = next;
+    }
+    if (next == 0) {
+        CMessageCenter::NotifyClient(4, 10, -1, 2, 0, 0, 0, -1);
+        return;
+    }
+    StartDeviceUpgrade(next, path.constData(), value, 2);
+}

@@ -26,10 +26,21 @@ void SetPendingId(TaskRecord &r, int32_t v)
 CConfigureMdl::CConfigureMdl(CProcessBase *parent)
     : CProcessBase(parent, false), m_logSearch([this](const TaskRecord &n) { NotifyApp(n); }, &CConfigureMdl::Connector)
 {
+    RegisterUpgradeTarget(true);
 }
 
 CConfigureMdl::~CConfigureMdl()
 {
+    // No upgrade callback reaches the module from here on.
+    RegisterUpgradeTarget(false);
+    std::vector<int> upgrading;
+    {
+        std::lock_guard<std::mutex> lock(m_upgradeMutex);
+        for (const auto &entry : m_upgrades)
+            upgrading.push_back(entry.first);
+    }
+    for (int device : upgrading)
+        EndUpgrade(device);
     // Each session closes its configuration-module instance.
     m_sessions.Clear();
 }
@@ -69,6 +80,8 @@ int CConfigureMdl::Dispatch(const TaskEnvelope &envelope)
         return ConfigByFunction(envelope, code == 271);
     case 273:
         return SetFishEyeMode(envelope);
+    case 272:
+        return StartUpgrade(envelope);
     case 274:
         return ReleaseSession(envelope);
     case 276:

@@ -47,6 +47,10 @@ public:
     static constexpr int32_t kSetByFunctionNotify = 24;
     static constexpr int32_t kLanSearchNotify = 9;
     static constexpr int32_t kLanSearchRequest = 275;
+    static constexpr int32_t kUpgradeNotify = 32;
+
+    // The device SDK's upgrade progress, on the SDK's thread; user: the module.
+    static void UpgradeProgressCallback(int login, int upgrade, int total, int sent, void *user);
 
     // The fisheye mode (0 to 4) of a FishEyeParam's mount and view words.
     static int FishEyeModeOf(int mount, int view);
@@ -124,6 +128,22 @@ private:
     // without device, login or connector.
     int DeviceRead(const TaskRecord &task, int command, int channel, void *buffer, int size);
     int Dispatch(const TaskEnvelope &envelope);
+
+    // Firmware upgrade (272): unanswered, reported as notification 32.
+    int StartUpgrade(const TaskEnvelope &envelope);
+    void OnUpgradeProgress(int login, int upgrade, int total, int sent);
+    void NotifyUpgrade(int deviceId, int type, int percent, int state, int error, int handle);
+    // Closes the device's upgrade handle and its upgrade login.
+    void EndUpgrade(int deviceId);
+    void RegisterUpgradeTarget(bool live);
+    struct Upgrade
+    {
+        int type = 0;
+        int handleToClose = 0;
+        int login = 0;
+    };
+    std::mutex m_upgradeMutex;
+    std::map<int, Upgrade> m_upgrades; // by device
 
     CDeviceLogSearch m_logSearch;
     std::mutex m_taskMutex;

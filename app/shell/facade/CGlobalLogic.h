@@ -283,6 +283,11 @@ public:
     // and the pages' state as emitLoginfoDeviceBtnState.
     int queryDeviceLogInfo(const QString &deviceName, int logType, qint64 begin, qint64 end, int kind);
     int clearDevLog(const QString &deviceName);
+    // Firmware upgrade of one device or of a batch; the steps come back as
+    // updateDeviceUpgradeProgress and, for a batch, as
+    // updateDeviceBatchUpgradeProgress.
+    int startDeviceUpgrade(long device, const QString &path, int type);
+    int startDeviceBatchUpgrade(const QString &path, const QList<long> &devices);
     static QString getErrorText(int code);
 
     // Facade requests without a library call.

@@ -2,6 +2,8 @@
 // configuration tasks beside configuration by type.
 #include "CGlobalLogic.h"
 
+#include <vector>
+
 char *CGlobalLogic::lendConfigBuffer(int size)
 {
     return m_lent.lend(size_t(size > 0 ? size : 0));
@@ -99,4 +101,17 @@ int CGlobalLogic::queryDeviceLogInfo(const QString &deviceName, int logType, qin
 int CGlobalLogic::clearDevLog(const QString &deviceName)
 {
     return m_env.api.ClearDevLog(deviceName.toUtf8().constData());
+}
+
+int CGlobalLogic::startDeviceUpgrade(long device, const QString &path, int type)
+{
+    return m_env.api.StartDeviceUpgrade(int(device), path.toUtf8().constData(), 0, type);
+}
+
+int CGlobalLogic::startDeviceBatchUpgrade(const QString &path, const QList<long> &devices)
+{
+    std::vector<int> ids;
+    for (long d : devices)
+        ids.push_back(int(d));
+    return m_env.api.StartDeviceBatchUpgrade(path.toUtf8().constData(), 0, ids.data(), int(ids.size()));
 }

@@ -155,7 +155,9 @@
     X(GetDeviceConfig_V2)                                                                                              \
     X(SetDeviceConfig_V2)                                                                                              \
     X(QueryDeviceLogInfo)                                                                                              \
-    X(ClearDevLog)
+    X(ClearDevLog)                                                                                                     \
+    X(StartDeviceUpgrade)                                                                                              \
+    X(StartDeviceBatchUpgrade)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to
