@@ -158,6 +158,7 @@ struct Device
         int timeoutMs = 0;
     } lastCall;
     qint64 talkBytesReceived = 0;
+    QByteArray talkPayload; // the audio of the talk frames received, up to 1 MiB
 
     int channels() const { return analog + digital; }
     const User *findUser(const QString &n) const;
