@@ -124,6 +124,13 @@ struct Device
     QString deviceText;
     QString firmware = QStringLiteral("V4.03.R11.00000001");
     bool fisheye = false;
+    // Abilities the configuration module reads in the ability block:
+    // motion detection for the live view (byte 34), the status block (179)
+    // and the audio volume (202); the alarm output (16) follows alarmOut and
+    // the fisheye (161) follows fisheye.
+    bool motionAbility = true;
+    bool statusAbility = true;
+    bool volumeAbility = true;
     bool mainH265 = false;
     bool subH265 = false;
     int recordDays = 3;              // days of record files, ending today

@@ -150,6 +150,9 @@ Device deviceFromJson(const QJsonObject &o)
     d.deviceText = o.value("deviceText").toString();
     d.firmware = o.value("firmware").toString(d.firmware);
     d.fisheye = o.value("fisheye").toBool(false);
+    d.motionAbility = o.value("motionAbility").toBool(true);
+    d.statusAbility = o.value("statusAbility").toBool(true);
+    d.volumeAbility = o.value("volumeAbility").toBool(true);
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
     d.recordDays = number(o, "recordDays", 3, 0, MaxRecordDays);
@@ -213,6 +216,9 @@ QJsonObject deviceToJson(const Device &d)
     o["deviceText"] = d.deviceText;
     o["firmware"] = d.firmware;
     o["fisheye"] = d.fisheye;
+    o["motionAbility"] = d.motionAbility;
+    o["statusAbility"] = d.statusAbility;
+    o["volumeAbility"] = d.volumeAbility;
     o["mainCodec"] = d.mainH265 ? "h265" : "h264";
     o["subCodec"] = d.subH265 ? "h265" : "h264";
     o["recordDays"] = d.recordDays;

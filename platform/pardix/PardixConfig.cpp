@@ -152,10 +152,10 @@ QByteArray systemFunctionBlock(const devsim::Device &d)
 {
     QByteArray b(SystemFunctionSize, '\0');
     b[16] = char(d.alarmOut > 0);
-    b[34] = 1;
+    b[34] = char(d.motionAbility);
     b[161] = char(d.fisheye);
-    b[179] = 1;
-    b[202] = 1;
+    b[179] = char(d.statusAbility);
+    b[202] = char(d.volumeAbility);
     return b;
 }
 

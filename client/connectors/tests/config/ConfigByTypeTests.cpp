@@ -126,11 +126,14 @@ TEST_F(ConfigByType, ReadsAndWritesAfterARelogin)
     EventLog::Event e{};
     ASSERT_TRUE(Write(device, kChannel, 37, first.constData(), first.size(), e));
     ASSERT_EQ(Halvo_Client_DeviceLoginOrLogout(device, 0), 1);
-    ASSERT_TRUE(WaitStatus(device, CLoginDeviceMdl::StatusLoggedOut));
-    // The logout also closes the device's windows, whose answer may log it
-    // out once more: the new login comes after that.
+    // The logout also closes the device's windows, whose answer logs it out
+    // once more (the state may pass from logged out to none): the new login
+    // comes once the device holds no connection of the client.
+    for (int i = 0; i < 500 && devsim::Fleet::instance().sessions(sim) != 0; ++i)
+        std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(300ms);
     ASSERT_EQ(devsim::Fleet::instance().sessions(sim), 0);
+    ASSERT_NE(Status(device), CLoginDeviceMdl::StatusLoggedIn);
     ASSERT_EQ(Halvo_Client_DeviceLoginOrLogout(device, 1), 1);
     ASSERT_TRUE(WaitStatus(device, CLoginDeviceMdl::StatusLoggedIn));
 

@@ -74,29 +74,18 @@ protected:
     void SetUp() override
     {
         QList<devsim::Device> fleet;
-        for (int i = 1; i <= 5; ++i)
+        // Device 6 is never upgraded: the others' logins are compared with its.
+        for (int i = 1; i <= 6; ++i)
             fleet.append(logintest::SimDevice(QStringLiteral("127.0.7.5%1").arg(i)));
         fleet[1].faults.forcedErrors.insert(QStringLiteral("upgrade"), -11300);
         fleet[2].faults.forcedErrors.insert(QStringLiteral("upgradewrite"), -11200);
         Start(fleet);
         CMessageCenter::Instance()->SetClientCallback(&UpgradeEvents::Callback, &steps);
-        for (int i = 1; i <= 5; ++i)
+        for (int i = 1; i <= 6; ++i)
             ids.push_back(AddLoggedIn(QStringLiteral("127.0.7.5%1").arg(i)));
         offline = Halvo_Client_AddDeviceByIP("127.0.7.59", 34567, "admin", "pw", HalvoVendor_Korvel, "offline", 0, 0,
                                              HalvoDevice_IPC, 0);
         firmware = Firmware(QStringLiteral("V5.01.R02"), 100 * 1024 * 1024);
-        // The client's logins of a device settle (its alarm connection comes
-        // after the login) before the upgrades' own are counted.
-        std::vector<int> last;
-        for (int round = 0; round < 50; ++round) {
-            std::vector<int> now;
-            for (int i = 1; i <= 5; ++i)
-                now.push_back(Sessions(i));
-            if (now == last)
-                break;
-            last = now;
-            std::this_thread::sleep_for(100ms);
-        }
     }
     // A firmware file of that size (sparse: the device reads its size).
     static QByteArray Firmware(const QString &name, qint64 size)
@@ -108,6 +97,16 @@ protected:
         return path.toUtf8();
     }
     int Sessions(int i) { return devsim::Fleet::instance().sessions(Sim(QStringLiteral("127.0.7.5%1").arg(i))); }
+    // Once the upgrades ended, every device holds only the client's own
+    // logins, as many as the device that was never upgraded.
+    void ExpectOnlyTheClientsLogins()
+    {
+        for (int i = 1; i <= 5; ++i) {
+            for (int k = 0; k < 300 && Sessions(i) != Sessions(6); ++k)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_EQ(Sessions(i), Sessions(6)) << "device " << i;
+        }
+    }
 
     UpgradeEvents steps;
     std::vector<int> ids;
@@ -119,7 +118,6 @@ protected:
 
 TEST_F(Upgrades, OneDeviceThroughEveryStateToDone)
 {
-    const int before = Sessions(1);
     ASSERT_EQ(Halvo_Client_StartDeviceUpgrade(ids[0], firmware.constData(), 0, 0), 1);
     ASSERT_TRUE(steps.WaitState(ids[0], 1));
     const auto got = steps.Of(ids[0]);
@@ -144,17 +142,12 @@ TEST_F(Upgrades, OneDeviceThroughEveryStateToDone)
     EXPECT_EQ(got.back().error, 0);
     EXPECT_EQ(SimRecord(Sim(QStringLiteral("127.0.7.51"))).firmware, QStringLiteral("V5.01.R02"));
     // The upgrade's login is closed once it ended.
-    for (int i = 0; i < 100 && Sessions(1) != before; ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(Sessions(1), before);
+    ExpectOnlyTheClientsLogins();
     EXPECT_EQ(DeviceInfo(ids[0]).UpgradeHandle, 0);
 }
 
 TEST_F(Upgrades, FailuresEndInStateZero)
 {
-    std::vector<int> before;
-    for (int i = 1; i <= 5; ++i)
-        before.push_back(Sessions(i));
     const QByteArray empty = Firmware(QStringLiteral("empty"), 0);
     const QByteArray missing = QDir(AppPaths::dataRoot()).filePath(QStringLiteral("missing.bin")).toUtf8();
     struct Case
@@ -186,11 +179,7 @@ TEST_F(Upgrades, FailuresEndInStateZero)
     ASSERT_EQ(Halvo_Client_StartDeviceUpgrade(ids[0], firmware.constData(), 0, 5), 1);
     ASSERT_TRUE(steps.WaitState(ids[0], 0));
     EXPECT_EQ(steps.Of(ids[0]).size(), 1u);
-    for (int i = 1; i <= 5; ++i) {
-        for (int k = 0; k < 100 && Sessions(i) != before[size_t(i - 1)]; ++k)
-            std::this_thread::sleep_for(10ms);
-        EXPECT_EQ(Sessions(i), before[size_t(i - 1)]) << "device " << i << ": only the client's own logins are left";
-    }
+    ExpectOnlyTheClientsLogins();
     // Paths that do not fit are refused, not cut.
     const QByteArray tooLong(600, 'p');
     EXPECT_EQ(Halvo_Client_StartDeviceUpgrade(ids[0], tooLong.constData(), 0, 0), -1);
@@ -201,9 +190,6 @@ TEST_F(Upgrades, FailuresEndInStateZero)
 TEST_F(Upgrades, ABatchReachesItsEndPastEveryFailure)
 {
     const int members[] = {ids[0], ids[1], 9999, offline, ids[2], ids[3]};
-    std::vector<int> before;
-    for (int i = 1; i <= 5; ++i)
-        before.push_back(Sessions(i));
     ASSERT_EQ(Halvo_Client_StartDeviceBatchUpgrade(firmware.constData(), 0, members, int(std::size(members))), 1);
     ASSERT_TRUE(steps.WaitState(-1, 0, 60s)) << "the batch's end";
     EXPECT_EQ(steps.FirstSeenOrder(), (std::vector<int>{ids[0], ids[1], 9999, offline, ids[2], ids[3], -1}));
@@ -222,9 +208,5 @@ TEST_F(Upgrades, ABatchReachesItsEndPastEveryFailure)
     const auto end = steps.Of(-1);
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(std::make_tuple(end[0].type, end[0].percent, end[0].error, end[0].handle), std::make_tuple(2, 0, 0, -1));
-    for (int i = 1; i <= 5; ++i) {
-        for (int k = 0; k < 100 && Sessions(i) != before[size_t(i - 1)]; ++k)
-            std::this_thread::sleep_for(10ms);
-        EXPECT_EQ(Sessions(i), before[size_t(i - 1)]) << "device " << i;
-    }
+    ExpectOnlyTheClientsLogins();
 }
