@@ -30,13 +30,16 @@ public:
                          void *user)
     {
         auto *self = static_cast<BitRateEvents *>(user);
+        // Kept before the event log hears of it, so a waiter on the log
+        // finds it here too.
+        if (category == 4 && code >= 0 && code <= 3) {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_events.push_back({code, a1, a2, a3, a4, a5,
+                                      (code == 2 || code == 3) && data
+                                          ? QByteArray(reinterpret_cast<const char *>(data), 128)
+                                          : QByteArray()});
+        }
         EventLog::Callback(category, code, a1, a2, a3, data, a4, a5, self->all);
-        if (category != 4 || code < 0 || code > 3)
-            return;
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_events.push_back(
-            {code, a1, a2, a3, a4, a5,
-             (code == 2 || code == 3) && data ? QByteArray(reinterpret_cast<const char *>(data), 128) : QByteArray()});
     }
     std::vector<Event> Of(int device)
     {
