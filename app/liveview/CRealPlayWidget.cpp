@@ -75,12 +75,8 @@ CRealPlayWidget::~CRealPlayWidget()
     // The facade may be gone already when the program ends.
     if (m_facade && m_facade->touringPage() == this)
         dropTourTarget(m_facade);
-    // A read still in flight would be written into freed memory: the
-    // buffers the library holds stay until the facade has stopped it.
-    if (m_facade && !m_buffers.empty()) {
-        auto *lent = new decltype(m_buffers)(std::move(m_buffers));
-        connect(m_facade.data(), &QObject::destroyed, [lent] { delete lent; });
-    }
+    // A read still in flight keeps its buffer: the facade lent it and keeps
+    // it until it has stopped the library.
 }
 
 void CRealPlayWidget::buildLayout()
@@ -238,19 +234,6 @@ bool CRealPlayWidget::hasPower(int right) const
     return false;
 }
 
-char *CRealPlayWidget::newConfigBuffer(int size)
-{
-    auto buffer = std::make_unique<char[]>(size_t(size)); // zeroed
-    char *raw = buffer.get();
-    m_buffers[raw] = std::move(buffer);
-    return raw;
-}
-
-bool CRealPlayWidget::releaseConfigBuffer(const char *data)
-{
-    return m_buffers.erase(data) > 0;
-}
-
 void CRealPlayWidget::onRealPlay(long device, int channel, int stream, int source)
 {
     if (memoryShort(MemoryLimitMb))
@@ -301,22 +284,22 @@ void CRealPlayWidget::onGetDevConfig(long device, int channel, int type, const c
     const bool volume = type == VolumeConfigType + m_index && length == VolumeConfigSize;
     if ((!motion && !volume) || !data)
         return; // another page's reply
-    // Only a buffer this page lent is read and freed: the reply is the
-    // library's word that it is done with it.
-    const auto it = m_buffers.find(data);
-    if (it == m_buffers.end())
+    // Only a buffer this page asked for is read and given back: the reply is
+    // the library's word that it is done with it.
+    if (m_requested.erase(data) == 0)
         return;
-    const std::unique_ptr<char[]> buffer = std::move(it->second);
-    m_buffers.erase(it);
+    const QByteArray record(data, length);
+    if (m_facade)
+        m_facade->releaseConfigBuffer(data);
 
     if (volume) {
-        VolumeConfig record{};
+        VolumeConfig volumeRecord{};
         if (result > 0)
-            std::memcpy(&record, buffer.get(), sizeof record);
-        m_toolPanel->setVolume(&record);
+            std::memcpy(&volumeRecord, record.constData(), sizeof volumeRecord);
+        m_toolPanel->setVolume(&volumeRecord);
         return;
     }
-    const char *rec = buffer.get();
+    const char *rec = record.constData();
     const size_t size = MotionConfigSize;
     const int rows = RecordField::getInt32(rec, size, MotionRows);
     const int columns = RecordField::getInt32(rec, size, MotionColumns);
@@ -375,9 +358,9 @@ void CRealPlayWidget::onMotionArea(long device, int channel, int result, bool ru
 
 void CRealPlayWidget::requestConfig(long device, int channel, int type, int size)
 {
-    char *buffer = newConfigBuffer(size);
-    if (facade()->getDeviceConfig(device, channel, type, buffer, size, -1) <= 0)
-        releaseConfigBuffer(buffer); // never to be answered
+    // The facade lends the buffer and keeps it until this page gives it back.
+    if (const char *buffer = facade()->requestDeviceConfig(device, channel, type, size, -1))
+        m_requested.insert(buffer);
 }
 
 void CRealPlayWidget::onActiveWnd(int position)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -123,10 +124,6 @@ private:
     static void showToast(const QString &text);
     // The library's text of a failed request, as a toast.
     void showResultError(int result) const;
-    // A zeroed buffer that the library fills and hands back with the reply.
-    char *newConfigBuffer(int size);
-    // Takes back a buffer this page handed out; false for any other pointer.
-    bool releaseConfigBuffer(const char *data);
     // Asks the library for a configuration record of the page's own type;
     // the reply comes back in onGetDevConfig.
     void requestConfig(long device, int channel, int type, int size);
@@ -148,5 +145,6 @@ private:
     // Window each channel was opened in, until its motion area arrives.
     std::map<std::pair<long, int>, int> m_opened;
     // Configuration buffers lent to the library until its reply.
-    std::map<const char *, std::unique_ptr<char[]>> m_buffers;
+    // The facade's buffers of this page's configuration reads in flight.
+    std::set<const char *> m_requested;
 };

@@ -226,8 +226,7 @@ void CAppThread::DispatchNotify(const TaskRecord &n)
         return;
     case TaskCode::UpgradeProgress:
         CMessageCenter::NotifyClient(4, 10, n.DeviceId, n.Param1, n.Param2, n.Param3, n.Param4, n.Value1);
-        if (n.Param1 == 2 && (n.Param3 == 0 || n.Param3 == 1))
-            CConfigureHandle::Instance()->UpgradeNextDevice();
+        CConfigureHandle::Instance()->OnUpgradeNotify(n);
         if (n.DeviceId == -1)
             qCDebug(lcApi) << "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1";
         return;

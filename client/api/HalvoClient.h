@@ -921,6 +921,86 @@ HALVO_API int Halvo_Client_SendPTZCtrl(int deviceId, int channel, int command, i
  */
 HALVO_API int Halvo_Client_GetOemDeviceStatusInfo(int deviceId);
 HALVO_API int Halvo_Client_GetDeviceStatusBlock(int deviceId, void *block, int size);
+/*
+ * Configuration tasks beside configuration by type; each posts one request
+ * and returns 1, or -1 when the library is not started, a buffer is null or
+ * its size is below what the device answers. A lent buffer must stay valid
+ * until its event; it is written only before that event.
+ * - Halvo_Client_SearchWifiDevices: the Wi-Fi list (HALVO_WIFI_LIST_SIZE
+ *   bytes), event (4,0) with type 22.
+ * - Halvo_Client_GetChannelName: the channel names (HALVO_CHANNEL_NAMES_SIZE
+ *   bytes), event (4,4) with the result, then (4,6): device, fisheye mode (-1
+ *   without fisheye), ability result, 0, 0, fisheye supported.
+ * - Halvo_Client_GetDecoderStatus: the decoder channel states
+ *   (HALVO_DECODER_STATUS_SIZE bytes), event (4,5).
+ * - Halvo_Client_GetDeviceEncodeConfigBitRateValue: bit rates of a stream of
+ *   an encode record (HALVO_ENCODE_CONFIG_SIZE bytes); previous: the last
+ *   bit-rate record (128 bytes) or null. Event (4,3): device, channel,
+ *   stream, the 128-byte record (valid during the callback), 0, result.
+ * - ...ByFrameChanged: the same after a frame-rate change; format: the
+ *   28-byte video format. Events (4,3), then (4,0) with type 53.
+ * - Halvo_Client_Get/SetDeviceConfigByFunction: by function code, the name
+ *   (at most 515 bytes of UTF-8, may be null) is carried along; events (4,8)
+ *   and (4,9): device, channel, function, null, 0, result. The write works
+ *   on a copy of the record.
+ * - Halvo_Client_SetFishEyeMode: mode 0 to 4 of a fisheye device.
+ */
+#define HALVO_WIFI_LIST_SIZE 4484
+#define HALVO_CHANNEL_NAMES_SIZE 4096
+#define HALVO_DECODER_STATUS_SIZE 13696
+#define HALVO_ENCODE_CONFIG_SIZE 3917152
+#define HALVO_DIGITAL_CHANNELS_SIZE 1239336
+HALVO_API int Halvo_Client_SearchWifiDevices(int deviceId, int channel, void *buffer, int size);
+HALVO_API int Halvo_Client_GetChannelName(int deviceId, void *buffer, int size);
+HALVO_API int Halvo_Client_GetDecoderStatus(int deviceId, void *buffer, int size);
+HALVO_API int Halvo_Client_GetDeviceEncodeConfigBitRateValue(int deviceId, int unused, const void *encode, int channel,
+                                                             int stream, const void *previous);
+HALVO_API int Halvo_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int deviceId, int unused, const void *encode,
+                                                                           int channel, const void *format, int stream,
+                                                                           int value);
+HALVO_API int Halvo_Client_GetDeviceConfigByFunction(int deviceId, int channel, int function, void *record, int length,
+                                                     int extra, const char *name);
+HALVO_API int Halvo_Client_SetDeviceConfigByFunction(int deviceId, int channel, int function, const void *record,
+                                                     int length, int extra, const char *name);
+HALVO_API int Halvo_Client_SetFishEyeMode(int deviceId, int channel, int mode);
+/* Digital channels (type 63 only) at once, on the calling thread: the
+ * configuration module's result (0 or more success); -1 for another type, a
+ * null record, a size below HALVO_DIGITAL_CHANNELS_SIZE or a library that is
+ * not started. */
+HALVO_API int Halvo_Client_GetDeviceConfig_V2(int deviceId, int channel, int type, void *record, int size, int value1,
+                                              int value2);
+HALVO_API int Halvo_Client_SetDeviceConfig_V2(int deviceId, int channel, int type, const void *record, int size,
+                                              int value);
+/* Not supported: each answers 0. */
+HALVO_API int Halvo_Client_GetAlarmArmConfig(int a, int b, int c, int d);
+HALVO_API int Halvo_Client_SetAlarmArmConfig(int a, int b, int c, int d);
+HALVO_API int Halvo_Client_WriteLocalLogInfo(Halvo_LogInfo entry);
+/*
+ * The device's own log, for the maker's device of that name (UTF-8):
+ * kind 0 searches items of the log type (0 every type) between two times
+ * (seconds since 1970), 1 shows the previous page, 2 the next page of that
+ * device's last search. Entries arrive as events (1,10): device, 0, the
+ * page's item count, a Halvo_LogInfo valid during the callback (LogType 0
+ * from the device, 1 from the kept pages; SubLogType the group, the sub code
+ * in the last int, the name part in DeviceName); (1,11) tells whether a
+ * previous and a next page exist. Returns 0 when posted or when no device has
+ * that name, -1 for a device of another maker or a library not started.
+ */
+HALVO_API int Halvo_Client_QueryDeviceLogInfo(const char *deviceName, int first, int logType, int64_t begin,
+                                              int64_t end, int kind);
+/*
+ * Firmware upgrade of the maker's devices. Each step comes as event (4,10):
+ * device, upgrade type (100 for a device the library does not know),
+ * percent, state (2 started, 4 transfer, 3 and 5 device steps with the bytes
+ * taken, 6 written, 1 done, 0 ended or failed), error, upgrade handle.
+ * Upgrade type 0 or 2 the file upgrade, 1 the second upgrade call. A batch
+ * upgrades its devices one after the other with type 2; each end of one,
+ * whatever ended it, starts the next, and (4,10) with -1, 2, 0, 0, 0, -1
+ * ends the batch. The path must fit 511 bytes of UTF-8. Returns 1 when
+ * posted, -1 for a refused path, device list or a library not started.
+ */
+HALVO_API int Halvo_Client_StartDeviceUpgrade(int deviceId, const char *path, int value, int type);
+HALVO_API int Halvo_Client_StartDeviceBatchUpgrade(const char *path, int value, const int *deviceIds, int count);
 /* ----- end exports: configuration and device control ----- */
 
 /* ----- exports: recording, record search, playback ----- */

@@ -1,5 +1,1 @@
 #include "CConfigureHandle.h"
-
-void CConfigureHandle::HandleResponse(const TaskRecord &, const TaskRecord &) {}
-
-void CConfigureHandle::UpgradeNextDevice() {}

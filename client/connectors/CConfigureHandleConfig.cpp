@@ -107,6 +107,9 @@ void CConfigureHandle::HandleNotify(const TaskRecord &n)
             continue;
         CMessageCenter::NotifyClient(4, row.event, n.DeviceId, int(Value(n, row.p2)), int(Value(n, row.p3)),
                                      Value(n, row.data), Value(n, row.p4), Value(n, row.p5));
+        // Bit rates travel in a record of their own, valid during the callback.
+        if (n.Code == 18 || n.Code == 25)
+            delete[] reinterpret_cast<uint8_t *>(n.Object);
         return;
     }
 }

@@ -23,28 +23,76 @@ void SetPendingId(TaskRecord &r, int32_t v)
 
 } // namespace
 
-CConfigureMdl::CConfigureMdl(CProcessBase *parent) : CProcessBase(parent, false) {}
+CConfigureMdl::CConfigureMdl(CProcessBase *parent)
+    : CProcessBase(parent, false), m_logSearch([this](const TaskRecord &n) { NotifyApp(n); }, &CConfigureMdl::Connector)
+{
+    RegisterUpgradeTarget(true);
+}
 
 CConfigureMdl::~CConfigureMdl()
 {
+    // No upgrade callback reaches the module from here on.
+    RegisterUpgradeTarget(false);
+    std::vector<int> upgrading;
+    {
+        std::lock_guard<std::mutex> lock(m_upgradeMutex);
+        for (const auto &entry : m_upgrades)
+            upgrading.push_back(entry.first);
+    }
+    for (int device : upgrading)
+        EndUpgrade(device);
     // Each session closes its configuration-module instance.
     m_sessions.Clear();
 }
 
 int CConfigureMdl::HandleRequest(const TaskEnvelope &envelope)
 {
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    return Dispatch(envelope);
+}
+
+void CConfigureMdl::HandleNotify(const TaskEnvelope &envelope)
+{
+    if (envelope.Task.Code == kLanSearchRequest)
+        SearchLanDevices();
+}
+
+int CConfigureMdl::Dispatch(const TaskEnvelope &envelope)
+{
     const int code = envelope.Task.Code;
     if (code >= 253 && code <= 262)
         return HandlePtz(envelope, false);
     switch (code) {
     case 263:
+    case kBitRateTask:
+    case kBitRateFrameTask:
         return GetDeviceConfig(envelope);
     case 264:
         return SetDeviceConfig(envelope);
+    case 267:
+        return GetChannelNames(envelope);
+    case 268:
+        return GetDecoderStatus(envelope);
     case 269:
         return GetOemDeviceStatus(envelope);
+    case 270:
+    case 271:
+        return ConfigByFunction(envelope, code == 271);
+    case 273:
+        return SetFishEyeMode(envelope);
+    case 272:
+        return StartUpgrade(envelope);
     case 274:
         return ReleaseSession(envelope);
+    case 276:
+        return m_logSearch.Run(envelope.Task);
+    case 278:
+        return ReadDeviceInfoBlock(envelope);
+    case 280:
+    case 281:
+    case 283:
+    case 285:
+        return DecoderCommand(envelope, false);
     default:
         return -1;
     }
@@ -105,7 +153,8 @@ void CConfigureMdl::HandleResponse(const TaskEnvelope &reply, const TaskEnvelope
         return;
     // The task runs again whatever the login gave: without a login handle it
     // answers -1, so the caller is never left waiting.
-    const int result = HandlePtz(waiting, true);
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    const int result = waiting.Task.Code == 285 ? DecoderCommand(waiting, true) : HandlePtz(waiting, true);
     if (result != 0)
         Answer(waiting, result);
 }

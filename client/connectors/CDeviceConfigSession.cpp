@@ -57,7 +57,8 @@ int Translate(int result)
 
 CDeviceConfigSession::CDeviceConfigSession(const QString &key, int32_t deviceId) : CDeviceSession(key, deviceId)
 {
-    Tressa_init(&CDeviceConfigSession::OnGetConfig, &CDeviceConfigSession::OnSetConfig, nullptr, this, deviceId);
+    Tressa_init(&CDeviceConfigSession::OnGetConfig, &CDeviceConfigSession::OnSetConfig,
+                &CDeviceConfigSession::OnJsonConfig, this, deviceId);
 }
 
 CDeviceConfigSession::~CDeviceConfigSession()
@@ -150,11 +151,7 @@ int CDeviceConfigSession::GetVolumeConfig(int channel, void *record)
                                    &returned, kVolumeReadTimeoutMs) <= 0)
         return -1;
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const size_t length = strnlen(reply.data(), reply.size());
-    if (!reader->parse(reply.data(), reply.data() + length, &root, &errors) || !root.isObject())
+    if (!ParseJson(reply.data(), strnlen(reply.data(), reply.size()), root) || !root.isObject())
         return -1;
     const Json::Value &ret = root["Ret"];
     const int code = ret.isIntegral() ? ret.asInt() : 0;

@@ -2,7 +2,12 @@
 
 #include "CDeviceSession.h"
 
+#include <cstddef>
 #include <cstdint>
+
+namespace Json {
+class Value;
+}
 
 // The client side of the configuration module for one device: opens the
 // module's instance for the device, answers its device callbacks through the
@@ -44,6 +49,11 @@ public:
 
     static int OnGetConfig(int command, int channel, void *buffer, int length, void *session, int *returned);
     static int OnSetConfig(int command, int channel, const void *buffer, int length, void *session, int reserved);
+    // Fills the capability record of a request index (0 to 9) from the
+    // device's JSON answer, inside size bytes; the device call's result.
+    static int OnJsonConfig(int index, int channel, void *record, int size, void *session, int reserved);
+    // One JSON document of a device's answer.
+    static bool ParseJson(const char *text, size_t length, Json::Value &root);
 
 private:
     // The volume operations' common checks: the login handle, or -1.

@@ -1,5 +1,6 @@
 #include "CTalkSession.h"
 
+#include "G711.h"
 #include "ISocketInterFace.h"
 #include "api/CDataCenter.h"
 #include "media/CDecodeChannelManager.h"
@@ -14,58 +15,6 @@ namespace {
 constexpr int kLoggedIn = 2;
 constexpr int kCaptureBits = 16;
 constexpr int kCaptureRate = 8000;
-
-// ITU-T G.711 A-law of a 12-bit magnitude, sign bit set (positive).
-uint8_t AlawOfMagnitude(int magnitude)
-{
-    static const int segmentEnd[8] = {0x1F, 0x3F, 0x7F, 0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF};
-    int segment = 0;
-    while (segment < 8 && magnitude > segmentEnd[segment])
-        ++segment;
-    if (segment >= 8)
-        return uint8_t(0x7F ^ 0xD5);
-    int code = segment << 4;
-    code |= segment < 2 ? (magnitude >> 1) & 0x0F : (magnitude >> segment) & 0x0F;
-    return uint8_t(code ^ 0xD5);
-}
-
-// ITU-T G.711 mu-law of a 16-bit magnitude, sign bit set (positive).
-uint8_t UlawOfMagnitude(int magnitude)
-{
-    static const int segmentEnd[8] = {0x3F, 0x7F, 0xFF, 0x1FF, 0x3FF, 0x7FF, 0xFFF, 0x1FFF};
-    int value = magnitude >> 2;
-    if (value > 8159)
-        value = 8159;
-    value += 0x84 >> 2;
-    int segment = 0;
-    while (segment < 8 && value > segmentEnd[segment])
-        ++segment;
-    if (segment >= 8)
-        return 0x80;
-    const int code = (segment << 4) | ((value >> (segment + 1)) & 0x0F);
-    return uint8_t(code ^ 0xFF);
-}
-
-struct Table
-{
-    uint8_t alaw[2048];
-    Table()
-    {
-        for (int i = 0; i < 2048; ++i)
-            alaw[i] = AlawOfMagnitude(i << 1);
-    }
-};
-
-const Table &Tables()
-{
-    static const Table t;
-    return t;
-}
-
-int Magnitude(int16_t sample)
-{
-    return sample < 0 ? -int(sample) : int(sample);
-}
 
 void PutHeader(uint8_t *out, uint8_t code, uint8_t format, int payload)
 {
@@ -91,12 +40,8 @@ CTalkSession::~CTalkSession()
 int CTalkSession::EncodeAlaw(const int16_t *samples, uint8_t *out, int inputBytes, int *outputLength)
 {
     const int n = inputBytes / 2;
-    const Table &t = Tables();
-    for (int i = 0; i < n; ++i) {
-        const int index = Magnitude(samples[i]) >> 4;
-        const uint8_t code = t.alaw[index < 2048 ? index : 2047];
-        out[i] = samples[i] < 0 ? uint8_t(code & 0x7F) : code;
-    }
+    for (int i = 0; i < n; ++i)
+        out[i] = G711::Alaw(samples[i]);
     if (outputLength)
         *outputLength = n;
     return 1;
@@ -105,14 +50,8 @@ int CTalkSession::EncodeAlaw(const int16_t *samples, uint8_t *out, int inputByte
 int CTalkSession::EncodeUlaw(const int16_t *samples, uint8_t *out, int inputBytes, int *outputLength)
 {
     const int n = inputBytes / 2;
-    for (int i = 0; i < n; ++i) {
-        const int magnitude = Magnitude(samples[i]);
-        const bool negative = samples[i] < 0;
-        if (magnitude <= 3)
-            out[i] = negative ? 0x7F : 0xFF;
-        else
-            out[i] = negative ? uint8_t(UlawOfMagnitude(magnitude) & 0x7F) : UlawOfMagnitude(magnitude);
-    }
+    for (int i = 0; i < n; ++i)
+        out[i] = G711::Ulaw(samples[i]);
     if (outputLength)
         *outputLength = n;
     return 1;

@@ -125,6 +125,13 @@ struct Device
     QString firmware = QStringLiteral("V4.03.R11.00000001");
     bool fisheye = false;
     int fisheyeLens = 1; // lens type of the fisheye stream's info frames (0: none)
+    // Abilities the configuration module reads in the ability block:
+    // motion detection for the live view (byte 34), the status block (179)
+    // and the audio volume (202); the alarm output (16) follows alarmOut and
+    // the fisheye (161) follows fisheye.
+    bool motionAbility = true;
+    bool statusAbility = true;
+    bool volumeAbility = true;
     bool mainH265 = false;
     bool subH265 = false;
     int recordDays = 3;              // days of record files, ending today
@@ -137,7 +144,17 @@ struct Device
     // Run-time state.
     QMap<QPair<int, int>, QByteArray> configs; // (command, channel) -> record
     QHash<QString, QByteArray> json;           // member name -> JSON text
-    qint64 clockOffset = 0;                    // device clock minus host clock, seconds
+    // Actions the device carried out without keeping a record (user and
+    // group changes, restoring defaults, the mail test, an address change of
+    // a searched device), in order.
+    struct NotedCall
+    {
+        int command = 0;
+        int channel = 0;
+        QByteArray bytes;
+    };
+    QList<NotedCall> noted;
+    qint64 clockOffset = 0; // device clock minus host clock, seconds
     bool rebooting = false;
     qint64 talkFramesReceived = 0;
     // The last configuration request the device saw: operation, command (or
@@ -149,6 +166,7 @@ struct Device
         int timeoutMs = 0;
     } lastCall;
     qint64 talkBytesReceived = 0;
+    QByteArray talkPayload; // the audio of the talk frames received, up to 1 MiB
 
     int channels() const { return analog + digital; }
     const User *findUser(const QString &n) const;

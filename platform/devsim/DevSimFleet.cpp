@@ -151,6 +151,9 @@ Device deviceFromJson(const QJsonObject &o)
     d.firmware = o.value("firmware").toString(d.firmware);
     d.fisheye = o.value("fisheye").toBool(false);
     d.fisheyeLens = qBound(0, o.value("fisheyeLens").toInt(1), 3);
+    d.motionAbility = o.value("motionAbility").toBool(true);
+    d.statusAbility = o.value("statusAbility").toBool(true);
+    d.volumeAbility = o.value("volumeAbility").toBool(true);
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
     d.recordDays = number(o, "recordDays", 3, 0, MaxRecordDays);
@@ -215,6 +218,9 @@ QJsonObject deviceToJson(const Device &d)
     o["firmware"] = d.firmware;
     o["fisheye"] = d.fisheye;
     o["fisheyeLens"] = d.fisheyeLens;
+    o["motionAbility"] = d.motionAbility;
+    o["statusAbility"] = d.statusAbility;
+    o["volumeAbility"] = d.volumeAbility;
     o["mainCodec"] = d.mainH265 ? "h265" : "h264";
     o["subCodec"] = d.subH265 ? "h265" : "h264";
     o["recordDays"] = d.recordDays;

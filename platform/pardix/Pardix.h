@@ -64,13 +64,19 @@ extern "C" {
 #define PARDIX_CONTROL_CLEAR_LOG 1
 
 /* Configuration commands with a fixed meaning. */
-#define PARDIX_CMD_NETWORK 20   /* 400-byte network block */
-#define PARDIX_CMD_LANGUAGE 164 /* 4-byte language number */
-#define PARDIX_CMD_TIME 244     /* 32-byte date and time */
-#define PARDIX_CMD_STATUS 275   /* 232-byte status block */
+#define PARDIX_CMD_NETWORK 20           /* 400-byte network block */
+#define PARDIX_CMD_LANGUAGE 164         /* 4-byte language number */
+#define PARDIX_CMD_TIME 244             /* 32-byte date and time */
+#define PARDIX_CMD_STATUS 275           /* 232-byte status block */
 #define PARDIX_CMD_SYSTEM_FUNCTION 1101 /* 204-byte ability block of the configuration module */
 #define PARDIX_CMD_MOTION 1102          /* 160-byte motion block of a channel */
 #define PARDIX_CMD_ALARM_OUT 1103       /* 528-byte alarm-output block */
+/* The configuration module's own records start here; a record never written
+ * reads as a deterministic pattern of the asked size. Commands in the noted
+ * range are actions the device notes without keeping a record. */
+#define PARDIX_CMD_MODULE_FIRST 2000
+#define PARDIX_CMD_NOTED_FIRST 2900
+#define PARDIX_CMD_NOTED_LAST 2999
 
 /* Data type of real-play and playback data: the private frame stream. */
 #define PARDIX_DATA_PRIVATE 0
@@ -82,6 +88,9 @@ typedef void (*Pardix_DataCallback)(int handle, int dataType, const unsigned cha
 typedef void (*Pardix_PosCallback)(int handle, int total, int current, void *user);
 typedef void (*Pardix_TalkCallback)(int voice, const char *buffer, int length, int flag, void *user);
 typedef void (*Pardix_SearchCallback)(const void *entry, void *user);
+/* Upgrade progress: total and sent bytes, or the device's step words (see
+ * Pardix_GetUpgradeState). */
+typedef void (*Pardix_UpgradeCallback)(int login, int upgrade, int total, int sent, void *user);
 
 /* ----- initialisation and login ----- */
 int Pardix_Init(Pardix_DisconnectCallback onDisconnect, void *user);
@@ -143,6 +152,22 @@ int Pardix_StartTalk(int login, Pardix_TalkCallback callback, void *user);
 int Pardix_SendTalkData(int voice, const char *buffer, int length);
 int Pardix_StopTalk(int voice);
 int Pardix_ControlDevice(int login, int action, int timeoutMs);
+/* ----- firmware upgrade -----
+ * The device reads the file and reports on the SDK's thread: state 2 with
+ * total and sent bytes while it takes the file; then its own steps (total
+ * -2 and -1 with the bytes taken, sent -1 when it has written the firmware);
+ * state 1 once done, or 3 when it failed (total 0, sent the error code).
+ * Start answers an upgrade handle above 0, or 0 with the reason in
+ * Pardix_GetLastError(). */
+#define PARDIX_UPGRADE_DONE 1
+#define PARDIX_UPGRADE_RUNNING 2
+#define PARDIX_UPGRADE_FAILED 3
+#define PARDIX_E_UPGRADE_FILE (-11501) /* missing or empty firmware file */
+int Pardix_StartUpgrade(int login, const char *path, int reserved, Pardix_UpgradeCallback callback, void *user);
+int Pardix_StartUpgradeV2(int login, const char *path, int reserved, Pardix_UpgradeCallback callback, void *user);
+int Pardix_GetUpgradeState(int upgrade);
+int Pardix_CloseUpgrade(int upgrade);
+
 /* query: 72 bytes; result: 20484 bytes (count, then up to 128 items). Returns 1 or 0. */
 int Pardix_FindDeviceLog(int login, const void *query, void *result, int size, int timeoutMs);
 

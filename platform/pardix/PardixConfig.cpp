@@ -152,10 +152,10 @@ QByteArray systemFunctionBlock(const devsim::Device &d)
 {
     QByteArray b(SystemFunctionSize, '\0');
     b[16] = char(d.alarmOut > 0);
-    b[34] = 1;
+    b[34] = char(d.motionAbility);
     b[161] = char(d.fisheye);
-    b[179] = 1;
-    b[202] = 1;
+    b[179] = char(d.statusAbility);
+    b[202] = char(d.volumeAbility);
     return b;
 }
 
@@ -179,6 +179,60 @@ QByteArray alarmOutBlock(const devsim::Device &d)
     QByteArray b(AlarmOutSize, '\0');
     RecordField::setInt32(b.data(), AlarmOutSize, 0, d.alarmOut);
     return b;
+}
+
+// What a configuration-module record reads as before anything was written:
+// the same bytes for the same command, channel and size.
+QByteArray patternRecord(int command, int channel, int size)
+{
+    QByteArray b(size, '\0');
+    uint32_t x = uint32_t(command) * 2654435761u ^ uint32_t(channel + 7) * 40503u;
+    x = x ? x : 1;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b[i] = char(x);
+    }
+    return b;
+}
+
+// Commands only a decoder answers: its wall (97), its screen layout (98),
+// its channel states (102), its split (235) and its state block.
+bool isDecoderCommand(int command)
+{
+    return command == 97 || command == 98 || command == 102 || command == 235 || command == int(0x8000019B);
+}
+
+bool isNoted(int command)
+{
+    return command >= PARDIX_CMD_NOTED_FIRST && command <= PARDIX_CMD_NOTED_LAST;
+}
+
+// The log type a device files an item under: 0 asks for every item.
+int logGroup(const QString &type)
+{
+    static const QHash<QString, int> groups = [] {
+        QHash<QString, int> g;
+        const char *const system[] = {"ShutDown", "TimeChanged", "ModifyTime", "RecoverTime",
+                                      "NTP",      "ClearLog",    "Reboot",     "Upgrade",
+                                      "Update",   "SetTime",     "NatServer",  "SaveSystemState"};
+        for (const char *t : system)
+            g.insert(QString::fromLatin1(t), 1);
+        g.insert(QStringLiteral("SaveConfig"), 2);
+        for (const char *t : {"SetDriverType", "ClearDriver", "DiskOver", "DiskChanged", "StorageDeviceError"})
+            g.insert(QString::fromLatin1(t), 3);
+        for (const char *t : {"EventStart", "EventStop", "EventLatch"})
+            g.insert(QString::fromLatin1(t), 4);
+        g.insert(QStringLiteral("Record"), 5);
+        for (const char *t : {"AccountRestore", "LogIn", "LogOut", "AddUser", "ModifyUser", "DeleteUser",
+                              "ModifyPassword", "AddGroup", "DeleteGroup", "ModifyGroup"})
+            g.insert(QString::fromLatin1(t), 6);
+        for (const char *t : {"FileAccessError", "FileSearch", "FileAccess"})
+            g.insert(QString::fromLatin1(t), 7);
+        return g;
+    }();
+    return groups.value(type, 8);
 }
 
 QList<devsim::Device> answeringDevices()
@@ -229,7 +283,11 @@ int jsonGet(int login, const char *name, int channel, char *reply, int size, int
     const QByteArray text = d.json.contains(key) ? d.json.value(key) : defaultJson(QString::fromUtf8(name));
     // Every answer of the device names its member and carries its return
     // code, 100 for success.
-    QJsonObject answer = QJsonDocument::fromJson(text).object();
+    const QJsonDocument parsed = QJsonDocument::fromJson(text);
+    // A text of the fleet that is no JSON object is answered as it stands.
+    if (!parsed.isObject())
+        return replyJson(text, reply, size, returned);
+    QJsonObject answer = parsed.object();
     if (!answer.contains(QLatin1String("Name")))
         answer.insert(QLatin1String("Name"), QString::fromUtf8(name));
     if (!answer.contains(QLatin1String("Ret")))
@@ -250,6 +308,8 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         return Pardix_GetLastError();
     if (!buffer || size <= 0 || !validConfigChannel(d, channel))
         return PARDIX_E_ILLEGAL_PARAM;
+    if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
+        return PARDIX_E_SDK_NOTSUPPORT;
     QByteArray record;
     switch (command) {
     case PARDIX_CMD_TIME: {
@@ -274,8 +334,12 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         record = d.configs.value({command, channel}, alarmOutBlock(d));
         break;
     default:
+        if (isNoted(command))
+            return PARDIX_E_SDK_NOTSUPPORT;
         // A record never written reads as a cleared record of the asked size.
-        record = d.configs.value({command, channel}, QByteArray(size, '\0'));
+        record = d.configs.value({command, channel}, command >= PARDIX_CMD_MODULE_FIRST || isDecoderCommand(command)
+                                                         ? patternRecord(command, channel, size)
+                                                         : QByteArray(size, '\0'));
         break;
     }
     if (record.size() > size)
@@ -296,6 +360,8 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
     if (!buffer || size <= 0 || !validConfigChannel(d, channel))
         return PARDIX_E_ILLEGAL_PARAM;
     const QByteArray record(static_cast<const char *>(buffer), size);
+    if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
+        return PARDIX_E_SDK_NOTSUPPORT;
     if (command == PARDIX_CMD_TIME) {
         if (size < 32)
             return PARDIX_E_ILLEGAL_PARAM;
@@ -312,7 +378,12 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
     }
     if (command == PARDIX_CMD_STATUS)
         return PARDIX_E_ILLEGAL_PARAM; // read only
-    devsim::Fleet::instance().update(id, [&](devsim::Device &x) { x.configs.insert({command, channel}, record); });
+    devsim::Fleet::instance().update(id, [&](devsim::Device &x) {
+        if (isNoted(command))
+            x.noted.append({command, channel, record});
+        else
+            x.configs.insert({command, channel}, record);
+    });
     return 1;
 }
 
@@ -461,13 +532,14 @@ int Pardix_FindDeviceLog(int login, const void *query, void *result, int size, i
     }
     const qint64 from = fromDateTime8(b, false), to = fromDateTime8(e, false);
     const int start = qMax(0, RecordField::getInt32(query, Q, 4));
+    const int type = RecordField::getInt32(query, Q, 0);
     const int room = qMin(128, (size - 4) / int(Item));
     auto *out = static_cast<uint8_t *>(result);
     std::memset(out, 0, size_t(size));
     int n = 0;
     for (int pos = start; pos < d.log.size() && n < room; ++pos) {
         const auto &l = d.log[pos];
-        if (l.time < from || l.time > to)
+        if (l.time < from || l.time > to || (type != 0 && logGroup(l.type) != type))
             continue;
         uint8_t *item = out + 4 + size_t(n) * Item;
         RecordField::setText(item, Item, 0, 24, l.type);

@@ -490,6 +490,8 @@ int Pardix_SendTalkData(int voice, const char *buffer, int length)
     devsim::Fleet::instance().update(s->deviceId, [&](devsim::Device &d) {
         d.talkFramesReceived += 1;
         d.talkBytesReceived += parsed.payloadLength;
+        if (d.talkPayload.size() < (1 << 20))
+            d.talkPayload.append(buffer + parsed.headerSize, int(parsed.payloadLength));
     });
     return 1;
 }

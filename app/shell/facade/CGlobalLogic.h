@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CLentBuffers.h"
 #include "FacadeMetaTypes.h"
 #include "HalvoApi.h"
 #include "IAlarmSound.h"
@@ -254,6 +255,49 @@ public:
     // bytes) taken under the library's lock; empty for a device without one
     // or unknown to the library. Any thread.
     QByteArray getDeviceStatusBlock(long device);
+
+    // Buffers lent for requests answered later: each stays valid until its
+    // receiver releases it (after the answer's signal), or until the facade
+    // stopped the library. Any thread.
+    char *lendConfigBuffer(int size);
+    bool releaseConfigBuffer(const char *buffer);
+    size_t lentConfigBuffers() const { return m_lent.count(); }
+    // A read of a configuration type into a lent buffer of size bytes,
+    // answered by deviceConfigUpdated with that buffer; nullptr (nothing
+    // lent) when the library refused the request.
+    const char *requestDeviceConfig(long device, int channel, int type, int size, int last);
+    // Requests into lent buffers: the Wi-Fi list (deviceConfigUpdated, type
+    // 22), the channel names (updateChannelNames, then updateFishEyeEnable)
+    // and the decoder states (updateDecoderStatus); nullptr when refused.
+    const char *searchWifiDevices(long device, int channel);
+    const char *getChannelName(long device);
+    const char *getDecoderStatus(long device);
+    // Bit rates of an encode record the caller keeps until the answer
+    // (deviceConfigGetEncodeBitRateValue).
+    int getDeviceEncodeConfigBitRateValue(long device, const void *encode, int channel, int stream,
+                                          const void *previous);
+    int getDeviceEncodeConfigBitRateValueByFrameChanged(long device, const void *encode, int channel,
+                                                        const void *format, int stream);
+    // By function code: a read's record stays the caller's until the answer;
+    // a write is copied by the library.
+    int getDeviceConfigByFunction(long device, int channel, int function, void *record, int length, int extra,
+                                  const char *name);
+    int setDeviceConfigByFunction(long device, int channel, int function, const void *record, int length, int extra,
+                                  const char *name);
+    int setFishEyeMode(long device, int channel, int mode);
+    // Digital channels at once (blocks the calling thread).
+    int getDeviceConfig_V2(long device, void *record, int size);
+    int setDeviceConfig_V2(long device, const void *record, int size);
+    // The device's own log by device name: kind 0 searches, 1 and 2 show
+    // the previous and next page; entries come back as deviceLogInfoSearch
+    // and the pages' state as emitLoginfoDeviceBtnState.
+    int queryDeviceLogInfo(const QString &deviceName, int logType, qint64 begin, qint64 end, int kind);
+    int clearDevLog(const QString &deviceName);
+    // Firmware upgrade of one device or of a batch; the steps come back as
+    // updateDeviceUpgradeProgress and, for a batch, as
+    // updateDeviceBatchUpgradeProgress.
+    int startDeviceUpgrade(long device, const QString &path, int type);
+    int startDeviceBatchUpgrade(const QString &path, const QList<long> &devices);
     static QString getErrorText(int code);
 
     // Facade requests without a library call.
@@ -454,4 +498,6 @@ private:
     std::atomic<int> m_playbackLogState{0}; // 0 none, 1 device playback, 2 local file
     std::array<std::unique_ptr<IAlarmSound>, AlarmTypeSlots> m_sounds;
     std::unique_ptr<std::array<char, AlarmOutBufferSize>> m_alarmOutBuffer;
+    // Destroyed after the destructor stopped the library.
+    CLentBuffers m_lent;
 };

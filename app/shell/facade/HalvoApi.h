@@ -149,7 +149,21 @@
     X(StopDownloadRecordByTime)                                                                                        \
     X(SetDownloadPath)                                                                                                 \
     X(GetDownloadPath)                                                                                                 \
-    X(ChangedRecordFormatFromH264ToAVI)
+    X(ChangedRecordFormatFromH264ToAVI)                                                                                \
+    X(SearchWifiDevices)                                                                                               \
+    X(GetChannelName)                                                                                                  \
+    X(GetDecoderStatus)                                                                                                \
+    X(GetDeviceEncodeConfigBitRateValue)                                                                               \
+    X(GetDeviceEncodeConfigBitRateValueByFrameChanged)                                                                 \
+    X(GetDeviceConfigByFunction)                                                                                       \
+    X(SetDeviceConfigByFunction)                                                                                       \
+    X(SetFishEyeMode)                                                                                                  \
+    X(GetDeviceConfig_V2)                                                                                              \
+    X(SetDeviceConfig_V2)                                                                                              \
+    X(QueryDeviceLogInfo)                                                                                              \
+    X(ClearDevLog)                                                                                                     \
+    X(StartDeviceUpgrade)                                                                                              \
+    X(StartDeviceBatchUpgrade)
 
 // One pointer per export, named after the export without its prefix and
 // typed from the export's own declaration, so a changed signature fails to

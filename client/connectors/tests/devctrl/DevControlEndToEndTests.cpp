@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -170,6 +172,43 @@ TEST_F(DevControlEndToEnd, TalkSendsCapturedAudioToOneDeviceAtATime)
     }
     EXPECT_EQ(SimState("127.0.6.41").talkFramesReceived, 3) << "the second talk sent nothing to the first device";
     EXPECT_EQ(mic->starts, 2);
+}
+
+// What the device received decodes with ffmpeg's A-law decoder to the
+// spoken tone, within A-law's quantisation.
+TEST_F(DevControlEndToEnd, TalkPayloadAtTheDeviceDecodesWithFfmpeg)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(ffmpeg.isEmpty());
+    ASSERT_EQ(Halvo_Client_StartTalk(deviceA), 1);
+    ASSERT_EQ(Expect(1, 5, deviceA).a2, 0);
+    QByteArray spoken;
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray block = ToneBlock(320 * i);
+        spoken += block;
+        ASSERT_TRUE(FedCapture::Speak(*mic, block));
+    }
+    ASSERT_EQ(Halvo_Client_StopTalk(deviceA), 1);
+    const QByteArray payload = SimState("127.0.6.41").talkPayload;
+    ASSERT_EQ(payload.size(), 3200);
+    QProcess p;
+    p.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("alaw"),
+                     QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-ac"), QStringLiteral("1"),
+                     QStringLiteral("-i"), QStringLiteral("pipe:0"), QStringLiteral("-f"), QStringLiteral("s16le"),
+                     QStringLiteral("pipe:1")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.write(payload);
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QByteArray decoded = p.readAllStandardOutput();
+    ASSERT_EQ(decoded.size(), spoken.size());
+    const auto *a = reinterpret_cast<const int16_t *>(spoken.constData());
+    const auto *b = reinterpret_cast<const int16_t *>(decoded.constData());
+    int worst = 0;
+    for (int i = 0; i < spoken.size() / 2; ++i)
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    // A-law steps are 256 wide at the tone's peaks (4096 to 8191).
+    EXPECT_LE(worst, 128);
 }
 
 TEST_F(DevControlEndToEnd, VolumeIsReadFromAndWrittenToTheDevice)

@@ -22,9 +22,9 @@ TEST(TalkEncoders, CodesFollowG711)
         uint8_t ulaw;
     };
     const Case cases[] = {
-        {0, 0xD5, 0xFF},     {3, 0xD5, 0xFF},      {-2, 0x55, 0x7F},    {-3, 0x55, 0x7F},
-        {32767, 0xAA, 0x80}, {-32768, 0x2A, 0x00}, {1000, 0xFA, 0xCE},  {-1000, 0x7A, 0x4E},
-        {100, 0xD3, 0xF2},   {4096, 0x85, 0xAF},   {-4096, 0x05, 0x2F},
+        {0, 0xD5, 0xFF},      {3, 0xD5, 0xFF},    {-2, 0x55, 0x7F},    {-3, 0x55, 0x7F},  {32767, 0xAA, 0x80},
+        {-32768, 0x2A, 0x00}, {1000, 0xFA, 0xCE}, {-1000, 0x7A, 0x4E}, {100, 0xD3, 0xF2}, {4096, 0x85, 0xAF},
+        {-4096, 0x1A, 0x2F},  {-16, 0x55, 0x7D},  {-17, 0x54, 0x7D},
     };
     for (const Case &c : cases) {
         uint8_t a = 0, u = 0;
@@ -198,11 +198,16 @@ TEST_F(ControlTasks, ConfigureNotificationsBecomeCategoryFourEvents)
         n.Param3 = 13;
         n.Param4 = 14;
         n.Object = 0x1000;
+        // Bit rates come in a record of their own that the front frees after
+        // the event.
+        const bool bitRates = c.notification == 18 || c.notification == 25;
+        if (bitRates)
+            n.Object = reinterpret_cast<intptr_t>(new uint8_t[128]());
         CConfigureHandle::Instance()->HandleNotify(n);
         EventLog::Event e{};
         ASSERT_TRUE(events.Next(4, c.code, 7, e, 1s)) << "notification " << c.notification;
         EXPECT_EQ(std::make_tuple(intptr_t(e.a2), intptr_t(e.a3), e.data, e.a4, e.a5),
-                  std::make_tuple(c.a2, c.a3, c.data, c.a4, c.a5))
+                  std::make_tuple(c.a2, c.a3, bitRates ? n.Object : c.data, c.a4, c.a5))
             << "notification " << c.notification;
     }
     CMessageCenter::Instance()->SetClientCallback(&logintest::Recorder::Callback, &recorder);
