@@ -13,11 +13,9 @@ std::string CXmlAlarmLinkManager::linkageKey(int32_t devId, uint16_t channel, ui
 
 int CXmlAlarmLinkManager::loadFile(const char *path)
 {
-    if (!path || path[0] == '\0')
-        return NoPath;
     tinyxml2::XMLDocument doc;
-    if (!load(doc, path))
-        return FileError;
+    if (const int opened = openDocument(doc, path); opened != Ok)
+        return opened;
     m_linkages.clear();
     const XMLElement *root = doc.FirstChildElement("AlarmLink");
     if (!root)

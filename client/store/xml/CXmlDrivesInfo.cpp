@@ -7,11 +7,9 @@ using namespace XmlModelIo;
 
 int CXmlDrivesInfo::loadFile(const char *path)
 {
-    if (!path || path[0] == '\0')
-        return NoPath;
     tinyxml2::XMLDocument doc;
-    if (!load(doc, path))
-        return FileError;
+    if (const int opened = openDocument(doc, path); opened != Ok)
+        return opened;
     m_drives.clear();
     const XMLElement *root = doc.FirstChildElement("DrivesInfo");
     if (!root)

@@ -12,11 +12,9 @@ using namespace XmlModelIo;
 
 int CXmlUserIdList::loadFile(const char *path)
 {
-    if (!path || path[0] == '\0')
-        return NoPath;
     tinyxml2::XMLDocument doc;
-    if (!load(doc, path))
-        return FileError;
+    if (const int opened = openDocument(doc, path); opened != Ok)
+        return opened;
     m_users.clear();
     m_cursor.reset();
     const XMLElement *root = doc.FirstChildElement("Userinfo");

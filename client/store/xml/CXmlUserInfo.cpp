@@ -10,11 +10,9 @@ using namespace XmlModelIo;
 
 int CXmlUserInfo::loadFile(const char *path)
 {
-    if (!path || path[0] == '\0')
-        return NoPath;
     tinyxml2::XMLDocument doc;
-    if (!load(doc, path))
-        return FileError;
+    if (const int opened = openDocument(doc, path); opened != Ok)
+        return opened;
     m_devices.clear();
     const XMLElement *root = doc.FirstChildElement("Userinfo");
     if (!root)

@@ -99,6 +99,13 @@ bool usablePath(const char *path)
     return path && path[0] != '\0' && std::strlen(path) < kPathField;
 }
 
+int openDocument(tinyxml2::XMLDocument &doc, const char *path)
+{
+    if (!path || path[0] == '\0')
+        return NoPath;
+    return load(doc, path) ? Ok : FileError;
+}
+
 bool load(tinyxml2::XMLDocument &doc, const char *path)
 {
     if (!path || !QFileInfo(QString::fromLocal8Bit(path)).isFile())

@@ -35,6 +35,10 @@ bool usablePath(const char *path);
 // False when the file is missing, unreadable, empty or not well-formed.
 bool load(tinyxml2::XMLDocument &doc, const char *path);
 
+// The start of every model's load: NoPath for no path, FileError when the
+// file cannot be read as a document, otherwise Ok with doc filled.
+int openDocument(tinyxml2::XMLDocument &doc, const char *path);
+
 // An empty document holding the declaration version "1.0", encoding "UTF-8".
 void begin(tinyxml2::XMLDocument &doc);
 
