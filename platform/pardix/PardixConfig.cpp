@@ -1,3 +1,4 @@
+#include "PardixContent.h"
 #include "PardixState.h"
 
 #include "FixedText.h"
@@ -333,7 +334,10 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
     case PARDIX_CMD_ALARM_OUT:
         record = d.configs.value({command, channel}, alarmOutBlock(d));
         break;
-    default:
+    default: {
+        const auto kept = d.configs.constFind({command, channel});
+        if (contentRead(d, command, channel, size, kept == d.configs.constEnd() ? nullptr : &kept.value(), &record))
+            break;
         if (isNoted(command))
             return PARDIX_E_SDK_NOTSUPPORT;
         // A record never written reads as a cleared record of the asked size.
@@ -341,6 +345,7 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
                                                          ? patternRecord(command, channel, size)
                                                          : QByteArray(size, '\0'));
         break;
+    }
     }
     if (record.size() > size)
         return PARDIX_E_ILLEGAL_PARAM;
@@ -378,13 +383,17 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
     }
     if (command == PARDIX_CMD_STATUS)
         return PARDIX_E_ILLEGAL_PARAM; // read only
+    int outcome = 0;
     devsim::Fleet::instance().update(id, [&](devsim::Device &x) {
+        outcome = contentWrite(x, command, channel, record);
+        if (outcome != 0)
+            return;
         if (isNoted(command))
             x.noted.append({command, channel, record});
         else
             x.configs.insert({command, channel}, record);
     });
-    return 1;
+    return outcome < 0 ? outcome : 1;
 }
 
 int Pardix_QueryDevice(int login, void *buffer, int kind, int timeoutMs)

@@ -1,0 +1,33 @@
+#include "PardixContent.h"
+
+namespace pardix {
+
+namespace {
+
+// One entry per family of records; a family leaves a null member when it has
+// nothing to say about reads or writes.
+const ContentFamily kFamilies[] = {
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+bool contentRead(const devsim::Device &d, int command, int channel, int size, const QByteArray *stored,
+                 QByteArray *record)
+{
+    for (const ContentFamily &f : kFamilies)
+        if (f.read && f.read(d, command, channel, size, stored, record))
+            return true;
+    return false;
+}
+
+int contentWrite(devsim::Device &d, int command, int channel, const QByteArray &record)
+{
+    for (const ContentFamily &f : kFamilies)
+        if (f.write)
+            if (const int r = f.write(d, command, channel, record))
+                return r;
+    return 0;
+}
+
+} // namespace pardix
