@@ -12,6 +12,7 @@
 #include "CSqlLogManager.h"
 #include "ClientServices.h"
 #include "FancyMessageBox.h"
+#include "IDeviceSelectable.h"
 #include "OperationLogEntry.h"
 
 #include <QApplication>
@@ -294,12 +295,13 @@ void CTorvinMainWidget::OnSystemTrayClicked(QSystemTrayIcon::ActivationReason re
     }
 }
 
-void CTorvinMainWidget::onConfig(long)
+void CTorvinMainWidget::onConfig(long device)
 {
-    // Device configuration is not part of this program yet: function 13 is
-    // never registered, so there is nothing to open.
-    if (QApplication::activeWindow() == this && m_functions.contains(13))
-        onSelectedFuction(13);
+    if (QApplication::activeWindow() != this || !m_functions.contains(13))
+        return;
+    onSelectedFuction(13);
+    if (auto *page = dynamic_cast<IDeviceSelectable *>(m_functions[13].grabWidget))
+        page->selectDevice(device);
 }
 
 void CTorvinMainWidget::showByWindowState(int state)

@@ -1,6 +1,7 @@
 #include "ProgramPages.h"
 
 #include "CBackupWidget.h"
+#include "CDeviceConfigWidget.h"
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CLogInfoWidget.h"
@@ -20,6 +21,7 @@ constexpr int LastLivePage = 5;
 constexpr int LogPage = 9;
 constexpr int TourPage = 10;
 constexpr int ClientSettingsPage = 11;
+constexpr int DeviceConfigPage = 13;
 constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
@@ -36,6 +38,7 @@ void registerProgramPages()
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
     CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
+    CFuncWidgetManager::registerPage(DeviceConfigPage, [] { return new CDeviceConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });

@@ -7,6 +7,7 @@
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
 #include "CSearchDeviceThread.h"
+#include "CTorvinMainWidget.h"
 #include "ClientServices.h"
 #include "LiveViewServices.h"
 #include "ProgramPages.h"
@@ -14,6 +15,8 @@
 
 #include "FixedText.h"
 #include "HalvoClient.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -45,6 +48,13 @@ void bindProgramServices()
                          [](long device, int channel, int third, const QString &path) {
                              CFuncWidgetManager::Instance()->onPictureCaptured(device, channel, third, path);
                          });
+        // The device tree's configuration request reaches every main window;
+        // the active one opens the configuration window on the device.
+        QObject::connect(facade, &CGlobalLogic::config, facade, [](long device) {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<CTorvinMainWidget *>(widget))
+                    window->onConfig(device);
+        });
     };
     s.stop = [] { CGlobalLogic::UnInstance(); };
     s.releaseModels = [] { CModelManager::UnInstance(); };

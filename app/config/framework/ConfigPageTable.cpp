@@ -1,0 +1,8 @@
+#include "ConfigPageTable.h"
+
+#include "CDeviceConfigWidget.h"
+
+QList<ConfigPageEntry> ConfigPageTable::entries()
+{
+    return {};
+}
