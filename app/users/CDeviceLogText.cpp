@@ -96,13 +96,13 @@ const char *const AlarmActions[] = {
 };
 
 const char *const AlarmKinds[] = {
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "Local Alarm"),     QT_TRANSLATE_NOOP("CLogInfoDevice", "Alarm Net"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "Alarm Manual"),    QT_TRANSLATE_NOOP("CLogInfoDevice", "Motion Detect"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "Loss Detect"),     QT_TRANSLATE_NOOP("CLogInfoDevice", "Camera Masking"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "Video Split"),     QT_TRANSLATE_NOOP("CLogInfoDevice", "Storage Failure"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Local Alarm"),       QT_TRANSLATE_NOOP("CLogInfoDevice", "Alarm Net"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Alarm Manual"),      QT_TRANSLATE_NOOP("CLogInfoDevice", "Motion Detect"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Loss Detect"),       QT_TRANSLATE_NOOP("CLogInfoDevice", "Camera Masking"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Video Split"),       QT_TRANSLATE_NOOP("CLogInfoDevice", "Storage Failure"),
     QT_TRANSLATE_NOOP("CLogInfoDevice", "Storage Low Space"), QT_TRANSLATE_NOOP("CLogInfoDevice", "Net Abort"),
     QT_TRANSLATE_NOOP("CLogInfoDevice", "Storage Not Exist"), QT_TRANSLATE_NOOP("CLogInfoDevice", "IP Conflict"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "Video Analyze"),   QT_TRANSLATE_NOOP("CLogInfoDevice", "Human Detect"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Video Analyze"),     QT_TRANSLATE_NOOP("CLogInfoDevice", "Human Detect"),
     QT_TRANSLATE_NOOP("CLogInfoDevice", "Face Detection"),
 };
 // The kinds bound to a channel: their remark ends with the word Channel.
@@ -238,8 +238,8 @@ CDeviceLogText::Texts CDeviceLogText::translate(int mainType, int subCode, const
     case 4: {
         // The sub-code packs the action and the kind: action * 15 + kind.
         const int action = subCode / AlarmKindCount, kind = subCode % AlarmKindCount;
-        const QString actionText = action >= 0 && action < int(std::size(AlarmActions)) ? tr(AlarmActions[action])
-                                                                                          : QString();
+        const QString actionText =
+            action >= 0 && action < int(std::size(AlarmActions)) ? tr(AlarmActions[action]) : QString();
         out.subType = kind >= 0 ? tr(AlarmKinds[kind]) : QString();
         out.remark = bracketed(actionText, out.subType + info);
         if (kind >= 0 && kind < ChannelKinds)

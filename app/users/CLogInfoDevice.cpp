@@ -155,8 +155,8 @@ void CLogInfoDevice::onSearchDeviceLogInfo()
     if (!chosenDeviceName(name))
         return;
     m_shownDevice = name;
-    CGlobalLogic::Instance()->queryDeviceLogInfo(name, m_filter.type, begin.toSecsSinceEpoch(),
-                                                 end.toSecsSinceEpoch(), NewSearch);
+    CGlobalLogic::Instance()->queryDeviceLogInfo(name, m_filter.type, begin.toSecsSinceEpoch(), end.toSecsSinceEpoch(),
+                                                 NewSearch);
 }
 
 void CLogInfoDevice::pageQuery(int kind)
@@ -196,8 +196,8 @@ void CLogInfoDevice::onSetBtnState(long, int previous, int next)
 
 void CLogInfoDevice::applyFilterMatch(int type, int device, const QDateTime &begin, const QDateTime &end)
 {
-    const bool match = m_filter.set && m_filter.type == type && m_filter.device == device &&
-                       m_filter.begin == begin && m_filter.end == end;
+    const bool match = m_filter.set && m_filter.type == type && m_filter.device == device && m_filter.begin == begin &&
+                       m_filter.end == end;
     m_ui->toolButtonPrevious->setEnabled(match && m_previousEnabled);
     m_ui->toolButtonNext->setEnabled(match && m_nextEnabled);
 }
@@ -317,8 +317,7 @@ void CLogInfoDevice::onGetDevLogConfig()
     request(m_selectedDevice, CLogStorage::RecordType, CLogStorage::RecordSize);
 }
 
-void CLogInfoDevice::onDeviceConfigUpdate(long device, int channel, int type, const char *buffer, int size,
-                                          int result)
+void CLogInfoDevice::onDeviceConfigUpdate(long device, int channel, int type, const char *buffer, int size, int result)
 {
     const auto found = m_requests.constFind(buffer);
     if (!buffer || found == m_requests.constEnd())
@@ -330,8 +329,8 @@ void CLogInfoDevice::onDeviceConfigUpdate(long device, int channel, int type, co
         m_latest.remove(asked.type);
     // The record is read within the buffer that was lent, and only for the
     // device and the type that were asked.
-    const bool valid = latest && device == asked.device && type == asked.type && channel == -1 &&
-                       size == asked.size && result > 0;
+    const bool valid =
+        latest && device == asked.device && type == asked.type && channel == -1 && size == asked.size && result > 0;
     const QByteArray record = valid ? QByteArray(buffer, asked.size) : QByteArray();
     CGlobalLogic::Instance()->releaseConfigBuffer(buffer);
     if (!isVisible() || !latest)
@@ -376,8 +375,8 @@ void CLogInfoDevice::onExportDeiceLogInfo()
     };
     // Label:value pairs, a tab and a blank between them, a tab after the
     // last; the values go in as they are, never read as patterns.
-    const QString labels[] = {tr("No"), tr("DevName"), tr("Time"), QStringLiteral("User Name"), tr("Type"),
-                              tr("Remark")};
+    const QString labels[] = {tr("No"),   tr("DevName"), tr("Time"), QStringLiteral("User Name"),
+                              tr("Type"), tr("Remark")};
     QTextStream out(&file);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QString values[] = {text(row, 0), m_shownDevice, text(row, 1), text(row, 2), text(row, 3), text(row, 4)};

@@ -248,8 +248,8 @@ TEST_F(DeviceLogPage, SearchesTheChosenDeviceAndPagesOnlyWhileTheFilterIsShown)
     button(tab, "Search")->click();
     const auto calls = script().callsTo("QueryDeviceLogInfo");
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].args, QVariantList({QByteArray("Gate"), 0, 4, from.toSecsSinceEpoch(),
-                                           from.toSecsSinceEpoch() + 1, 0}));
+    EXPECT_EQ(calls[0].args,
+              QVariantList({QByteArray("Gate"), 0, 4, from.toSecsSinceEpoch(), from.toSecsSinceEpoch() + 1, 0}));
 
     CGlobalLogic *facade = CGlobalLogic::Instance();
     for (int i = 0; i < 128; ++i)
@@ -328,10 +328,10 @@ TEST_F(DeviceLogPage, ClearAsksFirstAndNeedsTheDeviceConfigurationRight)
         bool asked;
     };
     const Case cases[] = {
-        {-1, ~0, false, true},            // Escape
-        {1, ~0, false, true},             // No
-        {0, ~(1 << 3), false, false},     // no device-configuration right
-        {0, ~0, true, true},              // Yes
+        {-1, ~0, false, true},        // Escape
+        {1, ~0, false, true},         // No
+        {0, ~(1 << 3), false, false}, // no device-configuration right
+        {0, ~0, true, true},          // Yes
     };
     for (const Case &c : cases) {
         installHandlers();

@@ -29,7 +29,8 @@ TEST_F(Abilities, AbilityBytesFollowTheFleetEntry)
         QString address;
         uint8_t alarmOut, motion, fisheye, status, logStorage, volume;
     };
-    const Case cases[] = {{QStringLiteral("127.0.7.61"), 1, 1, 1, 1, 1, 1}, {QStringLiteral("127.0.7.62"), 0, 0, 0, 0, 0, 0}};
+    const Case cases[] = {{QStringLiteral("127.0.7.61"), 1, 1, 1, 1, 1, 1},
+                          {QStringLiteral("127.0.7.62"), 0, 0, 0, 0, 0, 0}};
     for (const Case &c : cases) {
         const int device = AddLoggedIn(c.address);
         GuardedBuffer ability(204);
