@@ -491,4 +491,13 @@ TEST_F(DeviceLogPage, LogStorageIsReadIntoTheDialogAndWrittenBackWithTheRight)
     EXPECT_EQ(toast(), "Save Fail nRet=-7") << "another device's save";
     emit facade->deviceConfigSaved(3, -1, 340, 1);
     EXPECT_EQ(toast(), "Save Success !");
+
+    // Answers that reach the page while it is hidden change nothing.
+    tab->onGetDevLogConfig();
+    auto [device, type, buffer] = lastRead();
+    page.hide();
+    emit facade->deviceConfigUpdated(device, -1, type, buffer, 2, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    emit facade->deviceConfigSaved(3, -1, 340, -2);
+    EXPECT_EQ(toast(), "Save Success !");
 }
