@@ -55,13 +55,21 @@ CBackupWidget::CBackupWidget(QWidget *parent) : CDropWidget(parent), m_ui(std::m
     m_ui->groupBoxDatabase->setObjectName(QStringLiteral("ButtonPanelGroup"));
     m_ui->widgetDatabase->setFixedSize(700, 150);
     m_ui->groupBoxDatabase->setMinimumHeight(30 + 150);
-    for (QToolButton *b : {m_ui->toolButtonBackupBrowse, m_ui->toolButtonBackup, m_ui->toolButtonRecoveryBrowse,
-                           m_ui->toolButtonRecovery})
+    m_ui->groupBoxRecord->setObjectName(QStringLiteral("ButtonPanelGroup"));
+    m_ui->widgetRecord->setFixedSize(780, 150);
+    m_ui->groupBoxRecord->setMinimumHeight(30 + 150);
+    for (QToolButton *b :
+         {m_ui->toolButtonBackupBrowse, m_ui->toolButtonBackup, m_ui->toolButtonRecoveryBrowse,
+          m_ui->toolButtonRecovery, m_ui->toolButtonH264Browse, m_ui->toolButtonAviBrowse, m_ui->toolButtonConvert})
         b->setObjectName(QStringLiteral("CommonToolButton"));
     connect(m_ui->toolButtonBackupBrowse, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportPathBtnClicked);
     connect(m_ui->toolButtonBackup, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportClicked);
     connect(m_ui->toolButtonRecoveryBrowse, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportPathBtnClicked);
     connect(m_ui->toolButtonRecovery, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportClicked);
+    connect(m_ui->toolButtonH264Browse, &QToolButton::clicked, this, &CBackupWidget::onbtnH264BackClicked);
+    connect(m_ui->toolButtonAviBrowse, &QToolButton::clicked, this, &CBackupWidget::onbtnAviBrowseClicked);
+    connect(m_ui->toolButtonConvert, &QToolButton::clicked, this, &CBackupWidget::onbtnConvertClicked);
+    connect(CGlobalLogic::Instance(), &CGlobalLogic::emitConverSuccess, this, &CBackupWidget::onShowConverFinish);
 }
 
 CBackupWidget::~CBackupWidget() = default;
@@ -135,4 +143,50 @@ void CBackupWidget::onDevicesImportClicked()
         return;
     }
     (seams().quit ? seams().quit : [](int code) { QCoreApplication::exit(code); })(0);
+}
+
+void CBackupWidget::onbtnH264BackClicked()
+{
+    const QString chosen = seams().chooseFile
+                               ? seams().chooseFile(this)
+                               : QFileDialog::getOpenFileName(this, tr("Look up File"), QStringLiteral("/"),
+                                                              tr("H264 Record File") + QStringLiteral("(*.h264)"));
+    if (!refusedPath(chosen))
+        m_ui->lineEditH264File->setText(chosen);
+}
+
+void CBackupWidget::onbtnAviBrowseClicked()
+{
+    pickFolder(m_ui->lineEditAviPath);
+}
+
+void CBackupWidget::onbtnConvertClicked()
+{
+    const QString source = m_ui->lineEditH264File->text();
+    if (!source.endsWith(QLatin1String(".h264"))) {
+        FancyMessageBox::showMessage(tr("Please select record file format in h264"));
+        return;
+    }
+    const QString folder = m_ui->lineEditAviPath->text();
+    if (folder.isEmpty()) {
+        FancyMessageBox::showMessage(tr("please select file path"));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        FancyMessageBox::showMessage(tr("Directory does not exist"));
+        return;
+    }
+    // The file part from its slash on, ".h264" replaced by ".avi".
+    const int slash = source.lastIndexOf(QLatin1Char('/'));
+    const QString filePart = source.mid(slash < 0 ? 0 : slash);
+    const QString aviPart = filePart.left(filePart.size() - 5) + QStringLiteral(".avi");
+    qCDebug(lcBackup) << filePart;
+    qCDebug(lcBackup) << aviPart;
+    // The source stays where it is after the conversion.
+    CGlobalLogic::Instance()->convertRecordToAvi(source, folder + aviPart, false);
+}
+
+void CBackupWidget::onShowConverFinish()
+{
+    FancyMessageBox::showMessage(tr("Convert finish"));
 }

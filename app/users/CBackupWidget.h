@@ -12,7 +12,8 @@ class CBackupWidget;
 
 // The backup page: copies the logged-in user's backup set into a chosen
 // folder, and restores one by starting the restore program and ending the
-// client once it runs. GUI thread only.
+// client once it runs; converts a local H.264 recording into an AVI file
+// through the library. GUI thread only.
 class CBackupWidget : public CDropWidget
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     struct Seams
     {
         std::function<QString(QWidget *parent)> chooseFolder;
+        std::function<QString(QWidget *parent)> chooseFile;
         std::function<bool()> confirmRestore;
         std::function<bool(const QString &program, const QStringList &args)> startDetached;
         std::function<void(int code)> quit;
@@ -35,6 +37,10 @@ public slots:
     void onDevicesExportClicked();
     void onDevicesImportPathBtnClicked();
     void onDevicesImportClicked();
+    void onbtnH264BackClicked();
+    void onbtnAviBrowseClicked();
+    void onbtnConvertClicked();
+    void onShowConverFinish();
 
 private:
     void pickFolder(QLineEdit *field);

@@ -166,6 +166,8 @@ void CSysBaseConfig::load()
     m_ui->checkBoxAutoStartApp->setChecked(AutostartEntry::isEnabled(programName(), program()));
     CGlobalLogic *facade = CGlobalLogic::Instance();
     m_ui->lineEditPicturePath->setText(facade->getCapturePath());
+    m_ui->lineEditDownloadPath->setText(facade->downloadPath());
+    m_ui->lineEditAlarmRecordPath->setText(facade->alarmRecordPath());
     m_ui->checkBoxAutoSelectStream->setChecked(CMainIni::value(SettingsKeys::MonitorAutoStream));
     m_ui->checkBoxResumeLastPreviewStatus->setChecked(CMainIni::value(SettingsKeys::MonitorResumePreview));
     m_ui->checkBoxShowWizard->setChecked(CMainIni::getShowWizard());
@@ -220,6 +222,8 @@ void CSysBaseConfig::onApply()
     AutostartEntry::setEnabled(programName(), program(), m_ui->checkBoxAutoStartApp->isChecked());
 
     facade->setCapturePath(m_ui->lineEditPicturePath->text().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    facade->setDownloadPath(m_ui->lineEditDownloadPath->text().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    facade->setAlarmRecordPath(m_ui->lineEditAlarmRecordPath->text().replace(QLatin1Char('\\'), QLatin1Char('/')));
     CMainIni::setLogExportPath(m_ui->lineEditLogPath->text());
     CMainIni::setShowWizard(m_ui->checkBoxShowWizard->isChecked());
     CMainIni::setAutoLogin(m_ui->checkBoxAutoLogin->isChecked());

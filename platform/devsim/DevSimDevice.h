@@ -126,11 +126,13 @@ struct Device
     bool fisheye = false;
     int fisheyeLens = 1; // lens type of the fisheye stream's info frames (0: none)
     // Abilities the configuration module reads in the ability block:
-    // motion detection for the live view (byte 34), the status block (179)
-    // and the audio volume (202); the alarm output (16) follows alarmOut and
-    // the fisheye (161) follows fisheye.
+    // motion detection for the live view (byte 34), the status block (179),
+    // the control of where the device keeps its log (196) and the audio
+    // volume (202); the alarm output (16) follows alarmOut and the fisheye
+    // (161) follows fisheye.
     bool motionAbility = true;
     bool statusAbility = true;
+    bool logStorageAbility = true;
     bool volumeAbility = true;
     bool mainH265 = false;
     bool subH265 = false;

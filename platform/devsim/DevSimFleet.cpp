@@ -153,6 +153,7 @@ Device deviceFromJson(const QJsonObject &o)
     d.fisheyeLens = qBound(0, o.value("fisheyeLens").toInt(1), 3);
     d.motionAbility = o.value("motionAbility").toBool(true);
     d.statusAbility = o.value("statusAbility").toBool(true);
+    d.logStorageAbility = o.value("logStorageAbility").toBool(true);
     d.volumeAbility = o.value("volumeAbility").toBool(true);
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
@@ -220,6 +221,7 @@ QJsonObject deviceToJson(const Device &d)
     o["fisheyeLens"] = d.fisheyeLens;
     o["motionAbility"] = d.motionAbility;
     o["statusAbility"] = d.statusAbility;
+    o["logStorageAbility"] = d.logStorageAbility;
     o["volumeAbility"] = d.volumeAbility;
     o["mainCodec"] = d.mainH265 ? "h265" : "h264";
     o["subCodec"] = d.subH265 ? "h265" : "h264";

@@ -147,8 +147,8 @@ void searchEntry(const devsim::Device &d, uint8_t *e)
 }
 
 // The configuration module's ability block: manual alarm output at byte 16,
-// motion detection at 34, fisheye at 161, device status at 179, audio volume
-// at 202.
+// motion detection at 34, fisheye at 161, device status at 179, log storage
+// control at 196, audio volume at 202.
 QByteArray systemFunctionBlock(const devsim::Device &d)
 {
     QByteArray b(SystemFunctionSize, '\0');
@@ -156,6 +156,7 @@ QByteArray systemFunctionBlock(const devsim::Device &d)
     b[34] = char(d.motionAbility);
     b[161] = char(d.fisheye);
     b[179] = char(d.statusAbility);
+    b[196] = char(d.logStorageAbility);
     b[202] = char(d.volumeAbility);
     return b;
 }

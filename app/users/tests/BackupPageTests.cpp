@@ -244,3 +244,48 @@ TEST_F(BackupPage, RestoreIsRefusedWithoutFolderAnswerOrStartedProgram)
         EXPECT_EQ(code, 3) << target.toStdString();
     }
 }
+
+TEST_F(BackupPage, ConversionNeedsAnH264FileAndAnExistingFolderAndKeepsTheSource)
+{
+    QTemporaryDir folder;
+    QString file;
+    seams.chooseFile = [&](QWidget *) { return file; };
+    CBackupWidget::setSeams(seams);
+    CBackupWidget page;
+    struct Case
+    {
+        QString file, folder, message;
+    };
+    const Case refused[] = {
+        {QString(), folder.path(), "Please select record file format in h264"},
+        {"/rec/cam1.H264", folder.path(), "Please select record file format in h264"},
+        {"/rec/cam1.h264", QString(), "please select file path"},
+        {"/rec/cam1.h264", folder.filePath("missing"), "Directory does not exist"},
+        {"/rec/it's.h264", folder.path(), "path name can't contains American single quotes!"},
+    };
+    for (const Case &c : refused) {
+        file = c.file;
+        chosen = c.folder;
+        FancyMessageBox::Instance()->setText(QString());
+        page.onbtnH264BackClicked();
+        page.onbtnAviBrowseClicked();
+        // A refused pick says so at once and leaves the field as it was.
+        if (toast().isEmpty())
+            page.onbtnConvertClicked();
+        EXPECT_EQ(toast(), c.message) << c.file.toStdString() << " " << c.folder.toStdString();
+    }
+    EXPECT_EQ(page.findChild<QLineEdit *>("lineEditH264File")->text(), "/rec/cam1.h264");
+    EXPECT_TRUE(script().callsTo("ChangedRecordFormatFromH264ToAVI").isEmpty());
+
+    file = "/rec/cam1_0001.h264";
+    chosen = folder.path();
+    page.onbtnH264BackClicked();
+    page.onbtnAviBrowseClicked();
+    page.onbtnConvertClicked();
+    const auto calls = script().callsTo("ChangedRecordFormatFromH264ToAVI");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].args,
+              QVariantList({QByteArray("/rec/cam1_0001.h264"), (folder.path() + "/cam1_0001.avi").toUtf8(), 0}));
+    emit CGlobalLogic::Instance()->emitConverSuccess();
+    EXPECT_EQ(toast(), "Convert finish");
+}

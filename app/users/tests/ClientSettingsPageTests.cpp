@@ -66,6 +66,15 @@ protected:
             FixedText::write(buffer, size_t(length), QByteArray("/stored/pictures"));
             return 1;
         };
+        script().handlers.GetDownloadPath = [](char *buffer, int length) {
+            FixedText::write(buffer, size_t(length), QByteArray("/stored/downloads"));
+            return 1;
+        };
+        script().handlers.AlarmRecordPath = [](char *buffer, uint8_t set) {
+            if (!set)
+                FixedText::write(buffer, HALVO_RECORD_PATH_SIZE, QByteArray("/stored/AlarmRecord"));
+            return 1;
+        };
         ASSERT_TRUE(translations.isValid());
         for (const char *name : {"English.qm", "English_Qt.qm", "SimpChinese.qm", "SimpChinese_Qt.qm", "readme.txt"})
             QFile(translations.filePath(name)).open(QIODevice::WriteOnly);
@@ -114,8 +123,27 @@ TEST_F(SettingsPage, ApplyWritesBothFilesAndTheLibraryAndDefaultRestores)
     box(form, "checkBoxBitRate")->setChecked(true);
     box(form, "checkBoxAutoCapture")->setChecked(true);
     child<QLineEdit>(form, "lineEditAutoCapture")->setText("45");
-    chosen = QStringLiteral("C:\\shots");
-    form->onOpenFilePath();
+    // The library's folders are shown as it keeps them, and go back to it
+    // with forward slashes.
+    struct Folder
+    {
+        const char *edit;
+        void (CSysBaseConfig::*browse)();
+        const char *stored, *chosen, *written, *setter;
+    };
+    const Folder folders[] = {
+        {"lineEditPicturePath", &CSysBaseConfig::onOpenFilePath, "/stored/pictures", "C:\\shots", "C:/shots",
+         "SetCapturePath"},
+        {"lineEditDownloadPath", &CSysBaseConfig::onOpenDownloadFilePath, "/stored/downloads", "D:\\dl\\x", "D:/dl/x",
+         "SetDownloadPath"},
+        {"lineEditAlarmRecordPath", &CSysBaseConfig::onAlarmRecordFilePath, "/stored/AlarmRecord", "E:\\alarm",
+         "E:/alarm", "AlarmRecordPath"},
+    };
+    for (const Folder &f : folders) {
+        EXPECT_EQ(child<QLineEdit>(form, f.edit)->text(), f.stored);
+        chosen = QString::fromUtf8(f.chosen);
+        (form->*f.browse)();
+    }
     form->onApply();
     EXPECT_EQ(toast(), QStringLiteral("Success!"));
     EXPECT_EQ(questions, 0);
@@ -133,10 +161,19 @@ TEST_F(SettingsPage, ApplyWritesBothFilesAndTheLibraryAndDefaultRestores)
     EXPECT_EQ(CSqlLogManager::Instance()->logSavingDays(), 90);
     ASSERT_EQ(script().callsTo("SetFluencylevel").size(), 1);
     EXPECT_EQ(script().callsTo("SetFluencylevel")[0].args[0].toInt(), 7);
-    ASSERT_EQ(script().callsTo("SetCapturePath").size(), 1);
-    EXPECT_EQ(script().callsTo("SetCapturePath")[0].args[0].toByteArray(), QByteArray("C:/shots"));
+    for (const Folder &f : folders) {
+        // The alarm-record folder has one export for both ways: its second
+        // argument says a write.
+        QList<ScriptedHalvo::Call> writes = script().callsTo(f.setter);
+        writes.removeIf([](const ScriptedHalvo::Call &c) { return c.args.size() > 1 && c.args[1].toInt() == 0; });
+        ASSERT_EQ(writes.size(), 1) << f.setter;
+        EXPECT_EQ(writes[0].args[0].toByteArray(), QByteArray(f.written)) << f.setter;
+    }
 
     form->onSettingDefault();
+    const QString folder = CMainIni::userFolder(QStringLiteral("tirbo"));
+    EXPECT_EQ(child<QLineEdit>(form, "lineEditDownloadPath")->text(), folder + "/downloads");
+    EXPECT_EQ(child<QLineEdit>(form, "lineEditAlarmRecordPath")->text(), folder + "/AlarmRecord");
     const auto defaults = configParser(CMainIni::userSettingsPath());
     EXPECT_EQ(defaults.value("System/LogSavingdays"), "30") << "written at once";
     EXPECT_EQ(defaults.value("System/MaxAlarmInfoNum"), "30000");
