@@ -1,5 +1,7 @@
 #include "PardixContent.h"
 
+#include "content/DefaultsContent.h"
+
 namespace pardix {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 // One entry per family of records; a family leaves a null member when it has
 // nothing to say about reads or writes.
 const ContentFamily kFamilies[] = {
-    {nullptr, nullptr},
+    kDefaultsContent,
 };
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "ConfigPageTable.h"
 
 #include "CDeviceConfigWidget.h"
+#include "CResumeDefaultConfig.h"
 
 QList<ConfigPageEntry> ConfigPageTable::entries()
 {
-    return {};
+    return {
+        {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
+    };
 }
