@@ -1,5 +1,6 @@
 #include "PardixContent.h"
 
+#include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 
 namespace pardix {
@@ -10,6 +11,7 @@ namespace {
 // nothing to say about reads or writes.
 const ContentFamily kFamilies[] = {
     kDefaultsContent,
+    kChannelStateContent,
 };
 
 } // namespace
