@@ -3,10 +3,14 @@
 #include "FixedText.h"
 #include "Ostrel.h"
 #include "PlayerTestSupport.h"
+#include "media/CPlaybackHandle.h"
+#include "media/LocalRecordIndex.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -150,4 +154,84 @@ TEST_F(LocalPlayback, PlaysLocalFilesThroughTheDecoderAndMovesOnAtTheSameSpeed)
     EXPECT_EQ(states.back().p3, 1);
     EXPECT_EQ(states.back().p5, 0);
     EXPECT_EQ(states.size(), 4u) << "start, the first file's stop, the second's start, the end";
+}
+
+TEST(RecordFileNameTime, ReadsTheLeadingLocalTimeOfTheName)
+{
+    const int64_t at = QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30)).toSecsSinceEpoch();
+    const struct
+    {
+        const char *path;
+        int64_t seconds;
+    } cases[] = {
+        {"/rec/1/20260302101530123.avi", at},
+        {"C:\\rec\\1\\20260302101530.avi", at},
+        {"20260302101530", at},
+        {"/rec/1/20260302_101530123.avi", 0},
+        {"/rec/2026030210153", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CPlaybackHandle::ParseFileNameTime(c.path), c.seconds) << c.path;
+}
+
+// A manually recorded file starts at the asked second through its indexed
+// span, found by the time its name begins with; without such a span, or
+// with the second outside it, it plays from its beginning.
+TEST_F(LocalPlayback, AManualRecordingStartsAtTheAskedSecondOfItsIndexedSpan)
+{
+    const auto files = LocalFiles();
+    ASSERT_FALSE(files.empty());
+    const QDateTime named(QDate(2026, 3, 2), QTime(10, 0));
+    const int64_t spanBegin = named.toSecsSinceEpoch();
+    const QString copy = m_folder.filePath(named.toString("yyyyMMddhhmmss") + "000." +
+                                           QFileInfo(QString::fromUtf8(files[0].FileName)).suffix());
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(files[0].FileName), copy));
+    const struct
+    {
+        const char *name;
+        int kind;
+        bool indexed;
+        int64_t start;
+        bool fromMiddle;
+    } cases[] = {
+        {"manual, start in the middle of its span", 2, true, spanBegin + kFileSeconds / 2, true},
+        {"manual, start at the span's first second", 2, true, spanBegin, false},
+        {"manual, start past the span", 2, true, spanBegin + kFileSeconds + 5, false},
+        {"manual, not indexed", 2, false, spanBegin + kFileSeconds / 2, false},
+        {"scheduled, indexed", 4, true, spanBegin + kFileSeconds / 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalRecordIndex::SetQuery([&](int device, int channel, int64_t begin, int64_t, int) {
+            std::vector<LocalRecordIndex::Row> rows;
+            if (c.indexed && device == kMaker && channel == 0 && begin == spanBegin) {
+                LocalRecordIndex::Row r;
+                r.deviceId = device;
+                r.begin = spanBegin;
+                r.end = spanBegin + kFileSeconds;
+                rows.push_back(r);
+            }
+            return rows;
+        });
+        Halvo_RecordInfo r = files[0];
+        r.Source[0] = c.kind;
+        r.StartTime = r.EndTime = 0; // the record itself tells no span
+        FixedText::write(r.FileName, copy.toUtf8());
+        {
+            std::lock_guard<std::mutex> lock(m_positions.mutex);
+            m_positions.values.clear();
+        }
+        ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, &r, 1, int(uint32_t(c.start)), int(c.start >> 32),
+                                              &Positions::Callback, &m_positions),
+                  1);
+        ASSERT_TRUE(torvin::player::test::waitFor([&] { return m_positions.Last() >= 0; }, 3000));
+        const int first = m_positions.Last();
+        if (c.fromMiddle)
+            EXPECT_GE(first, 450) << first;
+        else
+            EXPECT_LT(first, 300) << first;
+        Halvo_Client_StopPlayback(kWindow);
+        LocalRecordIndex::SetQuery({});
+    }
 }
