@@ -407,11 +407,14 @@ bool CPlaybackHandle::PlaybackNextFrame(int window)
     if (!w)
         return true;
     if (w->GetPlayType() == 2) {
-        w->SetPlayState(4);
         TaskRecord step = Request(410);
         step.DeviceId = w->GetPlayHandle();
         step.Value2 = window;
-        return PostAndWait(step) == 0;
+        // A step the session refuses leaves the window as it was.
+        if (PostAndWait(step) != 0)
+            return false;
+        w->SetPlayState(4);
+        return true;
     }
     if (w->GetPlayType() == 3)
         if (CDecodeChannel *c = Channel(window))
@@ -428,11 +431,14 @@ bool CPlaybackHandle::PlaybackPreFrame(int window)
     if (!w)
         return true;
     if (w->GetPlayType() == 2) {
-        w->SetPlayState(4);
         TaskRecord step = Request(411);
         step.DeviceId = w->GetPlayHandle();
         step.Value2 = window;
-        return PostAndWait(step) == 0;
+        // A step the session refuses leaves the window as it was.
+        if (PostAndWait(step) != 0)
+            return false;
+        w->SetPlayState(4);
+        return true;
     }
     if (w->GetPlayType() == 3)
         if (CDecodeChannel *c = Channel(window))
