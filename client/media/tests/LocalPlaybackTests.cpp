@@ -2,6 +2,8 @@
 
 #include "FixedText.h"
 #include "Ostrel.h"
+#include "OstrelEngine.h"
+#include "PlayerPort.h"
 #include "PlayerTestSupport.h"
 #include "media/CPlaybackHandle.h"
 #include "media/LocalRecordIndex.h"
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -234,4 +237,55 @@ TEST_F(LocalPlayback, AManualRecordingStartsAtTheAskedSecondOfItsIndexedSpan)
         Halvo_Client_StopPlayback(kWindow);
         LocalRecordIndex::SetQuery({});
     }
+}
+
+// Sound, zoom and single steps both ways of a local file go to the window's
+// decoder; sound is refused while the picture is held.
+TEST_F(LocalPlayback, SoundZoomAndFrameStepsOfALocalFile)
+{
+    const auto files = LocalFiles();
+    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, files.data(), 1, 0, 0, nullptr, nullptr), 1);
+    using torvin::player::test::waitFor;
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(kWindow) > 10; }));
+    torvin::player::PlayerPort *port = ostrelEngine().port(kWindow);
+    ASSERT_NE(port, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(Halvo_Client_GetVideoSize(kWindow, &width, &height), 1);
+    struct Case
+    {
+        const char *name;
+        std::function<int()> act;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"sound on", [] { return Halvo_Client_OpenSound(kWindow); }, [&] { return port->soundOn(); }},
+        {"sound off", [] { return Halvo_Client_CloseSound(kWindow); }, [&] { return !port->soundOn(); }},
+        {"zoom into the top-left quarter",
+         [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 4096, 4096, 640, 360, 1); },
+         [&] { return port->displayRegion() == QRect(0, 0, width / 2, height / 2); }},
+        {"zoom off", [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 0, 0, 0, 0, 0); },
+         [&] { return !port->displayRegion().isValid(); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.act(), 1) << c.name;
+        EXPECT_TRUE(waitFor(c.done, 3000)) << c.name;
+    }
+
+    int type = 0;
+    ASSERT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int held = Ostrel_GetPlayedFrames(kWindow);
+    const uint32_t heldMs = Ostrel_GetPlayedTimeMs(kWindow);
+    EXPECT_EQ(Halvo_Client_OpenSound(kWindow), 0) << "no sound while paused";
+    EXPECT_FALSE(port->soundOn());
+    ASSERT_EQ(Halvo_Client_PlaybackPreFrame(kWindow), 1);
+    EXPECT_TRUE(waitFor([&] { return Ostrel_GetPlayedTimeMs(kWindow) < heldMs; }, 2000)) << "one picture back";
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 2) << "stepped, then paused";
+    const uint32_t back = Ostrel_GetPlayedTimeMs(kWindow);
+    EXPECT_NEAR(double(heldMs) - double(back), 40.0, 1.0) << "one frame of 25 per second";
+    ASSERT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
+    EXPECT_TRUE(waitFor([&] { return Ostrel_GetPlayedTimeMs(kWindow) == heldMs; }, 2000)) << "and forward again";
+    EXPECT_GE(Ostrel_GetPlayedFrames(kWindow), held);
+    Halvo_Client_StopPlayback(kWindow);
 }
