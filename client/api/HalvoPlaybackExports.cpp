@@ -123,6 +123,9 @@ HALVO_API int Halvo_Client_PlaybackByFile(int window, const Halvo_RecordInfo *re
         list.Callback = progress;
         list.User = user;
         list.PlayerType = records[count - 1].Source[3];
+        // Value A and value B are the low and high words of the second at
+        // which the first file starts playing (0: from its beginning).
+        list.StartTime = int64_t(uint64_t(uint32_t(valueB)) << 32 | uint32_t(valueA));
         list.Entries.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             list.Entries.push_back(EntryOf(records[i]));

@@ -70,6 +70,12 @@ public:
     using ConnectorLookup = std::function<ISocketInterFace *(int vendor)>;
     static void SetConnectorLookup(ConnectorLookup lookup);
 
+    // How the module thread waits while a device applies settings; tests
+    // take the wait's length instead of sleeping it (an empty function
+    // restores the sleep).
+    using Pause = std::function<void(int ms)>;
+    static void SetPause(Pause pause);
+
 protected:
     int HandleRequest(const TaskEnvelope &envelope) override;
     void HandleNotify(const TaskEnvelope &envelope) override;

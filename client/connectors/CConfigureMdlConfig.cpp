@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -146,7 +147,29 @@ int WriteDirect(const DirectCase &c, const Halvo_DeviceInfo &device, ISocketInte
     return socket.SetDevConfig(device.LoginHandle, device.ID, c.command, channel, r.data(), int(r.size()), false);
 }
 
+std::mutex g_pauseMutex;
+CConfigureMdl::Pause g_pause;
+
+void PauseFor(int ms)
+{
+    CConfigureMdl::Pause pause;
+    {
+        std::lock_guard<std::mutex> lock(g_pauseMutex);
+        pause = g_pause;
+    }
+    if (pause)
+        pause(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 } // namespace
+
+void CConfigureMdl::SetPause(Pause pause)
+{
+    std::lock_guard<std::mutex> lock(g_pauseMutex);
+    g_pause = std::move(pause);
+}
 
 CDeviceConfigSession *CConfigureMdl::GetOrCreateSession(const QString &key, int deviceId)
 {
@@ -418,7 +441,7 @@ int CConfigureMdl::WriteByType(CDeviceConfigSession &session, const Halvo_Device
             socket.SetDevConfig(device.LoginHandle, device.ID, kDdnsApplyCommand, -1, r.data(), int(r.size()), true);
         // The device applies the DDNS settings before it answers again.
         const bool quick = raw == 601 || raw == 908 || raw == 909 || raw == 910;
-        std::this_thread::sleep_for(std::chrono::milliseconds(quick ? 3000 : 8000));
+        PauseFor(quick ? 3000 : 8000);
         return raw;
     }
     case 12:

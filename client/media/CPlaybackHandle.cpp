@@ -4,6 +4,8 @@
 #include "CDecodeChannelManager.h"
 #include "CPlaybackSessionTable.h"
 #include "FixedText.h"
+#include "LocalRecordIndex.h"
+#include "MediaLog.h"
 #include "PlaybackTask.h"
 #include "api/CAppThread.h"
 #include "api/CMessageCenter.h"
@@ -22,6 +24,8 @@ std::atomic<int> g_replyTimeoutMs{5000};
 constexpr int kNoReply = -100;
 constexpr int kKeptReplies = 256;
 constexpr int kProgressPeriodMs = 1000;
+// The kind byte of a manually recorded local file.
+constexpr uint8_t kManualRecordKind = 2;
 
 // Per mille of t inside [begin, end); 0 for an empty span.
 int PerMille(int64_t t, int64_t begin, int64_t end)
@@ -403,11 +407,14 @@ bool CPlaybackHandle::PlaybackNextFrame(int window)
     if (!w)
         return true;
     if (w->GetPlayType() == 2) {
-        w->SetPlayState(4);
         TaskRecord step = Request(410);
         step.DeviceId = w->GetPlayHandle();
         step.Value2 = window;
-        return PostAndWait(step) == 0;
+        // A step the session refuses leaves the window as it was.
+        if (PostAndWait(step) != 0)
+            return false;
+        w->SetPlayState(4);
+        return true;
     }
     if (w->GetPlayType() == 3)
         if (CDecodeChannel *c = Channel(window))
@@ -424,11 +431,14 @@ bool CPlaybackHandle::PlaybackPreFrame(int window)
     if (!w)
         return true;
     if (w->GetPlayType() == 2) {
-        w->SetPlayState(4);
         TaskRecord step = Request(411);
         step.DeviceId = w->GetPlayHandle();
         step.Value2 = window;
-        return PostAndWait(step) == 0;
+        // A step the session refuses leaves the window as it was.
+        if (PostAndWait(step) != 0)
+            return false;
+        w->SetPlayState(4);
+        return true;
     }
     if (w->GetPlayType() == 3)
         if (CDecodeChannel *c = Channel(window))
@@ -538,8 +548,8 @@ bool CPlaybackHandle::PlaybackLocalFiles(const PlaybackFileList &list, bool wait
     CDecodeChannel *c = Channel(list.Window);
     if (!c || !c->OpenFile(list.PlayerType, FixedText::bytes(entry.FileName).constData()))
         return false;
-    if (wait && list.CurrentIndex == 0 && list.StartTime > entry.Begin && list.StartTime < entry.End)
-        c->SetPlayPos(float(list.StartTime - entry.Begin) / float(entry.End - entry.Begin));
+    if (wait)
+        PositionFirstFile(*c, list);
     c->SetPlayWnd(uintptr_t(list.NativeWindow));
     if (!c->StartPreview()) {
         c->CloseFile();
@@ -560,6 +570,34 @@ bool CPlaybackHandle::PlaybackLocalFiles(const PlaybackFileList &list, bool wait
     }
     NotifyPlaybackState(list.DeviceId, list.Channel, 0, list.Window, 0);
     return true;
+}
+
+int64_t CPlaybackHandle::ParseFileNameTime(const QByteArray &path)
+{
+    QString name = QString::fromUtf8(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1).left(14);
+    const QDateTime at = QDateTime::fromString(name, QStringLiteral("yyyyMMddhhmmss"));
+    const int64_t seconds = at.isValid() ? at.toSecsSinceEpoch() : 0;
+    qCDebug(lcMedia) << "record file time" << seconds;
+    return seconds;
+}
+
+void CPlaybackHandle::PositionFirstFile(CDecodeChannel &channel, const PlaybackFileList &list)
+{
+    const PlaybackFileEntry &entry = list.Current();
+    if (list.CurrentIndex == 0 && list.StartTime > entry.Begin && list.StartTime < entry.End) {
+        channel.SetPlayPos(float(list.StartTime - entry.Begin) / float(entry.End - entry.Begin));
+        return;
+    }
+    if (entry.Kind != kManualRecordKind)
+        return;
+    const int64_t named = ParseFileNameTime(FixedText::bytes(entry.FileName));
+    int64_t begin = 0, end = 0;
+    // Only a start inside the span: a span of no length, or one the start
+    // lies past, gives no position.
+    if (named > 0 && LocalRecordIndex::Span(list.DeviceId, list.Channel, named, &begin, &end) &&
+        begin < list.StartTime && list.StartTime < end)
+        channel.SetPlayPos(float(list.StartTime - begin) / float(end - begin));
 }
 
 void CPlaybackHandle::OnFileEnd(int32_t port, void *user)

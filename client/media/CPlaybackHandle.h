@@ -63,6 +63,9 @@ public:
 
     // How long a call waits for the module's answer to its own request.
     static void SetReplyTimeoutMs(int ms);
+    // The local time that a recording's file name begins with
+    // ("yyyyMMddhhmmss"), in seconds since 1970; 0 when it has none.
+    static int64_t ParseFileNameTime(const QByteArray &path);
 
 signals:
     void Sig_FileEnd(int window);
@@ -86,6 +89,9 @@ private:
     bool SpeedStep(int window, bool faster);
     void ApplySpeed(int window, int speed, bool remote);
     void NotifyPlaybackState(int deviceId, int channel, int state, int window, int remote);
+    // Where the first file of a list starts: inside its own span, or inside
+    // the indexed span of a manually recorded file.
+    static void PositionFirstFile(CDecodeChannel &channel, const PlaybackFileList &list);
     void OnDownloadOrPlayProgress(const TaskRecord &n);
     void ProgressLoop();
     static void OnFileEnd(int32_t port, void *user);

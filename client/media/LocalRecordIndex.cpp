@@ -9,6 +9,12 @@ namespace LocalRecordIndex {
 namespace {
 std::mutex g_mutex;
 Query g_query;
+
+Query TestQuery()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_query;
+}
 } // namespace
 
 void SetQuery(Query query)
@@ -19,11 +25,7 @@ void SetQuery(Query query)
 
 std::vector<Row> Find(int deviceId, int channel, int64_t begin, int64_t end, int recordType)
 {
-    Query query;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        query = g_query;
-    }
+    const Query query = TestQuery();
     if (query)
         return query(deviceId, channel, begin, end, recordType);
     // The logged-in user's storage store, when it is open.
@@ -46,6 +48,22 @@ std::vector<Row> Find(int deviceId, int channel, int64_t begin, int64_t end, int
         rows.push_back(r);
     }
     return rows;
+}
+
+bool Span(int deviceId, int channel, int64_t start, int64_t *begin, int64_t *end)
+{
+    if (const Query query = TestQuery()) {
+        for (const Row &r : query(deviceId, channel, start, start, 0)) {
+            if (r.begin == start && r.end > start) {
+                *begin = r.begin;
+                *end = r.end;
+                return true;
+            }
+        }
+        return false;
+    }
+    CStorageManager *store = CStorageManager::Existing();
+    return store && store->queryManualRecordSpans(deviceId, channel, start, begin, end);
 }
 
 } // namespace LocalRecordIndex

@@ -28,5 +28,8 @@ using Query = std::function<std::vector<Row>(int deviceId, int channel, int64_t 
 
 void SetQuery(Query query);
 std::vector<Row> Find(int deviceId, int channel, int64_t begin, int64_t end, int recordType);
+// The span of the indexed file of a device channel that starts at exactly
+// that second and ends after it; false when there is none.
+bool Span(int deviceId, int channel, int64_t start, int64_t *begin, int64_t *end);
 
 } // namespace LocalRecordIndex

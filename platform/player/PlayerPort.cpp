@@ -567,6 +567,12 @@ bool PlayerPort::setDisplayRegion(const QRect &region)
     return true;
 }
 
+QRect PlayerPort::displayRegion() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_region;
+}
+
 void PlayerPort::setRender(bool on)
 {
     m_render = on;

@@ -109,6 +109,7 @@ public:
     uint16_t volume() const { return m_volume.load(); }
     // Rectangle in picture pixels; an invalid one shows the whole picture.
     bool setDisplayRegion(const QRect &region);
+    QRect displayRegion() const;
     void setRender(bool on);
     bool renderOn() const { return m_render.load(); }
     void setOption(int kind, int value);

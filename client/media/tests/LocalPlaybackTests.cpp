@@ -2,14 +2,21 @@
 
 #include "FixedText.h"
 #include "Ostrel.h"
+#include "OstrelEngine.h"
+#include "PlayerPort.h"
 #include "PlayerTestSupport.h"
+#include "media/CPlaybackHandle.h"
+#include "media/LocalRecordIndex.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -150,4 +157,135 @@ TEST_F(LocalPlayback, PlaysLocalFilesThroughTheDecoderAndMovesOnAtTheSameSpeed)
     EXPECT_EQ(states.back().p3, 1);
     EXPECT_EQ(states.back().p5, 0);
     EXPECT_EQ(states.size(), 4u) << "start, the first file's stop, the second's start, the end";
+}
+
+TEST(RecordFileNameTime, ReadsTheLeadingLocalTimeOfTheName)
+{
+    const int64_t at = QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30)).toSecsSinceEpoch();
+    const struct
+    {
+        const char *path;
+        int64_t seconds;
+    } cases[] = {
+        {"/rec/1/20260302101530123.avi", at},
+        {"C:\\rec\\1\\20260302101530.avi", at},
+        {"20260302101530", at},
+        {"/rec/1/20260302_101530123.avi", 0},
+        {"/rec/2026030210153", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CPlaybackHandle::ParseFileNameTime(c.path), c.seconds) << c.path;
+}
+
+// A manually recorded file starts at the asked second through its indexed
+// span, found by the time its name begins with; without such a span, or
+// with the second outside it, it plays from its beginning.
+TEST_F(LocalPlayback, AManualRecordingStartsAtTheAskedSecondOfItsIndexedSpan)
+{
+    const auto files = LocalFiles();
+    ASSERT_FALSE(files.empty());
+    const QDateTime named(QDate(2026, 3, 2), QTime(10, 0));
+    const int64_t spanBegin = named.toSecsSinceEpoch();
+    const QString copy = m_folder.filePath(named.toString("yyyyMMddhhmmss") + "000." +
+                                           QFileInfo(QString::fromUtf8(files[0].FileName)).suffix());
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(files[0].FileName), copy));
+    const struct
+    {
+        const char *name;
+        int kind;
+        bool indexed;
+        int64_t start;
+        bool fromMiddle;
+    } cases[] = {
+        {"manual, start in the middle of its span", 2, true, spanBegin + kFileSeconds / 2, true},
+        {"manual, start at the span's first second", 2, true, spanBegin, false},
+        {"manual, start past the span", 2, true, spanBegin + kFileSeconds + 5, false},
+        {"manual, not indexed", 2, false, spanBegin + kFileSeconds / 2, false},
+        {"scheduled, indexed", 4, true, spanBegin + kFileSeconds / 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalRecordIndex::SetQuery([&](int device, int channel, int64_t begin, int64_t, int) {
+            std::vector<LocalRecordIndex::Row> rows;
+            if (c.indexed && device == kMaker && channel == 0 && begin == spanBegin) {
+                LocalRecordIndex::Row r;
+                r.deviceId = device;
+                r.begin = spanBegin;
+                r.end = spanBegin + kFileSeconds;
+                rows.push_back(r);
+            }
+            return rows;
+        });
+        Halvo_RecordInfo r = files[0];
+        r.Source[0] = c.kind;
+        r.StartTime = r.EndTime = 0; // the record itself tells no span
+        FixedText::write(r.FileName, copy.toUtf8());
+        {
+            std::lock_guard<std::mutex> lock(m_positions.mutex);
+            m_positions.values.clear();
+        }
+        ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, &r, 1, int(uint32_t(c.start)), int(c.start >> 32),
+                                              &Positions::Callback, &m_positions),
+                  1);
+        ASSERT_TRUE(torvin::player::test::waitFor([&] { return m_positions.Last() >= 0; }, 3000));
+        const int first = m_positions.Last();
+        if (c.fromMiddle)
+            EXPECT_GE(first, 450) << first;
+        else
+            EXPECT_LT(first, 300) << first;
+        Halvo_Client_StopPlayback(kWindow);
+        LocalRecordIndex::SetQuery({});
+    }
+}
+
+// Sound, zoom and single steps both ways of a local file go to the window's
+// decoder; sound is refused while the picture is held.
+TEST_F(LocalPlayback, SoundZoomAndFrameStepsOfALocalFile)
+{
+    const auto files = LocalFiles();
+    ASSERT_FALSE(files.empty());
+    ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, files.data(), 1, 0, 0, nullptr, nullptr), 1);
+    using torvin::player::test::waitFor;
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(kWindow) > 10; }));
+    torvin::player::PlayerPort *port = ostrelEngine().port(kWindow);
+    ASSERT_NE(port, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(Halvo_Client_GetVideoSize(kWindow, &width, &height), 1);
+    struct Case
+    {
+        const char *name;
+        std::function<int()> act;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"sound on", [] { return Halvo_Client_OpenSound(kWindow); }, [&] { return port->soundOn(); }},
+        {"sound off", [] { return Halvo_Client_CloseSound(kWindow); }, [&] { return !port->soundOn(); }},
+        {"zoom into the top-left quarter",
+         [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 4096, 4096, 640, 360, 1); },
+         [&] { return port->displayRegion() == QRect(0, 0, width / 2, height / 2); }},
+        {"zoom off", [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 0, 0, 0, 0, 0); },
+         [&] { return !port->displayRegion().isValid(); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.act(), 1) << c.name;
+        EXPECT_TRUE(waitFor(c.done, 3000)) << c.name;
+    }
+
+    int type = 0;
+    ASSERT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int held = Ostrel_GetPlayedFrames(kWindow);
+    const uint32_t heldMs = Ostrel_GetPlayedTimeMs(kWindow);
+    EXPECT_EQ(Halvo_Client_OpenSound(kWindow), 0) << "no sound while paused";
+    EXPECT_FALSE(port->soundOn());
+    ASSERT_EQ(Halvo_Client_PlaybackPreFrame(kWindow), 1);
+    EXPECT_TRUE(waitFor([&] { return Ostrel_GetPlayedTimeMs(kWindow) < heldMs; }, 2000)) << "one picture back";
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 2) << "stepped, then paused";
+    const uint32_t back = Ostrel_GetPlayedTimeMs(kWindow);
+    EXPECT_NEAR(double(heldMs) - double(back), 40.0, 1.0) << "one frame of 25 per second";
+    ASSERT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
+    EXPECT_TRUE(waitFor([&] { return Ostrel_GetPlayedTimeMs(kWindow) == heldMs; }, 2000)) << "and forward again";
+    EXPECT_GE(Ostrel_GetPlayedFrames(kWindow), held);
+    Halvo_Client_StopPlayback(kWindow);
 }

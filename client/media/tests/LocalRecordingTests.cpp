@@ -3,6 +3,7 @@
 #include "LiveTestSupport.h"
 
 #include "FixedText.h"
+#include "Ostrel.h"
 #include "PlayerTestSupport.h"
 #include "api/CDataCenter.h"
 #include "api/CLogicMdl.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace torvin::player::test;
@@ -109,6 +111,30 @@ protected:
         return n;
     }
     QString IndexDb() const { return CDataCenter::Instance()->UserFolder() + "/storage.db"; }
+    // The shown window records on a schedule onto the disk: one package
+    // closed a minute later by the recording clock, the next one ended by
+    // switching the schedule off; both indexed.
+    void RecordTwoPackages(const QString &disk)
+    {
+        UseDisk(disk, 1, false);
+        Schedule(true);
+        // The disk watcher publishes the folder, the schedule worker starts the window.
+        ASSERT_TRUE(WaitEvent(1, 13, 8000)) << "scheduled recording started";
+        EXPECT_EQ(*WaitEvent(1, 13), (ClientEvent{1, 13, m_device, 0, kWindow, 0, 0, 0}));
+        ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 3000));
+        QThread::msleep(2000);
+        const QDateTime shifted = QDateTime::currentDateTime().addSecs(61);
+        const qint64 offset = QDateTime::currentDateTime().secsTo(shifted);
+        RecordClock::set([offset] { return QDateTime::currentDateTime().addSecs(offset); });
+        ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 5000))
+            << "the closed package is indexed";
+        // The schedule starts the next file; switching it off ends it.
+        ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 8000));
+        QThread::msleep(1500);
+        Schedule(false);
+        ASSERT_TRUE(WaitEvent(1, 14, 8000)) << "scheduled recording stopped";
+        ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "2"; }, 5000));
+    }
 };
 
 TEST_F(LocalRecording, ManualRecordingOfAWindowIsAnAviOfTheStream)
@@ -138,25 +164,9 @@ TEST_F(LocalRecording, ScheduledRecordingIsCutIntoPackagesAndIndexed)
     auto window = MakeWindow();
     LogIn();
     Show(*window);
-    UseDisk(disk.path(), 1, false);
-    Schedule(true);
-    // The disk watcher publishes the folder, the schedule worker starts the window.
-    ASSERT_TRUE(WaitEvent(1, 13, 8000)) << "scheduled recording started";
-    EXPECT_EQ(*WaitEvent(1, 13), (ClientEvent{1, 13, m_device, 0, kWindow, 0, 0, 0}));
-    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 3000));
-    QThread::msleep(2000);
-    // A minute later by the recording clock: the check closes the package.
-    const QDateTime shifted = QDateTime::currentDateTime().addSecs(61);
-    const qint64 offset = QDateTime::currentDateTime().secsTo(shifted);
-    RecordClock::set([offset] { return QDateTime::currentDateTime().addSecs(offset); });
-    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 5000))
-        << "the closed package is indexed";
-    // The schedule starts the next file; switching it off ends it.
-    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 1; }, 8000));
-    QThread::msleep(1500);
-    Schedule(false);
-    ASSERT_TRUE(WaitEvent(1, 14, 8000)) << "scheduled recording stopped";
-    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "2"; }, 5000));
+    RecordTwoPackages(disk.path());
+    if (HasFatalFailure())
+        return;
 
     const QString rows = sqlite(IndexDb(), "SELECT Wnd,DevID,Channel,Type,FileDriver,FilePath,FileSize,Provider,"
                                            "EndTime-StartTime FROM ManualRecord ORDER BY ID");
@@ -183,6 +193,101 @@ TEST_F(LocalRecording, ScheduledRecordingIsCutIntoPackagesAndIndexed)
     }
     QList<LocalRecordEntry> found;
     EXPECT_EQ(CStorageManager::Instance()->queryManualRecords(m_device, 0, 0, INT32_MAX, found, 4), 2);
+}
+
+// What the recorder wrote is found by the local record search, each index
+// row mapped into its record, and plays in a playback window through the
+// decoder, one file after the other.
+TEST_F(LocalRecording, RecordedFilesAreFoundAndPlayedLocally)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    RecordTwoPackages(disk.path());
+    if (HasFatalFailure())
+        return;
+    const QStringList rows = sqlite(IndexDb(), "SELECT DevID,Channel,Wnd,Type,FileSize,Provider,FilePath,StartTime,"
+                                               "EndTime FROM ManualRecord ORDER BY StartTime")
+                                 .split('\n');
+    ASSERT_EQ(rows.size(), 2);
+
+    constexpr int64_t kLater = int64_t(4102444800); // 2100: past every recording
+    Halvo_RecordInfo found[3];
+    std::memset(found, 0x5A, sizeof found);
+    int count = 2;
+    ASSERT_EQ(Halvo_Client_QureyLocalRecordByChannel(m_device, 0, 0, kLater, 0, found, &count), 2);
+    EXPECT_EQ(count, 2);
+    std::sort(found, found + 2,
+              [](const Halvo_RecordInfo &a, const Halvo_RecordInfo &b) { return a.StartTime < b.StartTime; });
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(rows[i].toStdString());
+        const QStringList f = rows[i].split('|');
+        ASSERT_EQ(f.size(), 9);
+        const Halvo_RecordInfo &r = found[i];
+        EXPECT_EQ(r.DeviceID, f[0].toInt());
+        EXPECT_EQ(r.Channel, f[1].toInt());
+        EXPECT_EQ(r.Window, f[2].toInt());
+        EXPECT_EQ(r.IsDeviceFile, 0);
+        EXPECT_EQ(r.Source[0], f[3].toInt()) << "the record type";
+        EXPECT_EQ(r.Source[1], 0);
+        EXPECT_EQ(r.Source[2], f[4].toInt()) << "the size in KiB";
+        EXPECT_EQ(r.Source[3], f[5].toInt()) << "the provider";
+        EXPECT_EQ(QString::fromUtf8(FixedText::bytes(r.FileName)), f[6]);
+        EXPECT_EQ(r.StartTime, f[7].toLongLong());
+        EXPECT_EQ(r.EndTime, f[8].toLongLong());
+    }
+    const QByteArray untouched(sizeof(Halvo_RecordInfo), '\x5a');
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&found[2]), sizeof found[2]), untouched)
+        << "nothing past the room";
+    // A smaller room takes the first rows and still counts them all; a type
+    // without files leaves the count as it was.
+    Halvo_RecordInfo one[2];
+    std::memset(one, 0x5A, sizeof one);
+    count = 1;
+    EXPECT_EQ(Halvo_Client_QureyLocalRecordByChannel(m_device, 0, 0, kLater, 0, one, &count), 2);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&one[1]), sizeof one[1]), untouched);
+    count = 2;
+    EXPECT_EQ(Halvo_Client_QureyLocalRecordByChannel(m_device, 0, 0, kLater, 3, one, &count), 0);
+    EXPECT_EQ(count, 2);
+
+    constexpr int kPlayback = 257;
+    auto screen = MakeWindow();
+    Halvo_Client_CreatePlayWindow(kPlayback, intptr_t(screen->winId()), 1);
+    auto states = [this] {
+        std::vector<ClientEvent> out;
+        for (const ClientEvent &e : m_sink.Events())
+            if (e.category == 3 && e.code == 15 && e.p4 == kPlayback)
+                out.push_back(e);
+        return out;
+    };
+    ASSERT_EQ(Halvo_Client_PlaybackByFile(kPlayback, found, 2, 0, 0, nullptr, nullptr), 1);
+    ASSERT_TRUE(waitFor([&] { return !states().empty(); }, 3000));
+    EXPECT_EQ(states()[0].p3, 0) << "started";
+    EXPECT_EQ(states()[0].p5, 0) << "a local playback";
+    int type = 0;
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kPlayback, &type), 1);
+    EXPECT_EQ(type, 3);
+    EXPECT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(kPlayback) > 5; }, 3000)) << "the recording decodes";
+    int width = 0, height = 0;
+    EXPECT_EQ(Halvo_Client_GetVideoSize(kPlayback, &width, &height), 1);
+    auto recorded = probe(QString::fromUtf8(FixedText::bytes(found[0].FileName)));
+    EXPECT_EQ(width, recorded["width"].toInt());
+    EXPECT_EQ(height, recorded["height"].toInt());
+    EXPECT_GT(width, 0);
+    // Both files play to their ends: start, the first one's stop, the
+    // second one's start, the end.
+    ASSERT_TRUE(waitFor([&] { return states().size() >= 4; }, 15000)) << states().size();
+    ASSERT_TRUE(waitFor([&] { return Halvo_Client_GetPlaybackStatus(kPlayback, &type) == 0; }, 5000));
+    const std::vector<ClientEvent> seen = states();
+    ASSERT_EQ(seen.size(), 4u);
+    const int expected[] = {0, 1, 0, 1};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].p3, expected[i]) << i;
+        EXPECT_EQ(seen[i].p5, 0) << i;
+    }
 }
 
 TEST_F(LocalRecording, FullDiskStopsRecordingTheCleanerMakesRoomAndRecordingResumes)

@@ -2,6 +2,8 @@
 
 #include "FixedText.h"
 #include "Ostrel.h"
+#include "OstrelEngine.h"
+#include "PlayerPort.h"
 #include "PlayerTestSupport.h"
 
 #include <QDate>
@@ -10,6 +12,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -218,4 +221,52 @@ TEST_F(RemotePlayback, AListMovesOnToItsNextFileAtItsSpeed)
         << "the list ends after its last file";
     EXPECT_TRUE(torvin::player::test::waitFor([&] { return m_progress.Last().first == -1; }, 3000))
         << "the ended window's callback is told -1";
+}
+
+// Sound and zoom of a device playback reach the window's decoder; a step
+// back is refused on the device's stream and leaves the window as it was.
+TEST_F(RemotePlayback, SoundZoomAndFrameStepsReachTheWindowsDecoder)
+{
+    ASSERT_TRUE(Play(Files(60, 1)));
+    torvin::player::PlayerPort *port = ostrelEngine().port(kWindow);
+    ASSERT_NE(port, nullptr);
+    using torvin::player::test::waitFor;
+    int type = 0;
+    struct Case
+    {
+        const char *name;
+        std::function<int()> act;
+        int answer;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"sound on", [] { return Halvo_Client_OpenSound(kWindow); }, 1, [&] { return port->soundOn(); }},
+        {"sound off", [] { return Halvo_Client_CloseSound(kWindow); }, 1, [&] { return !port->soundOn(); }},
+        {"zoom into the top-left quarter",
+         [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 4096, 4096, 640, 360, 1); }, 1,
+         [&] { return port->displayRegion() == QRect(0, 0, 640, 360); }},
+        {"zoom off", [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 0, 0, 0, 0, 0); }, 1,
+         [&] { return !port->displayRegion().isValid(); }},
+        {"a step back while playing", [] { return Halvo_Client_PlaybackPreFrame(kWindow); }, 0,
+         [&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 1 && Rate(600) > 0.5; }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.act(), c.answer) << c.name;
+        EXPECT_TRUE(waitFor(c.done, 3000)) << c.name;
+    }
+
+    // Stepping holds the picture; a step back then changes nothing.
+    ASSERT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(Rate(600), 0.1) << "held after the step";
+    const uint32_t held = Ostrel_GetPlayedTimeMs(kWindow);
+    EXPECT_EQ(Halvo_Client_PlaybackPreFrame(kWindow), 0) << "the stream cannot step back";
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);
+    EXPECT_EQ(Ostrel_GetPlayedTimeMs(kWindow), held);
+    EXPECT_EQ(Halvo_Client_OpenSound(kWindow), 0) << "no sound while stepping";
+    EXPECT_FALSE(port->soundOn());
+    EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
+    EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
+    EXPECT_NEAR(Rate(1000), 1.0, 0.3) << "a pause from stepping plays on";
 }

@@ -201,6 +201,25 @@ TEST_F(ChannelTasks, ChannelNamesReachTheLentBuffer)
     EXPECT_EQ(e.a2, -1);
 }
 
+// A device of vendor id 7 has no channel names to read: its buffer is left
+// as lent and no names event comes, but its fisheye state is still told.
+TEST_F(ChannelTasks, VendorSevenSkipsTheNamesButTellsItsFishEyeState)
+{
+    const int seven =
+        Halvo_Client_AddDeviceByIP("127.0.7.36", 34567, "admin", "pw", 7, "seven", 0, 0, HalvoDevice_IPC, 0);
+    ASSERT_GT(seven, 0);
+    GuardedBuffer buffer(HALVO_CHANNEL_NAMES_SIZE);
+    ASSERT_EQ(Halvo_Client_GetChannelName(seven, buffer.data(), int(buffer.size())), 1);
+    EventLog::Event e{};
+    ASSERT_TRUE(Events().Next(4, 6, seven, e));
+    EXPECT_LT(e.a3, 1) << "the ability read reaches no device of that vendor";
+    EXPECT_EQ(e.a2, -1) << "no fisheye mode";
+    EXPECT_EQ(e.a5, 0) << "no fisheye";
+    EXPECT_FALSE(Events().Next(4, 4, seven, e, 300ms)) << "no names event";
+    EXPECT_TRUE(buffer.bytes() == QByteArray(HALVO_CHANNEL_NAMES_SIZE, '\x3c')) << "the buffer is not cleared";
+    EXPECT_TRUE(buffer.GuardsIntact());
+}
+
 TEST_F(ChannelTasks, DecoderStatesAndCommands)
 {
     const QByteArray states = RandomBytes(HALVO_DECODER_STATUS_SIZE, 70);

@@ -5,6 +5,10 @@
 // buffer.
 #include "ConfigTestSupport.h"
 
+#include "connectors/CConfigureMdl.h"
+
+#include <mutex>
+
 using namespace configtest;
 
 namespace {
@@ -349,4 +353,45 @@ TEST_F(ConfigByType, DdnsApplyWaitsForTheDevice)
     EXPECT_EQ(e.data, 601) << "the device's result as it gave it";
     EXPECT_GE(waited, 3000ms);
     EXPECT_LT(waited, 8000ms);
+}
+
+// Which answers of the device take the short pause: the pause's length is
+// taken from the module instead of slept, so the long one costs no 8 s.
+TEST_F(ConfigByType, DdnsApplyPauseFollowsTheDevicesAnswer)
+{
+    std::mutex mutex;
+    std::vector<int> pauses;
+    CConfigureMdl::SetPause([&](int ms) {
+        std::lock_guard<std::mutex> lock(mutex);
+        pauses.push_back(ms);
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void *) { CConfigureMdl::SetPause({}); });
+    struct Case
+    {
+        int forced; // 0: the device takes the write
+        int pause;
+    };
+    const Case cases[] = {{601, 3000}, {908, 3000}, {909, 3000}, {910, 3000}, {600, 8000},
+                          {602, 8000}, {907, 8000}, {911, 8000}, {0, 8000}};
+    const QByteArray record = RandomBytes(2048, 11);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "device answer " << c.forced);
+        ASSERT_TRUE(devsim::Fleet::instance().update(sim, [&](devsim::Device &d) {
+            d.faults.forcedErrors.remove(QStringLiteral("setconfig"));
+            if (c.forced)
+                d.faults.forcedErrors.insert(QStringLiteral("setconfig"), c.forced);
+        }));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            pauses.clear();
+        }
+        EventLog::Event e{};
+        ASSERT_TRUE(Write(device, -1, 10, record.constData(), record.size(), e));
+        if (c.forced)
+            EXPECT_EQ(e.data, c.forced) << "the device's result as it gave it";
+        else
+            EXPECT_GT(e.data, 0);
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(pauses, std::vector<int>{c.pause});
+    }
 }

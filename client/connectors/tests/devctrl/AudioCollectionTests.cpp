@@ -7,9 +7,11 @@
 
 #include <QAudioDevice>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMediaDevices>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -63,7 +65,20 @@ TEST(AudioCollection, OpensAndClosesThroughItsSignals)
         emit collection->sig_CloseAudioRecord(&closed);
         done = true;
     });
-    for (int i = 0; i < 500 && !done; ++i)
+    // The caller's blocking emits need this thread's events until the caller
+    // is done, however slowly it starts (a sanitized build): the wait is
+    // bounded by time, never by a count of passes over an empty queue, and
+    // the events go on being served past the limit so the join cannot block.
+    QElapsedTimer waited;
+    waited.start();
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waited.elapsed() > 10000)
+            break;
+    }
+    EXPECT_TRUE(done.load()) << "open, open and close took more than 10 s";
+    while (!done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     caller.join();
     const bool input = !QMediaDevices::defaultAudioInput().isNull();

@@ -50,8 +50,21 @@ public:
         calls.push_back(c);
         return accept;
     }
+    int GetDevConfig(int login, int, int command, int channel, void *, int size, int *returned, bool) override
+    {
+        reads.push_back({login, command, channel, size});
+        if (returned)
+            *returned = readResult > 0 ? size : 0;
+        return readResult;
+    }
     std::vector<Call> calls;
     bool accept = true;
+    struct Read
+    {
+        int login, command, channel, size;
+    };
+    std::vector<Read> reads;
+    int readResult = 1;
 };
 
 PtzPresetEntry Entry(int channel, int number, int extra = 0)
@@ -302,6 +315,55 @@ TEST_F(ConfigurePtz, PresetCallOfADeviceNotLoggedInWaitsForTheLogin)
     ASSERT_TRUE(module.ProcessOne());
     EXPECT_TRUE(Drain().empty());
     EXPECT_EQ(connector.calls.size(), 1u);
+}
+
+// The decoder-state read logs a device in first when its login was never
+// tried, then reads the state record of the asked channel and answers
+// whether it came.
+TEST_F(ConfigurePtz, DecoderStateReadLogsInFirstAndAnswersTheRead)
+{
+    struct Case
+    {
+        const char *name;
+        int status; // the device's login status when the task comes
+        int read;   // the device's answer to the read
+        int answer;
+    };
+    const Case cases[] = {
+        {"never tried, read taken", 0, 52, 0},
+        {"never tried, read refused", 0, -1, -1},
+        {"logged in, read taken", 2, 52, 0},
+        {"logged in, nothing read", 2, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connector.reads.clear();
+        connector.readResult = c.read;
+        dc->SetDeviceLoginStatus(deviceId, c.status);
+        auto out = Run(Task(285, 5, 0, 0, 0, 0, 0));
+        ASSERT_EQ(out.size(), 1u);
+        if (c.status == 0) {
+            const TaskEnvelope login = out[0];
+            EXPECT_EQ(login.Task.Code, 202);
+            EXPECT_EQ(login.Target, Module_LoginDevice);
+            EXPECT_TRUE(connector.reads.empty()) << "nothing is read before the login";
+            dc->SetDeviceLoginStatus(deviceId, 2);
+            TaskEnvelope reply;
+            CProcessBase::MakeReply(login, reply, 1);
+            module.Enqueue(reply);
+            ASSERT_TRUE(module.ProcessOne());
+            out = Drain();
+            ASSERT_EQ(out.size(), 1u);
+        }
+        EXPECT_EQ(out[0].Task.Kind, TaskKind_Reply);
+        EXPECT_EQ(out[0].Task.Code, 285);
+        EXPECT_EQ(out[0].Task.Result, c.answer);
+        ASSERT_EQ(connector.reads.size(), 1u);
+        EXPECT_EQ(connector.reads[0].login, 77);
+        EXPECT_EQ(connector.reads[0].command, int(0x8000019B));
+        EXPECT_EQ(connector.reads[0].channel, 5);
+        EXPECT_EQ(connector.reads[0].size, 52);
+    }
 }
 
 } // namespace
