@@ -2,6 +2,7 @@
 
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/UartContent.h"
 
 namespace pardix {
 
@@ -12,6 +13,7 @@ namespace {
 const ContentFamily kFamilies[] = {
     kDefaultsContent,
     kChannelStateContent,
+    kUartContent,
 };
 
 } // namespace

@@ -19,6 +19,7 @@ public:
         Int32 = 4
     };
 
-    static void load(const ConfigRecord &record, size_t offset, Width width, QComboBox *list);
-    static void store(ConfigRecord &record, size_t offset, Width width, const QComboBox *list);
+    // first: the value of the list's first item (item i stands for first + i).
+    static void load(const ConfigRecord &record, size_t offset, Width width, QComboBox *list, int first = 0);
+    static void store(ConfigRecord &record, size_t offset, Width width, const QComboBox *list, int first = 0);
 };
