@@ -181,9 +181,11 @@ bool CTimePanel::eventFilter(QObject *watched, QEvent *event)
         m_drag = 0;
         break;
     case QEvent::MouseButtonRelease:
+        // The time under the release itself: a click need not move first.
         if (std::fabs(m_drag) < ClickDistance)
             if (auto *row = qobject_cast<CTimePanelItem *>(watched))
-                emit currentTimeChanged(row->row(), m_axle->timeAtX(m_hover.x()));
+                emit currentTimeChanged(row->row(),
+                                        m_axle->timeAtX(static_cast<QMouseEvent *>(event)->position().toPoint().x()));
         break;
     case QEvent::Wheel: {
         auto *e = static_cast<QWheelEvent *>(event);
