@@ -493,6 +493,19 @@ TEST_F(PlaybackFleet, TheLocalTabFindsTheClientsOwnRecordingsAndPlaysThem)
     int type = 0;
     EXPECT_EQ(facade->getPlaybackStatus(256, &type), 1);
     EXPECT_EQ(type, 3) << "a local file";
+    // Paused, a local file steps a frame forward and back and stays paused.
+    page->onActiveWnd(0);
+    QToolButton *play = page->toolPanel()->button(CPlaybackToolBtnPanel::PlayPause);
+    play->click();
+    EXPECT_EQ(facade->getPlaybackStatus(256, &type), 2);
+    EXPECT_EQ(play->toolTip(), "Play");
+    page->toolPanel()->button(CPlaybackToolBtnPanel::NextFrame)->click();
+    EXPECT_EQ(facade->getPlaybackStatus(256, &type), 2);
+    page->toolPanel()->button(CPlaybackToolBtnPanel::PreFrame)->click();
+    EXPECT_EQ(facade->getPlaybackStatus(256, &type), 2);
+    play->click();
+    EXPECT_EQ(facade->getPlaybackStatus(256, &type), 1) << "resumed";
+    EXPECT_EQ(play->toolTip(), "Pause");
 
     const QList<QToolButton *> buttons = list()->rowButtons(0);
     ASSERT_EQ(buttons.size(), 1);
