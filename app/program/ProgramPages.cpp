@@ -6,6 +6,7 @@
 #include "CFuncWidgetManager.h"
 #include "CLogInfoWidget.h"
 #include "CMyCloudWidget.h"
+#include "CPlaybackWidget.h"
 #include "CRealPlayWidget.h"
 #include "CSystemConfigWidget.h"
 #include "CTorvinMainWidget.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
+constexpr int PlaybackPage = 7;
+constexpr int FirstPlaybackWindow = 256;
 constexpr int LogPage = 9;
 constexpr int TourPage = 10;
 constexpr int ClientSettingsPage = 11;
@@ -37,6 +40,7 @@ void registerProgramPages()
     for (int id = FirstLivePage; id <= LastLivePage; ++id)
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
+    CFuncWidgetManager::registerPage(PlaybackPage, [] { return new CPlaybackWidget(nullptr, FirstPlaybackWindow); });
     CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(DeviceConfigPage, [] { return new CDeviceConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -72,6 +73,8 @@ public:
     // The progress callback of playbacks and downloads; position -1 is the
     // end of the stream.
     static void playbackProgress(int param1, int position, int param3, int unused, void *user);
+    // The same in the library's progress-callback form.
+    static void playbackProgressCallback(int window, int position, int64_t time, void *user);
 
     // Pages that receive window-mode changes (event 3,17). Any thread reads.
     void setTouringPage(QObject *page) { m_touringPage.store(page); }
@@ -149,8 +152,17 @@ public:
                          int *count);
     int playbackByFile(int window, const Halvo_RecordInfo *records, int count, Halvo_PlaybackProgressCallback progress,
                        void *user);
+    // The playback page's form: the records one after another from start (a
+    // null or invalid start: from the first record's beginning), reported
+    // through playbackTimePos; -1 for an empty list.
+    int playbackByFile(int window, const QList<Halvo_RecordInfo> &records, const QDateTime &start);
+    // The channel's local recordings, each emitted as recordSearched (result
+    // 0) before the call returns, or one recordSearched with -1 for none.
+    int queryLocalRecordByChannel(long device, int channel, const QDateTime &from, const QDateTime &to, int recordType);
     int stopPlayback(int window);
     int stopAllPlayback();
+    // Pause or resume; the new state is reported (emitChangedPausedStyle),
+    // a refusal as emitChangedStopedStyle (true).
     int pausePlayback(int window);
     int fastPlayback(int window);
     int slowPlayback(int window);

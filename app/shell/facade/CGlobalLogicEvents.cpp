@@ -449,6 +449,11 @@ void CGlobalLogic::dispatchAlarm(int type, int param1, int param2, int param3, i
     emit alarmInfo(alarm);
 }
 
+void CGlobalLogic::playbackProgressCallback(int window, int position, int64_t time, void *user)
+{
+    playbackProgress(window, position, int(time), 0, user);
+}
+
 void CGlobalLogic::playbackProgress(int param1, int position, int param3, int, void *user)
 {
     auto *facade = static_cast<CGlobalLogic *>(user);

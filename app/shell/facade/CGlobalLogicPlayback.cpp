@@ -1,6 +1,10 @@
 // Record search, playback and downloads: thin calls of the library's exports.
 #include "CGlobalLogic.h"
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 int CGlobalLogic::queryDeviceRecord(int device, int channel, int64_t begin, int64_t end, int recordType, int serial)
 {
     return m_env.api.QueryDeviceRecord(device, channel, begin, end, recordType, serial);
@@ -18,6 +22,34 @@ int CGlobalLogic::playbackByFile(int window, const Halvo_RecordInfo *records, in
     return m_env.api.PlaybackByFile(window, records, count, 0, 0, progress, user);
 }
 
+int CGlobalLogic::playbackByFile(int window, const QList<Halvo_RecordInfo> &records, const QDateTime &start)
+{
+    if (records.isEmpty())
+        return -1;
+    const qint64 from = start.isValid() ? start.toSecsSinceEpoch() : 0;
+    // The library takes the start in a 32-bit word, as the devices count.
+    const int startWord = from > 0 && from <= INT32_MAX ? int(from) : 0;
+    return m_env.api.PlaybackByFile(window, records.constData(), int(records.size()), startWord, 0,
+                                    &CGlobalLogic::playbackProgressCallback, this);
+}
+
+int CGlobalLogic::queryLocalRecordByChannel(long device, int channel, const QDateTime &from, const QDateTime &to,
+                                            int recordType)
+{
+    constexpr int Room = 1024;
+    std::vector<Halvo_RecordInfo> found(Room);
+    int count = Room;
+    const int result = m_env.api.QureyLocalRecordByChannel(int(device), channel, from.toSecsSinceEpoch(),
+                                                           to.toSecsSinceEpoch(), recordType, found.data(), &count);
+    if (result <= 0 || count <= 0) {
+        emit recordSearched(device, channel, Halvo_RecordInfo{}, -1);
+        return result;
+    }
+    for (int i = 0; i < std::min(count, Room); ++i)
+        emit recordSearched(device, channel, found[size_t(i)], 0);
+    return result;
+}
+
 int CGlobalLogic::stopPlayback(int window)
 {
     return m_env.api.StopPlayback(window);
@@ -30,7 +62,14 @@ int CGlobalLogic::stopAllPlayback()
 
 int CGlobalLogic::pausePlayback(int window)
 {
-    return m_env.api.PasuePlayback(window);
+    const int result = m_env.api.PasuePlayback(window);
+    if (result > 0) {
+        int type = 0;
+        emit emitChangedPausedStyle(m_env.api.GetPlaybackStatus(window, &type) == 1);
+    } else {
+        emit emitChangedStopedStyle(true);
+    }
+    return result;
 }
 
 int CGlobalLogic::fastPlayback(int window)

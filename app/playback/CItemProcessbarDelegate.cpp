@@ -1,0 +1,41 @@
+#include "CItemProcessbarDelegate.h"
+
+#include <QPainter>
+
+CItemProcessbarDelegate::CItemProcessbarDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+QString CItemProcessbarDelegate::label(const QString &text, int progress)
+{
+    const double f = progress / 1000.0;
+    if (f > 0.01 && progress != Failed)
+        return text + QString("(%1%)").arg(qMin(progress, 1000) / 10);
+    return text;
+}
+
+void CItemProcessbarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const QRect r = option.rect;
+    if (option.state & QStyle::State_Selected)
+        painter->fillRect(r, option.palette.highlight());
+    const int v = index.data(Qt::UserRole).toInt();
+    double f = v / 1000.0;
+    painter->save();
+    QBrush brush(Qt::green);
+    if (v == Failed) {
+        f = 1;
+        brush = QBrush(Qt::red);
+    }
+    painter->setBrush(brush);
+    painter->setPen(Qt::transparent);
+    painter->drawRect(r.x() + 2, r.y() + 2, int((r.width() - 5) * f), r.height() - 5);
+    painter->setPen(Qt::black);
+    painter->setFont(option.font);
+    painter->drawText(r, Qt::AlignCenter, label(index.data(Qt::EditRole).toString(), v));
+    painter->restore();
+}
+
+QSize CItemProcessbarDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return option.rect.size();
+}
