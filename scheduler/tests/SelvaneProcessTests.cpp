@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -37,8 +41,9 @@ protected:
 
     static int status() { return CRunStatus(CMainIni::appSettingsPath()).read(-1); }
 
-    void start(const QStringList &args)
+    void start(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(env);
         m_process.setProgram(AppPaths::inAppDir(QStringLiteral("Selvane")));
         m_process.setArguments(args);
         m_process.start();
@@ -163,4 +168,42 @@ TEST_F(SelvaneProcessTest, AKilledInstanceIsNotRunningAndANewStartTakesOver)
     ASSERT_TRUE(m_process.waitForFinished(20000));
     EXPECT_EQ(m_process.exitCode(), 0);
     EXPECT_EQ(status(), CRunStatus::Exited);
+}
+
+TEST_F(SelvaneProcessTest, CrashReportCarriesSelvanesOwnVersion)
+{
+    // An application folder of its own with a version.txt: the build's
+    // folder with everything else linked in.
+    const QString appDir = root() + QStringLiteral("/app");
+    ASSERT_TRUE(QDir().mkpath(appDir));
+    for (const QFileInfo &entry : QDir(AppPaths::appDir()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("version.txt"))
+            continue;
+        ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), appDir + QLatin1Char('/') + entry.fileName()));
+    }
+    writeFile(appDir + QStringLiteral("/version.txt"), "[info]\nversion=V9.20.8.7.6\nreleasedate=20200101\n"
+                                                       "[SelvaneInfo]\nversion=V1.20.3.4.5\nreleasedate=20261224\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TORVIN_APP_DIR"), appDir);
+    start(CSelvaneHandover::arguments(QString::fromLatin1(DefaultUser::kName),
+                                      CSelvaneHandover::writePassword(QStringLiteral("admin"))),
+          env);
+    ASSERT_EQ(settledStatus(), CRunStatus::Running);
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGSEGV);
+    ASSERT_TRUE(m_process.waitForFinished(10000));
+
+    // The error-report program runs detached; its record tells its arguments.
+    QByteArray line;
+    const QDeadlineTimer deadline(10000);
+    while (line.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        line = readFile(AppPaths::inDataRoot(QStringLiteral("Pellan.args.json"))).trimmed();
+    }
+    const QJsonArray args = QJsonDocument::fromJson(line).array();
+    ASSERT_EQ(args.size(), 7) << line.constData();
+    EXPECT_TRUE(args[0].toString().endsWith(QStringLiteral("/Selvane")));
+    EXPECT_EQ(args[1].toString(), QStringLiteral("Selvane"));
+    EXPECT_EQ(args[3].toString(), QStringLiteral("V1.20.3.4.5"));
+    EXPECT_EQ(args[4].toString(), QStringLiteral("5"));
+    EXPECT_EQ(args[5].toString(), QStringLiteral("20261224"));
 }
