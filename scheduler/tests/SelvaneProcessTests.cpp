@@ -1,6 +1,7 @@
 #include "CMainIni.h"
 #include "CRunStatus.h"
 #include "CSelvaneHandover.h"
+#include "HalvoClient.h"
 #include "IniFile.h"
 #include "ShellTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include "DefaultUser.h"
 #include "StringCipher.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -20,6 +22,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -206,4 +211,67 @@ TEST_F(SelvaneProcessTest, CrashReportCarriesSelvanesOwnVersion)
     EXPECT_EQ(args[3].toString(), QStringLiteral("V1.20.3.4.5"));
     EXPECT_EQ(args[4].toString(), QStringLiteral("5"));
     EXPECT_EQ(args[5].toString(), QStringLiteral("20261224"));
+}
+
+namespace {
+
+std::atomic<int> g_loads{0};
+
+void countLoads(int category, int code, int, int, int, intptr_t, intptr_t, intptr_t, void *)
+{
+    if (category == 3 && code == 21)
+        ++g_loads;
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(SelvaneProcessTest, ScriptedAlarmStartAndStopReachTheFacadeOfTheRealProgram)
+{
+    // One simulated DVR whose first channel reports movement a while after
+    // the client subscribes to its alarms, and its end later (the alarm state
+    // 0 begins, any other value ends).
+    writeFile(AppPaths::inDataRoot(QStringLiteral("fleet.json")),
+              R"({"devices": [{"name": "Alarm DVR", "vendor": 0, "type": "dvr", "address": "127.0.7.31", "port": 34567,
+                   "analog": 2, "alarmScript": [{"afterMs": 3000, "event": 4, "channel": 0, "status": 0},
+                                                 {"afterMs": 5000, "event": 4, "channel": 0, "status": 1}]}]})");
+    // The device list is the first-run user's, as Torvin's device page keeps it.
+    const QString user = QString::fromLatin1(DefaultUser::kName);
+    ASSERT_EQ(Halvo_Client_Init(0, &countLoads, nullptr, HalvoClientType_Torvin), 0);
+    ASSERT_EQ(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, ""), 1);
+    ASSERT_TRUE(waitUntil([] { return g_loads.load() > 0; }, 10000));
+    Halvo_Client_AddDeviceByIP("127.0.7.31", 34567, "admin", "", 0, "Alarm DVR", 0, 0, 0, 0);
+    Halvo_DeviceInfo device{};
+    ASSERT_GT(Halvo_Client_GetFirstDevice(&device, 0), 0);
+    ASSERT_EQ(Halvo_Client_UnInit(), 0);
+
+    start(CSelvaneHandover::arguments(user, CSelvaneHandover::writePassword(QStringLiteral("admin"))));
+    ASSERT_EQ(settledStatus(), CRunStatus::Running);
+    // The facade names every alarm it hands to the library's alarm recording:
+    // device, address, channel, alarm type (2 motion) and state.
+    const QByteArray prefix = "CGlobalLogic::onAlarmInfo  " + QByteArray::number(device.ID) + " 127.0.7.31 0 2 ";
+    QByteArray output;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            m_process.waitForReadyRead(50);
+            output += m_process.readAllStandardError();
+            return output.contains(prefix + "1");
+        },
+        30000));
+    const qsizetype started = output.indexOf(prefix + "0");
+    EXPECT_GE(started, 0) << "the start (state 0)";
+    EXPECT_GT(output.indexOf(prefix + "1"), started) << "then the stop";
+    ASSERT_TRUE(CRunStatus::requestStop(CMainIni::appSettingsPath()));
+    ASSERT_TRUE(m_process.waitForFinished(20000));
+    EXPECT_EQ(m_process.exitCode(), 0);
 }
