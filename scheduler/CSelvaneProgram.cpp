@@ -1,5 +1,6 @@
 #include "CSelvaneProgram.h"
 
+#include "CAppVersionInfo.h"
 #include "CCrashHandler.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
@@ -9,12 +10,14 @@
 #include "CSingleInstance.h"
 #include "CSkinManager.h"
 #include "IniFile.h"
+#include "Selvane.h"
 
 #include "AppPaths.h"
 #include "DefaultUser.h"
 #include "StringCipher.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTranslator>
@@ -31,17 +34,20 @@ QString tr(const char *text)
     return QCoreApplication::translate("Selvane", text);
 }
 
+CSelvaneProgram::Seams standardSeams()
+{
+    CSelvaneProgram::Seams seams;
+    seams.runLoop = [] { return QCoreApplication::exec(); };
+    seams.showRunning = [](const QString &text) {
+        CMessageBox::information(nullptr, QString(), text, QCoreApplication::translate("main", "OK"));
+    };
+    seams.restart = &CSingleInstance::startSuccessor;
+    return seams;
+}
+
 } // namespace
 
-CSelvaneProgram::CSelvaneProgram()
-    : CSelvaneProgram(Seams{[] { return QCoreApplication::exec(); },
-                            [](const QString &text) {
-                                CMessageBox::information(nullptr, QString(), text,
-                                                         QCoreApplication::translate("main", "OK"));
-                            },
-                            &CSingleInstance::startSuccessor})
-{
-}
+CSelvaneProgram::CSelvaneProgram() : CSelvaneProgram(standardSeams()) {}
 
 CSelvaneProgram::CSelvaneProgram(Seams seams) : m_seams(std::move(seams)), m_status(CMainIni::appSettingsPath()) {}
 
@@ -50,12 +56,33 @@ CSelvaneProgram::~CSelvaneProgram()
     delete m_watcher;
 }
 
+void CSelvaneProgram::storedAccount(QString &userName, QString &password)
+{
+    const IniFile ini(CMainIni::appSettingsPath());
+    userName = ini.contains(UserNameKey) ? ini.value(UserNameKey).toString() : QLatin1String(DefaultUser::kName);
+    password.clear();
+    const QString stored = ini.value(PasswordKey).toString();
+    if (!stored.isEmpty())
+        DecryptUserPassword(stored, password);
+}
+
+void CSelvaneProgram::storeAccount(const QString &userName, const QString &password)
+{
+    QString hex;
+    EncryptUserPassword(password, hex);
+    IniFile ini(CMainIni::appSettingsPath());
+    ini.setValue(UserNameKey, userName);
+    ini.setValue(PasswordKey, hex);
+}
+
 int CSelvaneProgram::run(QApplication &app, const QStringList &arguments)
 {
+    Q_UNUSED(app);
     const QString programPath = QCoreApplication::applicationFilePath();
     const QString appName = QString::fromLatin1(CSelvaneHandover::AppName);
     prepareCrashReport(AppPaths::inDataRoot(QStringLiteral("CrashDumpFile.dmp")),
-                       AppPaths::inAppDir(QStringLiteral("Pellan")), crashReportArguments());
+                       AppPaths::inAppDir(QStringLiteral("Pellan")),
+                       crashReportArguments(CAppVersionInfo::Instance()->getSelvaneVersionInfo()));
 
     QTranslator translator;
     if (translator.load(AppPaths::inAppDir(QStringLiteral("translations/Selvane/") + CMainIni::getLanguage() +
@@ -71,40 +98,57 @@ int CSelvaneProgram::run(QApplication &app, const QStringList &arguments)
     CSelvaneHandover::takePassword(CSelvaneHandover::passwordFileArgument(arguments), password);
 
     CSingleInstance guard(appName);
-    if (!guard.tryAcquire(CSingleInstance::restartWaitMs())) {
+    if (!acquireInstance(guard, CSingleInstance::restartWaitMs())) {
         // The running instance's status is its own: nothing is written here.
         if (userName.isEmpty())
             m_seams.showRunning(CSingleInstance::runningText(appName));
         return 0;
     }
-    // Whatever an instance that died left in the key is void now.
-    m_status.reset(CRunStatus::Starting);
 
     m_watcher = new CRunStatusWatcher(CMainIni::appSettingsPath());
-    QObject::connect(m_watcher, &CRunStatusWatcher::stopRequested, &app, [this] {
-        m_status.acceptStop();
-        QCoreApplication::exit(0);
-    });
     CGlobalLogic::Instance();
+    m_dialog = std::make_unique<Selvane>(*this);
+    // Straight on the watcher's thread; the dialog receives it queued.
+    QObject::connect(m_watcher, &CRunStatusWatcher::stopRequested, m_dialog.get(), &Selvane::closeAllWindows,
+                     Qt::DirectConnection);
     m_watcher->start();
 
     qCDebug(lcSelvane).noquote() << "Selvane :" << programPath << userName;
-    if (userName.isEmpty()) {
-        const IniFile ini(CMainIni::appSettingsPath());
-        userName = ini.contains(UserNameKey) ? ini.value(UserNameKey).toString() : QLatin1String(DefaultUser::kName);
-        const QString stored = ini.value(PasswordKey).toString();
-        if (!stored.isEmpty())
-            DecryptUserPassword(stored, password);
-    }
-    login(userName, password);
+    if (userName.isEmpty())
+        storedAccount(userName, password);
+    m_dialog->setAccount(userName, password);
     password.fill(QLatin1Char('\0'));
+    m_dialog->login();
+    m_dialog->hide();
 
     m_exitCode = m_seams.runLoop();
     shutDown();
     guard.release();
     if (m_exitCode == RestartCode)
         m_seams.restart(programPath, RestartWaitMs);
+    m_dialog.reset();
     return m_exitCode;
+}
+
+bool CSelvaneProgram::acquireInstance(CSingleInstance &guard, int waitMs)
+{
+    // Whatever an instance that died left in the key is void once the lock is
+    // ours; each try holds the status lock only briefly, so the recording-plan
+    // page's reads go on while a restarted instance waits for its predecessor.
+    const QDeadlineTimer deadline(waitMs);
+    const auto acquire = [this, &guard] {
+        if (!guard.tryAcquire())
+            return false;
+        if (m_seams.instanceLocked)
+            m_seams.instanceLocked();
+        return true;
+    };
+    while (!m_status.resetOnceAcquired(acquire, CRunStatus::Starting)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(AcquireRetryMs);
+    }
+    return true;
 }
 
 int CSelvaneProgram::login(const QString &userName, const QString &password)
@@ -125,6 +169,8 @@ int CSelvaneProgram::login(const QString &userName, const QString &password)
     } else {
         m_status.write(CRunStatus::LoginFailed);
     }
+    // Kept whatever the result, so the next start tries the same account.
+    storeAccount(userName, password);
     m_toolTip = QStringLiteral("%1:%2").arg(tr("Torvin-Selvane"), text);
     return result;
 }

@@ -6,8 +6,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CRunStatusWatcher;
+class Selvane;
+class CSingleInstance;
 class QApplication;
 
 // Selvane from the application object to the return of main: translation,
@@ -30,11 +33,14 @@ public:
         // Rounds of 10 ms in which pending events are handled after all
         // recordings were stopped.
         int drainRounds = 200;
+        // Called once the instance lock is taken, before the status is reset.
+        std::function<void()> instanceLocked;
     };
 
     static constexpr int RestartCode = 799;
     static constexpr int RestartWaitMs = 15000;
     static constexpr int RecordRight = 9;
+    static constexpr int AcquireRetryMs = 20;
 
     CSelvaneProgram();
     explicit CSelvaneProgram(Seams seams);
@@ -44,8 +50,14 @@ public:
     // option naming a password hand-over. Answers the exit code (0 or 799).
     int run(QApplication &app, const QStringList &arguments);
 
-    // Logs in with the account, writes 5, 4 or 3 and sets the tool tip;
-    // answers the library's result (1 for success).
+    // The account of the automatic login in config.ini (the first-run user
+    // and an empty password when none is stored), and its storing with the
+    // password enciphered.
+    static void storedAccount(QString &userName, QString &password);
+    static void storeAccount(const QString &userName, const QString &password);
+
+    // Logs in with the account, writes 5, 4 or 3, stores the account and sets
+    // the tool tip; answers the library's result (1 for success).
     int login(const QString &userName, const QString &password);
     // Ends the event loop with code (tray Exit 0, account switch 799).
     void requestExit(int code);
@@ -56,13 +68,18 @@ public:
     int loginState() const { return m_loginState; }
     CRunStatus &runStatus() { return m_status; }
     int exitCode() const { return m_exitCode; }
+    // The settings dialog, while run() is in its event loop.
+    Selvane *dialog() const { return m_dialog.get(); }
 
 private:
+    // Takes the instance lock within waitMs and resets the status with it.
+    bool acquireInstance(CSingleInstance &guard, int waitMs);
     void shutDown();
 
     Seams m_seams;
     CRunStatus m_status;
     CRunStatusWatcher *m_watcher = nullptr;
+    std::unique_ptr<Selvane> m_dialog;
     QString m_toolTip;
     int m_loginState = -1;
     int m_exitCode = 0;

@@ -242,17 +242,7 @@ void CLoginDlg::onClickedShowPassword(bool show)
 void CLoginDlg::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, 65);
-    gradient.setColorAt(0, CSkinManager::getColor(19));
-    gradient.setColorAt(1, CSkinManager::getColor(20));
-    painter.fillRect(QRect(0, 0, width(), 55), gradient);
-    painter.fillRect(QRect(0, 55, width(), 3), CSkinManager::getColor(21));
-    QFont font = painter.font();
-    font.setPointSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, width(), 55), Qt::AlignCenter, windowTitle());
+    CPanelPainter::paintLoginTitle(&painter, width(), windowTitle());
     painter.end();
     QDialog::paintEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "CPanelPainter.h"
 
+#include "CSkinManager.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QLinearGradient>
@@ -343,4 +345,20 @@ QBitmap CPanelPainter::roundedMask(const QSize &size, qreal radius)
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
     return pathMask(size, path);
+}
+
+void CPanelPainter::paintLoginTitle(QPainter *painter, int width, const QString &title)
+{
+    QLinearGradient gradient(0, 0, 0, 65);
+    gradient.setColorAt(0, CSkinManager::getColor(19));
+    gradient.setColorAt(1, CSkinManager::getColor(20));
+    painter->setOpacity(1);
+    painter->fillRect(QRect(0, 0, width, 55), gradient);
+    painter->fillRect(QRect(0, 55, width, 3), CSkinManager::getColor(21));
+    QFont font = painter->font();
+    font.setPointSize(11);
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    painter->drawText(QRect(0, 0, width, 55), Qt::AlignCenter, title);
 }

@@ -42,6 +42,10 @@ public:
     // a rectangle of that size with corners of that radius, antialiased.
     static QBitmap pathMask(const QSize &size, const QPainterPath &path);
     static QBitmap roundedMask(const QSize &size, qreal radius);
+    // The login dialogs' title band: a 55-pixel gradient of the skin's
+    // login title colours, a 3-pixel line below it and the title centred in
+    // bold 11 points.
+    static void paintLoginTitle(QPainter *painter, int width, const QString &title);
 
     static constexpr int kHeaderBarHeight = 24;
 };

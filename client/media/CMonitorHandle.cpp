@@ -16,6 +16,7 @@
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
 #include "api/ClientSettingsKeys.h"
+#include "store/CSelvaneManager.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -632,10 +633,12 @@ void CMonitorHandle::HandleDeviceStatus(const TaskRecord &n)
     Halvo_DeviceInfo record;
     const bool known = LiveDevices::Find(device, record);
     if (status == 2) {
-        // Reopening the planned channels belongs to the schedule program's
-        // recording plan; the main program runs the opens that waited.
+        // The schedule program opens the channels of its recording plan, slot
+        // r in window r - 1; the main program runs the opens that waited.
         if (dc->GetClientType() != HalvoClientType_Selvane)
             RepostAwaiting(device, n.Param2 == CMonitorMdl::kStatusServesWindow ? n.Value2 : -1);
+        else if (known)
+            OpenPlannedChannels(record);
         return;
     }
     if (status == 4) {
@@ -659,6 +662,24 @@ void CMonitorHandle::HandleDeviceStatus(const TaskRecord &n)
         Notify(1, 4, device, 0, 0);
     LogoutDeviceHandle(device, n.Value1);
     NotifyDeviceGone(device);
+}
+
+void CMonitorHandle::OpenPlannedChannels(const Halvo_DeviceInfo &record)
+{
+    CSelvaneManager *plan = CSelvaneManager::Existing();
+    if (!plan)
+        return;
+    std::vector<Halvo_SelvaneDeviceInfo> planned(HALVO_SELVANE_SLOTS);
+    const int count = plan->getAllDevices(planned.data(), int(planned.size()));
+    const int channels = record.AnalogChan + record.DigitalChan;
+    for (int i = 0; i < count; ++i) {
+        const Halvo_SelvaneDeviceInfo &slot = planned[size_t(i)];
+        if (slot.DeviceID != record.ID || slot.RecordChannel < 0 || slot.RecordChannel >= channels || slot.ID <= 0 ||
+            slot.ID > HALVO_SELVANE_SLOTS)
+            continue;
+        StartPreview(record.ID, slot.RecordChannel, slot.ID - 1, slot.StreamType > 0 ? 1 : 0, 1, 0, 0, true);
+        qCDebug(lcMedia) << "Record Plan " << record.ID << slot.RecordChannel << slot.ID - 1;
+    }
 }
 
 void CMonitorHandle::HandleOpenResult(const TaskRecord &n)

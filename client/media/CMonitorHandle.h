@@ -15,6 +15,7 @@
 class CAlarmLinkProcess;
 class CMonitorProcess;
 class PlayWindow;
+struct Halvo_DeviceInfo;
 
 // The front of live view on the caller's side. Operations run on the
 // caller's thread, update the play windows and post a task; none waits for
@@ -111,6 +112,9 @@ private:
     void Answered(int window);
     // Posts again the opens that wait for the device, but for exceptWindow.
     void RepostAwaiting(int deviceId, int exceptWindow = -1);
+    // The schedule program's recording plan: opens every planned channel of
+    // the device that has just logged in.
+    void OpenPlannedChannels(const Halvo_DeviceInfo &record);
 
     // A close answered after the same channel was opened again in one of its
     // windows must leave that window alone: each open of a live window gets

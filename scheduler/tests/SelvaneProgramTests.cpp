@@ -1,121 +1,39 @@
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
+#include "CMessageBox.h"
 #include "CRunStatus.h"
 #include "CRunStatusWatcher.h"
 #include "CSelvaneHandover.h"
 #include "CSelvaneProgram.h"
 #include "CSingleInstance.h"
+#include "CTrayMenu.h"
 #include "FacadeTestSupport.h"
 #include "IniFile.h"
+#include "Selvane.h"
+#include "SelvaneFixture.h"
 
 #include "AppPaths.h"
 #include "StringCipher.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-using facadetest::ScriptedHalvo;
-
-namespace {
-
-QStringList g_messages;
-QMutex g_messagesMutex;
-
-void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    QMutexLocker lock(&g_messagesMutex);
-    g_messages.append(text);
-}
-
-QApplication &application()
-{
-    return *static_cast<QApplication *>(QCoreApplication::instance());
-}
-
-// Two local accounts: "rec" may record (right 9), "viewer" may not.
-int scriptedLogin(const char *name, const char *password, int, const char *)
-{
-    const QByteArray n(name), p(password);
-    return (n == "rec" && p == "pw1") || (n == "viewer" && p == "pw2") ? 1 : HALVO_CLIENT_ERROR_NO_PERMISSION - 1;
-}
-
-// The fixture's scripted library under a facade that each run starts anew,
-// as client type 1.
-class SelvaneTest : public facadetest::FacadeFixture
-{
-protected:
-    void SetUp() override
-    {
-        facadetest::FacadeFixture::SetUp();
-        restartScript();
-    }
-
-    // A scripted library with no calls yet and no facade over it.
-    void restartScript()
-    {
-        CGlobalLogic::UnInstance();
-        script().reset();
-        script().handlers.UserLogin = [this](const char *name, const char *password, int type, const char *server) {
-            m_loginUser = QString::fromLocal8Bit(name);
-            m_loginPassword = QString::fromLocal8Bit(password);
-            if (m_duringLogin)
-                m_duringLogin();
-            m_lastLogin = scriptedLogin(name, password, type, server);
-            return m_lastLogin;
-        };
-        script().handlers.GetUserPower = [this](int bit) { return bit == 9 && m_loginUser == QLatin1String("rec"); };
-        FacadeEnvironment env;
-        env.api = script().table();
-        env.clientType = HalvoClientType_Selvane;
-        CGlobalLogic::setEnvironment(env);
-        g_messages.clear();
-    }
-
-    CSelvaneProgram::Seams seams(std::function<int()> loop)
-    {
-        CSelvaneProgram::Seams s;
-        s.runLoop = std::move(loop);
-        s.showRunning = [this](const QString &text) { m_shown.append(text); };
-        s.restart = [this](const QString &program, int waitMs) {
-            m_restarts.append(program);
-            m_restartWait = waitMs;
-            m_runningAtRestart = CSelvaneHandover::isRunning();
-            m_statusAtRestart = status();
-            return true;
-        };
-        s.drainRounds = 2;
-        return s;
-    }
-
-    static int status() { return CRunStatus(CMainIni::appSettingsPath()).read(-1); }
-    static void storeAccount(const QString &user, const QString &password)
-    {
-        QString hex;
-        ASSERT_TRUE(EncryptUserPassword(password, hex));
-        IniFile ini(CMainIni::appSettingsPath());
-        ini.setValue(QStringLiteral("Selvane/UserName"), user);
-        ini.setValue(QStringLiteral("Selvane/Password"), hex);
-    }
-
-    QString m_loginUser, m_loginPassword;
-    int m_lastLogin = 0;
-    std::function<void()> m_duringLogin;
-    QStringList m_shown, m_restarts;
-    int m_restartWait = 0;
-    bool m_runningAtRestart = true;
-    int m_statusAtRestart = -1;
-};
-
-} // namespace
+using namespace selvanetest;
 
 TEST_F(SelvaneTest, LogsInWithTheHandedOverOrTheStoredAccount)
 {
@@ -189,20 +107,30 @@ TEST_F(SelvaneTest, LogsInWithTheHandedOverOrTheStoredAccount)
 
 TEST_F(SelvaneTest, WaysOutEndWithTheirCodeAndStatusZero)
 {
+    enum Action
+    {
+        None,
+        ShowDialog, // the tray menu's "Set"
+        TrayExit,   // the tray menu's "Exit"
+        SwitchYes,  // OK with another account, the restart question answered
+        SwitchNo,
+    };
     struct Case
     {
         const char *what;
         bool stopDuringLogin;
+        Action action;
         int stopWriteMs; // -1: no stop request written while running
-        int exitRequest; // -1: none
         int code;
         int restarts;
     };
     const QList<Case> cases{
-        {"stop request while running", false, 50, -1, 0, 0},
-        {"stop request while logging in", true, -1, -1, 0, 0},
-        {"tray Exit", false, -1, 0, 0, 0},
-        {"account switch", false, -1, CSelvaneProgram::RestartCode, CSelvaneProgram::RestartCode, 1},
+        {"stop request while running", false, None, 50, 0, 0},
+        {"stop request while logging in", true, None, -1, 0, 0},
+        {"stop request with the dialog open", false, ShowDialog, 50, 0, 0},
+        {"tray Exit", false, TrayExit, -1, 0, 0},
+        {"account switch answered Yes", false, SwitchYes, -1, CSelvaneProgram::RestartCode, 1},
+        {"account switch answered No, then a stop request", false, SwitchNo, 100, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,15 +138,32 @@ TEST_F(SelvaneTest, WaysOutEndWithTheirCodeAndStatusZero)
         m_restarts.clear();
         const QString iniPath = CMainIni::appSettingsPath();
         int statusAfterLogin = -1;
+        QString toolTip;
+        QStringList questions;
+        bool visibleAfterAnswer = false;
         m_duringLogin = c.stopDuringLogin ? std::function<void()>([iniPath] { CRunStatus::requestStop(iniPath); })
                                           : std::function<void()>();
+        CMessageBox::setExecHook([&questions, &c](CMessageBox &box) {
+            questions.append(box.windowTitle() + QLatin1Char('|') + box.textLabel()->text());
+            return c.action == SwitchYes ? Selvane::SwitchYes : 1;
+        });
         CSelvaneProgram program(seams([] { return QCoreApplication::exec(); }));
         QTimer::singleShot(0, &application(), [&] {
             statusAfterLogin = status();
+            Selvane *dialog = program.dialog();
+            toolTip = dialog->trayIcon()->toolTip();
             if (c.stopWriteMs >= 0)
                 QTimer::singleShot(c.stopWriteMs, [iniPath] { CRunStatus::requestStop(iniPath); });
-            if (c.exitRequest >= 0)
-                QTimer::singleShot(30, [&program, &c] { program.requestExit(c.exitRequest); });
+            if (c.action == ShowDialog)
+                dialog->trayMenu()->setAction()->trigger();
+            if (c.action == TrayExit)
+                QTimer::singleShot(30, dialog, [dialog] { dialog->trayMenu()->exitAction()->trigger(); });
+            if (c.action == SwitchYes || c.action == SwitchNo) {
+                dialog->trayMenu()->setAction()->trigger();
+                dialog->passwordEdit()->setText(QStringLiteral("pw1-new"));
+                dialog->okButton()->click();
+                visibleAfterAnswer = dialog->isVisible();
+            }
         });
         // A safety net: a lost stop request would leave the loop running.
         QTimer guard;
@@ -228,17 +173,41 @@ TEST_F(SelvaneTest, WaysOutEndWithTheirCodeAndStatusZero)
 
         const QString handOver = CSelvaneHandover::writePassword(QStringLiteral("pw1"));
         const int code = program.run(application(), CSelvaneHandover::arguments(QStringLiteral("rec"), handOver));
+        CMessageBox::setExecHook(nullptr);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(status(), CRunStatus::Exited);
         EXPECT_EQ(script().callsTo("StopAllRecord").size(), 1);
         EXPECT_EQ(m_restarts.size(), c.restarts);
         const int expectedAfterLogin = c.stopDuringLogin ? CRunStatus::StopRequest : CRunStatus::Running;
         EXPECT_EQ(statusAfterLogin, expectedAfterLogin) << "the login's 5 must not hide a stop request";
+        EXPECT_EQ(toolTip, QStringLiteral("Torvin-Selvane:Login Success"));
+        const bool switching = c.action == SwitchYes || c.action == SwitchNo;
+        EXPECT_EQ(questions.size(), switching ? 1 : 0);
+        if (switching) {
+            EXPECT_EQ(questions.value(0), QStringLiteral("Prompt|Switch account need to restart the software, do "
+                                                         "you want to restart?"));
+            EXPECT_EQ(visibleAfterAnswer, c.action == SwitchYes) << "No hides the dialog; Yes restarts";
+            QString user, password;
+            CSelvaneProgram::storedAccount(user, password);
+            EXPECT_EQ(password, c.action == SwitchYes ? QStringLiteral("pw1-new") : QStringLiteral("pw1"));
+        }
         if (c.restarts) {
             EXPECT_EQ(m_restarts.first(), QCoreApplication::applicationFilePath());
             EXPECT_EQ(m_restartWait, CSelvaneProgram::RestartWaitMs);
             EXPECT_FALSE(m_runningAtRestart) << "the guard is freed before the new process starts";
             EXPECT_EQ(m_statusAtRestart, CRunStatus::Exited);
+            // The restarted program has no arguments: it logs in with the
+            // account the switch stored.
+            restartScript();
+            int statusOfSuccessor = -1;
+            CSelvaneProgram successor(seams([&statusOfSuccessor] {
+                statusOfSuccessor = status();
+                return 0;
+            }));
+            EXPECT_EQ(successor.run(application(), {}), 0);
+            EXPECT_EQ(m_loginUser, QStringLiteral("rec"));
+            EXPECT_EQ(m_loginPassword, QStringLiteral("pw1-new"));
+            EXPECT_EQ(statusOfSuccessor, CRunStatus::LoginFailed) << "the scripted library knows only pw1";
         }
         m_duringLogin = nullptr;
         restartScript();
@@ -304,4 +273,32 @@ TEST_F(SelvaneTest, WatcherReactsToTheStopRequestOnly)
     EXPECT_EQ(spy.count(), 1);
     EXPECT_FALSE(spy.wait(3 * CRunStatusWatcher::PeriodMs)) << "reported once";
     EXPECT_FALSE(watcher.isRunning());
+}
+
+TEST_F(SelvaneTest, StopRequestRightAfterTheLockIsTakenIsNotLost)
+{
+    // The recording-plan page may see the lock held and write its stop request
+    // before this instance has reset the status: the 2 must not hide it.
+    const QString iniPath = CMainIni::appSettingsPath();
+    QThread *writer = nullptr;
+    CSelvaneProgram::Seams s = seams([] { return QCoreApplication::exec(); });
+    s.instanceLocked = [&writer, iniPath] {
+        ASSERT_TRUE(CSelvaneHandover::isRunning());
+        writer = QThread::create([iniPath] { CRunStatus::requestStop(iniPath); });
+        writer->start();
+        // Long enough for an unhindered writer to have written.
+        writer->wait(300);
+    };
+    CSelvaneProgram program(s);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(5000);
+    const QString handOver = CSelvaneHandover::writePassword(QStringLiteral("pw1"));
+    EXPECT_EQ(program.run(application(), CSelvaneHandover::arguments(QStringLiteral("rec"), handOver)), 0);
+    ASSERT_NE(writer, nullptr);
+    writer->wait();
+    delete writer;
+    EXPECT_EQ(status(), CRunStatus::Exited);
+    EXPECT_EQ(script().callsTo("StopAllRecord").size(), 1);
 }

@@ -90,27 +90,33 @@ CGlobalLogic::CGlobalLogic(const FacadeEnvironment &environment)
     qRegisterMetaType<Halvo_LogInfo>("Halvo_LogInfo");
     qRegisterMetaType<Halvo_RecordInfo>("Halvo_RecordInfo");
 
-    connect(this, &CGlobalLogic::deviceSubDisconnect, this, &CGlobalLogic::onDevSubDisconnect);
     connect(this, &CGlobalLogic::updateDeviceStatus, this, &CGlobalLogic::onUpdateDeviceStatus);
     connect(this, &CGlobalLogic::updateRealPlayStatus, this, &CGlobalLogic::onUpdateRealPlayStatus);
     connect(this, &CGlobalLogic::closeVideoByDeviceDisConnect, this, &CGlobalLogic::onCloseVideoByDeviceDisConnect);
     connect(this, &CGlobalLogic::alarmInfo, this, &CGlobalLogic::onAlarmInfo);
     connect(this, &CGlobalLogic::notifyRebootResult, this, &CGlobalLogic::onNotifyRebootResult);
-    connect(this, &CGlobalLogic::notifyClearLogResult, this, &CGlobalLogic::onNotifyClearLogResult);
-    connect(this, &CGlobalLogic::devAlarmOutResult, this, &CGlobalLogic::onDevAlarmOutResult);
-    connect(this, &CGlobalLogic::emitRemoveConverFile, this, &CGlobalLogic::onRemoveConverFile, Qt::QueuedConnection);
-    connect(this, &CGlobalLogic::openTalkFail, this, &CGlobalLogic::onOpenTalkFail);
+    // Sub-device disconnects, log clearing, manual alarm output, converted
+    // files and talk are Torvin's pages' business, as are the shared page
+    // state and the log database.
+    if (!scheduleMode()) {
+        connect(this, &CGlobalLogic::deviceSubDisconnect, this, &CGlobalLogic::onDevSubDisconnect);
+        connect(this, &CGlobalLogic::notifyClearLogResult, this, &CGlobalLogic::onNotifyClearLogResult);
+        connect(this, &CGlobalLogic::devAlarmOutResult, this, &CGlobalLogic::onDevAlarmOutResult);
+        connect(this, &CGlobalLogic::emitRemoveConverFile, this, &CGlobalLogic::onRemoveConverFile,
+                Qt::QueuedConnection);
+        connect(this, &CGlobalLogic::openTalkFail, this, &CGlobalLogic::onOpenTalkFail);
 
-    CGlobalData::Instance()->setDeviceSource(
-        [this](int device, Halvo_DeviceInfo *out) { return getDeviceInfo(device, out); });
-    CSqlLogManager::setLoginedUserSource([api = m_env.api](int &accountType, QString &userName) {
-        Halvo_UserInfo user{};
-        if (!api.GetLoginedUser || api.GetLoginedUser(&user) <= 0)
-            return false;
-        accountType = user.AccountType;
-        userName = FixedText::read(user.Name);
-        return !userName.isEmpty();
-    });
+        CGlobalData::Instance()->setDeviceSource(
+            [this](int device, Halvo_DeviceInfo *out) { return getDeviceInfo(device, out); });
+        CSqlLogManager::setLoginedUserSource([api = m_env.api](int &accountType, QString &userName) {
+            Halvo_UserInfo user{};
+            if (!api.GetLoginedUser || api.GetLoginedUser(&user) <= 0)
+                return false;
+            accountType = user.AccountType;
+            userName = FixedText::read(user.Name);
+            return !userName.isEmpty();
+        });
+    }
 
     // The library starts raising events at once, so the types and the
     // connections above are in place before it starts.
@@ -128,6 +134,8 @@ CGlobalLogic::~CGlobalLogic()
     m_alarmOutBuffer.reset();
     if (m_env.api.UnInit)
         m_env.api.UnInit();
+    if (scheduleMode())
+        return;
     CGlobalData::Instance()->setDeviceSource(nullptr);
     CSqlLogManager::UnInstance();
 }
@@ -149,7 +157,7 @@ QString CGlobalLogic::loginedUserName()
 
 void CGlobalLogic::writeLog(const Halvo_LogInfo &entry)
 {
-    if (m_env.addLog)
+    if (m_env.addLog && !scheduleMode())
         m_env.addLog(entry);
 }
 

@@ -341,8 +341,11 @@ public:
     int setAlarmRecordPath(const QString &path);
     int startDevAlarmRecord(int device, int channel, int alarmType, qint64 start, qint64 end, int window);
     int stopDevAlarmRecord(int device, int channel, int alarmType, int window);
-    int startAlarmRecord(int device, int channel, int kind, qint64 a, qint64 b);
-    int stopAlarmRecord(int device, int channel, int kind, qint64 a, qint64 b);
+    // The schedule program's local alarm recording: from the pre-record time
+    // (AlarmGlobal/PreRecordTime) before now to 15 seconds after it.
+    static constexpr int AlarmRecordSeconds = 15;
+    int startAlarmRecord(int device, int channel, int alarmType);
+    int stopAlarmRecord(int device, int channel, int alarmType);
     // True while the window's device channel is being recorded.
     bool isRecording(int window);
     // The window's recording on or off: its schedule switched on or off.
@@ -498,6 +501,10 @@ private:
     void showToast(const QString &text);
     void showResultToast(int result, const char *success, const char *failure, bool successAtOne);
     QDateTime now() const;
+    // Selvane's build: alarms record instead of sounding, nothing is logged
+    // and the shared state of Torvin's pages stays out.
+    bool scheduleMode() const { return m_env.clientType == HalvoClientType_Selvane; }
+    void onScheduleAlarm(const Halvo_LogInfo &alarm);
     QString loginedUserName();
     int channelCount(int device);
     void forgetPlayingChannel(int device, int channel);

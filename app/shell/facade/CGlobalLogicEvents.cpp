@@ -437,8 +437,10 @@ void CGlobalLogic::dispatchByFunction(bool read, int param1, int param2, int fun
 
 void CGlobalLogic::dispatchAlarm(int type, int param1, int param2, int param3, intptr_t data)
 {
+    // Torvin reports only the alarm types switched on; the schedule program
+    // records every alarm.
     const SettingsKeys::AlarmTypeKeys *keys = SettingsKeys::alarmType(type);
-    if (!keys || !keys->takeUp || !CMainIni::value(*keys->takeUp))
+    if (!scheduleMode() && (!keys || !keys->takeUp || !CMainIni::value(*keys->takeUp)))
         return;
 
     // The same record as an operation entry, at the alarm's own time.
@@ -482,7 +484,8 @@ void CGlobalLogic::onUpdateDeviceStatus(long device, int status)
 {
     if (status == 1) {
         emit deviceConnected(device);
-        reopenDeviceWindows(int(device));
+        if (!scheduleMode())
+            reopenDeviceWindows(int(device));
     } else
         emit deviceDisconected(device);
     emit updateDeviceDisconnectStatus(device, status);
@@ -501,6 +504,8 @@ void CGlobalLogic::onUpdateRealPlayStatus(long device, int channel, int stream)
 void CGlobalLogic::onCloseVideoByDeviceDisConnect(long device, int channel, int window, int stream)
 {
     stopPreviewByWnd(window);
+    if (scheduleMode())
+        return;
     LostWindowInfo lost;
     lost.deviceId = uint32_t(device);
     lost.channel = channel;

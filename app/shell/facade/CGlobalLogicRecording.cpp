@@ -1,7 +1,12 @@
 // Local recording: settings, schedules and the recording calls of the pages.
 #include "CGlobalLogic.h"
 
+#include "../ShellLog.h"
+#include "CMainIni.h"
+
 #include "FixedText.h"
+
+#include <cstring>
 
 namespace {
 
@@ -126,14 +131,31 @@ int CGlobalLogic::stopDevAlarmRecord(int device, int channel, int alarmType, int
     return m_env.api.StopDevAlarmRecord(device, channel, alarmType, window);
 }
 
-int CGlobalLogic::startAlarmRecord(int device, int channel, int kind, qint64 a, qint64 b)
+int CGlobalLogic::startAlarmRecord(int device, int channel, int alarmType)
 {
-    return m_env.api.StartAlarmRecord(device, channel, kind, a, b);
+    const qint64 seconds = now().toSecsSinceEpoch();
+    return m_env.api.StartAlarmRecord(device, channel, alarmType, seconds - CMainIni::getPreRecordTime(),
+                                      seconds + AlarmRecordSeconds);
 }
 
-int CGlobalLogic::stopAlarmRecord(int device, int channel, int kind, qint64 a, qint64 b)
+int CGlobalLogic::stopAlarmRecord(int device, int channel, int alarmType)
 {
-    return m_env.api.StopAlarmRecord(device, channel, kind, a, b);
+    return m_env.api.StopAlarmRecord(device, channel, alarmType, 0, 0);
+}
+
+void CGlobalLogic::onScheduleAlarm(const Halvo_LogInfo &alarm)
+{
+    Halvo_DeviceInfo device{};
+    getDeviceInfo(alarm.DeviceID, &device);
+    qCDebug(lcShell).noquote() << "CGlobalLogic::onAlarmInfo " << alarm.DeviceID << FixedText::read(device.Address)
+                               << alarm.ChannelID << alarm.SubLogType << alarm.AlarmState;
+    std::memset(device.Password, 0, sizeof device.Password);
+    // The facade keeps no state between alarms: every start and every stop
+    // goes to the library, which counts them per channel.
+    if (alarm.AlarmState == 0)
+        startAlarmRecord(alarm.DeviceID, alarm.ChannelID, alarm.SubLogType);
+    else
+        stopAlarmRecord(alarm.DeviceID, alarm.ChannelID, alarm.SubLogType);
 }
 
 bool CGlobalLogic::isRecording(int window)

@@ -59,6 +59,10 @@ int nibble(char c)
 
 void CGlobalLogic::onAlarmInfo(Halvo_LogInfo alarm)
 {
+    if (scheduleMode()) {
+        onScheduleAlarm(alarm);
+        return;
+    }
     const int type = alarm.SubLogType;
     if (type != 2)
         writeLog(alarm);

@@ -197,7 +197,11 @@ void onAppCrashed(const char *report)
 
 QStringList crashReportArguments()
 {
-    const VersionRecord &v = CAppVersionInfo::Instance()->getVersionInfo();
+    return crashReportArguments(CAppVersionInfo::Instance()->getVersionInfo());
+}
+
+QStringList crashReportArguments(const VersionRecord &v)
+{
     return {QCoreApplication::applicationFilePath(),
             QCoreApplication::applicationName(),
             QStringLiteral("20"),

@@ -26,3 +26,7 @@ void onAppCrashed(const char *report);
 // program path, application name, "20", version text, fifth version number
 // and release date (yyyyMMdd), from the version information.
 QStringList crashReportArguments();
+// The same with the version values of another program's record (Selvane
+// hands those of its own group of version.txt).
+struct VersionRecord;
+QStringList crashReportArguments(const VersionRecord &version);

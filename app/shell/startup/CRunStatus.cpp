@@ -55,6 +55,17 @@ void CRunStatus::reset(int value)
     update(value, true);
 }
 
+bool CRunStatus::resetOnceAcquired(const std::function<bool()> &acquire, int value)
+{
+    const StatusLock lock(lockPath());
+    if (!acquire())
+        return false;
+    // A status lock held past its wait by a stuck writer must not leave a
+    // dead instance's value behind: the new holder writes all the same.
+    IniFile(m_path).setValue(QLatin1String(Key), value);
+    return true;
+}
+
 bool CRunStatus::write(int value)
 {
     return update(value, false);

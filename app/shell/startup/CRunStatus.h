@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // Selvane's run status, the key "Selvane/RunStatus" of config.ini: the whole
 // run-time contract between Selvane and the recording-plan page. Every read
@@ -27,6 +28,10 @@ public:
     // Replaces whatever an earlier instance left behind; only the instance
     // that has just taken Selvane's instance lock calls it.
     void reset(int value);
+    // Runs acquire (taking Selvane's instance lock) under the status lock and,
+    // when it succeeds, resets the key in the same hold: a stop writer that saw
+    // the instance lock taken writes only after the reset. Answers acquire's.
+    bool resetOnceAcquired(const std::function<bool()> &acquire, int value);
     // Writes value unless a stop request stands that this instance has not
     // acted on yet; answers whether it wrote.
     bool write(int value);

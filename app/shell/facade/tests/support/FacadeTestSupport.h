@@ -186,9 +186,18 @@ protected:
     void SetUp() override
     {
         shelltest::FreshDataRoot::SetUp();
+        startFacade(HalvoClientType_Torvin);
+    }
+
+    // A new facade over the scripted library with no calls yet, started as
+    // that client type.
+    void startFacade(int clientType)
+    {
+        CGlobalLogic::UnInstance();
         CGlobalData::UnInstance();
         script().reset();
         FacadeEnvironment env = FacadeEnvironment::standard();
+        env.clientType = clientType;
         env.api = script().table();
         env.addLog = [this](const Halvo_LogInfo &entry) {
             QMutexLocker lock(&m_mutex);
