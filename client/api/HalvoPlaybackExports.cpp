@@ -129,8 +129,6 @@ HALVO_API int Halvo_Client_PlaybackByFile(int window, const Halvo_RecordInfo *re
         list.Entries.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
             list.Entries.push_back(EntryOf(records[i]));
-        // valueA is the start in seconds since 1970 (0: the first file's beginning).
-        list.StartTime = valueA > 0 ? valueA : 0;
         w->SetPlaybackValueA(valueA);
         w->SetPlaybackValueB(valueB);
         if (records[0].IsDeviceFile)
