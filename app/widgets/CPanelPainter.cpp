@@ -359,6 +359,9 @@ void CPanelPainter::paintLoginTitle(QPainter *painter, int width, const QString 
     font.setPointSize(11);
     font.setBold(true);
     painter->setFont(font);
-    painter->setPen(Qt::black);
+    // Black on a light band; on the dark bands of the shipped skins black
+    // could not be read, so the title takes the colour that stands out.
+    const QColor middle = blendColors(CSkinManager::getColor(19), CSkinManager::getColor(20), 50);
+    painter->setPen(panelForeground(middle.lightness() > 128));
     painter->drawText(QRect(0, 0, width, 55), Qt::AlignCenter, title);
 }

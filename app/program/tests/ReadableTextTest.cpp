@@ -2,6 +2,7 @@
 // grey), drawn with the shipped skin as the start-up applies it: every text
 // they show must stand out from its background.
 #include "CColorControlWidget.h"
+#include "CPanelPainter.h"
 #include "CPtzCtrlPanel.h"
 #include "CSkinManager.h"
 #include "CWizardDlg.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -87,6 +89,20 @@ const WindowCase kWindows[] = {
          return chooser;
      }},
 };
+
+// The title band of the login dialogs (Torvin's and the schedule program's)
+// is painted, not a widget's text.
+TEST_F(ReadableText, TheLoginTitleStandsOutFromItsBand)
+{
+    QImage picture(480, 58, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        CPanelPainter::paintLoginTitle(&painter, picture.width(), QStringLiteral("Selvane"));
+    }
+    const ContrastProbe::Sample s = ContrastProbe::sample(picture, QRect(160, 10, 160, 35), QStringLiteral("title"));
+    EXPECT_GE(s.ratio, ContrastProbe::MinimumRatio) << ContrastProbe::describe(s).toStdString();
+}
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReadableText, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });
