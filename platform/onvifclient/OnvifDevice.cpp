@@ -76,6 +76,15 @@ int OnvifDevice::reboot()
     return m_session->reboot();
 }
 
+int OnvifDevice::keyFrame(int channel, int stream)
+{
+    const OnvifSession::Profile *p = profile(channel, stream);
+    if (!p)
+        return ONVIF_E_PARAM;
+    std::lock_guard<std::mutex> lk(m_mutex);
+    return m_session->synchronizationPoint(p->token);
+}
+
 int OnvifDevice::ptz(int channel, int command, int value1, bool stop)
 {
     const OnvifSession::Profile *p = profile(channel, 0);

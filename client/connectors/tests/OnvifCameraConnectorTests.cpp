@@ -128,6 +128,30 @@ TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
     EXPECT_TRUE(hasKeyUnit(chunks.front().data));
     EXPECT_EQ(chunks.front().type, 250000);
 
+    // A key frame is asked of the played profile as a synchronization point;
+    // a channel the camera lacks is refused. ONVIF cannot clear a log.
+    {
+        const struct
+        {
+            int channel, stream;
+            int result;
+            const char *profile; // kept by the camera; null: nothing
+        } cases[] = {{0, 0, 1, "Profile_0_0"}, {0, 1, 1, "Profile_0_1"}, {4, 0, 0, nullptr}};
+        for (const auto &c : cases) {
+            const int logged = int(device().log.size());
+            EXPECT_EQ(m_connector->MakeKeyFrame(login, c.channel, c.stream), c.result) << c.channel << "/" << c.stream;
+            const auto log = device().log;
+            ASSERT_EQ(int(log.size()), logged + (c.profile ? 1 : 0)) << c.channel << "/" << c.stream;
+            if (c.profile) {
+                EXPECT_EQ(log.last().type, QStringLiteral("KeyFrame"));
+                EXPECT_EQ(log.last().data, QLatin1String(c.profile));
+            }
+        }
+        const int logged = int(device().log.size());
+        EXPECT_FALSE(m_connector->ClearDeviceLog(login));
+        EXPECT_EQ(int(device().log.size()), logged);
+    }
+
     // PTZ: a move right and its stop, then a preset set and recalled.
     const auto before = server()->ptz().head(0);
     const PtzParams go{4, 4, 0, 0}, halt{4, 4, 0, 1};
