@@ -35,7 +35,7 @@ public:
     int reboot();
     int keyFrame(int channel, int stream);
     int ptz(int channel, int command, int value1, bool stop);
-    int startAlarms(OnvifAlarmSubscription::Sink sink);
+    int startAlarms(OnvifAlarmSubscription::Sink sink, std::function<void()> lost = {});
     void stopAlarms();
 
 private:

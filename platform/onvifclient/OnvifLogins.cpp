@@ -281,18 +281,20 @@ int32_t OnvifLogins::alarms(int32_t login, bool on)
         return ONVIF_OK;
     }
     const int channels = qMax(1, d->channels());
-    return d->startAlarms([this, login, channels](int channel, bool motion, bool active) {
-        // Counts from the camera are clamped to its channels.
-        if (channel < 0 || channel >= channels)
-            return;
-        Onvif_AlarmCallback cb;
-        void *user;
-        {
-            std::lock_guard<std::mutex> lk(m_mutex);
-            cb = m_alarm;
-            user = m_alarmUser;
-        }
-        if (cb)
-            cb(login, channel, motion ? ONVIF_ALARM_MOTION : ONVIF_ALARM_INPUT, active ? 1 : 0, user);
-    });
+    return d->startAlarms(
+        [this, login, channels](int channel, bool motion, bool active) {
+            // Counts from the camera are clamped to its channels.
+            if (channel < 0 || channel >= channels)
+                return;
+            Onvif_AlarmCallback cb;
+            void *user;
+            {
+                std::lock_guard<std::mutex> lk(m_mutex);
+                cb = m_alarm;
+                user = m_alarmUser;
+            }
+            if (cb)
+                cb(login, channel, motion ? ONVIF_ALARM_MOTION : ONVIF_ALARM_INPUT, active ? 1 : 0, user);
+        },
+        [this, login] { notifyDisconnect(login); });
 }

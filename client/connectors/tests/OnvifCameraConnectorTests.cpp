@@ -221,3 +221,28 @@ TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
     if (again > 0)
         m_connector->DisconnectDevice(again);
 }
+
+TEST_F(OnvifCameraConnectorTest, ARebootIsNoticedThroughTheAlarmSubscriptionWithoutAStream)
+{
+    // The camera is down for two seconds, longer than a pull waits.
+    devsim::Fleet::instance().setTimeScale(1.0);
+    Halvo_DeviceInfo out;
+    const int login = connect("pw", &out);
+    ASSERT_GT(login, 0);
+    Events events;
+    m_connector->SetCallback(CallbackDisconnect, reinterpret_cast<void *>(&Events::onDisconnect), &events);
+    ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, true));
+    std::this_thread::sleep_for(300ms);
+    {
+        std::lock_guard<std::mutex> lk(events.m);
+        EXPECT_TRUE(events.disconnects.empty()) << "a camera that answers its pulls is not reported";
+    }
+    ASSERT_TRUE(m_connector->RebootDevice(login));
+    ASSERT_TRUE(events.wait([&] { return !events.disconnects.empty(); }, 6000ms));
+    std::this_thread::sleep_for(500ms);
+    {
+        std::lock_guard<std::mutex> lk(events.m);
+        EXPECT_EQ(events.disconnects, std::vector<int>{login}) << "reported once";
+    }
+    m_connector->DisconnectDevice(login);
+}
