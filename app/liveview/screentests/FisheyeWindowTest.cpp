@@ -143,6 +143,11 @@ TEST(FisheyeWindow, TheToolOfTheLiveWindowShowsTheRenderersStateAndItsShapesTurn
         }
     }
 
+    // The render thread draws into a window of the page: the preview stops
+    // before the page goes.
+    page->onStopRealPlay(camera, 0);
+    SimulatedGrid::waitFor([&] { return surface->findChild<CVRToolWidget *>() == nullptr; }, 3000);
+    SimulatedGrid::waitFor([] { return false; }, 300);
     page->hide();
     page.reset();
     fleetfacade::detach();
