@@ -1,17 +1,21 @@
 // An alarm storm: four simulated cameras raise scripted alarms at a chosen
-// total rate for three seconds while the live-view page is open on the real
-// library and facade.
+// total rate for three seconds while the program's main window shows its
+// first live-view page, on the real library and facade.
 //   BM_AlarmStorm/rate:N  N alarms a second in all: the rate raised by the
 //     fleet, the rates reaching the client callback and the facade's alarm
 //     slot (GUI thread), their ratios to the raised rate, the alarms lost on
 //     the way, the p50/p99 delay from the device's raise to each, and the GUI
 //     thread's timer lateness (a 5 ms timer) during the storm against the
 //     same page idle just before it, as a ratio.
+#include "CFuncWidgetManager.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
+#include "CTorvinMainWidget.h"
 #include "DevSimFleet.h"
 #include "HalvoClient.h"
 #include "LivePageBench.h"
+#include "ProgramPages.h"
+#include "ProgramServices.h"
 #include "SettingsKeys.h"
 
 #include <QApplication>
@@ -186,7 +190,7 @@ void BM_AlarmStorm(benchmark::State &state)
         state.SetIterationTime(seconds);
     }
     fleet.removeListener(listener);
-    state.SetLabel("4 cameras, external alarms, live page open");
+    state.SetLabel("4 cameras, external alarms, main window on its live page");
 }
 
 BENCHMARK(BM_AlarmStorm)
@@ -213,7 +217,19 @@ int main(int argc, char **argv)
                              .arg(d + 1)
                              .arg(51 + d)
                              .toUtf8()});
-    if (bench.start(fleet)) {
+    // The program's frame: its client table, its pages and its main window,
+    // made once the user is logged in, showing the first live-view page.
+    bindProgramServices();
+    registerProgramPages();
+    std::unique_ptr<CTorvinMainWidget> window;
+    const auto showPage = [&window]() -> CRealPlayWidget * {
+        window = std::make_unique<CTorvinMainWidget>(nullptr, Qt::WindowFlags{}, 0);
+        window->resize(1280, 800);
+        window->show();
+        window->onSelectedFuction(2);
+        return qobject_cast<CRealPlayWidget *>(window->currentPage());
+    };
+    if (bench.start(fleet, showPage)) {
         g_devices = bench.devices();
         for (const LivePageBench::Device &d : fleet)
             g_fleetIds.push_back(devsim::Fleet::instance().findByAddress(QString::fromLatin1(d.address), 34567));
@@ -223,6 +239,8 @@ int main(int argc, char **argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    window.reset();
     bench.stop();
+    CFuncWidgetManager::UnInstance();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,10 +39,14 @@ public:
         qputenv("TORVIN_HOME", m_home.path().toLocal8Bit());
     }
 
+    // Shows the live-view page once the user and the devices are in, and
+    // answers it; by default the page alone, as a top-level window.
+    using PageShower = std::function<CRealPlayWidget *()>;
+
     // The device models start the facade, which starts the library, as in
     // the program; the stored devices then fill the models. false when a
-    // device could not be added or logged in.
-    bool start(const std::vector<Device> &devices)
+    // device could not be added or logged in, or no page was shown.
+    bool start(const std::vector<Device> &devices, const PageShower &showPage = {})
     {
         QByteArray json = "{\"devices\": [";
         for (size_t d = 0; d < devices.size(); ++d)
@@ -64,24 +69,31 @@ public:
         for (int id : m_devices)
             if (!LiveFleet::logIn(id, 15000))
                 return false;
-        m_page = std::make_unique<CRealPlayWidget>(nullptr, 0);
-        m_page->resize(1280, 800);
-        m_page->show();
+        if (showPage) {
+            m_page = showPage();
+            return m_page != nullptr;
+        }
+        m_ownPage = std::make_unique<CRealPlayWidget>(nullptr, 0);
+        m_ownPage->resize(1280, 800);
+        m_ownPage->show();
+        m_page = m_ownPage.get();
         return true;
     }
-    // Before the QApplication goes.
+    // Before the QApplication goes; a page the shower made is its maker's.
     void stop()
     {
-        m_page.reset();
+        m_page = nullptr;
+        m_ownPage.reset();
         CModelManager::UnInstance();
         CGlobalLogic::UnInstance();
     }
 
     const std::vector<int> &devices() const { return m_devices; }
-    CRealPlayWidget *page() const { return m_page.get(); }
+    CRealPlayWidget *page() const { return m_page; }
 
 private:
     QTemporaryDir m_home;
     std::vector<int> m_devices;
-    std::unique_ptr<CRealPlayWidget> m_page;
+    std::unique_ptr<CRealPlayWidget> m_ownPage;
+    CRealPlayWidget *m_page = nullptr;
 };

@@ -106,6 +106,8 @@ void setUpFleet()
     done = true;
     static QTemporaryDir home;
     ::setenv("TORVIN_HOME", home.path().toLocal8Bit().constData(), 1);
+    // The simulated cameras stream the clips of the application folder.
+    ::setenv("TORVIN_APP_DIR", TORVIN_BENCH_APP_DIR, 0);
     ::setenv("TORVIN_ONVIF_PROBE", "127.0.0.1:9", 0);
     devsim::Device onvif, maker;
     for (devsim::Device *d : {&onvif, &maker}) {

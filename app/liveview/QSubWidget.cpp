@@ -481,10 +481,16 @@ void QSubWidget::onSetVRFishType(int kind, int mount, int shape)
             "border-image:url(%1/Fennic/VR_Tool_Select.png);}");
         setStyleSheet(sheet.arg(CSkinManager::skinPath() + QStringLiteral("/icons")));
         connect(m_vrButton, &QToolButton::clicked, this, &QSubWidget::onBtnVRTool);
+        // The OpenGL picture is a native window over the video frame: the
+        // button and the tool are native windows of their own, raised above
+        // it, or the picture would hide them.
+        m_vrButton->setAttribute(Qt::WA_NativeWindow);
         m_vrButton->show();
+        m_vrButton->raise();
     }
     if (!m_vrTool && kind != m_fishKind) {
         m_vrTool = new CVRToolWidget(kind, mount, shape, this);
+        m_vrTool->setAttribute(Qt::WA_NativeWindow);
         connect(m_vrTool, &CVRToolWidget::sig_setVRMountAndShapeType, m_frame,
                 &CVideoFrame::sig_setVRMountAndShapeType);
         m_vrTool->hide();
@@ -502,6 +508,7 @@ void QSubWidget::onBtnVRTool(bool checked)
     if (checked) {
         placeFisheyeTool();
         m_vrTool->show();
+        m_vrTool->raise();
     } else {
         m_vrTool->hide();
     }

@@ -108,7 +108,9 @@ void CAppThread::AcquireMakerConnector()
 
 void CAppThread::ReleaseMakerConnector()
 {
-    for (int vendor : {0, 8, 9, 10})
+    // The ONVIF connector goes too: cleaning up its library ends the threads
+    // that pull a camera's alarms, which must not outlive the client.
+    for (int vendor : {0, 8, 9, 10, 1})
         ReleaseSocketInterFace(0, vendor);
 }
 

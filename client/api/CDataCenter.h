@@ -220,6 +220,7 @@ public:
     bool CopyDeviceByIndex(int index, Halvo_DeviceInfo *out);
     // makerOnly: only devices of the maker's families 0, 8 and 9.
     bool CopyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out);
+    bool CopyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out);
     // key: cloud serial, "_", MAC.
     bool CopyDeviceByKey(const char *key, Halvo_DeviceInfo *out);
     // change runs under the lock and must not call the data center.

@@ -19,6 +19,11 @@ bool CDataCenter::CopyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_Devi
     return CDeviceInfoManager::Instance()->copyDeviceByLoginHandle(handle, makerOnly, out);
 }
 
+bool CDataCenter::CopyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out)
+{
+    return CDeviceInfoManager::Instance()->copyDeviceByVendorHandle(vendor, handle, out);
+}
+
 bool CDataCenter::CopyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
 {
     return CDeviceInfoManager::Instance()->copyDeviceByKey(key, out);

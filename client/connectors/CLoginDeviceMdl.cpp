@@ -157,7 +157,8 @@ void CLoginDeviceMdl::RegisterCallbacks(bool on)
     for (int vendor : {HalvoVendor_Dahua, HalvoVendor_Onvif}) {
         if (ISocketInterFace *s = GetSocketInterFace(0, vendor)) {
             s->SetCallback(CallbackDisconnect, reinterpret_cast<void *>(&OnDisconnect), user);
-            s->SetCallback(CallbackAlarm, reinterpret_cast<void *>(&OnMessage), user);
+            s->SetCallback(CallbackAlarm,
+                           reinterpret_cast<void *>(vendor == HalvoVendor_Onvif ? &OnOnvifMessage : &OnMessage), user);
         }
     }
 }
@@ -522,21 +523,33 @@ void CLoginDeviceMdl::OnMessage(int32_t login, int32_t type, const char *buffer,
     if (!self)
         return;
     Halvo_DeviceInfo d;
-    if (!dc()->CopyDeviceByLoginHandle(login, true, &d))
-        return;
+    if (dc()->CopyDeviceByLoginHandle(login, true, &d))
+        self->QueueMessage(d.ID, login, type, buffer, length);
+}
+
+void CLoginDeviceMdl::OnOnvifMessage(int32_t login, int32_t type, const char *buffer, int32_t length, void *user)
+{
+    auto *self = static_cast<CLoginDeviceMdl *>(user);
+    Halvo_DeviceInfo d;
+    if (self && dc()->CopyDeviceByVendorHandle(HalvoVendor_Onvif, login, &d))
+        self->QueueMessage(d.ID, login, type, buffer, length);
+}
+
+void CLoginDeviceMdl::QueueMessage(int deviceId, int32_t login, int32_t type, const char *buffer, int32_t length)
+{
     DeviceMessage m;
     std::memset(&m, 0, sizeof m);
-    m.DeviceId = d.ID;
+    m.DeviceId = deviceId;
     m.LoginHandle = login;
     m.Type = type;
     const int n = buffer && length > 0 ? std::min(length, kMessageDataSize) : 0;
     if (n > 0)
         std::memcpy(m.Data, buffer, size_t(n));
     m.Length = n;
-    QMutexLocker lock(&self->m_alarmMutex);
-    self->m_alarms.push_back(m);
+    QMutexLocker lock(&m_alarmMutex);
+    m_alarms.push_back(m);
     lock.unlock();
-    self->m_alarm.wake.Kick();
+    m_alarm.wake.Kick();
 }
 
 // ----- workers -----

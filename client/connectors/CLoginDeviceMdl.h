@@ -118,6 +118,9 @@ public:
     static void OnDisconnect(int32_t zero, int32_t login, void *user);
     static void OnReconnect(int32_t login, int32_t type, int32_t value, void *user);
     static void OnMessage(int32_t login, int32_t type, const char *buffer, int32_t length, void *user);
+    // An alarm of an ONVIF camera: its login handle is the ONVIF library's.
+    static void OnOnvifMessage(int32_t login, int32_t type, const char *buffer, int32_t length, void *user);
+    void QueueMessage(int deviceId, int32_t login, int32_t type, const char *buffer, int32_t length);
     // Takes the front alarm message and raises its notification; false when
     // none waits.
     bool TakeAlarm();

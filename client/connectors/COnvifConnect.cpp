@@ -28,10 +28,12 @@ COnvifConnect::COnvifConnect()
 {
     Onvif_Init();
     m_sdkReady = Onvif_SetDisconnectCallback(&COnvifConnect::DisconnectTrampoline, this) != 0;
+    Onvif_SetAlarmCallback(&COnvifConnect::AlarmTrampoline, this);
 }
 
 COnvifConnect::~COnvifConnect()
 {
+    Onvif_SetAlarmCallback(nullptr, nullptr);
     Onvif_Cleanup();
 }
 
@@ -40,6 +42,53 @@ int32_t COnvifConnect::DisconnectTrampoline(int32_t login, void *user)
     if (user)
         static_cast<COnvifConnect *>(user)->NotifyDisconnect(login);
     return 1;
+}
+
+int COnvifConnect::AlarmTypeOf(int kind)
+{
+    switch (kind) {
+    case ONVIF_ALARM_MOTION:
+        return 2;
+    case ONVIF_ALARM_INPUT:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+void COnvifConnect::FillAlarmRecord(uint8_t (&record)[kAlarmRecordSize], int channel, int kind, int status,
+                                    qint64 secsSinceEpoch)
+{
+    std::memset(record, 0, sizeof record);
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(secsSinceEpoch);
+    const int32_t words[] = {channel,
+                             kind,
+                             0,
+                             status,
+                             t.date().year(),
+                             t.date().month(),
+                             t.date().day(),
+                             t.date().dayOfWeek() % 7,
+                             t.time().hour(),
+                             t.time().minute(),
+                             t.time().second(),
+                             t.isDaylightTime() ? 1 : 0};
+    static_assert(sizeof words == kAlarmRecordSize, "one word per field");
+    for (size_t i = 0; i < std::size(words); ++i)
+        RecordField::setInt32(record, sizeof record, 4 * i, words[i]);
+}
+
+void COnvifConnect::AlarmTrampoline(int32_t login, int32_t channel, int32_t kind, int32_t status, void *user)
+{
+    auto *self = static_cast<COnvifConnect *>(user);
+    const int type = AlarmTypeOf(kind);
+    if (!self || type < 0)
+        return;
+    // The camera's events carry no time the client reads: the alarm is dated
+    // when it arrives, as the maker's devices date theirs when raised.
+    uint8_t record[kAlarmRecordSize];
+    FillAlarmRecord(record, channel, kind, status, QDateTime::currentSecsSinceEpoch());
+    self->NotifyAlarm(login, type, reinterpret_cast<const char *>(record), int(sizeof record));
 }
 
 void COnvifConnect::ReadChannels(int login, const Halvo_DeviceInfo &d, Halvo_DeviceInfo *out)
@@ -259,11 +308,4 @@ bool COnvifConnect::RebootDevice(int login)
 bool COnvifConnect::ClearDeviceLog(int login)
 {
     return Onvif_DeviceControl(login, ONVIF_CONTROL_CLEAR_LOG, nullptr, 0) >= 0;
-}
-
-int COnvifConnect::SetCallback(int kind, void *callback, void *user)
-{
-    if (kind == CallbackAlarm)
-        return HALVO_CLIENT_ERROR_NOT_SUPPORTED;
-    return CVendorConnect::SetCallback(kind, callback, user);
 }

@@ -72,6 +72,19 @@ void CVendorConnect::NotifyDisconnect(int login)
         cb(0, login, user);
 }
 
+void CVendorConnect::NotifyAlarm(int login, int alarmType, const char *record, int length)
+{
+    AlarmCallback cb;
+    void *user;
+    {
+        std::lock_guard<std::mutex> lk(m_callbackMutex);
+        cb = m_alarm;
+        user = m_alarmUser;
+    }
+    if (cb)
+        cb(login, alarmType, record, length, user);
+}
+
 QString CVendorConnect::DottedAddress(const QString &address, bool resolveDotted)
 {
     if (!resolveDotted && CKorvelConnect::IsDottedIPv4(address))

@@ -28,6 +28,8 @@ public:
 protected:
     // Calls the stored disconnect callback with (0, login, user).
     void NotifyDisconnect(int login);
+    // Calls the stored alarm callback with (login, alarm type, record, user).
+    void NotifyAlarm(int login, int alarmType, const char *record, int length);
     // The dotted IPv4 text of an address, resolving a name; empty when it
     // cannot be resolved.
     static QString DottedAddress(const QString &address, bool resolveDotted);

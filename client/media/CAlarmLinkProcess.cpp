@@ -34,6 +34,12 @@ int CAlarmLinkProcess::WindowCount() const
     return m_windowCount;
 }
 
+void CAlarmLinkProcess::SetWindowCount(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_windowCount = std::clamp(count, 0, kWindows);
+}
+
 QUrl CAlarmLinkProcess::PushUrl(const QString &address, const QString &id, const QString &set)
 {
     const QUrl base(address, QUrl::StrictMode);

@@ -38,7 +38,9 @@ public:
     // out, and forget it in the windows and logins that used it.
     void OnDeviceLogout(int loginHandle);
 
+    // The number of alarm windows: 4 until set or read from the settings.
     int WindowCount() const;
+    void SetWindowCount(int count);
     // The request of one poll: address + "alarm/torvinMnt/" + id + "/" + set,
     // id and set percent-encoded as one path segment each; invalid when the
     // address is not an absolute http(s) URL.

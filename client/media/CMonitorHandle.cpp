@@ -472,13 +472,15 @@ int CMonitorHandle::GetTourState() const
 int CMonitorHandle::StartAlarmLink(int firstWindow)
 {
     StopTourCycler();
+    const QSettings ini(AppPaths::inDataRoot(QStringLiteral("config.ini")), QSettings::IniFormat);
+    // The cycler starts from the count reported here and follows the setting
+    // at each poll, so the count reported at the stop is the one it used.
+    const int count = CAlarmLinkProcess::WindowCountSetting(ClientSettings::kAlarmWndNum.read(ini));
     m_alarmLink->SetFirstWindow(firstWindow);
+    m_alarmLink->SetWindowCount(count);
     m_alarmLink->Start();
     StopAllPreview();
-    QSettings ini(AppPaths::inDataRoot("config.ini"), QSettings::IniFormat);
-    bool ok = false;
-    const int count = ini.value("AlarmGlobal/AlarmWndNum").toString().toInt(&ok, 10);
-    Notify(3, 17, 0, 0, ok ? count : 0);
+    Notify(3, 17, 0, 0, count);
     if (CMessageCenter *center = CMessageCenter::Existing())
         center->SetTourState(2);
     return 1;
@@ -491,7 +493,7 @@ int CMonitorHandle::StopAlarmLink()
     StopAllPreview();
     if (CMessageCenter *center = CMessageCenter::Existing())
         center->SetTourState(0);
-    Notify(3, 17, 0, 0, m_alarmWindowCount);
+    Notify(3, 17, 0, 0, m_alarmLink->WindowCount());
     return 1;
 }
 

@@ -128,7 +128,6 @@ private:
     std::array<std::atomic<uint32_t>, kLiveWindowCount> m_startedAt{};
     std::mutex m_awaitMutex;
     std::map<int, TaskRecord> m_awaiting;
-    int m_alarmWindowCount = 4;
     std::mutex m_tourMutex;
     std::unique_ptr<CMonitorProcess> m_tour;
     std::unique_ptr<CAlarmLinkProcess> m_alarmLink;

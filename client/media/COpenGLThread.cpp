@@ -288,6 +288,10 @@ bool COpenGLThread::MakeContext()
         }
         m_surface = handover->surface;
     }
+    // A resize of the video window is command 1 for this thread, which then
+    // draws the view at the new size even while no new picture comes.
+    connect(
+        m_surface, &COpenGLSurface::resized, this, [this] { Queue(Init); }, Qt::DirectConnection);
     m_context = new QOpenGLContext;
     m_context->setFormat(COpenGLSurface::Format());
     if (!m_context->create() || !m_context->makeCurrent(m_surface->Window())) {
@@ -306,6 +310,7 @@ void COpenGLThread::DropContext()
         m_context = nullptr;
     }
     if (m_surface) {
+        disconnect(m_surface, nullptr, this, nullptr);
         if (QThread::currentThread() == m_surface->thread())
             delete m_surface;
         else
@@ -354,11 +359,6 @@ void COpenGLThread::DrawNow()
     if (!m_renderer || !m_context || !m_surface)
         return;
     const int w = m_surface->Width(), h = m_surface->Height();
-    if (w != m_lastWidth || h != m_lastHeight) {
-        m_lastWidth = w;
-        m_lastHeight = h;
-        Fennic_Init(m_renderer, w, h);
-    }
     int pw = 0, ph = 0;
     bool fresh = false;
     int64_t arrival = 0;
@@ -412,9 +412,7 @@ void COpenGLThread::Execute(const Item &item, bool *ended)
         Fennic_SetAttribute(m_renderer, "COPYRIGHT", kNotice);
         Fennic_SetAttribute(m_renderer, "PLATFORM", "Windows");
         Fennic_Prepare(m_renderer);
-        m_lastWidth = m_surface->Width();
-        m_lastHeight = m_surface->Height();
-        Fennic_Init(m_renderer, m_lastWidth, m_lastHeight);
+        Fennic_Init(m_renderer, m_surface->Width(), m_surface->Height());
         m_hasRenderer = true;
         return;
     }

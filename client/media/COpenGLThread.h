@@ -134,7 +134,6 @@ private:
     std::atomic<bool> m_hasRenderer{false};
     QOpenGLContext *m_context = nullptr;
     COpenGLSurface *m_surface = nullptr;
-    int m_lastWidth = 0, m_lastHeight = 0;
     std::vector<uint8_t> m_drawPicture;
 
     RenderOption m_renderOption;

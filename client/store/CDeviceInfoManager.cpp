@@ -459,6 +459,19 @@ bool CDeviceInfoManager::copyDeviceByLoginHandle(int handle, bool makerOnly, Hal
     return true;
 }
 
+bool CDeviceInfoManager::copyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out)
+{
+    if (!out)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    const Halvo_DeviceInfo *found =
+        findDevice([&](const Halvo_DeviceInfo &d) { return d.LoginHandle == handle && d.Vendor == vendor; });
+    if (!found)
+        return false;
+    *out = *found;
+    return true;
+}
+
 bool CDeviceInfoManager::copyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
 {
     if (!out)

@@ -75,6 +75,9 @@ public:
     bool copyDevice(int id, Halvo_DeviceInfo *out);
     bool copyDeviceAt(int index, Halvo_DeviceInfo *out);
     bool copyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out);
+    // The device of that vendor whose login handle is handle: the handles of
+    // different SDKs may be equal.
+    bool copyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out);
     // key: cloud serial, "_", MAC.
     bool copyDeviceByKey(const char *key, Halvo_DeviceInfo *out);
     // Runs change on the stored record of that ID under the map lock (memory

@@ -6,12 +6,13 @@
 #include <QRegularExpression>
 
 OnvifAlarmSubscription::OnvifAlarmSubscription(std::unique_ptr<OnvifSession> session, QStringList videoSources,
-                                               Sink sink)
+                                               Sink sink, std::function<void()> lost)
     : m_pull(std::make_shared<Pull>())
 {
     m_pull->session = std::move(session);
     m_pull->sources = std::move(videoSources);
     m_pull->sink = std::move(sink);
+    m_pull->lost = std::move(lost);
 }
 
 OnvifAlarmSubscription::~OnvifAlarmSubscription()
@@ -64,6 +65,7 @@ void OnvifAlarmSubscription::run(const std::shared_ptr<Pull> &pull)
     QElapsedTimer life;
     life.start();
     int failures = 0;
+    bool reported = false;
     while (!pull->stop.load()) {
         // Renewed at half its life, well before the camera drops it.
         if (life.elapsed() > LifeSeconds * 500) {
@@ -80,6 +82,12 @@ void OnvifAlarmSubscription::run(const std::shared_ptr<Pull> &pull)
             if (++failures > 1 && session.createPullPoint(LifeSeconds, &pull->address) == ONVIF_OK) {
                 failures = 0;
                 life.restart();
+            }
+            // A pull the camera does not answer, or answers with a fault,
+            // means it went away or restarted (which forgets pull points).
+            if (!reported && pull->lost) {
+                reported = true;
+                pull->lost();
             }
             for (int i = 0; i < 10 && !pull->stop.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));

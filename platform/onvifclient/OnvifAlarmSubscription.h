@@ -14,7 +14,10 @@
 // stopped. Each motion or digital-input change goes to the sink with the
 // channel its source token belongs to (the index among the sources given,
 // else the number the token ends in). The sink may stop and destroy the
-// subscription: the pull thread keeps what it uses until it ends.
+// subscription: the pull thread keeps what it uses until it ends. A camera
+// that stops answering the pulls (it went away or rebooted and forgot the
+// pull point) is reported once through lost, so a reboot is noticed without
+// a stream.
 class OnvifAlarmSubscription
 {
 public:
@@ -23,7 +26,8 @@ public:
 
     using Sink = std::function<void(int channel, bool motion, bool active)>;
 
-    OnvifAlarmSubscription(std::unique_ptr<OnvifSession> session, QStringList videoSources, Sink sink);
+    OnvifAlarmSubscription(std::unique_ptr<OnvifSession> session, QStringList videoSources, Sink sink,
+                           std::function<void()> lost = {});
     ~OnvifAlarmSubscription(); // unsubscribes and joins
 
     // Creates the pull point; the library's code.
@@ -38,6 +42,7 @@ private:
         std::unique_ptr<OnvifSession> session;
         QStringList sources;
         Sink sink;
+        std::function<void()> lost;
         QString address;
         std::atomic<bool> stop{false};
     };

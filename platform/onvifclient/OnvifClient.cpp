@@ -348,10 +348,15 @@ int32_t Onvif_StopRealPlay(int32_t play)
 
 int32_t Onvif_MakeKeyFrame(int32_t login, int32_t channel, int32_t stream)
 {
-    // Every RTSP client starts at a key picture; there is nothing to ask for.
+    // The camera is asked for a synchronization point on the channel's
+    // profile of that stream.
     if (OnvifLogins::owns(login)) {
-        error(ONVIF_E_NOTSUPPORT);
-        return 0;
+        const int rc = OnvifLogins::instance().keyFrame(login, channel, stream);
+        if (rc != ONVIF_OK) {
+            error(rc);
+            return 0;
+        }
+        return 1;
     }
     return state().sdk.keyFrame(login, channel, stream) ? 1 : 0;
 }

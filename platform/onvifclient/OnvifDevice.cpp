@@ -76,6 +76,15 @@ int OnvifDevice::reboot()
     return m_session->reboot();
 }
 
+int OnvifDevice::keyFrame(int channel, int stream)
+{
+    const OnvifSession::Profile *p = profile(channel, stream);
+    if (!p)
+        return ONVIF_E_PARAM;
+    std::lock_guard<std::mutex> lk(m_mutex);
+    return m_session->synchronizationPoint(p->token);
+}
+
 int OnvifDevice::ptz(int channel, int command, int value1, bool stop)
 {
     const OnvifSession::Profile *p = profile(channel, 0);
@@ -87,7 +96,7 @@ int OnvifDevice::ptz(int channel, int command, int value1, bool stop)
     return OnvifPtzCommand::run(*m_session, p->token, command, value1, stop);
 }
 
-int OnvifDevice::startAlarms(OnvifAlarmSubscription::Sink sink)
+int OnvifDevice::startAlarms(OnvifAlarmSubscription::Sink sink, std::function<void()> lost)
 {
     std::lock_guard<std::mutex> lk(m_mutex);
     if (m_alarms)
@@ -100,7 +109,8 @@ int OnvifDevice::startAlarms(OnvifAlarmSubscription::Sink sink)
         rc = session->readServices();
     if (rc != ONVIF_OK)
         return rc;
-    auto sub = std::make_unique<OnvifAlarmSubscription>(std::move(session), m_sources, std::move(sink));
+    auto sub =
+        std::make_unique<OnvifAlarmSubscription>(std::move(session), m_sources, std::move(sink), std::move(lost));
     rc = sub->start();
     if (rc == ONVIF_OK)
         m_alarms = std::move(sub);

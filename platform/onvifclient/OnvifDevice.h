@@ -33,8 +33,9 @@ public:
     int streamUri(int channel, int stream, QString *uri, const OnvifSession::Profile **used);
     int setClock(qint64 utcSeconds);
     int reboot();
+    int keyFrame(int channel, int stream);
     int ptz(int channel, int command, int value1, bool stop);
-    int startAlarms(OnvifAlarmSubscription::Sink sink);
+    int startAlarms(OnvifAlarmSubscription::Sink sink, std::function<void()> lost = {});
     void stopAlarms();
 
 private:

@@ -1,6 +1,7 @@
 #include "OnvifLiveStream.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/time.h>
 }
@@ -45,6 +46,43 @@ void OnvifLiveStream::stop()
         m_thread.join();
 }
 
+// Reads the picture size from the sequence parameter sets of whole access
+// units (or of the session's parameter sets) with the codec's parser.
+class OnvifLiveStream::PictureSize
+{
+public:
+    explicit PictureSize(AVCodecID codec) : m_parser(av_parser_init(codec)), m_ctx(avcodec_alloc_context3(nullptr))
+    {
+        if (m_parser)
+            m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    }
+    ~PictureSize()
+    {
+        if (m_parser)
+            av_parser_close(m_parser);
+        avcodec_free_context(&m_ctx);
+    }
+    PictureSize(const PictureSize &) = delete;
+    PictureSize &operator=(const PictureSize &) = delete;
+
+    void read(const uint8_t *data, int length, Picture *p)
+    {
+        if (!m_parser || !m_ctx || !data || length <= 0)
+            return;
+        uint8_t *out = nullptr;
+        int outLength = 0;
+        av_parser_parse2(m_parser, m_ctx, &out, &outLength, data, length, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        if (m_parser->width > 0 && m_parser->height > 0) {
+            p->width = m_parser->width;
+            p->height = m_parser->height;
+        }
+    }
+
+private:
+    AVCodecParserContext *m_parser;
+    AVCodecContext *m_ctx;
+};
+
 int OnvifLiveStream::interrupt(void *state)
 {
     auto *s = static_cast<State *>(state);
@@ -69,14 +107,10 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
     av_dict_free(&options);
     int video = -1;
     if (rc >= 0) {
+        // The session description names the codec. The stream is not
+        // probed for its picture size (probing waits for half a second of
+        // stream): the size is read from the parameter sets as they come.
         video = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        // The session description's parameter sets usually give the picture
-        // size at once; probing the stream costs half a second otherwise.
-        if (video < 0 || ctx->streams[video]->codecpar->width <= 0) {
-            ctx->max_analyze_duration = 500000;
-            rc = avformat_find_stream_info(ctx, nullptr);
-            video = rc >= 0 ? av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
-        }
     }
     s->stallMs = stall;
     if (video >= 0) {
@@ -95,11 +129,16 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
             p.fpsDen = 1;
         }
         if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
+            PictureSize size(codec);
+            if (p.width <= 0 || p.height <= 0)
+                size.read(st->codecpar->extradata, st->codecpar->extradata_size, &p);
             AVPacket *pkt = av_packet_alloc();
             s->lastActivity = nowMs();
             while (!s->stop.load() && av_read_frame(ctx, pkt) >= 0) {
                 s->lastActivity = nowMs();
                 if (pkt->stream_index == video && pkt->size > 0) {
+                    if (p.width <= 0 || p.height <= 0)
+                        size.read(pkt->data, pkt->size, &p);
                     p.data = pkt->data;
                     p.length = pkt->size;
                     p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;

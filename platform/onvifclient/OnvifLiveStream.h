@@ -52,6 +52,7 @@ private:
         std::atomic<bool> ended{false};
         std::atomic<int64_t> lastActivity{0};
     };
+    class PictureSize;
     static void run(const std::shared_ptr<State> &s);
     static int interrupt(void *state);
 

@@ -239,6 +239,14 @@ int32_t OnvifLogins::ptz(int32_t login, int channel, int command, int value1, bo
     return rc == ONVIF_OK ? 1 : rc;
 }
 
+int32_t OnvifLogins::keyFrame(int32_t login, int channel, int stream)
+{
+    auto d = device(login);
+    if (!d)
+        return ONVIF_E_NOTFOUND;
+    return d->keyFrame(channel, stream);
+}
+
 int32_t OnvifLogins::control(int32_t login, int32_t action, const void *buffer, int32_t size)
 {
     auto d = device(login);
@@ -258,6 +266,7 @@ int32_t OnvifLogins::control(int32_t login, int32_t action, const void *buffer, 
         return d->setClock(QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch());
     }
     default:
+        // ONVIF has no way to clear a camera's log: GetSystemLog only reads it.
         return ONVIF_E_NOTSUPPORT;
     }
 }
@@ -272,18 +281,20 @@ int32_t OnvifLogins::alarms(int32_t login, bool on)
         return ONVIF_OK;
     }
     const int channels = qMax(1, d->channels());
-    return d->startAlarms([this, login, channels](int channel, bool motion, bool active) {
-        // Counts from the camera are clamped to its channels.
-        if (channel < 0 || channel >= channels)
-            return;
-        Onvif_AlarmCallback cb;
-        void *user;
-        {
-            std::lock_guard<std::mutex> lk(m_mutex);
-            cb = m_alarm;
-            user = m_alarmUser;
-        }
-        if (cb)
-            cb(login, channel, motion ? ONVIF_ALARM_MOTION : ONVIF_ALARM_INPUT, active ? 1 : 0, user);
-    });
+    return d->startAlarms(
+        [this, login, channels](int channel, bool motion, bool active) {
+            // Counts from the camera are clamped to its channels.
+            if (channel < 0 || channel >= channels)
+                return;
+            Onvif_AlarmCallback cb;
+            void *user;
+            {
+                std::lock_guard<std::mutex> lk(m_mutex);
+                cb = m_alarm;
+                user = m_alarmUser;
+            }
+            if (cb)
+                cb(login, channel, motion ? ONVIF_ALARM_MOTION : ONVIF_ALARM_INPUT, active ? 1 : 0, user);
+        },
+        [this, login] { notifyDisconnect(login); });
 }

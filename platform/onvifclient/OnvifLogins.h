@@ -32,6 +32,7 @@ public:
     int32_t startLive(int32_t login, int channel, int stream, Onvif_DataCallback callback, void *user);
     bool stopLive(int32_t play);
     int32_t ptz(int32_t login, int channel, int command, int value1, bool stop);
+    int32_t keyFrame(int32_t login, int channel, int stream);
     int32_t control(int32_t login, int32_t action, const void *buffer, int32_t size);
     int32_t alarms(int32_t login, bool on);
 

@@ -259,6 +259,16 @@ int OnvifSession::reboot()
     return call(Device, OnvifSoapRequest::DeviceNs, QStringLiteral("SystemReboot"), {}, nullptr);
 }
 
+int OnvifSession::synchronizationPoint(const QString &profileToken)
+{
+    return call(
+        Media, OnvifSoapRequest::MediaNs, QStringLiteral("SetSynchronizationPoint"),
+        [&](QXmlStreamWriter &w) {
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::MediaNs), QStringLiteral("ProfileToken"), profileToken);
+        },
+        nullptr);
+}
+
 int OnvifSession::profiles(QList<Profile> *out)
 {
     OnvifXmlNode a;

@@ -64,6 +64,8 @@ public:
     int networkMac(QString *mac);
     int setClock(qint64 utcSeconds);
     int reboot();
+    // Media SetSynchronizationPoint: the profile's stream sends a key picture next.
+    int synchronizationPoint(const QString &profileToken);
 
     // Media service.
     int profiles(QList<Profile> *out); // at most MaxProfiles

@@ -5,10 +5,13 @@
 #include "OnvifCameraServer.h"
 #include "OnvifClient.h"
 #include "VendorTestFleet.h"
+#include "connectors/COnvifConnect.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+
+#include <cstring>
 
 #include <thread>
 
@@ -24,9 +27,13 @@ struct Events
     std::mutex m;
     std::condition_variable cv;
     std::vector<int> disconnects;
+    // What the connector's alarm callback hears: the client's alarm type
+    // and the record's channel, state and time.
     struct Alarm
     {
-        int login, channel, kind, status;
+        int login, type, channel, status;
+        qint64 time;
+        int length;
     };
     std::vector<Alarm> alarms;
     static void onDisconnect(int32_t, int32_t login, void *user)
@@ -36,11 +43,15 @@ struct Events
         e->disconnects.push_back(login);
         e->cv.notify_all();
     }
-    static void onAlarm(int32_t login, int32_t channel, int32_t kind, int32_t status, void *user)
+    static void onAlarm(int32_t login, int32_t type, const char *buffer, int32_t length, void *user)
     {
         auto *e = static_cast<Events *>(user);
+        int32_t w[11] = {};
+        if (buffer && length >= int(sizeof w))
+            std::memcpy(w, buffer, sizeof w);
+        const qint64 at = QDateTime(QDate(w[4], w[5], w[6]), QTime(w[8], w[9], w[10])).toSecsSinceEpoch();
         std::lock_guard<std::mutex> lk(e->m);
-        e->alarms.push_back({login, channel, kind, status});
+        e->alarms.push_back({login, type, w[0], w[3], at, length});
         e->cv.notify_all();
     }
     bool wait(const std::function<bool()> &done, std::chrono::milliseconds t = 8000ms)
@@ -106,7 +117,7 @@ TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
 
     Events events;
     m_connector->SetCallback(CallbackDisconnect, reinterpret_cast<void *>(&Events::onDisconnect), &events);
-    ASSERT_EQ(Onvif_SetAlarmCallback(&Events::onAlarm, &events), 1);
+    m_connector->SetCallback(CallbackAlarm, reinterpret_cast<void *>(&Events::onAlarm), &events);
 
     // Live video: H.264 access units at 25 pictures a second, starting at a key picture.
     Capture video;
@@ -116,6 +127,30 @@ TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
     const auto chunks = video.take();
     EXPECT_TRUE(hasKeyUnit(chunks.front().data));
     EXPECT_EQ(chunks.front().type, 250000);
+
+    // A key frame is asked of the played profile as a synchronization point;
+    // a channel the camera lacks is refused. ONVIF cannot clear a log.
+    {
+        const struct
+        {
+            int channel, stream;
+            int result;
+            const char *profile; // kept by the camera; null: nothing
+        } cases[] = {{0, 0, 1, "Profile_0_0"}, {0, 1, 1, "Profile_0_1"}, {4, 0, 0, nullptr}};
+        for (const auto &c : cases) {
+            const int logged = int(device().log.size());
+            EXPECT_EQ(m_connector->MakeKeyFrame(login, c.channel, c.stream), c.result) << c.channel << "/" << c.stream;
+            const auto log = device().log;
+            ASSERT_EQ(int(log.size()), logged + (c.profile ? 1 : 0)) << c.channel << "/" << c.stream;
+            if (c.profile) {
+                EXPECT_EQ(log.last().type, QStringLiteral("KeyFrame"));
+                EXPECT_EQ(log.last().data, QLatin1String(c.profile));
+            }
+        }
+        const int logged = int(device().log.size());
+        EXPECT_FALSE(m_connector->ClearDeviceLog(login));
+        EXPECT_EQ(int(device().log.size()), logged);
+    }
 
     // PTZ: a move right and its stop, then a preset set and recalled.
     const auto before = server()->ptz().head(0);
@@ -135,16 +170,28 @@ TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
     ASSERT_TRUE(m_connector->SyncDeviceTime(login));
     EXPECT_LE(std::abs(device().clockOffset), 2);
 
-    // Alarms from the camera's script reach the library's callback with channel and kind.
+    // Alarms from the camera's script reach the connector's alarm callback
+    // as the client's motion (2) and external (1) alarms, with channel, state
+    // and the time they came.
+    const qint64 subscribedAt = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, true));
     ASSERT_TRUE(events.wait([&] { return events.alarms.size() >= 2; }));
     {
         std::lock_guard<std::mutex> lk(events.m);
-        EXPECT_EQ(events.alarms[0].login, login);
-        EXPECT_EQ(events.alarms[0].kind, ONVIF_ALARM_MOTION);
-        EXPECT_EQ(events.alarms[0].status, 1);
-        EXPECT_EQ(events.alarms[1].kind, ONVIF_ALARM_INPUT);
-        EXPECT_EQ(events.alarms[1].channel, 0);
+        const struct
+        {
+            int type, channel, status;
+        } expected[] = {{2, 0, 1}, {1, 0, 1}};
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            const Events::Alarm &a = events.alarms[i];
+            EXPECT_EQ(a.login, login) << "alarm " << i;
+            EXPECT_EQ(a.type, expected[i].type) << "alarm " << i;
+            EXPECT_EQ(a.channel, expected[i].channel) << "alarm " << i;
+            EXPECT_EQ(a.status, expected[i].status) << "alarm " << i;
+            EXPECT_EQ(a.length, COnvifConnect::kAlarmRecordSize) << "alarm " << i;
+            EXPECT_GE(a.time, subscribedAt - 1) << "alarm " << i;
+            EXPECT_LE(a.time, QDateTime::currentSecsSinceEpoch() + 1) << "alarm " << i;
+        }
     }
     ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, false));
 
@@ -173,4 +220,29 @@ TEST_F(OnvifCameraConnectorTest, LoginVideoPtzClockRebootAlarmsAndSearch)
     EXPECT_GT(again, 0) << "the camera is back after its reboot";
     if (again > 0)
         m_connector->DisconnectDevice(again);
+}
+
+TEST_F(OnvifCameraConnectorTest, ARebootIsNoticedThroughTheAlarmSubscriptionWithoutAStream)
+{
+    // The camera is down for two seconds, longer than a pull waits.
+    devsim::Fleet::instance().setTimeScale(1.0);
+    Halvo_DeviceInfo out;
+    const int login = connect("pw", &out);
+    ASSERT_GT(login, 0);
+    Events events;
+    m_connector->SetCallback(CallbackDisconnect, reinterpret_cast<void *>(&Events::onDisconnect), &events);
+    ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, true));
+    std::this_thread::sleep_for(300ms);
+    {
+        std::lock_guard<std::mutex> lk(events.m);
+        EXPECT_TRUE(events.disconnects.empty()) << "a camera that answers its pulls is not reported";
+    }
+    ASSERT_TRUE(m_connector->RebootDevice(login));
+    ASSERT_TRUE(events.wait([&] { return !events.disconnects.empty(); }, 6000ms));
+    std::this_thread::sleep_for(500ms);
+    {
+        std::lock_guard<std::mutex> lk(events.m);
+        EXPECT_EQ(events.disconnects, std::vector<int>{login}) << "reported once";
+    }
+    m_connector->DisconnectDevice(login);
 }

@@ -155,7 +155,7 @@ TEST_F(VendorConnectorTest, OperationsNotOfferedAnswerTheirFixedValue)
         {"31 QueryDeviceLog", [](ISocketInterFace *c) { return c->QueryDeviceLog(1, nullptr, nullptr, 0, 0); }, -25,
          -25, -25},
         {"33 ClearDeviceLog", [](ISocketInterFace *c) { return int(c->ClearDeviceLog(1)); }, Yes, 1, 0},
-        {"34 SetCallback kind 0", [](ISocketInterFace *c) { return c->SetCallback(0, nullptr, nullptr); }, -25, 1, 1},
+        {"34 SetCallback kind 0", [](ISocketInterFace *c) { return c->SetCallback(0, nullptr, nullptr); }, 1, 1, 1},
         {"34 SetCallback kind 1", [](ISocketInterFace *c) { return c->SetCallback(1, nullptr, nullptr); }, 1, 1, 1},
         {"34 SetCallback kind 2", [](ISocketInterFace *c) { return c->SetCallback(2, nullptr, nullptr); }, 2, 2, 2},
         {"34 SetCallback kind 7", [](ISocketInterFace *c) { return c->SetCallback(7, nullptr, nullptr); }, 7, 7, 7},

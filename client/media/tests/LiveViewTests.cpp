@@ -471,7 +471,7 @@ TEST_F(LiveView, TourAndAlarmLinkStatesCloseTheLiveWindowsAndReportTheWindowCoun
     const Case cases[] = {
         {"start tour", [] { return Halvo_Client_StartTour(2); }, 1, 0, -1},
         {"start alarm link", [] { return Halvo_Client_StartAlarmLink(0); }, 0, 1, 9},
-        {"stop alarm link", [] { return Halvo_Client_StopAlarmLink(); }, 0, 0, 4},
+        {"stop alarm link", [] { return Halvo_Client_StopAlarmLink(); }, 0, 0, 9},
         {"stop tour", [] { return Halvo_Client_StopTour(); }, 0, 0, -1},
     };
     for (const Case &c : cases) {

@@ -6,6 +6,7 @@
 #include "PlayerTestSupport.h"
 #include "api/CDataCenter.h"
 #include "media/CMonitorHandle.h"
+#include "media/CMonitorProcess.h"
 
 #include <cstring>
 
@@ -125,6 +126,63 @@ TEST_F(StoredCamera, TourProjectsRoundTripThroughTheStore)
 
     EXPECT_EQ(Halvo_Client_RemoveTourProject(first.Index), 1);
     EXPECT_EQ(Halvo_Client_GetTourProjectsCount(), 0);
+}
+
+TEST_F(StoredCamera, ATourOpensTheBoundChannelsAndClosesTheWindowsItsNextProjectLeavesEmpty)
+{
+    LogIn();
+    CMonitorProcess::ResetNextSwitch();
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (int n = 0; n < 3; ++n) {
+        windows.push_back(MakeWindow(320, 180));
+        Halvo_Client_CreatePlayWindow(n, intptr_t(windows.back()->winId()), 0);
+    }
+    auto tour = [&](const char *name, int mode, std::vector<std::pair<int, int>> bound) {
+        Halvo_ProjectInfo p;
+        std::memset(&p, 0, sizeof p);
+        FixedText::write(p.Name, name);
+        p.StayTime = 2;
+        p.WindowMode = mode;
+        for (const auto &[window, channel] : bound)
+            p.Windows[window] = {1, {}, m_device, channel, 1};
+        ASSERT_EQ(Halvo_Client_AppendTourProject(&p), 1);
+    };
+    tour("Both gates", 4, {{0, 0}, {1, 1}});
+    tour("Yard", 9, {{2, 0}});
+
+    struct Step
+    {
+        int layout;
+        int channelOf[3]; // -1: the window is closed
+    };
+    const Step steps[] = {
+        {4, {0, 1, -1}},
+        {9, {-1, -1, 0}},
+        {4, {0, 1, -1}},
+    };
+    ASSERT_EQ(Halvo_Client_StartTour(0), 1);
+    for (size_t n = 0; n < std::size(steps); ++n) {
+        const Step &s = steps[n];
+        auto layout =
+            WaitEvent([&](const ClientEvent &e) { return e.category == 3 && e.code == 17 && e.p3 == s.layout; }, 4000);
+        ASSERT_TRUE(layout) << "switch " << n;
+        m_sink.Clear();
+        for (int w = 0; w < 3; ++w) {
+            const int expected = s.channelOf[w];
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    int device = 0, channel = -1;
+                    const int playing = Halvo_Client_GetWndChannelInfo(w, &device, &channel);
+                    return expected < 0 ? Halvo_Client_IsWindowPlaying(w) == 0
+                                        : playing == 1 && device == m_device && channel == expected;
+                },
+                1500))
+                << "switch " << n << ", window " << w;
+        }
+    }
+    EXPECT_EQ(Halvo_Client_StopTour(), 1);
+    for (int w = 0; w < 3; ++w)
+        EXPECT_EQ(Halvo_Client_IsWindowPlaying(w), 0) << "the stop closes window " << w;
 }
 
 TEST_F(StoredCamera, AnOpenForADeviceStillConnectingRunsOnceTheLoginModuleLogsItIn)

@@ -55,6 +55,7 @@ struct Seen
 {
     std::mutex lock;
     uint8_t centre[4] = {};
+    int viewport[4] = {};
     float zoom = 0;
     int shape = -1;
     Qt::HANDLE thread = nullptr;
@@ -81,6 +82,7 @@ protected:
             QOpenGLContext::currentContext()->extraFunctions()->glReadBuffer(GL_BACK);
             QOpenGLContext::currentContext()->functions()->glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                                                                         seen->centre);
+            QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_VIEWPORT, seen->viewport);
             Fennic_GetView(t->Renderer(), nullptr, nullptr, &seen->zoom);
             seen->shape = Fennic_GetShape(t->Renderer());
             seen->thread = QThread::currentThreadId();
@@ -180,6 +182,29 @@ TEST_F(Rendering, AnIdleRenderThreadCostsNoCpu)
     const long spent = ThreadTicks(tid) - before;
     EXPECT_LE(spent, 2) << "clock ticks in one idle second";
     EXPECT_LE(thread->DrawCount() - draws, 2) << "no draws without new pictures";
+}
+
+TEST_F(Rendering, AResizeOfTheVideoWindowRedrawsTheViewAtItsNewSizeWithoutANewPicture)
+{
+    Seen seen;
+    auto thread = Started(&seen);
+    const std::vector<uint8_t> yuv = Uniform(40, 30, 120, 70, 180);
+    thread->onYuvFrame(2, yuv.data(), int(yuv.size()), 40, 30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->DrawCount() > 0; }, 3000));
+    const QSize sizes[] = {{240, 90}, {96, 160}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        const bool followed = QTest::qWaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(seen.lock);
+                return seen.viewport[2] == size.width() && seen.viewport[3] == size.height();
+            },
+            3000);
+        std::lock_guard<std::mutex> lock(seen.lock);
+        EXPECT_TRUE(followed) << seen.viewport[2] << "x" << seen.viewport[3];
+    }
+    EXPECT_EQ(thread->GlErrorCount(), 0);
 }
 
 TEST_F(Rendering, RepeatedStartsStopsAndResetsLeaveNothingBehind)

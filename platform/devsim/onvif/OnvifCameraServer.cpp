@@ -450,6 +450,20 @@ OnvifCameraServer::Answer OnvifCameraServer::media(const OnvifXmlNode &action, c
             w.writeEndElement();
         });
     }
+    if (action.name == QLatin1String("SetSynchronizationPoint")) {
+        // The clips are encoded beforehand: the request is kept in the log,
+        // and every new RTSP client starts at a key picture anyway.
+        int c = 0, s = 0;
+        const QString token = action.textAt({QStringLiteral("ProfileToken")});
+        if (!profileOf(token, &c, &s))
+            return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
+        Fleet::instance().update(m_deviceId, [&](Device &x) {
+            x.log.append(
+                {QDateTime::currentSecsSinceEpoch() + x.clockOffset, QStringLiteral("KeyFrame"), QString(), token});
+        });
+        return ok(
+            [&](QXmlStreamWriter &w) { w.writeEmptyElement(trt, QStringLiteral("SetSynchronizationPointResponse")); });
+    }
     if (action.name == QLatin1String("ContinuousMove") || action.name == QLatin1String("Stop") ||
         action.name.endsWith(QLatin1String("Preset")) || action.name == QLatin1String("GetPresets")) {
         int c = 0, s = 0;

@@ -1,16 +1,20 @@
 // Each view drawn by the renderer against a plain per-pixel CPU mapping of
-// the projection its header documents, from the same source picture.
+// the projection its header documents, from the same source picture, and
+// where ffmpeg's v360 filter has the same projection, against it as well.
 #include "Fennic.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -251,6 +255,13 @@ protected:
     // cell, circle and outline borders may land a pixel apart.
     double Match(const View &v, std::string *worst)
     {
+        return MatchAgainst([&](int i, int j) { return Reference(source, v, i, j); }, 6, worst);
+    }
+
+    // Share of the drawn pixels whose every channel is within tolerance of
+    // the expected picture (top row first).
+    double MatchAgainst(const std::function<Rgb(int, int)> &expected, int tolerance, std::string *worst)
+    {
         EXPECT_EQ(Fennic_Drawself(renderer), 0);
         std::vector<uint8_t> pixels(size_t(kOutW) * kOutH * 4);
         context.functions()->glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -259,9 +270,9 @@ protected:
         for (int j = 0; j < kOutH; ++j)
             for (int i = 0; i < kOutW; ++i) {
                 const uint8_t *px = &pixels[(size_t(kOutH - 1 - j) * kOutW + i) * 4];
-                const Rgb e = Reference(source, v, i, j);
+                const Rgb e = expected(i, j);
                 const int d = int(std::max({std::abs(px[0] - e.r), std::abs(px[1] - e.g), std::abs(px[2] - e.b)}));
-                good += d <= 6;
+                good += d <= tolerance;
                 if (d > maxDiff) {
                     maxDiff = d;
                     *worst = "at " + std::to_string(i) + "," + std::to_string(j) + " got " + std::to_string(px[0]) +
@@ -382,4 +393,65 @@ TEST_F(Dewarp, DisplayRectanglesAreOutlinedAndAnEmptyOneClearsThem)
     Fennic_DisplayRect(renderer, 0, 0, 0, 0, 8192, 8192);
     v.rects.clear();
     EXPECT_GE(Match(v, &worst), 0.99) << worst;
+}
+
+// ffmpeg's v360 filter maps an equidistant fisheye of 180 degrees over the
+// whole frame to a flat perspective view along the lens axis: the wall
+// mount's rectangle view at rest, with the lens ellipse over the frame.
+// The filter works on the source turned into RGB by the same formulas.
+TEST_F(Dewarp, TheWallRectangleViewMatchesFfmpegsV360Filter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray rgb;
+    for (int j = 0; j < kSrcH; ++j)
+        for (int i = 0; i < kSrcW; ++i) {
+            const Rgb c = At(source, (i + 0.5) / kSrcW, (j + 0.5) / kSrcH);
+            rgb.append(char(std::lround(c.r))).append(char(std::lround(c.g))).append(char(std::lround(c.b)));
+        }
+    struct Case
+    {
+        const char *name;
+        float pinch; // 1: no zoom
+        double fov;  // the view's horizontal field in degrees
+    };
+    const Case cases[] = {{"rest", 1.f, 90}, {"zoomed in", 2.f, 45}};
+    const double aspect = double(kOutW) / kOutH;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        View v;
+        v.mount = 1;
+        v.shape = 5;
+        Apply(v);
+        Fennic_SetFecParams(renderer, kSrcW / 2, kSrcH / 2, kSrcW / 2, kSrcH / 2, 0);
+        if (c.pinch != 1.f)
+            Fennic_OnTouchPinchScale(renderer, c.pinch);
+        const double vfov = 2 * std::atan(std::tan(c.fov / 2 * kDeg) / aspect) / kDeg;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+                      QStringLiteral("%1x%2").arg(kSrcW).arg(kSrcH), "-i", "-", "-vf",
+                      QStringLiteral("v360=input=fisheye:output=flat:ih_fov=180:iv_fov=180:h_fov=%1:v_fov=%2:"
+                                     "w=%3:h=%4:interp=line")
+                          .arg(c.fov, 0, 'f', 4)
+                          .arg(vfov, 0, 'f', 4)
+                          .arg(kOutW)
+                          .arg(kOutH),
+                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        ASSERT_TRUE(ffmpeg.waitForStarted(5000));
+        ffmpeg.write(rgb);
+        ffmpeg.closeWriteChannel();
+        ASSERT_TRUE(ffmpeg.waitForFinished(20000));
+        const QByteArray flat = ffmpeg.readAllStandardOutput();
+        ASSERT_EQ(flat.size(), kOutW * kOutH * 3) << ffmpeg.readAllStandardError().constData();
+        auto expected = [&](int i, int j) {
+            const auto *px = reinterpret_cast<const uint8_t *>(flat.constData()) + (size_t(j) * kOutW + i) * 3;
+            return Rgb{double(px[0]), double(px[1]), double(px[2])};
+        };
+        // The two sample the lens half a source pixel apart (the filter's
+        // frame against the renderer's whole-pixel ellipse): within 10 on
+        // each channel nearly everywhere.
+        std::string worst;
+        EXPECT_GE(MatchAgainst(expected, 10, &worst), 0.97) << worst;
+    }
 }

@@ -335,6 +335,7 @@ QToolButton#TourNodeWnd:hover {
 QToolButton#AddTourNodeButton {
     background: transparent;
     border: 2px dashed #Border;
+    image: url(@skinpath/buttons/AddTourNode.png);
 }
 
 QToolButton#AddTourNodeButton:hover {

@@ -2,6 +2,7 @@
 // and the alarm handle to the client callback.
 #include "LoginTestSupport.h"
 
+#include "OnvifCameraFleet.h"
 #include "media/CAlarmHandle.h"
 
 #include <QDateTime>
@@ -19,11 +20,14 @@ struct AlarmEvent
 // The client callback's alarm events (category 8), in arrival order.
 struct AlarmSink
 {
-    static void Callback(int category, int code, int a1, int a2, int a3, intptr_t data, intptr_t, intptr_t, void *user)
+    static void Callback(int category, int code, int a1, int a2, int a3, intptr_t data, intptr_t p4, intptr_t p5,
+                         void *user)
     {
+        auto *self = static_cast<AlarmSink *>(user);
+        if (self->forward)
+            Recorder::Callback(category, code, a1, a2, a3, data, p4, p5, self->forward);
         if (category != 8)
             return;
-        auto *self = static_cast<AlarmSink *>(user);
         std::lock_guard<std::mutex> lock(self->mutex);
         self->events.push_back({category, code, a1, a2, a3, data});
         self->changed.notify_all();
@@ -41,6 +45,7 @@ struct AlarmSink
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<AlarmEvent> events;
+    Recorder *forward = nullptr; // also hears every event
 };
 
 class AlarmDelivery : public LibraryFixture
@@ -140,4 +145,53 @@ TEST_F(AlarmDelivery, StopIsBoundedAndDropsWhatIsQueued)
     CAlarmHandle::UnInstance();
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(sink.Events().empty()) << "a queued notification is discarded with the handle";
+}
+
+TEST_F(AlarmDelivery, AlarmsOfASimulatedOnvifCameraReachTheCallbackWithChannelTypeAndTime)
+{
+    devsim::Device cam = SimDevice("127.0.5.43");
+    cam.vendor = 1;
+    cam.port = 80;
+    cam.analog = 2;
+    // Motion on the second channel begins, a digital input on the first
+    // begins, the motion ends (the camera's event service reports each).
+    cam.alarmScript = {{300, 4, 1, 1}, {350, 0, 0, 1}, {400, 4, 1, 0}};
+    // A device of the maker logged in as well: its SDK's handles count
+    // apart from the ONVIF library's, so both may be equal.
+    StartLibrary({SimDevice("127.0.5.44"), cam});
+    devsim::OnvifCameraFleet::instance().serveFleet();
+    devsim::Device served;
+    ASSERT_TRUE(devsim::Fleet::instance().device(
+        devsim::Fleet::instance().findByAddress(QStringLiteral("127.0.5.43"), 80), &served));
+    // The camera's script starts with the subscription of the login: the
+    // sink hears every event from before the device is added.
+    AlarmSink sink;
+    sink.forward = &recorder;
+    ASSERT_EQ(Halvo_Client_Init(0, &AlarmSink::Callback, &sink, HalvoClientType_Torvin), 0);
+    const int maker = AddByAddress("127.0.5.44");
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(maker, 1)));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const int id = Halvo_Client_AddDeviceByIP("127.0.5.43", served.port, "admin", "pw", HalvoVendor_Onvif, "porch", 0,
+                                              0, HalvoDevice_IPC, 1);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+
+    ASSERT_TRUE(sink.WaitCount(3)) << "got " << sink.Events().size();
+    std::this_thread::sleep_for(200ms);
+    const std::vector<AlarmEvent> got = sink.Events();
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+    const struct
+    {
+        int type, channel;
+        intptr_t value;
+    } expected[] = {{2, 1, 1}, {1, 0, 1}, {2, 1, 0}};
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(got[i].type, expected[i].type) << "alarm " << i;
+        EXPECT_EQ(got[i].device, id) << "alarm " << i;
+        EXPECT_EQ(got[i].channel, expected[i].channel) << "alarm " << i;
+        EXPECT_EQ(got[i].value, expected[i].value) << "alarm " << i;
+        EXPECT_GE(got[i].time, before - 1) << "alarm " << i;
+        EXPECT_LE(got[i].time, after + 1) << "alarm " << i;
+    }
 }

@@ -46,6 +46,43 @@ TEST(AlarmPush, TheLibraryPollsThePathEveryThreeAndAHalfSeconds)
     EXPECT_LT(gap, 3700);
 }
 
+TEST(AlarmPush, TheStopReportsTheWindowCountTheCyclerLastRead)
+{
+    LoopbackHttpServer server;
+    struct Case
+    {
+        const char *atStart;
+        int reportedAtStart;
+        const char *duringRun; // read at the second poll
+        int reportedAtStop;
+    };
+    const Case cases[] = {
+        {"9", 9, "12", 12},
+        {"100", 64, "x", 0},
+        {"", 0, "70", 64},
+    };
+    LibrarySession session("window count");
+    {
+        EXPECT_EQ(Halvo_Client_StopAlarmLink(), 1);
+        ASSERT_TRUE(session.sink->WaitFor(3, 17, 1));
+        EXPECT_EQ(session.sink->Of(3, 17).back().p3, 4) << "a cycler never started has its 4 windows";
+    }
+    for (const Case &c : cases) {
+        setPush(server.base(), "17", "1", c.atStart);
+        const size_t events = session.sink->Of(3, 17).size();
+        const size_t requests = server.requests().size();
+        ASSERT_EQ(Halvo_Client_StartAlarmLink(0), 1);
+        ASSERT_TRUE(session.sink->WaitFor(3, 17, events + 1)) << c.atStart;
+        EXPECT_EQ(session.sink->Of(3, 17).back().p3, c.reportedAtStart) << c.atStart;
+        ASSERT_TRUE(server.waitRequests(requests + 1, 3s)) << c.atStart;
+        setPush(server.base(), "17", "1", c.duringRun);
+        ASSERT_TRUE(server.waitRequests(requests + 2, 6s)) << c.atStart;
+        EXPECT_EQ(Halvo_Client_StopAlarmLink(), 1);
+        ASSERT_TRUE(session.sink->WaitFor(3, 17, events + 2)) << c.atStart;
+        EXPECT_EQ(session.sink->Of(3, 17).back().p3, c.reportedAtStop) << c.duringRun;
+    }
+}
+
 TEST(AlarmPush, AStopWhileTheServerHoldsTheRequestReturnsAtOnce)
 {
     LoopbackHttpServer server;
