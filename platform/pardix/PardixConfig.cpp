@@ -180,6 +180,8 @@ QByteArray alarmOutBlock(const devsim::Device &d)
 {
     QByteArray b(AlarmOutSize, '\0');
     RecordField::setInt32(b.data(), AlarmOutSize, 0, d.alarmOut);
+    // The alarm-output page counts the outputs here.
+    RecordField::setInt32(b.data(), AlarmOutSize, 12, d.alarmOut);
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "PardixContent.h"
 
+#include "content/AlarmContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/UartContent.h"
@@ -14,6 +15,7 @@ const ContentFamily kFamilies[] = {
     kDefaultsContent,
     kChannelStateContent,
     kUartContent,
+    kAlarmContent,
 };
 
 } // namespace

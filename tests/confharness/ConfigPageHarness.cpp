@@ -142,7 +142,9 @@ int pendingOfType(const FakeConfigHost &host, int type)
     makeWindow();
     host().late = false;
     host().readResult = 1;
-    const QByteArray original = randomRecord(c.length, seed);
+    QByteArray original = randomRecord(c.length, seed);
+    if (c.prepareRecord)
+        c.prepareRecord(original);
     host().setRecord(int(c.device), c.channel, c.type, original);
     bind(c.device, c.channel);
     CConfigPageBase *page = pageOf(c, open(c.functionId));

@@ -51,6 +51,9 @@ struct PageCase
     std::function<CConfigPageBase *(QWidget *opened)> findPage;
     // The Apply of a container around the page, when there is one.
     std::function<void(QWidget *opened)> containerApply;
+    // Makes a seeded record one the page's checks accept (delays in range),
+    // for pages that refuse some random values.
+    std::function<void(QByteArray &record)> prepareRecord;
 
     static PageCase forFunction(int functionId, int type, int length);
 };

@@ -1,8 +1,11 @@
 #include "ConfigPageTable.h"
 
+#include "CAlarmInputConfig.h"
+#include "CAlarmOutputConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CResumeDefaultConfig.h"
+#include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
 
 QList<ConfigPageEntry> ConfigPageTable::entries()
@@ -11,5 +14,15 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
         {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
+        {{23},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CVideoDetectConfig(w);
+             QObject::connect(p, &CVideoDetectConfig::returnToMainPanel, w, &CDeviceConfigWidget::onReturnMainPanel);
+             QObject::connect(p, &CVideoDetectConfig::catchPicture, w, &CDeviceConfigWidget::onCatchPicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &CVideoDetectConfig::updateCapturePic);
+             return p;
+         }},
+        {{27}, [](CDeviceConfigWidget *w) -> QWidget * { return new CAlarmInputConfig(w); }},
+        {{28}, [](CDeviceConfigWidget *w) -> QWidget * { return new CAlarmOutputConfig(w); }},
     };
 }

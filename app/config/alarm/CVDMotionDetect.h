@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CLinkagePage.h"
+
+class CAreaSelect;
+class CQivAreaSelect;
+class QToolButton;
+namespace Ui {
+class CVDMotionDetect;
+}
+
+// The "Motion Detect" tab: motion detection of the current channel with its
+// sensitivity, the region of cells over a fresh snapshot, the alarm sound
+// and the linkage (configuration type 47, 88220 bytes; the linkage block at
+// 168). The humanoid choice stays hidden until the rule editor exists; the
+// record's humanoid flag of the channel goes back as read.
+class CVDMotionDetect : public CLinkagePage
+{
+    Q_OBJECT
+public:
+    static constexpr int Type = 47;
+    static constexpr int Size = 88220;
+
+    explicit CVDMotionDetect(QWidget *parent = nullptr);
+    ~CVDMotionDetect() override;
+
+    CAreaSelect *areaDialog() const { return m_area; }
+    CQivAreaSelect *humanoidAreaDialog() const { return m_qivArea; }
+    QToolButton *regionButton() const;
+
+signals:
+    void catchPicture();
+
+public slots:
+    void onEnableCheckStatusChanged(int state) override;
+    void onUpdateHumanoidDetectCheckState(int state);
+    void onAlarmSoundSelected(int index);
+    void onBtnRegionSetting();
+    void onUpdateCapturePic(QString strFile);
+
+protected:
+    LinkageHeader header(const ConfigRecord &r) const override;
+    void readOwn(const ConfigRecord &r) override;
+    void writeOwn(ConfigRecord &r) override;
+
+private:
+    bool hasGrid() const;
+    // The region the record holds: its rows and columns when its grid is
+    // valid (byte 2724), else none.
+    short gridRows() const;
+    short gridColumns() const;
+    ConfigRecord humanoidRule() const;
+
+    Ui::CVDMotionDetect *m_ui;
+    CQivAreaSelect *m_qivArea;
+    CAreaSelect *m_area;
+};
