@@ -9,8 +9,8 @@
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CModelManager.h"
+#include "ConfigFleetHarness.h"
 #include "DefaultUser.h"
-#include "ShellTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,14 +20,6 @@
 #include <set>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A page for every function, so the panel's rules alone decide.
 QList<ConfigPageEntry> everyFunction()
@@ -55,88 +47,20 @@ bool groupsEnabled(const CDeviceConfigPanel &panel)
     return true;
 }
 
-class ConfigPanelFleet : public shelltest::FreshDataRoot
+class ConfigPanelFleet : public confharness::ConfigFleetHarness
 {
 protected:
-    void SetUp() override
-    {
-        FreshDataRoot::SetUp();
-        FacadeEnvironment env = FacadeEnvironment::standard();
-        env.addLog = [](const Halvo_LogInfo &) {};
-        env.toast = [](const QString &) {};
-        CGlobalLogic::setEnvironment(env);
-        facade = CGlobalLogic::Instance(); // starts the library with the facade's callback
-        DeviceModelServices services = DeviceModelServices::standard();
-        services.toast = {};
-        CModelManager::setServices(services);
-        // The device models' status round asks the library for the digital
-        // channels' states in a buffer of their own.
-        QObject::connect(CModelManager::Instance(), &CModelManager::getDecoderStatus, facade,
-                         [](long device, char *buffer) {
-                             if (Halvo_Client_GetDecoderStatus(int(device), buffer, HALVO_DECODER_STATUS_SIZE) <= 0)
-                                 delete[] buffer;
-                         });
-        ASSERT_GT(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
-        Halvo_DeviceGroupInfo groups[8];
-        int count = 8;
-        if (Halvo_Client_GetGroupList(groups, &count) < 0 || count == 0) {
-            ASSERT_GT(Halvo_Client_AddGroup("Fleet"), 0);
-            count = 8;
-            ASSERT_GT(Halvo_Client_GetGroupList(groups, &count), 0);
-        }
-        for (int i = 0; i < count; ++i)
-            emit facade->groupAdded(groups[i]);
-        group = groups[count - 1].ID;
-    }
-    void TearDown() override
-    {
-        window.reset();
-        for (int id : ids)
-            Halvo_Client_DeviceLoginOrLogout(id, 0);
-        CModelManager::UnInstance();
-        CModelManager::setServices(DeviceModelServices::standard());
-        CGlobalLogic::UnInstance();
-        CGlobalLogic::resetEnvironment();
-        CGlobalData::UnInstance();
-        FreshDataRoot::TearDown();
-    }
-    // Adds a fleet device as the device manager does and, for the maker's
-    // devices, waits for its login.
-    int add(const char *address, int port, int vendor, bool logIn)
-    {
-        const int id =
-            Halvo_Client_AddDeviceByIP(address, port, DefaultUser::kName, "", vendor, address, group, 0, 0, 0);
-        Halvo_DeviceInfo record{};
-        if (id <= 0 || Halvo_Client_GetDeviceInfo(id, &record) != 1)
-            return 0;
-        ids << id;
-        emit facade->deviceAdded(record);
-        if (logIn) {
-            Halvo_Client_DeviceLoginOrLogout(id, 1);
-            if (!waitFor(
-                    [id] {
-                        Halvo_DeviceInfo r{};
-                        return Halvo_Client_GetDeviceInfo(id, &r) == 1 && r.LoginHandle > 0;
-                    },
-                    15000))
-                return 0;
-        }
-        return id;
-    }
+    QList<ConfigPageEntry> pages() const override { return everyFunction(); }
+    int add(const char *address, int port, int vendor, bool logIn) { return addDevice(address, port, vendor, logIn); }
     // Binds as a click on the tree's row; the functions right after binding
     // and once the ability answer came.
     std::pair<std::set<int>, std::set<int>> bindAndAnswer(int device, int channel)
     {
-        emit window->deviceTree()->channelClicked(device, channel);
-        const std::set<int> atBinding = shown(*window->panel());
-        waitFor([this] { return window->outstandingReads() == 0 && window->panel()->isEnabled(); }, 10000);
-        return {atBinding, shown(*window->panel())};
+        emit window().deviceTree()->channelClicked(device, channel);
+        const std::set<int> atBinding = shown(*window().panel());
+        waitFor([this] { return window().outstandingReads() == 0 && window().panel()->isEnabled(); }, 10000);
+        return {atBinding, shown(*window().panel())};
     }
-
-    CGlobalLogic *facade = nullptr;
-    std::unique_ptr<CDeviceConfigWidget> window;
-    int group = 0;
-    QList<int> ids;
 };
 
 TEST_F(ConfigPanelFleet, EachKindOfDeviceOffersTheFunctionsOfTheRules)
@@ -186,8 +110,6 @@ TEST_F(ConfigPanelFleet, EachKindOfDeviceOffersTheFunctionsOfTheRules)
          {17, 22, 28, 30, 32, 33, 34, 43, 40, 41, 42, 36, 37, 38},
          {17, 22, 30, 33, 34, 43, 40, 41, 42, 36, 37, 38}},
     };
-    window = std::make_unique<CDeviceConfigWidget>(nullptr, everyFunction());
-    window->show();
     QMap<QString, int> added;
     for (const Case &c : cases) {
         if (!added.contains(c.address))
@@ -208,31 +130,29 @@ TEST_F(ConfigPanelFleet, EachKindOfDeviceOffersTheFunctionsOfTheRules)
         const auto [atBinding, onAnswer] = bindAndAnswer(id, c.channel);
         EXPECT_EQ(atBinding, c.atBinding) << c.name << " at binding";
         EXPECT_EQ(onAnswer, c.onAnswer) << c.name << " on the ability answer";
-        EXPECT_TRUE(groupsEnabled(*window->panel())) << c.name;
+        EXPECT_TRUE(groupsEnabled(*window().panel())) << c.name;
     }
 
     // Progress of another device's upgrade changes nothing; of the bound one
     // it locks the groups until the next binding.
     const int dvr = added["127.0.0.12"];
     bindAndAnswer(dvr, 1);
-    const std::set<int> before = shown(*window->panel());
+    const std::set<int> before = shown(*window().panel());
     emit facade->updateDeviceUpgradeProgress(added["127.0.0.11"], 5, 0, 40, 4, 0);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(groupsEnabled(*window->panel()));
-    EXPECT_EQ(shown(*window->panel()), before);
+    EXPECT_TRUE(groupsEnabled(*window().panel()));
+    EXPECT_EQ(shown(*window().panel()), before);
     emit facade->updateDeviceUpgradeProgress(dvr, 5, 0, 40, 4, 0);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(groupsEnabled(*window->panel()));
+    EXPECT_FALSE(groupsEnabled(*window().panel()));
 }
 
 TEST_F(ConfigPanelFleet, AnotherVendorsDeviceLeavesTheGroupsDisabled)
 {
-    window = std::make_unique<CDeviceConfigWidget>(nullptr, everyFunction());
-    window->show();
     const int hik = add("127.0.0.22", 8000, HalvoVendor_Hikvision, false);
     ASSERT_GT(hik, 0);
-    emit window->deviceTree()->channelClicked(hik, -1);
-    EXPECT_FALSE(groupsEnabled(*window->panel()));
+    emit window().deviceTree()->channelClicked(hik, -1);
+    EXPECT_FALSE(groupsEnabled(*window().panel()));
     EXPECT_EQ(CConfigTarget::current().lDeviceID, hik);
 }
 

@@ -296,6 +296,23 @@ TEST_F(DeviceConfigWindowTest, BindingTheDeviceRowShowsThePanelAndTheSameChannel
     EXPECT_EQ(host().pending().last().channel, -1);
 }
 
+TEST_F(DeviceConfigWindowTest, OnlyFunctionsWithAPageAreOffered)
+{
+    // Before any binding the groups are locked.
+    for (int g = 3; g <= 6; ++g)
+        EXPECT_FALSE(window().panel()->group(g)->isEnabled()) << g;
+    host().addDevice(4, 2, 1, 0, 1, 1); // an IPC
+    bind(4, 0);
+    const CDeviceConfigPanel &panel = *window().panel();
+    EXPECT_TRUE(panel.isFunctionShown(ProbeFunction));
+    for (int id : {17, 22, 30, 31, 36})
+        EXPECT_FALSE(panel.isFunctionShown(id)) << id << " is offered by the rules but has no page";
+    window().panel()->functionSelected(ProbeFunction);
+    EXPECT_EQ(window().stack()->currentWidget(), probe());
+    window().onFunctionSelected(17);
+    EXPECT_EQ(window().stack()->currentWidget(), probe()) << "a function without a page changes nothing";
+}
+
 TEST_F(DeviceConfigWindowTest, AWindowGoneWithAReadOutstandingLeavesTheBufferToTheFacade)
 {
     bindLate();
