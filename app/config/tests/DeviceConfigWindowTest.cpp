@@ -3,12 +3,14 @@
 #include "CButtonPanel.h"
 #include "CConfigTarget.h"
 #include "CDeviceConfigPanel.h"
+#include "CFunToolButton.h"
 #include "CMessageBox.h"
 #include "ConfigPageHarness.h"
 #include "FancyMessageBox.h"
 #include "ProbePage.h"
 #include "WindowRecorder.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QStackedLayout>
 
@@ -305,8 +307,16 @@ TEST_F(DeviceConfigWindowTest, OnlyFunctionsWithAPageAreOffered)
     bind(4, 0);
     const CDeviceConfigPanel &panel = *window().panel();
     EXPECT_TRUE(panel.isFunctionShown(ProbeFunction));
-    for (int id : {17, 22, 30, 31, 36})
+    for (int id : {17, 22, 30, 31, 36}) {
         EXPECT_FALSE(panel.isFunctionShown(id)) << id << " is offered by the rules but has no page";
+        for (const CDeviceConfigPanel::Function &f : CDeviceConfigPanel::functions()) {
+            if (f.id != id)
+                continue;
+            auto *button = qobject_cast<CFunToolButton *>(panel.group(f.group)->buttonGroup()->button(id));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_FALSE(button->caption()->isVisible()) << id << ": the caption of a hidden button shows";
+        }
+    }
     window().panel()->functionSelected(ProbeFunction);
     EXPECT_EQ(window().stack()->currentWidget(), probe());
     window().onFunctionSelected(17);
