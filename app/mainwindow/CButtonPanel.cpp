@@ -76,8 +76,14 @@ int CButtonPanel::appendButton(const QString &title, const QString &tip, const Q
 
 void CButtonPanel::setButtonHidden(int id, bool hidden)
 {
-    if (QAbstractButton *button = m_group->button(id))
-        button->setHidden(hidden);
+    QAbstractButton *button = m_group->button(id);
+    if (!button)
+        return;
+    button->setHidden(hidden);
+    // The caption is a label beside the button: a button hidden before it was
+    // ever shown gets no hide event that would take its caption along.
+    if (auto *fun = qobject_cast<CFunToolButton *>(button))
+        fun->caption()->setHidden(hidden);
 }
 
 void CButtonPanel::setTitle(const QString &title)

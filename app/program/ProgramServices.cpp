@@ -57,11 +57,20 @@ void bindProgramServices()
         });
     };
     s.stop = [] { CGlobalLogic::UnInstance(); };
+    // The device models' status round asks for the digital channels' states
+    // in a buffer of their own, which their answer hands back to them.
+    s.startStatusThread = [] {
+        CModelManager *models = CModelManager::Instance();
+        QObject::connect(models, &CModelManager::getDecoderStatus, models, [](long device, char *buffer) {
+            if (Halvo_Client_GetDecoderStatus(int(device), buffer, CModelManager::DecoderStatusBufferSize) <= 0)
+                delete[] buffer;
+        });
+        models->startStatusThread();
+    };
     s.releaseModels = [] { CModelManager::UnInstance(); };
     // The stored groups and devices fill the device models once the main
     // window is there.
     s.loadLocalDevices = [] { CGlobalLogic::Instance()->loadLocalDevices(); };
-    s.startStatusThread = [] { CModelManager::Instance()->startStatusThread(); };
     s.stopStatusThread = [] { CModelManager::Instance()->stopStatusThread(); };
     s.userLogin = [](const QByteArray &user, const QByteArray &password, int type, const QByteArray &server) {
         return Halvo_Client_UserLogin(user.constData(), password.constData(), type, server.constData());

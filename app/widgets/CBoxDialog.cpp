@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QToolButton>
 
-CBoxDialog::CBoxDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mover(this)
+CBoxDialog::CBoxDialog(QWidget *parent, TitleLook look)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_mover(this), m_look(look)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
@@ -29,7 +30,7 @@ QToolButton *CBoxDialog::addTitleCloseButton()
 void CBoxDialog::placeTitleCloseButton()
 {
     if (m_titleClose)
-        m_titleClose->move(width() - 25, (CMainIni::getBoxDialogTitleHeight() - 20) / 2);
+        m_titleClose->move(width() - 25, (titleHeight(m_look) - 20) / 2);
 }
 
 bool CBoxDialog::event(QEvent *event)
@@ -41,30 +42,58 @@ bool CBoxDialog::event(QEvent *event)
     return QDialog::event(event);
 }
 
-void CBoxDialog::paintEvent(QPaintEvent *event)
+int CBoxDialog::titleHeight(TitleLook look)
 {
-    const int band = CMainIni::getBoxDialogTitleHeight();
-    QPainter p(this);
+    return look == TitleLook::FixedColours ? 35 : CMainIni::getBoxDialogTitleHeight();
+}
+
+int CBoxDialog::cornerRadius(TitleLook look)
+{
+    return look == TitleLook::FixedColours ? 15 : CMainIni::getBoxDialogTitleArcR();
+}
+
+void CBoxDialog::paintTitle(QWidget &widget, TitleLook look, const QString &title)
+{
+    const bool fixed = look == TitleLook::FixedColours;
+    const int band = titleHeight(look);
+    const int width = widget.width();
+    QPainter p(&widget);
+    // The gradient ends at 65 pixels whatever the band's height.
     QLinearGradient gradient(0, 0, 0, 65);
-    gradient.setColorAt(0, CSkinManager::getColor(27));
-    gradient.setColorAt(1, CSkinManager::getColor(28));
-    p.fillRect(QRect(1, 1, width() - 2, band), gradient);
+    gradient.setColorAt(0, fixed ? QColor(233, 233, 233) : CSkinManager::getColor(27));
+    gradient.setColorAt(1, fixed ? QColor(151, 151, 151) : CSkinManager::getColor(28));
+    p.fillRect(QRect(1, 1, width - 2, band), gradient);
     p.setOpacity(0.6);
-    p.fillRect(QRect(1, band, width() - 2, 3), CSkinManager::getColor(29));
+    p.fillRect(QRect(1, band, width - 2, 3), fixed ? QColor(Qt::gray) : CSkinManager::getColor(29));
     p.setOpacity(1);
-    QFont f = font();
-    f.setPointSize(CMainIni::getBoxDialogTitleTextFontSize());
+    QFont f = widget.font();
+    f.setPointSize(fixed ? 11 : CMainIni::getBoxDialogTitleTextFontSize());
     f.setBold(true);
     p.setFont(f);
-    p.setPen(CSkinManager::getColor(31));
-    p.drawText(QRect(1, 1, width() - 2, band), Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
-    p.end();
+    p.setPen(fixed ? QColor(Qt::black) : CSkinManager::getColor(31));
+    p.drawText(QRect(1, 1, width - 2, band), Qt::AlignCenter | Qt::TextSingleLine, title);
+}
+
+QBitmap CBoxDialog::cornerMask(const QSize &size, TitleLook look)
+{
+    return CPanelPainter::roundedMask(size, cornerRadius(look));
+}
+
+void CBoxDialog::paintEvent(QPaintEvent *event)
+{
+    paintTitle(*this, m_look, windowTitle());
     QDialog::paintEvent(event);
+}
+
+void CBoxDialog::showEvent(QShowEvent *event)
+{
+    if (!m_keepPlace)
+        QDialog::showEvent(event);
 }
 
 void CBoxDialog::resizeEvent(QResizeEvent *event)
 {
-    setMask(CPanelPainter::roundedMask(size(), CMainIni::getBoxDialogTitleArcR()));
+    setMask(cornerMask(size(), m_look));
     placeTitleCloseButton();
     QDialog::resizeEvent(event);
 }

@@ -5,6 +5,35 @@
 namespace devsim {
 namespace {
 
+// What the maker's devices offer besides motion, status and volume, by kind
+// (bytes of the ability block): snapshots (2), the detections (13 to 15),
+// alarm inputs (17), intelligent analysis (23, 29), intelligent alarms (31,
+// 175), PTZ (99), the serial port (100), the digital channels' encoding and
+// camera parameters (144, 155), snapshot schedules (173) and plate
+// detection (192).
+QMap<int, int> abilityOf(int kind)
+{
+    QList<int> bytes;
+    switch (kind) {
+    case KindDvr:
+        bytes = {2, 13, 14, 15, 17, 99, 100, 192};
+        break;
+    case KindNvr:
+        bytes = {2, 13, 14, 15, 17, 23, 31, 144, 155, 173};
+        break;
+    case KindIpc:
+        bytes = {2, 13, 14, 15, 17, 29, 99, 100, 175, 192};
+        break;
+    default:
+        bytes = {17};
+        break;
+    }
+    QMap<int, int> out;
+    for (int b : bytes)
+        out.insert(b, 1);
+    return out;
+}
+
 Device make(const char *name, int vendor, int kind, const char *address, int port, int analog, int digital)
 {
     Device d;
@@ -18,6 +47,8 @@ Device make(const char *name, int vendor, int kind, const char *address, int por
     d.alarmIn = kind == KindIpc ? 1 : 4;
     d.alarmOut = 1;
     d.hostName = d.name;
+    if (vendor == 0 || vendor == 8 || vendor == 9 || vendor == 10)
+        d.abilityBytes = abilityOf(kind);
     // Factory state: the factory accounts, plus an operator account.
     d.users = Device::factoryUsers();
     d.users.append({QStringLiteral("user"), QStringLiteral("user1234"), false, 0});

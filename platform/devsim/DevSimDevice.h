@@ -134,6 +134,10 @@ struct Device
     bool statusAbility = true;
     bool logStorageAbility = true;
     bool volumeAbility = true;
+    // Further bytes of the ability block (byte -> value), set over the ones
+    // above: what the device offers by its kind, or any byte a test fleet
+    // sets ("ability" in the fleet file).
+    QMap<int, int> abilityBytes;
     bool mainH265 = false;
     bool subH265 = false;
     int recordDays = 3;              // days of record files, ending today

@@ -78,6 +78,7 @@ constexpr int MaxRecordDays = 366;
 constexpr int MaxLatencyMs = 30000;
 constexpr int MaxSdkCode = 100000;
 constexpr int MaxDiskMB = 64 * 1024 * 1024;
+constexpr int AbilityBlockSize = 204;
 
 int kindFromJson(const QJsonValue &v)
 {
@@ -155,6 +156,13 @@ Device deviceFromJson(const QJsonObject &o)
     d.statusAbility = o.value("statusAbility").toBool(true);
     d.logStorageAbility = o.value("logStorageAbility").toBool(true);
     d.volumeAbility = o.value("volumeAbility").toBool(true);
+    const QJsonObject ability = o.value("ability").toObject();
+    for (auto it = ability.begin(); it != ability.end(); ++it) {
+        bool ok = false;
+        const int byte = it.key().toInt(&ok);
+        if (ok && byte >= 0 && byte < AbilityBlockSize)
+            d.abilityBytes.insert(byte, it.value().toInt() & 0xFF);
+    }
     d.mainH265 = o.value("mainCodec").toString() == QLatin1String("h265");
     d.subH265 = o.value("subCodec").toString() == QLatin1String("h265");
     d.recordDays = number(o, "recordDays", 3, 0, MaxRecordDays);
@@ -223,6 +231,10 @@ QJsonObject deviceToJson(const Device &d)
     o["statusAbility"] = d.statusAbility;
     o["logStorageAbility"] = d.logStorageAbility;
     o["volumeAbility"] = d.volumeAbility;
+    QJsonObject ability;
+    for (auto it = d.abilityBytes.begin(); it != d.abilityBytes.end(); ++it)
+        ability[QString::number(it.key())] = it.value();
+    o["ability"] = ability;
     o["mainCodec"] = d.mainH265 ? "h265" : "h264";
     o["subCodec"] = d.subH265 ? "h265" : "h264";
     o["recordDays"] = d.recordDays;

@@ -158,6 +158,9 @@ QByteArray systemFunctionBlock(const devsim::Device &d)
     b[179] = char(d.statusAbility);
     b[196] = char(d.logStorageAbility);
     b[202] = char(d.volumeAbility);
+    for (auto it = d.abilityBytes.begin(); it != d.abilityBytes.end(); ++it)
+        if (it.key() >= 0 && it.key() < SystemFunctionSize)
+            b[it.key()] = char(it.value());
     return b;
 }
 

@@ -3,12 +3,14 @@
 #include "CButtonPanel.h"
 #include "CConfigTarget.h"
 #include "CDeviceConfigPanel.h"
+#include "CFunToolButton.h"
 #include "CMessageBox.h"
 #include "ConfigPageHarness.h"
 #include "FancyMessageBox.h"
 #include "ProbePage.h"
 #include "WindowRecorder.h"
 
+#include <QButtonGroup>
 #include <QLabel>
 #include <QStackedLayout>
 
@@ -294,6 +296,31 @@ TEST_F(DeviceConfigWindowTest, BindingTheDeviceRowShowsThePanelAndTheSameChannel
     ASSERT_FALSE(host().pending().isEmpty());
     EXPECT_EQ(host().pending().last().type, 0);
     EXPECT_EQ(host().pending().last().channel, -1);
+}
+
+TEST_F(DeviceConfigWindowTest, OnlyFunctionsWithAPageAreOffered)
+{
+    // Before any binding the groups are locked.
+    for (int g = 3; g <= 6; ++g)
+        EXPECT_FALSE(window().panel()->group(g)->isEnabled()) << g;
+    host().addDevice(4, 2, 1, 0, 1, 1); // an IPC
+    bind(4, 0);
+    const CDeviceConfigPanel &panel = *window().panel();
+    EXPECT_TRUE(panel.isFunctionShown(ProbeFunction));
+    for (int id : {17, 22, 30, 31, 36}) {
+        EXPECT_FALSE(panel.isFunctionShown(id)) << id << " is offered by the rules but has no page";
+        for (const CDeviceConfigPanel::Function &f : CDeviceConfigPanel::functions()) {
+            if (f.id != id)
+                continue;
+            auto *button = qobject_cast<CFunToolButton *>(panel.group(f.group)->buttonGroup()->button(id));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_FALSE(button->caption()->isVisible()) << id << ": the caption of a hidden button shows";
+        }
+    }
+    window().panel()->functionSelected(ProbeFunction);
+    EXPECT_EQ(window().stack()->currentWidget(), probe());
+    window().onFunctionSelected(17);
+    EXPECT_EQ(window().stack()->currentWidget(), probe()) << "a function without a page changes nothing";
 }
 
 TEST_F(DeviceConfigWindowTest, AWindowGoneWithAReadOutstandingLeavesTheBufferToTheFacade)

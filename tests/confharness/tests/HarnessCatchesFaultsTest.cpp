@@ -1,6 +1,7 @@
 // The page checks against a sound test page and against pages with the
 // faults they exist to catch.
 #include "CConfigTarget.h"
+#include "ConfigFleetHarness.h"
 #include "ConfigPageHarness.h"
 #include "FixedText.h"
 
@@ -162,6 +163,43 @@ TEST_F(HarnessTest, AnEditOfTheOwnedFieldReachesTheDevice)
     const QByteArray saved = host().writes().first().record;
     EXPECT_EQ(RecordField::getInt32(saved.constData(), size_t(saved.size()), Channels.base + 2 * Channels.stride),
               4242);
+}
+
+class FleetHarnessTest : public confharness::ConfigFleetHarness
+{
+protected:
+    QList<ConfigPageEntry> pages() const override { return m_pages; }
+    QList<ConfigPageEntry> m_pages;
+};
+
+confharness::FleetCase fleetCase()
+{
+    confharness::FleetCase c;
+    c.address = "127.0.0.11";
+    c.functionId = TestFunction;
+    c.type = TestType;
+    c.length = TestLength;
+    c.channel = 2;
+    c.edit = [](CConfigPageBase *page) {
+        auto *p = static_cast<SoundPage *>(page);
+        p->value->setValue(p->value->value() == 4242 ? 4243 : 4242);
+    };
+    c.editedFields = [](int channel) { return Fields{{Channels.base + size_t(channel) * Channels.stride, 4}}; };
+    return c;
+}
+
+TEST_F(FleetHarnessTest, AnEditReachesTheSimulatedDeviceAndNothingElseChanges)
+{
+    m_pages = table<SoundPage>();
+    EXPECT_TRUE(checkEditReachesTheDevice(fleetCase()));
+}
+
+TEST_F(FleetHarnessTest, CatchesAPageChangingAnotherFieldOnTheDevice)
+{
+    m_pages = table<WritesForeignByte>();
+    const ::testing::AssertionResult r = checkEditReachesTheDevice(fleetCase());
+    ASSERT_FALSE(r);
+    EXPECT_NE(std::string(r.message()).find("@3000"), std::string::npos) << r.message();
 }
 
 } // namespace
