@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CDecoderDisplayBox.h"
 #include "CDropWidget.h"
 #include "ISchemeNameOwner.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 
 class CCopyDragTreeView;
-class CDecoderDisplayBox;
 class CDigiChannelCfgPanel;
 class CXmlDecoderPreProgramManager;
 class DecoderPreProgram;
