@@ -95,8 +95,7 @@ QString sourceLabel(const QString &address, int channel)
 } // namespace
 
 CDecoderDisplayBox::CDecoderDisplayBox(QWidget *parent)
-    : QFrame(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_config(int(DigitChannelRecord::kSize), '\0')
+    : QFrame(parent, Qt::Window | Qt::FramelessWindowHint), m_config(int(DigitChannelRecord::kSize), '\0')
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QGridLayout(this);
@@ -282,8 +281,8 @@ void CDecoderDisplayBox::bindChannelToWnd(void *hWnd, long device, int channel)
     if (!mayConfigure())
         return;
     const int block = index - analog;
-    if (facade()->getDeviceConfigV2(m_decoder, block, kDigitalChannelsType, m_config.data(), int(m_config.size()),
-                                    -1) < 0) {
+    if (facade()->getDeviceConfigV2(m_decoder, block, kDigitalChannelsType, m_config.data(), int(m_config.size()), -1) <
+        0) {
         FancyMessageBox::showMessage(tr("set channel failed"));
         return;
     }
