@@ -197,8 +197,10 @@ void CDecCofingPanel::onNewScheme()
     if (!ok || name.isEmpty())
         return;
     DecoderPreProgram *scheme = m_store->createProgram(name);
-    m_ui->m_comboBox->addItem(scheme->name, scheme->id);
+    // Set before the entry is added: the first entry of a list is selected
+    // as it is added.
     m_newScheme = true;
+    m_ui->m_comboBox->addItem(scheme->name, scheme->id);
     m_ui->m_comboBox->setCurrentIndex(m_ui->m_comboBox->count() - 1);
     m_unsaved = true;
 }
