@@ -337,3 +337,34 @@ TEST(DecoderBoxFleet, PreviewAndCloseBringPicturesAndIdleLooks)
     EXPECT_EQ(menuTexts(0), (QStringList{"Preview", "Close All Windows"}));
     delete box;
 }
+
+TEST(DecoderBoxFleet, ChannelStatesFollowTheSources)
+{
+    Fleet fleet;
+    ASSERT_TRUE(fleet.start({{Decoder, 34567, "Demo Decoder"}}));
+    // The device tree marks each of the decoder's channels by the state the
+    // decoder answers: online while its source is.
+    QStandardItem *row = fleet.models->findItem(0, fleet.id(Decoder));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->rowCount(), 16);
+    const auto online = [&] {
+        QList<int> marks;
+        for (int k = 0; k < 4; ++k)
+            marks << row->child(k)->data(DeviceRole::Online).toInt();
+        return marks;
+    };
+    // The models' request goes to the library as the program sends it.
+    QObject::connect(fleet.models, &CModelManager::getDecoderStatus, [&](long device, char *buffer) {
+        fleet.facade->api().GetDecoderStatus(int(device), buffer, 13696);
+    });
+    // The recorder's two channels and a camera; the touring channel has no
+    // single source.
+    fleet.models->requestDecoderStatus(fleet.id(Decoder));
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return online() == QList<int>({1, 1, 1, 0}); }, 5000));
+    devsim::Fleet::instance().setOnline(Fleet::simId(Dvr), false);
+    fleet.models->requestDecoderStatus(fleet.id(Decoder));
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return online() == QList<int>({0, 0, 1, 0}); }, 5000));
+    devsim::Fleet::instance().setOnline(Fleet::simId(Dvr), true);
+    fleet.models->requestDecoderStatus(fleet.id(Decoder));
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return online() == QList<int>({1, 1, 1, 0}); }, 5000));
+}
