@@ -75,6 +75,7 @@ CDecCofingPanel::CDecCofingPanel(QWidget *parent)
     m_decoderTree->viewport()->installEventFilter(this);
     m_ui->m_drawer->addItem(tr("Decoder"), m_decoderTree);
     m_ui->m_drawer->addItem(tr("Cameras"), m_cameraTree);
+    m_ui->m_drawer->setCurrentItem(0);
 
     m_scene = new QTVWallScene(this);
     m_scene->setSceneRect(0, 0, 2000, 1000);

@@ -337,8 +337,8 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
     if (d.kind == devsim::KindDecoder && command == devsim::decoder::DigitalChannelsCommand)
         if (const int forced = devsim::Fleet::instance().forcedError(id, QStringLiteral("getdigital")))
             return forced;
-    if (d.kind == devsim::KindDecoder && (command == devsim::decoder::DigitalChannelsCommand ||
-                                          command == devsim::decoder::ChannelStatesCommand))
+    if (d.kind == devsim::KindDecoder &&
+        (command == devsim::decoder::DigitalChannelsCommand || command == devsim::decoder::ChannelStatesCommand))
         keepFirstDigitalChannels(id, d);
     // States follow the bindings, unless a state record was put in their place.
     if (d.kind == devsim::KindDecoder && command == devsim::decoder::ChannelStatesCommand &&

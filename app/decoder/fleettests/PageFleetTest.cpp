@@ -10,10 +10,10 @@
 #include "CXmlDecoderPreProgramManager.h"
 #include "DecoderFleet.h"
 #include "DefaultUser.h"
-#include "UserFolders.h"
 #include "EResizeFocus.h"
-#include "TestEnvironment.h"
 #include "QTVWallScene.h"
+#include "TestEnvironment.h"
+#include "UserFolders.h"
 #include "ui_CDecCofingPanel.h"
 
 #include <QAction>
@@ -44,8 +44,8 @@ QByteArray fileBytes(const QString &path)
 QString buttons(CDecCofingPanel &page)
 {
     QStringList shown;
-    for (QToolButton *b : {page.form()->m_btnNew, page.form()->m_btnModify, page.form()->m_btnDelete,
-                           page.form()->m_btnSave})
+    for (QToolButton *b :
+         {page.form()->m_btnNew, page.form()->m_btnModify, page.form()->m_btnDelete, page.form()->m_btnSave})
         if (!b->isHidden())
             shown << b->text();
     return shown.join(QLatin1Char(','));
@@ -95,8 +95,12 @@ QStringList rects(const QTVWallScene &scene)
     QStringList out;
     for (const CDecoderItem *i : scene.items()) {
         const QRect r = i->window()->rect;
-        out << QStringLiteral("%1 %2,%3 %4x%5").arg(i->window()->devID).arg(r.x()).arg(r.y()).arg(r.width()).arg(
-                   r.height());
+        out << QStringLiteral("%1 %2,%3 %4x%5")
+                   .arg(i->window()->devID)
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height());
     }
     return out;
 }
@@ -271,8 +275,9 @@ TEST_F(PageFleet, SchemesMenusAndTheDisplayBox)
     Fleet::clearToast();
     page.onShowDecoderDisplay(9999);
     EXPECT_FALSE(page.displayBox()->isVisible());
-    EXPECT_EQ(Fleet::toast(),
-              QStringLiteral("The device's id is not existing!Please delete this PreProgram and add the device again!"));
+    EXPECT_EQ(
+        Fleet::toast(),
+        QStringLiteral("The device's id is not existing!Please delete this PreProgram and add the device again!"));
     chooseInMenu.clear();
 
     // Deleting every scheme empties the wall and leaves only New.
