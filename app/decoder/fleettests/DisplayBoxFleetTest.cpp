@@ -72,6 +72,15 @@ QModelIndex sourceRow(QStandardItemModel &model, int type, int kind, long id, lo
     return item->index();
 }
 
+// A display box of the size the page gives it, shown; deleted by the test.
+CDecoderDisplayBox *shownBox()
+{
+    auto *box = new CDecoderDisplayBox(nullptr);
+    box->resize(800, 600);
+    box->show();
+    return box;
+}
+
 QByteArray splitKept()
 {
     return Fleet::kept(Decoder, Split);
@@ -115,9 +124,7 @@ TEST(DecoderBoxFleet, LabelsBindingsAndRefusals)
                              {Nvr, 34567, "Demo NVR"},
                              {Decoder, 34567, "Demo Decoder"},
                              {Fleet::AnalogDecoder, 34567, "Wall Decoder"}}));
-    auto *box = new CDecoderDisplayBox(nullptr);
-    box->resize(800, 600);
-    box->show();
+    CDecoderDisplayBox *box = shownBox();
 
     // The decoder's stored record: two channels of the recorder (the second
     // from its source record 2), a camera, a tour, two without a source.
@@ -236,9 +243,7 @@ TEST(DecoderBoxFleet, SplitsWithAndWithoutSync)
 {
     Fleet fleet;
     ASSERT_TRUE(fleet.start({{Decoder, 34567, "Demo Decoder"}}));
-    auto *box = new CDecoderDisplayBox(nullptr);
-    box->resize(800, 600);
-    box->show();
+    CDecoderDisplayBox *box = shownBox();
     ASSERT_TRUE(box->setDecoder(fleet.id(Decoder)));
     const int sim = Fleet::simId(Decoder);
     const auto received = [](int window, int count) {
@@ -295,9 +300,7 @@ TEST(DecoderBoxFleet, PreviewAndCloseBringPicturesAndIdleLooks)
 {
     Fleet fleet;
     ASSERT_TRUE(fleet.start({{Decoder, 34567, "Demo Decoder"}}));
-    auto *box = new CDecoderDisplayBox(nullptr);
-    box->resize(800, 600);
-    box->show();
+    CDecoderDisplayBox *box = shownBox();
     ASSERT_TRUE(box->setDecoder(fleet.id(Decoder)));
     emit box->splitPanel()->changeWindowMode(4);
     CVideoWnd &grid = *box->grid();

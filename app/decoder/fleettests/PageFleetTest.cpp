@@ -12,6 +12,7 @@
 #include "DefaultUser.h"
 #include "EResizeFocus.h"
 #include "QTVWallScene.h"
+#include "SceneInput.h"
 #include "TestEnvironment.h"
 #include "UserFolders.h"
 #include "ui_CDecCofingPanel.h"
@@ -63,31 +64,12 @@ QModelIndex decoderRow(CDecCofingPanel &page, long id)
 void dropOnWall(CDecCofingPanel &page, const QModelIndex &row, QPointF at)
 {
     std::unique_ptr<QMimeData> data(page.decoderTree()->model()->mimeData({row}));
-    for (QEvent::Type t : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDrop}) {
-        QGraphicsSceneDragDropEvent e(t);
-        e.setMimeData(data.get());
-        e.setScenePos(at);
-        e.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
-        e.setProposedAction(Qt::MoveAction);
-        QCoreApplication::sendEvent(page.scene(), &e);
-    }
-}
-
-void mouse(QGraphicsScene *scene, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QGraphicsSceneMouseEvent e(type);
-    e.setScenePos(at);
-    e.setButton(button);
-    e.setButtons(held);
-    e.setButtonDownScenePos(button, at);
-    QCoreApplication::sendEvent(scene, &e);
+    sceneinput::drop(*page.scene(), data.get(), at);
 }
 
 void leftDrag(QGraphicsScene *scene, QPointF from, QPointF to)
 {
-    mouse(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, Qt::LeftButton);
-    mouse(scene, QEvent::GraphicsSceneMouseMove, to, Qt::NoButton, Qt::LeftButton);
-    mouse(scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton, Qt::NoButton);
+    sceneinput::leftDrag(*scene, from, {to});
 }
 
 QStringList rects(const QTVWallScene &scene)

@@ -69,8 +69,9 @@ TEST(DigitChannelRecord, ChannelStates)
             setSource(r, 5, int(c.single ? c.single : 1), c.address, 3);
         const ChannelState s = DigitChannelRecord::state(r.constData(), size_t(r.size()), 5);
         EXPECT_EQ(s.kind, c.kind);
-        if (s.kind == ChannelState::Source)
+        if (s.kind == ChannelState::Source) {
             EXPECT_EQ(QStringLiteral("%1:%2").arg(s.address).arg(s.channel + 1), QString::fromUtf8(c.shown));
+        }
     }
     // Blocks outside the record, or a record too short for the block.
     const QByteArray r = randomRecord();

@@ -4,6 +4,7 @@
 #include "EResizeFocus.h"
 #include "FancyMessageBox.h"
 #include "QTVWallScene.h"
+#include "SceneInput.h"
 
 #include <QApplication>
 #include <QGraphicsSceneDragDropEvent>
@@ -42,49 +43,22 @@ protected:
         FancyMessageBox::Instance()->setText(QString());
     }
 
-    // Drags the rows through the scene as a drag from their view would:
-    // enter, then drop at the point. The drop action the scene chose.
+    // Drags the rows through the scene as a drag from their view would.
     Qt::DropAction drop(QStandardItemModel &model, const QList<int> &rows, QPointF at)
     {
         QModelIndexList indexes;
         for (int r : rows)
             indexes << model.index(r, 0);
         std::unique_ptr<QMimeData> data(model.mimeData(indexes));
-        QGraphicsSceneDragDropEvent enter(QEvent::GraphicsSceneDragEnter);
-        enter.setMimeData(data.get());
-        enter.setScenePos(at);
-        enter.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
-        enter.setProposedAction(Qt::MoveAction);
-        QCoreApplication::sendEvent(&scene, &enter);
-        QGraphicsSceneDragDropEvent dropped(QEvent::GraphicsSceneDrop);
-        dropped.setMimeData(data.get());
-        dropped.setScenePos(at);
-        dropped.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
-        dropped.setProposedAction(Qt::MoveAction);
-        dropped.setDropAction(Qt::MoveAction);
-        QCoreApplication::sendEvent(&scene, &dropped);
-        return dropped.isAccepted() ? dropped.dropAction() : Qt::IgnoreAction;
+        return sceneinput::drop(scene, data.get(), at);
     }
 
     void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
     {
-        QGraphicsSceneMouseEvent e(type);
-        e.setScenePos(at);
-        e.setButton(button);
-        e.setButtons(held);
-        e.setButtonDownScenePos(button, at);
-        QCoreApplication::sendEvent(&scene, &e);
+        sceneinput::mouse(scene, type, at, button, held);
     }
 
-    // A left-button drag from one scene point to others, then the release.
-    void leftDrag(QPointF from, const QList<QPointF> &through)
-    {
-        mouse(QEvent::GraphicsSceneMousePress, from, Qt::LeftButton, Qt::LeftButton);
-        QPointF last = from;
-        for (QPointF p : through)
-            mouse(QEvent::GraphicsSceneMouseMove, last = p, Qt::NoButton, Qt::LeftButton);
-        mouse(QEvent::GraphicsSceneMouseRelease, last, Qt::LeftButton, Qt::NoButton);
-    }
+    void leftDrag(QPointF from, const QList<QPointF> &through) { sceneinput::leftDrag(scene, from, through); }
 
     DecoderPreProgramWnd *place(int id, QRect rect)
     {
