@@ -6,6 +6,7 @@
 #include "CDecCofingPanel.h"
 #include "CDecoderDisplayBox.h"
 #include "CDecoderItem.h"
+#include "CDigiChannelCfgPanel.h"
 #include "CInputDialog.h"
 #include "CXmlDecoderPreProgramManager.h"
 #include "DecoderFleet.h"
@@ -253,6 +254,19 @@ TEST_F(PageFleet, SchemesMenusAndTheDisplayBox)
     emit page.scene()->doubleClicked(decoder);
     ASSERT_NE(page.displayBox(), nullptr);
     EXPECT_TRUE(page.displayBox()->isVisible());
+    // Hiding the page hides the box and the channel dialog; showing it
+    // again brings back the dialog only.
+    page.show();
+    page.onShowDigiChlCfg(decoder);
+    ASSERT_NE(page.channelDialog(), nullptr);
+    EXPECT_TRUE(page.channelDialog()->isVisible());
+    page.setVisible(false);
+    EXPECT_FALSE(page.displayBox()->isVisible());
+    EXPECT_FALSE(page.channelDialog()->isVisible());
+    page.setVisible(true);
+    EXPECT_TRUE(page.channelDialog()->isVisible());
+    EXPECT_FALSE(page.displayBox()->isVisible());
+    page.channelDialog()->hide();
     // A decoder the library no longer knows: the toast, and no box.
     Fleet::clearToast();
     page.onShowDecoderDisplay(9999);
