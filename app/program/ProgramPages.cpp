@@ -1,6 +1,7 @@
 #include "ProgramPages.h"
 
 #include "CBackupWidget.h"
+#include "CDecCofingPanel.h"
 #include "CDeviceConfigWidget.h"
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
@@ -28,6 +29,7 @@ constexpr int DeviceConfigPage = 13;
 constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
+constexpr int DecoderPage = 46;
 constexpr int WindowsPerPage = 64;
 // The tool-panel function that starts or stops a tour.
 constexpr int TourFunction = 2;
@@ -47,6 +49,7 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
     CFuncWidgetManager::registerPage(TourPage, [] { return new CTourConfigWidget(nullptr); });
+    CFuncWidgetManager::registerPage(DecoderPage, [] { return new CDecCofingPanel(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
 }

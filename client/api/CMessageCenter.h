@@ -24,6 +24,13 @@ public:
     static constexpr int kLiveWindows = 256;
     static constexpr int kPlaybackWindows = 64;
     static constexpr int kAlarmWindows = 9;
+    // The decoder display box's outputs, registered as live windows too.
+    static constexpr int kDecoderWindowFirst = 320;
+    static constexpr int kDecoderWindowEnd = 384;
+    static constexpr bool IsLiveWindow(int number)
+    {
+        return (number >= 0 && number < kLiveWindows) || (number >= kDecoderWindowFirst && number < kDecoderWindowEnd);
+    }
 
     // Deletes the router (and with it the module threads), then the center.
     static void Release();

@@ -30,7 +30,7 @@ int TourState()
 PlayWindow *LiveWindow(int window)
 {
     CMessageCenter *center = CMessageCenter::Existing();
-    return center && window >= 0 && window < CMessageCenter::kLiveWindows ? center->GetPlayWindow(window) : nullptr;
+    return center && CMessageCenter::IsLiveWindow(window) ? center->GetPlayWindow(window) : nullptr;
 }
 
 QString PathText(const char *path)

@@ -93,14 +93,14 @@ CMonitorHandle::CloseScope CMonitorHandle::ScopeNow() const
 
 bool CMonitorHandle::OpenedSince(const CloseScope &scope, int window, int deviceId, int channel) const
 {
-    return window >= 0 && window < kLiveWindowCount && m_startedAt[size_t(window)].load() > scope.StartsBefore &&
+    return window >= 0 && window < int(m_startedAt.size()) && m_startedAt[size_t(window)].load() > scope.StartsBefore &&
            ShowsChannel(LiveWindow(window), deviceId, channel);
 }
 
 PlayWindow *CMonitorHandle::LiveWindow(int window)
 {
     CMessageCenter *center = CMessageCenter::Existing();
-    return center && window >= 0 && window < CMessageCenter::kLiveWindows ? center->GetPlayWindow(window) : nullptr;
+    return center && CMessageCenter::IsLiveWindow(window) ? center->GetPlayWindow(window) : nullptr;
 }
 
 bool CMonitorHandle::ShowsChannel(PlayWindow *w, int deviceId, int channel)

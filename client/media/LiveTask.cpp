@@ -47,7 +47,7 @@ intptr_t WindowHandle(int windowNo, intptr_t fallback)
     if (!center)
         return fallback;
     PlayWindow *window = nullptr;
-    if (windowNo >= 0 && windowNo < CMessageCenter::kLiveWindows)
+    if (CMessageCenter::IsLiveWindow(windowNo))
         window = center->GetPlayWindow(windowNo);
     else if (windowNo >= 384 && windowNo < 384 + CMessageCenter::kAlarmWindows)
         window = center->GetAlarmWindow(windowNo - 384);

@@ -80,7 +80,8 @@ struct AlarmStep
 
 // Knobs that tests turn to make a device misbehave. forcedErrors maps an
 // operation name ("login", "getconfig", "setconfig", "realplay", "findfile",
-// "playback", "download", "talk", "control", "findlog", "modifyip") to the SDK
+// "playback", "download", "talk", "control", "findlog", "modifyip", and a decoder's
+// "getdigital" and "setdigital" of its digital-channel record) to the SDK
 // result code that operation then returns.
 struct Faults
 {
@@ -88,6 +89,8 @@ struct Faults
     int refuseLogin = 0; // non-zero: every login answers this SDK code
     int latencyMs = 0;   // added before every answer
     QHash<QString, int> forcedErrors;
+    // A decoder refuses these output split counts.
+    QList<int> refusedSplits;
 };
 
 struct Device

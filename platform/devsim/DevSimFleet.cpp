@@ -193,6 +193,8 @@ Device deviceFromJson(const QJsonObject &o)
     const QJsonObject errs = o.value("errors").toObject();
     for (auto it = errs.begin(); it != errs.end(); ++it)
         d.faults.forcedErrors.insert(it.key(), number(it.value(), 0, -MaxSdkCode, MaxSdkCode));
+    for (const auto &sv : o.value("refusedSplits").toArray())
+        d.faults.refusedSplits.append(number(sv, 0, 0, 64));
     return d;
 }
 
@@ -266,6 +268,10 @@ QJsonObject deviceToJson(const Device &d)
     for (auto it = d.faults.forcedErrors.begin(); it != d.faults.forcedErrors.end(); ++it)
         errs[it.key()] = it.value();
     o["errors"] = errs;
+    QJsonArray splits;
+    for (int n : d.faults.refusedSplits)
+        splits.append(n);
+    o["refusedSplits"] = splits;
     return o;
 }
 

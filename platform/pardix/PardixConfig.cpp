@@ -1,6 +1,7 @@
 #include "PardixContent.h"
 #include "PardixState.h"
 
+#include "DevSimDecoder.h"
 #include "FixedText.h"
 
 #include <QDateTime>
@@ -242,6 +243,25 @@ int logGroup(const QString &type)
     return groups.value(type, 8);
 }
 
+// The digital channels are read and written as one record, on no channel.
+constexpr int kWholeRecord = -1;
+
+// The digital-channel record the decoder leaves the factory with, kept from
+// the first request on; d is read again after.
+void keepFirstDigitalChannels(int id, devsim::Device &d)
+{
+    constexpr int command = devsim::decoder::DigitalChannelsCommand;
+    if (d.configs.contains({command, kWholeRecord}))
+        return;
+    QByteArray first = patternRecord(command, kWholeRecord, devsim::decoder::DigitalChannelsSize);
+    devsim::decoder::seedDigitalChannels(first, d, devsim::Fleet::instance().devices());
+    devsim::Fleet::instance().update(id, [&](devsim::Device &x) {
+        if (!x.configs.contains({command, kWholeRecord}))
+            x.configs.insert({command, kWholeRecord}, first);
+    });
+    devsim::Fleet::instance().device(id, &d);
+}
+
 QList<devsim::Device> answeringDevices()
 {
     QList<devsim::Device> out;
@@ -317,6 +337,24 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         return PARDIX_E_ILLEGAL_PARAM;
     if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
         return PARDIX_E_SDK_NOTSUPPORT;
+    if (d.kind == devsim::KindDecoder && command == devsim::decoder::DigitalChannelsCommand)
+        if (const int forced = devsim::Fleet::instance().forcedError(id, QStringLiteral("getdigital")))
+            return forced;
+    if (d.kind == devsim::KindDecoder &&
+        (command == devsim::decoder::DigitalChannelsCommand || command == devsim::decoder::ChannelStatesCommand))
+        keepFirstDigitalChannels(id, d);
+    // States follow the bindings, unless a state record was put in their place.
+    if (d.kind == devsim::KindDecoder && command == devsim::decoder::ChannelStatesCommand &&
+        !d.configs.contains({command, channel})) {
+        const QByteArray digital = d.configs.value({devsim::decoder::DigitalChannelsCommand, kWholeRecord});
+        const QByteArray states = devsim::decoder::channelStates(digital, d, devsim::Fleet::instance().devices());
+        if (states.size() > size)
+            return PARDIX_E_ILLEGAL_PARAM;
+        std::memcpy(buffer, states.constData(), size_t(states.size()));
+        if (returned)
+            *returned = int(states.size());
+        return 1;
+    }
     QByteArray record;
     switch (command) {
     case PARDIX_CMD_TIME: {
@@ -372,6 +410,13 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
         return PARDIX_E_ILLEGAL_PARAM;
     const QByteArray record(static_cast<const char *>(buffer), size);
     if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
+        return PARDIX_E_SDK_NOTSUPPORT;
+    if (d.kind == devsim::KindDecoder && command == devsim::decoder::DigitalChannelsCommand)
+        if (const int forced = devsim::Fleet::instance().forcedError(id, QStringLiteral("setdigital")))
+            return forced;
+    // The split's count follows its window (offset 4).
+    if (command == devsim::decoder::SplitCommand &&
+        d.faults.refusedSplits.contains(RecordField::getInt32(buffer, size_t(size), 4)))
         return PARDIX_E_SDK_NOTSUPPORT;
     if (command == PARDIX_CMD_TIME) {
         if (size < 32)

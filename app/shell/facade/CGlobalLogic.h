@@ -300,6 +300,14 @@ public:
     // Digital channels at once (blocks the calling thread).
     int getDeviceConfig_V2(long device, void *record, int size);
     int setDeviceConfig_V2(long device, const void *record, int size);
+    // The decoder page's calls: the whole digital-channel record (type 63
+    // only, -1 otherwise or without a buffer; blocks the calling thread) and
+    // the decoder's output split through the 16-byte split record: window
+    // below 0 splits the whole output by count, else shows that window alone.
+    // The split's answer is updateSetDeviceConfigByFunction_DecoderSplit.
+    int getDeviceConfigV2(long device, int channel, int type, void *buffer, int length, int extra);
+    int setDeviceConfigV2(long device, int channel, int type, const void *buffer, int length);
+    int setDecoderSplit(long device, int count, void *record, int window);
     // The device's own log by device name: kind 0 searches, 1 and 2 show
     // the previous and next page; entries come back as deviceLogInfoSearch
     // and the pages' state as emitLoginfoDeviceBtnState.
@@ -454,6 +462,7 @@ signals:
     void updateSetDeviceConfigByFunction_LPROpenGateConfig(long device, int channel, int function, int value);
     void updateGetDeviceConfigByFunction_LPRAreaSetConfig(long device, int channel, int function, int value);
     void updateSetDeviceConfigByFunction_LPRAreaSetConfig(long device, int channel, int function, int value);
+    void updateSetDeviceConfigByFunction_DecoderSplit(long device, int channel, int function, int value);
     void updateGetDeviceConfigByFunction_LPRBlackWhiteImportExportConfig(long device, int channel, int function,
                                                                          int value);
     void config(long device);

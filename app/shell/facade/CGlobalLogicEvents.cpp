@@ -425,6 +425,7 @@ void CGlobalLogic::dispatchByFunction(bool read, int param1, int param2, int fun
         {11, nullptr, &CGlobalLogic::updateSetDeviceConfigByFunction_LPROpenGateConfig},
         {12, &CGlobalLogic::updateGetDeviceConfigByFunction_LPRAreaSetConfig,
          &CGlobalLogic::updateSetDeviceConfigByFunction_LPRAreaSetConfig},
+        {13, nullptr, &CGlobalLogic::updateSetDeviceConfigByFunction_DecoderSplit},
     };
     for (const Row &row : rows) {
         if (row.function != function)

@@ -1,0 +1,6 @@
+#include "CCopyDragTreeView.h"
+
+void CCopyDragTreeView::startDrag(Qt::DropActions)
+{
+    CMyFilterTreeView::startDrag(Qt::CopyAction);
+}
