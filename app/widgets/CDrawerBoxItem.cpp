@@ -40,6 +40,8 @@ void CDrawerBoxItem::paintEvent(QPaintEvent *)
     p.drawLine(r.topLeft(), r.topRight());
     p.setPen(c.darker(150));
     p.drawLine(r.bottomLeft(), r.bottomRight());
+    // In the button's text colour: without a role the text would take the
+    // pen of the shadow line drawn last.
     style()->drawItemText(&p, QRect(r.left() + 18, r.top(), r.width() - 22, r.height()), int(m_alignment), palette(),
-                          isEnabled(), text());
+                          isEnabled(), text(), QPalette::ButtonText);
 }

@@ -2,6 +2,8 @@
 // grey), drawn with the shipped skin as the start-up applies it: every text
 // they show must stand out from its background.
 #include "CColorControlWidget.h"
+#include "CDrawerBox.h"
+#include "CDrawerBoxItem.h"
 #include "CPanelPainter.h"
 #include "CPtzCtrlPanel.h"
 #include "CSkinManager.h"
@@ -102,6 +104,24 @@ TEST_F(ReadableText, TheLoginTitleStandsOutFromItsBand)
     }
     const ContrastProbe::Sample s = ContrastProbe::sample(picture, QRect(160, 10, 160, 35), QStringLiteral("title"));
     EXPECT_GE(s.ratio, ContrastProbe::MinimumRatio) << ContrastProbe::describe(s).toStdString();
+}
+
+// The drawer's title items paint their own text.
+TEST_F(ReadableText, DrawerTitlesStandOutFromTheirBand)
+{
+    CDrawerBox drawer;
+    drawer.addItem(QStringLiteral("Decoder"), new QWidget);
+    drawer.addItem(QStringLiteral("Cameras"), new QWidget);
+    drawer.resize(190, 300);
+    drawer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawer));
+    const QImage picture = drawer.grab().toImage();
+    ASSERT_EQ(drawer.items().size(), 2);
+    for (CDrawerBoxItem *item : drawer.items()) {
+        const QRect r(item->mapTo(&drawer, QPoint()), item->size());
+        const ContrastProbe::Sample s = ContrastProbe::sample(picture, r, item->text());
+        EXPECT_GE(s.ratio, ContrastProbe::MinimumRatio) << ContrastProbe::describe(s).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ReadableText, ::testing::ValuesIn(kWindows),
