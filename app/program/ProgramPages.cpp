@@ -2,6 +2,7 @@
 
 #include "CAlarmConfigWidget.h"
 #include "CAlarmInfoWidget.h"
+#include "CAlarmPreviewFrame.h"
 #include "CBackupWidget.h"
 #include "CDecCofingPanel.h"
 #include "CDeviceConfigWidget.h"
@@ -32,6 +33,7 @@ constexpr int DeviceConfigPage = 13;
 constexpr int AlarmInfoPage = 12;
 constexpr int AlarmConfigPage = 14;
 constexpr int AlarmTipPage = 44;
+constexpr int AlarmPreviewPage = 53;
 constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
@@ -55,6 +57,7 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(AlarmInfoPage, [] { return new CAlarmInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(AlarmConfigPage, [] { return new CAlarmConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(AlarmTipPage, [] { return new CDesktopInfoTipWidget(nullptr); });
+    CFuncWidgetManager::registerPage(AlarmPreviewPage, [] { return new CAlarmPreviewFrame(nullptr, 1); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
     CFuncWidgetManager::registerPage(TourPage, [] { return new CTourConfigWidget(nullptr); });
