@@ -6,6 +6,18 @@
 #include <QHash>
 #include <QPair>
 
+// Texts and lists of them as readable text in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << "[" << l.join(" | ").toStdString() << "]";
+}
+QT_END_NAMESPACE
+
 namespace alarmtest {
 
 inline Halvo_LogInfo alarmOf(int device, int channel, int type, int state)
