@@ -274,15 +274,15 @@ XMLElement *CEMapDocument::addCamera(XMLElement *map, const QString &id, QPoint 
     return camera;
 }
 
-void CEMapDocument::deletePicture(const XMLElement *map) const
+void CEMapDocument::removePicture(const XMLElement *map, const QString &mapsFolder)
 {
     const QString image = attribute(map, "image");
     // Whatever an edited file names, only a picture inside the maps folder
     // is ever deleted.
-    if (image.isEmpty() || !SafePath::isInside(m_mapsFolder, image))
+    if (mapsFolder.isEmpty() || image.isEmpty() || !SafePath::isInside(mapsFolder, image))
         return;
     const QFileInfo info(image);
-    if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(m_mapsFolder).absoluteFilePath()))
+    if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(mapsFolder).absoluteFilePath()))
         return;
     QFile::remove(info.absoluteFilePath());
 }

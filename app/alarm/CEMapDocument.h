@@ -83,9 +83,13 @@ public:
     // count; the removed ids.
     QStringList removeDeviceMarkers(int device);
 
+    // Deletes the picture copy a map element names, only when it lies in
+    // the maps folder, whatever an edited file says.
+    static void removePicture(const tinyxml2::XMLElement *map, const QString &mapsFolder);
+
 private:
     QString nextMapId() const;
-    void deletePicture(const tinyxml2::XMLElement *map) const;
+    void deletePicture(const tinyxml2::XMLElement *map) const { removePicture(map, m_mapsFolder); }
 
     QString m_file;
     QString m_mapsFolder;

@@ -7,6 +7,7 @@
 #include "CDecCofingPanel.h"
 #include "CDeviceConfigWidget.h"
 #include "CDesktopInfoTipWidget.h"
+#include "CEMapWidget.h"
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CLogInfoWidget.h"
@@ -34,6 +35,7 @@ constexpr int AlarmInfoPage = 12;
 constexpr int AlarmConfigPage = 14;
 constexpr int AlarmTipPage = 44;
 constexpr int AlarmPreviewPage = 53;
+constexpr int EMapPage = 49;
 constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
@@ -57,6 +59,7 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(AlarmInfoPage, [] { return new CAlarmInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(AlarmConfigPage, [] { return new CAlarmConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(AlarmTipPage, [] { return new CDesktopInfoTipWidget(nullptr); });
+    CFuncWidgetManager::registerPage(EMapPage, [] { return new CEMapWidget(nullptr); });
     CFuncWidgetManager::registerPage(AlarmPreviewPage, [] { return new CAlarmPreviewFrame(nullptr, 1); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
