@@ -132,7 +132,7 @@ private:
     QString m_selectedId;
     CMapScene *m_current = nullptr;
     QPoint m_centre;
-    QPoint m_popupPos;     // global, where the next preview opens
-    QPoint m_menuPoint;    // viewport point of the last context menu
+    QPoint m_popupPos;  // global, where the next preview opens
+    QPoint m_menuPoint; // viewport point of the last context menu
     QString m_mapsFolder;
 };

@@ -1,14 +1,14 @@
 #include "CEMapWidget.h"
 #include "ui_CEMapWidget.h"
 
+#include "AlarmBegins.h"
 #include "CDeviceTreeView.h"
 #include "CEMapDocument.h"
 #include "CEMapView.h"
 #include "CEditMapSources.h"
-#include "CMapScene.h"
-#include "AlarmBegins.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
+#include "CMapScene.h"
 #include "CModelManager.h"
 #include "CSkinManager.h"
 #include "FancyMessageBox.h"
@@ -177,7 +177,8 @@ QString CEMapWidget::cameraText(const QString &id)
     int channel = 0;
     splitCameraId(id, device, channel);
     Halvo_DeviceInfo info{};
-    const QString name = CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 ? FixedText::read(info.Name) : QString();
+    const QString name =
+        CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 ? FixedText::read(info.Name) : QString();
     return QStringLiteral("%1:%2").arg(name).arg(channel + 1);
 }
 

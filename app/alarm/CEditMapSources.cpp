@@ -36,8 +36,8 @@ CEditMapSources::CEditMapSources(QWidget *parent) : CBoxDialog(parent), m_ui(std
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("BoxDialog_CEditMapSources"));
     setWindowTitle(tr("Add Map"));
-    for (QWidget *b : {static_cast<QWidget *>(m_ui->ok), static_cast<QWidget *>(m_ui->cancel),
-                       static_cast<QWidget *>(m_ui->browse)})
+    for (QWidget *b :
+         {static_cast<QWidget *>(m_ui->ok), static_cast<QWidget *>(m_ui->cancel), static_cast<QWidget *>(m_ui->browse)})
         b->setObjectName(QStringLiteral("NormalControlButton"));
 }
 

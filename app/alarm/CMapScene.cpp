@@ -110,8 +110,7 @@ void CMapScene::connectItem(CMapLabelItem *marker)
             Qt::UniqueConnection);
     connect(marker, &CMapLabelItem::itemMoved, this, &CMapScene::itemChanged, Qt::UniqueConnection);
     connect(marker, &CMapLabelItem::itemMoveDeviceInfo, this, &CMapScene::itemDeviceInfo, Qt::UniqueConnection);
-    connect(marker, &CMapLabelItem::emitMouseDoubleEvent, this, &CMapScene::emitMouseDoubleEvent,
-            Qt::UniqueConnection);
+    connect(marker, &CMapLabelItem::emitMouseDoubleEvent, this, &CMapScene::emitMouseDoubleEvent, Qt::UniqueConnection);
 }
 
 void CMapScene::removeItem(QGraphicsItem *graphicsItem)
