@@ -63,6 +63,8 @@ CEMapView::CEMapView(bool editMode, QWidget *parent)
     setMouseTracking(true);
     setDragMode(ScrollHandDrag);
     setAcceptDrops(true);
+    // Drops land on the viewport, which must take them itself.
+    viewport()->setAcceptDrops(true);
     verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
     horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
 
@@ -339,16 +341,22 @@ void CEMapView::resizeEvent(QResizeEvent *event)
 void CEMapView::mousePressEvent(QMouseEvent *event)
 {
     m_pressPoint = event->position().toPoint();
+    m_pressScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QGraphicsView::mousePressEvent(event);
+}
+
+QPoint CEMapView::shownCentre() const
+{
+    return mapToScene(QPoint(viewport()->width() / 2, viewport()->height() / 2)).toPoint();
 }
 
 void CEMapView::mouseReleaseEvent(QMouseEvent *event)
 {
     QGraphicsView::mouseReleaseEvent(event);
-    // The centre is what the view shows now, whatever the zoom and whether
-    // the background or a marker was dragged.
-    if (m_current)
-        m_centre = mapToScene(viewport()->rect().center()).toPoint();
+    // After a hand drag the centre is what the view shows, whatever the
+    // zoom; a click or a dragged marker scrolls nothing and moves nothing.
+    if (m_current && QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()) != m_pressScroll)
+        m_centre = shownCentre();
     m_thumbnail->translate(m_centre);
     if (event->button() == Qt::RightButton && m_current && !m_current->isSubMap())
         showContextMenu(event->position().toPoint());

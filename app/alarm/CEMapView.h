@@ -117,6 +117,7 @@ private:
     double thumbnailZoom() const;
     QPoint globalOfScenePoint(QPointF scenePoint) const;
     void showContextMenu(QPoint viewportPoint);
+    QPoint shownCentre() const;
 
     std::unique_ptr<Ui::ContralPanel> m_panelForm;
     double m_zoom = 50;
@@ -127,6 +128,7 @@ private:
     CThumbnail *m_thumbnail = nullptr;
     tinyxml2::XMLElement *m_maps = nullptr;
     QPoint m_pressPoint;
+    QPoint m_pressScroll;
     bool m_editMode = false;
     QToolButton *m_editButton = nullptr;
     QString m_selectedId;
