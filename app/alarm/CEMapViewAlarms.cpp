@@ -5,6 +5,8 @@
 #include "CMapPreviewFrame.h"
 #include "CMapScene.h"
 
+#include "AlarmLog.h"
+
 #include <QDebug>
 #include <QTime>
 
@@ -120,7 +122,7 @@ int CEMapView::on_emapAlarm(const QString &id, int type, int status, int vendorT
         if (owner != m_current && (!m_current || m_current->alarmCount() < 1))
             switchMapScene(owner, marker->pos());
         marker->start(0);
-        qDebug() << QTime::currentTime().toString(QStringLiteral("mm:ss")) << "Alarm accept";
+        qCDebug(lcAlarm) << QTime::currentTime().toString(QStringLiteral("mm:ss")) << "Alarm accept";
         owner->alarmStarted();
         if (owner == m_current) {
             centerOnPoint(marker->pos().x(), marker->pos().y());
@@ -131,7 +133,7 @@ int CEMapView::on_emapAlarm(const QString &id, int type, int status, int vendorT
         }
     } else {
         marker->stop(1);
-        qDebug() << QTime::currentTime().toString(QStringLiteral("mm:ss")) << "Alarm miss";
+        qCDebug(lcAlarm) << QTime::currentTime().toString(QStringLiteral("mm:ss")) << "Alarm miss";
         owner->alarmEnded();
     }
     return 0;

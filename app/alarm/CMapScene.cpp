@@ -4,6 +4,8 @@
 #include "CMapImageItem.h"
 #include "CMapLabelItem.h"
 
+#include "AlarmLog.h"
+
 #include <QDebug>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSceneDragDropEvent>
@@ -26,7 +28,7 @@ QPixmap *CMapScene::loadPicture(const QString &path)
 {
     m_picture.load(path);
     if (m_picture.isNull()) {
-        qDebug() << tr("Load picture from %1 false!").arg(path);
+        qCDebug(lcAlarm) << tr("Load picture from %1 false!").arg(path);
         return nullptr;
     }
     if (m_background) {
