@@ -21,6 +21,11 @@ CDesktopInfoTipWidget::MenuRunner &menuRunner()
     return runner;
 }
 
+QString numberSheet(Qt::GlobalColor colour)
+{
+    return QStringLiteral("font: bold 28pt \"Arial\"; color: %1;").arg(QColor(colour).name());
+}
+
 } // namespace
 
 void CDesktopInfoTipWidget::setMenuRunner(MenuRunner runner)
@@ -51,6 +56,7 @@ CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget *parent)
     QFont font(QStringLiteral("Arial"), 28);
     font.setBold(true);
     m_labelInfo->setFont(font);
+    m_labelInfo->setStyleSheet(numberSheet(Qt::black));
     m_grid->addWidget(m_labelMovie, 0, 2, Qt::AlignCenter);
     m_grid->addWidget(m_labelInfo, 0, 3, Qt::AlignCenter);
 
@@ -70,17 +76,18 @@ CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget *parent)
 
 void CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum(int, int count)
 {
+    const bool alarms = count > 0;
+    m_labelInfo->setText(alarms ? QString::number(count) : QStringLiteral("0"));
     QPalette palette = m_labelInfo->palette();
-    if (count <= 0) {
-        m_labelInfo->setText(QStringLiteral("0"));
-        palette.setColor(QPalette::WindowText, Qt::black);
-        m_movie->stop();
-    } else {
-        m_labelInfo->setText(QString::number(count));
-        palette.setColor(QPalette::WindowText, Qt::red);
-        m_movie->start();
-    }
+    palette.setColor(QPalette::WindowText, alarms ? Qt::red : Qt::black);
     m_labelInfo->setPalette(palette);
+    // The skin's style sheet colours every widget's text; the number's own
+    // sheet keeps its colour and size above it.
+    m_labelInfo->setStyleSheet(numberSheet(alarms ? Qt::red : Qt::black));
+    if (alarms)
+        m_movie->start();
+    else
+        m_movie->stop();
 }
 
 void CDesktopInfoTipWidget::onSetAlarmTipWidget()
