@@ -180,8 +180,10 @@ int CStartupSequence::run(QApplication &app)
             loading->finish(window);
         if (services.startStatusThread)
             services.startStatusThread();
-        if (CMainIni::getShowAlarmTips())
+        if (CMainIni::getShowAlarmTips()) {
             showAlarmTip(*factory, *window);
+            note(QStringLiteral("alarm tip"));
+        }
         QObject::connect(factory, &CFuncWidgetManager::activated, window, &CTorvinMainWidget::OnSystemTrayClicked);
 
         std::memset(&m_user, 0, sizeof m_user);
