@@ -153,6 +153,15 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     CMapLabelItem *marker = emap->view()->scenes().value("2")->item(markerId);
     ASSERT_TRUE(marker);
 
+    // The marker as the end of the alarm leaves it, seen at once.
+    bool blinkingAtEnd = false, stopPendingAtEnd = false;
+    QObject::connect(facade, &CGlobalLogic::alarmInfo, emap.get(), [&](Halvo_LogInfo alarm) {
+        if (alarm.AlarmState == 1) {
+            blinkingAtEnd = marker->isBlinking();
+            stopPendingAtEnd = marker->stopTimer().isActive();
+        }
+    });
+
     // Motion on channel 1 (event 4): starts at once, ends 6 s later.
     devsim::Fleet &fleet = devsim::Fleet::instance();
     fleet.update(fleetId, [](devsim::Device &d) { d.alarmScript = {{0, 4, 0, 0}, {6000, 4, 0, 1}}; });
@@ -193,8 +202,8 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     ASSERT_TRUE(waitFor([&] { return list->rowCount() >= 2; }, 15000));
     EXPECT_EQ(list->item(1, 2)->text(), "Motion Detect Stop");
     EXPECT_EQ(info->counter()->text(), "2/2");
-    EXPECT_TRUE(marker->stopTimer().isActive());
-    EXPECT_TRUE(marker->isBlinking());
+    EXPECT_TRUE(stopPendingAtEnd);
+    EXPECT_TRUE(blinkingAtEnd);
     EXPECT_TRUE(waitFor([&] { return !marker->isBlinking(); }, 6000));
     // The pop-up's countdown closes the window after the show time.
     EXPECT_TRUE(waitFor([&] { return !popup->record(0)->busy; }, 10000)) << "the window stayed after its show time";
