@@ -3,11 +3,13 @@
 #include "CAppVersionInfo.h"
 #include "CAutoCapture.h"
 #include "CCrashHandler.h"
+#include "CDesktopInfoTipWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
 #include "CMessageBox.h"
+#include "CModelManager.h"
 #include "CSingleInstance.h"
 #include "CSkinManager.h"
 #include "CTorvinMainWidget.h"
@@ -57,6 +59,22 @@ std::unique_ptr<QSplashScreen> splash(const QString &picture, const QString &tex
     screen->show();
     screen->showMessage(text, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
     return screen;
+}
+
+// The desktop alarm tip: opens its functions in the main window, counts the
+// unprocessed alarms and sits near the desktop's top right corner.
+void showAlarmTip(CFuncWidgetManager &factory, CTorvinMainWidget &window)
+{
+    auto *tip = qobject_cast<CDesktopInfoTipWidget *>(factory.getFuncWidget(44));
+    if (!tip)
+        return;
+    QObject::connect(tip, &CDesktopInfoTipWidget::showFunction, &window, &CTorvinMainWidget::onSelectedFuction);
+    QObject::connect(CModelManager::Instance(), &CModelManager::updateUnprocessedAlarmNum, tip,
+                     &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int desktopWidth = screen ? screen->geometry().width() : 0;
+    tip->move(desktopWidth - tip->width() - 40, 70);
+    tip->show();
 }
 
 } // namespace
@@ -162,6 +180,10 @@ int CStartupSequence::run(QApplication &app)
             loading->finish(window);
         if (services.startStatusThread)
             services.startStatusThread();
+        if (CMainIni::getShowAlarmTips()) {
+            showAlarmTip(*factory, *window);
+            note(QStringLiteral("alarm tip"));
+        }
         QObject::connect(factory, &CFuncWidgetManager::activated, window, &CTorvinMainWidget::OnSystemTrayClicked);
 
         std::memset(&m_user, 0, sizeof m_user);

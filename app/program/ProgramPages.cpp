@@ -1,8 +1,13 @@
 #include "ProgramPages.h"
 
+#include "CAlarmConfigWidget.h"
+#include "CAlarmInfoWidget.h"
+#include "CAlarmPreviewFrame.h"
 #include "CBackupWidget.h"
 #include "CDecCofingPanel.h"
 #include "CDeviceConfigWidget.h"
+#include "CDesktopInfoTipWidget.h"
+#include "CEMapWidget.h"
 #include "CDeviceManagerWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CLogInfoWidget.h"
@@ -26,6 +31,11 @@ constexpr int LogPage = 9;
 constexpr int TourPage = 10;
 constexpr int ClientSettingsPage = 11;
 constexpr int DeviceConfigPage = 13;
+constexpr int AlarmInfoPage = 12;
+constexpr int AlarmConfigPage = 14;
+constexpr int AlarmTipPage = 44;
+constexpr int AlarmPreviewPage = 53;
+constexpr int EMapPage = 49;
 constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
@@ -46,6 +56,11 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(DeviceConfigPage, [] { return new CDeviceConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });
+    CFuncWidgetManager::registerPage(AlarmInfoPage, [] { return new CAlarmInfoWidget(nullptr); });
+    CFuncWidgetManager::registerPage(AlarmConfigPage, [] { return new CAlarmConfigWidget(nullptr); });
+    CFuncWidgetManager::registerPage(AlarmTipPage, [] { return new CDesktopInfoTipWidget(nullptr); });
+    CFuncWidgetManager::registerPage(EMapPage, [] { return new CEMapWidget(nullptr); });
+    CFuncWidgetManager::registerPage(AlarmPreviewPage, [] { return new CAlarmPreviewFrame(nullptr, 1); });
     CFuncWidgetManager::registerPage(UserPage, [] { return new CUserManageWidget(nullptr); });
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
     CFuncWidgetManager::registerPage(TourPage, [] { return new CTourConfigWidget(nullptr); });

@@ -52,6 +52,7 @@ struct PtzCall
     int channel = 0;
     int command = 0;
     int stop = 0;
+    int value = 0; // the preset or cruise number of a preset call or cruise start
 };
 
 struct LoginResult

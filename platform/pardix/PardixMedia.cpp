@@ -303,7 +303,7 @@ int Pardix_MakeKeyFrame(int login, int channel, int stream)
     return 1;
 }
 
-static int ptz(int login, int channel, int command, int stop)
+static int ptz(int login, int channel, int command, int stop, int value = 0)
 {
     const int id = deviceFor(login, "control");
     devsim::Device d;
@@ -313,22 +313,22 @@ static int ptz(int login, int channel, int command, int stop)
         setError(PARDIX_E_ILLEGAL_PARAM);
         return 0;
     }
-    devsim::Fleet::instance().recordPtz({id, channel, command, stop});
+    devsim::Fleet::instance().recordPtz({id, channel, command, stop, value});
     return 1;
 }
 
-int Pardix_PTZControl(int login, int channel, int command, int stop, int)
+int Pardix_PTZControl(int login, int channel, int command, int stop, int value)
 {
-    return ptz(login, channel, command, stop);
+    return ptz(login, channel, command, stop, value);
 }
 int Pardix_PTZControlBlock(int login, int channel, const int32_t *values)
 {
     // The block form is the maker's command 31.
-    return values ? ptz(login, channel, 31, values[3] & 0xFF) : 0;
+    return values ? ptz(login, channel, 31, values[3] & 0xFF, values[0]) : 0;
 }
-int Pardix_PTZControlEx(int login, int channel, int command, int, int, int, int stop)
+int Pardix_PTZControlEx(int login, int channel, int command, int value, int, int, int stop)
 {
-    return ptz(login, channel, command, stop);
+    return ptz(login, channel, command, stop, value);
 }
 
 int Pardix_FindFile(int login, const void *block, void *buffer, int bytes, int *count, int)

@@ -1,12 +1,14 @@
 #include "CStartupSequence.h"
 
 #include "AppPaths.h"
+#include "CDesktopInfoTipWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
 #include "CMainTabBar.h"
 #include "CMessageBox.h"
+#include "CModelManager.h"
 #include "CSingleInstance.h"
 #include "CTorvinMainWidget.h"
 #include "CWizardDlg.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QThread>
 #include <QToolButton>
@@ -325,4 +328,51 @@ TEST_F(StartupSequenceTest, WizardForALocalAccountWhileTheSettingIsOn)
     CFuncWidgetManager::unregisterPage(CWizardDlg::DeviceManagerFunction);
     for (const QPointer<QWidget> &page : made)
         delete page.data();
+}
+
+// While its setting is on, the desktop alarm tip comes up near the desktop's
+// top right corner, counts the unprocessed alarms of the item models and
+// opens the alarm list in the main window; with the setting off it is not
+// made.
+TEST_F(StartupSequenceTest, DesktopAlarmTipWhileItsSettingIsOn)
+{
+    QList<QPointer<CDesktopInfoTipWidget>> tips;
+    CFuncWidgetManager::registerPage(44, [&tips] {
+        tips.append(new CDesktopInfoTipWidget(nullptr));
+        return tips.last().data();
+    });
+    for (bool on : {true, false}) {
+        SetUp();
+        tips.clear();
+        CMainIni::setShowAlarmTips(on);
+        CStartupSequence::Seams s = seams("admin", 0);
+        bool visible = false;
+        int opened = -1;
+        s.runLoop = [&](CTorvinMainWidget &window) {
+            if (tips.isEmpty() || !tips[0])
+                return 0;
+            visible = tips[0]->isVisible();
+            emit CModelManager::Instance()->updateUnprocessedAlarmNum(9, 4);
+            // The tip's request reaches the window's function slot.
+            opened = QObject::disconnect(tips[0], &CDesktopInfoTipWidget::showFunction, &window,
+                                         &CTorvinMainWidget::onSelectedFuction)
+                         ? 12
+                         : 0;
+            return 0;
+        };
+        CStartupSequence sequence(s);
+        EXPECT_EQ(sequence.run(*qApp), 0);
+        EXPECT_EQ(sequence.trace().contains(QStringLiteral("alarm tip")), on);
+        ASSERT_EQ(tips.size(), on ? 1 : 0);
+        if (on) {
+            CDesktopInfoTipWidget *tip = tips[0];
+            EXPECT_TRUE(visible);
+            const int desktop = QGuiApplication::primaryScreen()->geometry().width();
+            EXPECT_EQ(tip->pos(), QPoint(desktop - tip->width() - 40, 70));
+            EXPECT_EQ(tip->infoLabel()->text(), "4");
+            EXPECT_EQ(opened, 12) << "the tip's showFunction is not connected to the window";
+            delete tip;
+        }
+    }
+    CFuncWidgetManager::unregisterPage(44);
 }

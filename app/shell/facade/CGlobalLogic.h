@@ -204,6 +204,9 @@ public:
     int setColorInfo(int window, Halvo_ColorInfo *color);
     int getColorInfo(int window, Halvo_ColorInfo *color);
     int sendPTZCommand(int window, int command, int speed, int value);
+    // PTZ by device channel, queued: 19 goes to the preset in value, 28 and
+    // 29 start and stop the cruise in value; the speed is not used.
+    int sendPTZCtrl(long device, int channel, int command, int value, int speed);
     int captureByWnd(int window, int value, const char *path);
     int captureByChannel(int device, int channel, int a, int purpose);
     int setCapturePath(const QString &path);
@@ -348,6 +351,8 @@ public:
     QString alarmRecordPath();
     int setAlarmRecordPath(const QString &path);
     int startDevAlarmRecord(int device, int channel, int alarmType, qint64 start, qint64 end, int window);
+    // Records from now minus the pre-record time to now plus the seconds.
+    int startDevAlarmRecord(int device, int channel, int alarmType, int seconds, int window);
     int stopDevAlarmRecord(int device, int channel, int alarmType, int window);
     // The schedule program's local alarm recording: from the pre-record time
     // (AlarmGlobal/PreRecordTime) before now to 15 seconds after it.
@@ -362,6 +367,12 @@ public:
     void switchRecord(int window);
 
     const HalvoApi &api() const { return m_env.api; }
+    // A player of one sound file, made as the alarm sounds are; null
+    // without a sound facility.
+    std::unique_ptr<IAlarmSound> makeSound(const QString &path) const
+    {
+        return m_env.soundFactory ? m_env.soundFactory(path) : nullptr;
+    }
 
 signals:
     void searchDeviceStarted();

@@ -207,6 +207,11 @@ int CGlobalLogic::sendPTZCommand(int window, int command, int speed, int value)
     return m_env.api.SendPTZCommand(window, command, speed, value);
 }
 
+int CGlobalLogic::sendPTZCtrl(long device, int channel, int command, int value, int speed)
+{
+    return m_env.api.SendPTZCtrl(int(device), channel, command, value, speed);
+}
+
 int CGlobalLogic::captureByWnd(int window, int value, const char *path)
 {
     return m_env.api.CaptureByWnd(window, value, path);

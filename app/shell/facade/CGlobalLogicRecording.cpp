@@ -1,5 +1,6 @@
 // Local recording: settings, schedules and the recording calls of the pages.
 #include "CGlobalLogic.h"
+#include "CMainIni.h"
 
 #include "../ShellLog.h"
 #include "CMainIni.h"
@@ -124,6 +125,12 @@ int CGlobalLogic::setAlarmRecordPath(const QString &path)
 int CGlobalLogic::startDevAlarmRecord(int device, int channel, int alarmType, qint64 start, qint64 end, int window)
 {
     return m_env.api.StartDevAlarmRecord(device, channel, alarmType, start, end, window);
+}
+
+int CGlobalLogic::startDevAlarmRecord(int device, int channel, int alarmType, int seconds, int window)
+{
+    const qint64 at = now().toSecsSinceEpoch();
+    return startDevAlarmRecord(device, channel, alarmType, at - CMainIni::getPreRecordTime(), at + seconds, window);
 }
 
 int CGlobalLogic::stopDevAlarmRecord(int device, int channel, int alarmType, int window)

@@ -1,6 +1,7 @@
 // Alarm sounds and the small text utilities of the facade.
 
 #include "../ShellLog.h"
+#include "AlarmBegins.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
@@ -13,15 +14,6 @@
 #include <string>
 
 namespace {
-
-// Whether an alarm of this type and state is one that announces itself:
-// an external input sounds at state 1, every other type at state 0.
-bool alarmStateSounds(const Halvo_LogInfo &alarm)
-{
-    if (alarm.SubLogType == 1)
-        return alarm.AlarmState != 0;
-    return alarm.AlarmState != 1;
-}
 
 bool isHex(char c)
 {
@@ -66,7 +58,7 @@ void CGlobalLogic::onAlarmInfo(Halvo_LogInfo alarm)
     const int type = alarm.SubLogType;
     if (type != 2)
         writeLog(alarm);
-    if (!alarmStateSounds(alarm))
+    if (!alarmBegins(alarm))
         return;
     const SettingsKeys::AlarmTypeKeys *keys = SettingsKeys::alarmType(type);
     if (!keys || !keys->sound || !keys->soundFile || type < 0 || type >= AlarmTypeSlots)
@@ -89,7 +81,7 @@ void CGlobalLogic::onAlarmCapture(Halvo_LogInfo alarm)
     // Snapshots follow the channel's alarm settings, which the library
     // offers with its alarm-settings exports; until then there is nothing to
     // take.
-    if (!alarmStateSounds(alarm))
+    if (!alarmBegins(alarm))
         return;
 }
 

@@ -72,6 +72,7 @@
     X(IsSupportOpenGL)                                                                                                 \
     X(AlarmDraw)                                                                                                       \
     X(SendPTZCommand)                                                                                                  \
+    X(SendPTZCtrl)                                                                                                     \
     X(CaptureByWnd)                                                                                                    \
     X(CaptureByChannel)                                                                                                \
     X(SetCapturePath)                                                                                                  \

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMimeData>
+
+class QListWidgetItem;
+
+// The drag data of a device channel from the channel tree to the e-map
+// view: "id" holds the device id and the channel joined by "_".
+class MyMimeData : public QMimeData
+{
+    Q_OBJECT
+public:
+    MyMimeData() = default;
+
+    bool hasFormat(const QString &format) const override;
+    QStringList formats() const override { return {QStringLiteral("mydata"), QStringLiteral("id")}; }
+
+private:
+    QListWidgetItem *m_item = nullptr;
+};
