@@ -82,6 +82,8 @@ QByteArray eventRecord(const devsim::Device &d, const Layout &l, int size)
     factoryBlock(p, n, size_t(l.block));
     if (l.type == 47) {
         RecordField::setInt32(p, n, 36, 3);   // sensitivity "Middle"
+        RecordField::setInt32(p, n, 24, 18);  // a grid of 18 rows
+        RecordField::setInt32(p, n, 28, 22);  // of 22 cells
         RecordField::setUInt8(p, n, 2724, 1); // the region grid is valid
     } else if (l.type == 48 || l.type == 73) {
         RecordField::setInt32(p, n, 24, 3);
