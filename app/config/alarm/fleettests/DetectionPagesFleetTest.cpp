@@ -156,17 +156,8 @@ TEST(DetectionPagesFleet, MotionMaskingAndAlarmInputRoundTripThroughTheLibrary)
         records->setCurrentIndex(2);
         input->findChild<QCheckBox *>("checkBoxEnableRecord")->setChecked(true);
         input->onApply();
-        QByteArray inputSaved;
-        ASSERT_TRUE(SimulatedGrid::waitFor(
-            [&] {
-                devsim::Device d;
-                devsim::Fleet::instance().device(id, &d);
-                for (auto it = d.configs.cbegin(); it != d.configs.cend(); ++it)
-                    if ((it.key().first & 0xFFFF) == AlarmIn)
-                        inputSaved = it.value();
-                return !inputSaved.isEmpty();
-            },
-            8000));
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !fleetrecords::storedAny(Address, AlarmIn).isEmpty(); }, 8000));
+        const QByteArray inputSaved = fleetrecords::storedAny(Address, AlarmIn);
         const int block = int(CAlarmInputConfig::LocalEntry) + 8;
         EXPECT_EQ(changedOutside(inputBefore, inputSaved, {{block + 2, 1}, {block + 2340, 1}, {block + 2344, 1}}), "");
         EXPECT_EQ(inputSaved[block + 2], 1);

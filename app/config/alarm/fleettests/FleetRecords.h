@@ -29,6 +29,20 @@ inline QByteArray stored(const char *address, int command, int channel)
     return d.configs.value({command, channel});
 }
 
+// The last record the device keeps for a configuration command whatever
+// the channel or the flags the library adds to the command, empty before a
+// write.
+inline QByteArray storedAny(const char *address, int command)
+{
+    devsim::Device d;
+    devsim::Fleet::instance().device(fleetId(address), &d);
+    QByteArray out;
+    for (auto it = d.configs.cbegin(); it != d.configs.cend(); ++it)
+        if ((it.key().first & 0xFFFF) == command)
+            out = it.value();
+    return out;
+}
+
 // The bytes of saved that differ from before outside the edited ranges
 // (offset, length), named; empty when there are none.
 inline std::string changedOutside(const QByteArray &before, const QByteArray &saved,
