@@ -292,8 +292,12 @@ TEST_F(EventPages, ExceptionKindsListedAndSavedAtTheirPlaces)
         if (k.lowerLimitShown) {
             EXPECT_EQ(child<QLineEdit>(page, "lineEditLowerLimit")->text(), "20");
         }
+        auto *buzzer = child<QCheckBox>(page, "checkBoxBusser");
+        EXPECT_FALSE(buzzer->isEnabled()) << "the kind is off: its reactions wait for Enable";
+        EXPECT_TRUE(events->isEnabled());
         child<QCheckBox>(page, "checkBoxEnable")->setChecked(true);
-        child<QCheckBox>(page, "checkBoxBusser")->setChecked(true);
+        EXPECT_TRUE(buzzer->isEnabled());
+        buzzer->setChecked(true);
         const QByteArray saved = saveOf(page);
         ASSERT_EQ(saved.size(), 12848);
         for (size_t place : {size_t(16), size_t(2576), size_t(5148), size_t(7728), size_t(10288)})
