@@ -50,20 +50,14 @@ void CVideoDetectConfig::showEvent(QShowEvent *event)
     m_tabs->setCurrentIndex(0);
 }
 
-bool CVideoDetectConfig::saveCurrent()
-{
-    auto *page = qobject_cast<CAlarmEventPage *>(m_tabs->currentWidget());
-    return !page || page->trySave();
-}
-
 void CVideoDetectConfig::onApply()
 {
-    saveCurrent();
+    TabContainerFrame::saveFront(m_tabs);
 }
 
 void CVideoDetectConfig::onOk()
 {
     // A refused form keeps the container open with the user's edits.
-    if (saveCurrent())
+    if (TabContainerFrame::saveFront(m_tabs))
         emit returnToMainPanel();
 }

@@ -37,9 +37,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The page in front saved; false when its checks refused the form.
-    bool saveCurrent();
-
     QTabWidget *m_tabs;
     CVDMotionDetect *m_motion = nullptr;
     CVDBlindDetect *m_masking = nullptr;

@@ -1,5 +1,7 @@
 #include "TabContainerFrame.h"
 
+#include "CAlarmEventPage.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -35,4 +37,10 @@ void TabContainerFrame::styleButtons()
 {
     for (QToolButton *b : {apply, ok, cancel})
         b->setObjectName(QStringLiteral("NormalControlButton"));
+}
+
+bool TabContainerFrame::saveFront(const QTabWidget *tabs)
+{
+    auto *page = qobject_cast<CAlarmEventPage *>(tabs->currentWidget());
+    return !page || page->trySave();
 }

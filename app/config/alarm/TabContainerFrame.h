@@ -11,6 +11,9 @@ struct TabContainerFrame
     explicit TabContainerFrame(QWidget *container);
     // The buttons' style-sheet selector, once they are connected.
     void styleButtons();
+    // Saves the page in front; false when its checks refused the form (a
+    // tab set without pages has nothing to save).
+    static bool saveFront(const QTabWidget *tabs);
 
     QTabWidget *tabs;
     QToolButton *apply;

@@ -4,6 +4,9 @@
 #include "CAlarmOutputConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
+#include "CExceptionHandling.h"
+#include "CFaceMotionDetectConfig.h"
+#include "CIntelligentAlarmConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
@@ -24,5 +27,16 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
          }},
         {{27}, [](CDeviceConfigWidget *w) -> QWidget * { return new CAlarmInputConfig(w); }},
         {{28}, [](CDeviceConfigWidget *w) -> QWidget * { return new CAlarmOutputConfig(w); }},
+        {{22}, [](CDeviceConfigWidget *w) -> QWidget * { return new CExceptionHandling(w); }},
+        {{25}, [](CDeviceConfigWidget *w) -> QWidget * { return new CFaceMotionDetectConfig(w); }},
+        {{29},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CIntelligentAlarmConfig(w);
+             QObject::connect(p, &CIntelligentAlarmConfig::returnToMainPanel, w,
+                              &CDeviceConfigWidget::onReturnMainPanel);
+             QObject::connect(p, &CIntelligentAlarmConfig::catchPicture, w, &CDeviceConfigWidget::onCatchPicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &CIntelligentAlarmConfig::updateCapturePic);
+             return p;
+         }},
     };
 }

@@ -43,6 +43,11 @@ bool isAlarmIn(int command)
     return (command & 0xFFFF) == RecordBase + 50;
 }
 
+bool isException(int command)
+{
+    return command == RecordBase + 46;
+}
+
 // A linkage block as a device leaves the factory: the delays at their
 // lowest, armed all day every day (first section 00:00 to 24:00).
 void factoryBlock(uint8_t *p, size_t size, size_t block)
@@ -77,6 +82,8 @@ QByteArray eventRecord(const devsim::Device &d, const Layout &l, int size)
     factoryBlock(p, n, size_t(l.block));
     if (l.type == 47) {
         RecordField::setInt32(p, n, 36, 3);   // sensitivity "Middle"
+        RecordField::setInt32(p, n, 24, 18);  // a grid of 18 rows
+        RecordField::setInt32(p, n, 28, 22);  // of 22 cells
         RecordField::setUInt8(p, n, 2724, 1); // the region grid is valid
     } else if (l.type == 48 || l.type == 73) {
         RecordField::setInt32(p, n, 24, 3);
@@ -104,6 +111,24 @@ QByteArray alarmInRecord(const devsim::Device &d, int size)
     return b;
 }
 
+// The device's exception events: a recorder with storage offers all five
+// kinds and the phone, e-mail and buzzer reactions, with the low-space limit
+// at 10 percent; every kind is off until the user sets it.
+QByteArray exceptionRecord(int size)
+{
+    constexpr int Size = 12848;
+    QByteArray b(qMax(size, Size), '\0');
+    auto *p = reinterpret_cast<uint8_t *>(b.data());
+    const size_t n = size_t(b.size());
+    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8, 9})
+        RecordField::setUInt8(p, n, k, 1);
+    RecordField::setInt32(p, n, 5152, 10);
+    for (size_t block : {20, 2580, 5156, 7732, 10292})
+        factoryBlock(p, n, block);
+    b.resize(size);
+    return b;
+}
+
 bool readAlarm(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
 {
     if (stored)
@@ -116,12 +141,16 @@ bool readAlarm(const devsim::Device &d, int command, int, int size, const QByteA
         *record = alarmInRecord(d, size);
         return true;
     }
+    if (isException(command)) {
+        *record = exceptionRecord(size);
+        return true;
+    }
     return false;
 }
 
 int writeAlarm(devsim::Device &d, int command, int channel, const QByteArray &record)
 {
-    if (!layoutOf(command) && !isAlarmIn(command))
+    if (!layoutOf(command) && !isAlarmIn(command) && !isException(command))
         return 0;
     const int restart = d.faults.forcedErrors.value(QString::fromLatin1(RestartKnob), 0);
     if (restart >= 0)

@@ -7,6 +7,7 @@
 #include "CAlarmOutputConfig.h"
 #include "CAlarmPeriod.h"
 #include "CAreaSelect.h"
+#include "CIntelligentAlarmConfig.h"
 #include "CMotionDetectArea.h"
 #include "CQivAreaSelect.h"
 #include "CQivMotionDetectArea.h"
@@ -65,6 +66,7 @@ const LinkageCase Linkages[] = {
     {"camera masking", 23, 14, 48, 2584, 28, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}, false},
     {"motion", 23, 13, 47, 88220, 168, 32, 12, 16, 20, {0, 1, 2, 3, 4, 5}, true},
     {"alarm input", 27, -1, 50, 166692, 164132, 164124, 16, 20, 24, {0, 9, 10, 4, 8, 5}, true},
+    {"blur", 29, 31, 73, 2588, 32, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}, false},
 };
 
 // The fields a page may write besides its linkage block's.
@@ -73,6 +75,10 @@ Fields ownFields(const LinkageCase &c, int channel)
     Fields f = {{c.enable, 1}};
     if (c.type == 48)
         f.push_back({24, 4});
+    if (c.type == 73) {
+        f.push_back({24, 4});
+        f.push_back({28, 4});
+    }
     if (c.type == 47) {
         f.push_back({36, 4});
         f.push_back({40, 128});
@@ -133,17 +139,24 @@ protected:
         host().setRecord(1, channel, 0, ability);
     }
 
-    static CConfigPageBase *pageIn(const LinkageCase &c, QWidget *opened)
+    template <class Container> static CConfigPageBase *frontPage(int functionId, QWidget *opened)
     {
-        if (c.functionId != 23)
-            return qobject_cast<CConfigPageBase *>(opened);
-        auto *tabs = qobject_cast<CVideoDetectConfig *>(opened);
+        auto *tabs = qobject_cast<Container *>(opened);
         if (!tabs)
             return nullptr;
         // The container makes its pages when it is first shown.
         if (tabs->tabs()->count() == 0)
-            CDeviceConfigWidget::instance()->onFunctionSelected(c.functionId);
+            CDeviceConfigWidget::instance()->onFunctionSelected(functionId);
         return qobject_cast<CConfigPageBase *>(tabs->tabs()->currentWidget());
+    }
+
+    static CConfigPageBase *pageIn(const LinkageCase &c, QWidget *opened)
+    {
+        if (c.functionId == 23)
+            return frontPage<CVideoDetectConfig>(c.functionId, opened);
+        if (c.functionId == 29)
+            return frontPage<CIntelligentAlarmConfig>(c.functionId, opened);
+        return qobject_cast<CConfigPageBase *>(opened);
     }
 
     PageCase pageCase(const LinkageCase &c)
@@ -154,6 +167,8 @@ protected:
         p.prepareRecord = [c](QByteArray &r) { makeSavable(c, r); };
         if (c.functionId == 23)
             p.containerApply = [](QWidget *opened) { qobject_cast<CVideoDetectConfig *>(opened)->onApply(); };
+        if (c.functionId == 29)
+            p.containerApply = [](QWidget *opened) { qobject_cast<CIntelligentAlarmConfig *>(opened)->onApply(); };
         return p;
     }
 
@@ -296,7 +311,7 @@ TEST_F(AlarmPages, DelayChecksRefuseWithTheirMessagesAndKeepThePageOpen)
         {"10", "10", ""},
         {"3000", "300", ""},
     };
-    for (const LinkageCase &c : {Linkages[0], Linkages[3]}) {
+    for (const LinkageCase &c : {Linkages[0], Linkages[3], Linkages[4]}) {
         for (const Case &k : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + k.alarmOut + "/" + k.recordDelay);
             QByteArray r(c.size, '\0');
@@ -320,6 +335,8 @@ TEST_F(AlarmPages, DelayChecksRefuseWithTheirMessagesAndKeepThePageOpen)
             FancyMessageBox::showMessage(QString());
             if (c.functionId == 23)
                 qobject_cast<CVideoDetectConfig *>(opened)->onOk();
+            else if (c.functionId == 29)
+                qobject_cast<CIntelligentAlarmConfig *>(opened)->onOk();
             else
                 child<QToolButton>(opened, "toolButtonOK") ? child<QToolButton>(opened, "toolButtonOK")->click()
                                                            : static_cast<CAlarmEventPage *>(page)->onOkUnlessRefused();
