@@ -19,6 +19,8 @@ void analysisFactoryRecord(const devsim::Device &d, uint8_t *p, size_t size)
         RecordField::setUInt8(p, size, ObjectOffers + size_t(c), c < d.analog ? 1 : 0);
     }
     RecordField::setInt32(p, size, ObjectKinds, 4);
+    // PTZ linkage is always switched on; the channels' entries say "None".
+    RecordField::setUInt8(p, size, 704 + 2344, 1);
     // Middle sensitivity; brightness, sharpness, noise, freeze, signal and
     // scene change checked.
     RecordField::setInt32(p, size, Diagnosis, 1);
