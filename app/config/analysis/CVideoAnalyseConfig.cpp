@@ -1,6 +1,7 @@
 #include "CVideoAnalyseConfig.h"
 
 #include "CConfigTarget.h"
+#include "CRegulationPainting.h"
 #include "CRegulationdiagnosis.h"
 #include "ui_CVideoAnalyseConfig.h"
 
@@ -50,14 +51,17 @@ CVideoAnalyseConfig::CVideoAnalyseConfig(QWidget *parent)
     linkage()->setAlarmOutDelayTexts(
         QT_TRANSLATE_NOOP("CVideoAnalyseConfig", "The time of intelligentAnalyse delay must be more than the 10!"),
         QT_TRANSLATE_NOOP("CVideoAnalyseConfig", "The time of intelligentAnalyse delay must be less than the 3000!"));
+    m_perimeter = new CRegulationPainting(this);
     m_diagnosis = new CRegulationdiagnosis(this);
 
     connect(this, &CVideoAnalyseConfig::updateRuleCapturePic, this, &CVideoAnalyseConfig::onRuleCapturepicType);
+    connect(this, &CVideoAnalyseConfig::updateRulePEACapturepic, m_perimeter, &CRegulationPainting::updateCapturePic);
     connect(m_ui->toolButtonOK, &QToolButton::clicked, this, &CVideoAnalyseConfig::onOK);
     connect(m_ui->toolButtonCancel, &QToolButton::clicked, this, &CVideoAnalyseConfig::returnToMainPanel);
     connect(m_ui->toolButtonApply, &QToolButton::clicked, this, &CVideoAnalyseConfig::onApply);
     connect(m_ui->toolButtonRegulationSetting, &QToolButton::clicked, this, &CVideoAnalyseConfig::onFunctionChoice);
     connect(m_ui->comboBoxArithmetic, &QComboBox::currentIndexChanged, this, &CVideoAnalyseConfig::onArithmethisChoice);
+    connect(m_perimeter, &CRegulationPainting::getStrRulePea, this, &CVideoAnalyseConfig::onGetStrRulePea);
     connect(m_diagnosis, &CRegulationdiagnosis::getStrRuleAVD, this, &CVideoAnalyseConfig::onGetStrRulwAVD);
 
     for (QToolButton *b : {m_ui->toolButtonApply, m_ui->toolButtonOK, m_ui->toolButtonCancel})
@@ -183,6 +187,8 @@ void CVideoAnalyseConfig::readOwn(const ConfigRecord &r)
     } else if (stored == DomeKind) {
         m_ui->checkBoxEnableShowTraces->setChecked(r.int32(Dome) != 0);
     }
+    if (stored == PerimeterKind)
+        m_perimeter->setRuleData(r.data() + Perimeter);
     if (stored == DiagnosisKind)
         m_diagnosis->setRuleData(r.data() + Diagnosis, 0);
     // The enable rule last: the choice above switched the linkage rows on.
@@ -204,6 +210,11 @@ void CVideoAnalyseConfig::writeOwn(ConfigRecord &r)
 void CVideoAnalyseConfig::onFunctionChoice()
 {
     switch (chosenAlgorithm()) {
+    case PerimeterKind:
+        emit catchRulePicture(1);
+        m_perimeter->setRuleData(record().data() + Perimeter);
+        m_perimeter->exec();
+        break;
     case DiagnosisKind:
         // Every opening starts from the record: a cancelled edit is gone.
         m_diagnosis->setRuleData(record().data() + Diagnosis, 0);
@@ -212,6 +223,22 @@ void CVideoAnalyseConfig::onFunctionChoice()
     default:
         break;
     }
+}
+
+void CVideoAnalyseConfig::onGetStrRulePea()
+{
+    QByteArray rule = m_perimeter->ruleData();
+    const ConfigRecord w(rule.data(), size_t(rule.size()));
+    ConfigRecord r = record();
+    r.setInt32(Perimeter + CRegulationPainting::AreaOn, w.int32(CRegulationPainting::AreaOn));
+    r.setInt32(Perimeter + CRegulationPainting::LineOn, w.int32(CRegulationPainting::LineOn));
+    // Only the chosen rule: the other keeps what the device sent.
+    if (w.int32(CRegulationPainting::LineOn) != 0)
+        r.setBytes(Perimeter + CRegulationPainting::Line,
+                   w.bytes(CRegulationPainting::Line, CRegulationPainting::LineSize));
+    else
+        r.setBytes(Perimeter + CRegulationPainting::Area,
+                   w.bytes(CRegulationPainting::Area, CRegulationPainting::AreaSize));
 }
 
 void CVideoAnalyseConfig::onGetStrRulwAVD()

@@ -7,6 +7,7 @@ class CVideoAnalyseConfig;
 }
 
 class CRegulationdiagnosis;
+class CRegulationPainting;
 
 // The intelligent video analysis of one channel (configuration type 76,
 // 14176 bytes): whether it is on, the algorithm the device runs, that
@@ -40,6 +41,7 @@ public:
     ~CVideoAnalyseConfig() override;
 
     CRegulationdiagnosis *diagnosisDialog() const { return m_diagnosis; }
+    CRegulationPainting *perimeterEditor() const { return m_perimeter; }
     // The algorithm number of the current choice, -1 without one.
     int chosenAlgorithm() const;
 
@@ -54,6 +56,7 @@ public slots:
     void onEnableCheckStatusChanged(int state) override;
     void onArithmethisChoice(int index);
     void onFunctionChoice();
+    void onGetStrRulePea();
     void onGetStrRulwAVD();
     void onRuleCapturepicType(const QString &strFile, int nIndex);
 
@@ -69,6 +72,7 @@ private:
     static size_t displayBoxes(int algorithm);
 
     Ui::CVideoAnalyseConfig *m_ui;
+    CRegulationPainting *m_perimeter;
     CRegulationdiagnosis *m_diagnosis;
     int m_channel = -1;
 };
