@@ -121,6 +121,9 @@ void CRegulationPainting::setRuleData(const char *block)
     }
     m_ui->radioButtonCordon->setChecked(true);
     m_ui->radioButtonalertArea->setChecked(false);
+    // The tripwire is the rule shown (also for a block with neither switch
+    // set) and drawn; OK stores it so.
+    r.setInt32(LineOn, 1);
     showKind(false);
     // The side shown is the one the endpoints' order gives; loading never
     // turns a line round.

@@ -4,6 +4,8 @@
 // diagnosis rule reach the device and change nothing else.
 #include "CDeviceTreeWidget.h"
 #include "CGlobalLogic.h"
+#include "CRegulationPaintMyLabel.h"
+#include "CRegulationPainting.h"
 #include "CRegulationdiagnosis.h"
 #include "CVideoAnalyseConfig.h"
 #include "ConfigFleetHarness.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -93,6 +96,44 @@ TEST_F(AnalysisFleet, TheDiagnosisRuleReachesTheDevice)
                       {CVideoAnalyseConfig::DiagnosisScene, 4}};
     };
     EXPECT_TRUE(checkEditReachesTheDevice(c));
+}
+
+// The editor opens on the device's snapshot of the channel; a tripwire end
+// dragged with the mouse reaches the device as the record's line.
+TEST_F(AnalysisFleet, ADrawnTripwireReachesTheDevice)
+{
+    FleetCase c = analysisCase();
+    bool pictured = false;
+    QPointF end;
+    c.edit = [&](CConfigPageBase *page) {
+        auto *p = static_cast<CVideoAnalyseConfig *>(page);
+        CRegulationPainting *editor = p->perimeterEditor();
+        QObject::connect(p, &CVideoAnalyseConfig::updateRulePEACapturepic, editor,
+                         [&](const QString &path) { pictured = !path.isEmpty(); });
+        QTimer::singleShot(0, editor, [&, editor] {
+            waitFor([&] { return pictured; }, 8000);
+            CRegulationPaintMyLabel *label = editor->drawing();
+            // The device's empty line becomes the default one through the
+            // middle; its start is dragged to the left.
+            const QPoint from = label->vertex(0).toPoint();
+            QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(label, QPoint(300, 300));
+            QTest::mouseMove(label, QPoint(200, 350));
+            QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(200, 350));
+            end = label->vertex(0);
+            for (QPushButton *b : editor->findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("OK"))
+                    b->click();
+        });
+        p->findChild<QToolButton *>("toolButtonRegulationSetting")->click();
+    };
+    c.editedFields = [](int) {
+        return Fields{{CVideoAnalyseConfig::Perimeter + 12, 4}, {CVideoAnalyseConfig::Perimeter + 84, 4},
+                      {CVideoAnalyseConfig::Perimeter + 88, 180}};
+    };
+    EXPECT_TRUE(checkEditReachesTheDevice(c));
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(end, QPointF(200, 350));
 }
 
 } // namespace
