@@ -241,7 +241,7 @@ void CRegulationPaintMyLabel::paintEvent(QPaintEvent *event)
             polygon << m_vertices[i];
         painter.drawPolygon(polygon);
     }
-    if (m_mode != NoMode && m_count >= 2) {
+    if (m_marksShown && m_mode != NoMode && m_count >= 2) {
         pen.setColor(Qt::yellow);
         painter.setPen(pen);
         drawMark(m_marks[0]);

@@ -45,6 +45,8 @@ public:
     const RuleGeometry::Mark &mark(int k) const { return m_marks[k & 1]; }
     // Whether the second mark is drawn (a rule of both directions).
     bool secondMark() const;
+    // A drawing of a plain polygon has no direction marks.
+    void setMarksShown(bool shown) { m_marksShown = shown; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -75,4 +77,5 @@ private:
     // rather than on every repaint.
     QPixmap m_scaled;
     int m_count = 0;
+    bool m_marksShown = true;
 };

@@ -9,15 +9,7 @@
 #include <QImage>
 #include <QScreen>
 
-#include <cmath>
 #include <utility>
-
-namespace {
-
-constexpr double Pi = 3.14159265358979323846;
-constexpr int PolygonRadius = 150;
-
-} // namespace
 
 CRegulationPainting::CRegulationPainting(QWidget *parent)
     : CBoxDialog(parent), m_ui(new Ui::CRegulationPainting), m_rule(BlockSize, '\0')
@@ -213,17 +205,10 @@ void CRegulationPainting::drawPolygonShape(int corners)
     } else {
         // A regular polygon around the middle of the drawing, converted as
         // every other point is.
-        const QSize size = m_ui->labelVideo->geometry().size();
-        const int step = 360 / corners;
-        const int start = 270 - ((corners - 2) * 180 / corners) / 2;
-        const QPointF centre(size.width() / 2, size.height() / 2);
+        const QList<QPoint> polygon = RuleGeometry::regularPolygon(corners, 270, m_ui->labelVideo->geometry().size());
         r.setInt32(AreaCount, corners);
         for (int i = 0; i < 8; ++i) {
-            QPoint u;
-            if (i < corners) {
-                const double a = (step * i + start) * Pi / 180;
-                u = RuleGeometry::toUnits(centre + PolygonRadius * QPointF(std::cos(a), std::sin(a)), size);
-            }
+            const QPoint u = i < polygon.size() ? polygon[i] : QPoint();
             r.setUInt16(AreaCorners + 4 * size_t(i), uint16_t(u.x()));
             r.setUInt16(AreaCorners + 4 * size_t(i) + 2, uint16_t(u.y()));
         }

@@ -1,8 +1,10 @@
 #include "CVideoAnalyseConfig.h"
 
 #include "CConfigTarget.h"
+#include "CRegulationGoods.h"
 #include "CRegulationPainting.h"
 #include "CRegulationdiagnosis.h"
+#include "CRuleGoodsMyLabel.h"
 #include "ui_CVideoAnalyseConfig.h"
 
 #include <QCheckBox>
@@ -52,15 +54,18 @@ CVideoAnalyseConfig::CVideoAnalyseConfig(QWidget *parent)
         QT_TRANSLATE_NOOP("CVideoAnalyseConfig", "The time of intelligentAnalyse delay must be more than the 10!"),
         QT_TRANSLATE_NOOP("CVideoAnalyseConfig", "The time of intelligentAnalyse delay must be less than the 3000!"));
     m_perimeter = new CRegulationPainting(this);
+    m_object = new CRegulationGoods(this);
     m_diagnosis = new CRegulationdiagnosis(this);
 
     connect(this, &CVideoAnalyseConfig::updateRuleCapturePic, this, &CVideoAnalyseConfig::onRuleCapturepicType);
     connect(this, &CVideoAnalyseConfig::updateRulePEACapturepic, m_perimeter, &CRegulationPainting::updateCapturePic);
+    connect(this, &CVideoAnalyseConfig::updateRuleOSACapturepic, m_object, &CRegulationGoods::updateCapturePic);
     connect(m_ui->toolButtonOK, &QToolButton::clicked, this, &CVideoAnalyseConfig::onOK);
     connect(m_ui->toolButtonCancel, &QToolButton::clicked, this, &CVideoAnalyseConfig::returnToMainPanel);
     connect(m_ui->toolButtonApply, &QToolButton::clicked, this, &CVideoAnalyseConfig::onApply);
     connect(m_ui->toolButtonRegulationSetting, &QToolButton::clicked, this, &CVideoAnalyseConfig::onFunctionChoice);
     connect(m_ui->comboBoxArithmetic, &QComboBox::currentIndexChanged, this, &CVideoAnalyseConfig::onArithmethisChoice);
+    connect(m_object, &CRegulationGoods::getStrPuleOSC, this, &CVideoAnalyseConfig::onGetStrRuleOSC);
     connect(m_perimeter, &CRegulationPainting::getStrRulePea, this, &CVideoAnalyseConfig::onGetStrRulePea);
     connect(m_diagnosis, &CRegulationdiagnosis::getStrRuleAVD, this, &CVideoAnalyseConfig::onGetStrRulwAVD);
 
@@ -189,6 +194,8 @@ void CVideoAnalyseConfig::readOwn(const ConfigRecord &r)
     }
     if (stored == PerimeterKind)
         m_perimeter->setRuleData(r.data() + Perimeter);
+    if (stored == ObjectKind)
+        m_object->setRuleData(r.data() + Object, r.int32(ObjectKinds));
     if (stored == DiagnosisKind)
         m_diagnosis->setRuleData(r.data() + Diagnosis, 0);
     // The enable rule last: the choice above switched the linkage rows on.
@@ -215,6 +222,11 @@ void CVideoAnalyseConfig::onFunctionChoice()
         m_perimeter->setRuleData(record().data() + Perimeter);
         m_perimeter->exec();
         break;
+    case ObjectKind:
+        emit catchRulePicture(2);
+        m_object->setRuleData(record().data() + Object, record().int32(ObjectKinds));
+        m_object->exec();
+        break;
     case DiagnosisKind:
         // Every opening starts from the record: a cancelled edit is gone.
         m_diagnosis->setRuleData(record().data() + Diagnosis, 0);
@@ -239,6 +251,24 @@ void CVideoAnalyseConfig::onGetStrRulePea()
     else
         r.setBytes(Perimeter + CRegulationPainting::Area,
                    w.bytes(CRegulationPainting::Area, CRegulationPainting::AreaSize));
+}
+
+void CVideoAnalyseConfig::onGetStrRuleOSC()
+{
+    QByteArray rule = m_object->ruleData();
+    const ConfigRecord w(rule.data(), size_t(rule.size()));
+    ConfigRecord r = record();
+    int first = -1;
+    for (int k = 0; k < CRegulationGoods::Kinds; ++k) {
+        r.setInt32(Object + CRegulationGoods::kindOn(k), w.int32(CRegulationGoods::kindOn(k)));
+        if (first < 0 && w.int32(CRegulationGoods::kindOn(k)) != 0)
+            first = k;
+    }
+    // The region of the kind that is on; the other kinds' regions keep what
+    // the device sent.
+    if (first >= 0)
+        r.setBytes(Object + CRegulationGoods::region(first),
+                   w.bytes(CRegulationGoods::region(first), CRuleGoodsMyLabel::RegionSize));
 }
 
 void CVideoAnalyseConfig::onGetStrRulwAVD()

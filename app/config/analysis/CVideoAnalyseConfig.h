@@ -7,6 +7,7 @@ class CVideoAnalyseConfig;
 }
 
 class CRegulationdiagnosis;
+class CRegulationGoods;
 class CRegulationPainting;
 
 // The intelligent video analysis of one channel (configuration type 76,
@@ -42,6 +43,7 @@ public:
 
     CRegulationdiagnosis *diagnosisDialog() const { return m_diagnosis; }
     CRegulationPainting *perimeterEditor() const { return m_perimeter; }
+    CRegulationGoods *objectEditor() const { return m_object; }
     // The algorithm number of the current choice, -1 without one.
     int chosenAlgorithm() const;
 
@@ -57,6 +59,7 @@ public slots:
     void onArithmethisChoice(int index);
     void onFunctionChoice();
     void onGetStrRulePea();
+    void onGetStrRuleOSC();
     void onGetStrRulwAVD();
     void onRuleCapturepicType(const QString &strFile, int nIndex);
 
@@ -73,6 +76,7 @@ private:
 
     Ui::CVideoAnalyseConfig *m_ui;
     CRegulationPainting *m_perimeter;
+    CRegulationGoods *m_object;
     CRegulationdiagnosis *m_diagnosis;
     int m_channel = -1;
 };

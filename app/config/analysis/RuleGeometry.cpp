@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int PolygonRadius = 150;
+
+} // namespace
+
 RuleGeometry::Mark RuleGeometry::directionMark(const QPointF &a, const QPointF &b)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -66,4 +73,19 @@ QPoint RuleGeometry::toUnits(const QPointF &p, const QSize &size)
     if (size.width() <= 0 || size.height() <= 0)
         return QPoint();
     return QPoint(int(std::lround(p.x() * Units / size.width())), int(std::lround(p.y() * Units / size.height())));
+}
+
+QList<QPoint> RuleGeometry::regularPolygon(int n, int base, const QSize &size)
+{
+    QList<QPoint> corners;
+    if (n < 3)
+        return corners;
+    const int step = 360 / n;
+    const int start = base - ((n - 2) * 180 / n) / 2;
+    const QPointF centre(size.width() / 2, size.height() / 2);
+    for (int i = 0; i < n; ++i) {
+        const double a = (step * i + start) * Pi / 180;
+        corners << toUnits(centre + PolygonRadius * QPointF(std::cos(a), std::sin(a)), size);
+    }
+    return corners;
 }

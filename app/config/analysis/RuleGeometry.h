@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -32,6 +33,11 @@ public:
     // Whether a point is accepted as a vertex place: on the drawing,
     // edges included.
     static bool insideDrawArea(const QPointF &q, const QSize &size);
+
+    // A regular polygon of n corners, 150 pixels around the middle of a
+    // drawing of that size, in units; corner 0 at the angle base minus half
+    // an inner angle (whole degrees), the others every 360 / n degrees.
+    static QList<QPoint> regularPolygon(int n, int base, const QSize &size);
 
     // Units to label pixels and back. The way back rounds, so a point not
     // moved returns the units it came from. An empty size gives 0.

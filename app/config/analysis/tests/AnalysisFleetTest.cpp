@@ -128,7 +128,8 @@ TEST_F(AnalysisFleet, ADrawnTripwireReachesTheDevice)
         p->findChild<QToolButton *>("toolButtonRegulationSetting")->click();
     };
     c.editedFields = [](int) {
-        return Fields{{CVideoAnalyseConfig::Perimeter + 12, 4}, {CVideoAnalyseConfig::Perimeter + 84, 4},
+        return Fields{{CVideoAnalyseConfig::Perimeter + 12, 4},
+                      {CVideoAnalyseConfig::Perimeter + 84, 4},
                       {CVideoAnalyseConfig::Perimeter + 88, 180}};
     };
     EXPECT_TRUE(checkEditReachesTheDevice(c));

@@ -3,8 +3,10 @@
 // plain vector arithmetic), the unit conversions, the rule kinds and
 // directions, mouse drags that draw a tripwire and an alert area, and the
 // blocks the page saves from them.
+#include "CRegulationGoods.h"
 #include "CRegulationPaintMyLabel.h"
 #include "CRegulationPainting.h"
+#include "CRuleGoodsMyLabel.h"
 #include "CVideoAnalyseConfig.h"
 #include "ConfigPageHarness.h"
 #include "RuleGeometry.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace confharness;
 
@@ -189,6 +192,32 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
     }
 
+    // The analysis page open on a savable record of one channel whose rule
+    // block at offset is the given one.
+    CVideoAnalyseConfig *openPage(int algorithm, size_t offset, const QByteArray &rule,
+                                  const std::function<void(ConfigRecord &)> &more = {})
+    {
+        QByteArray r(CVideoAnalyseConfig::Size, '\0');
+        ConfigRecord rec(r.data(), size_t(r.size()));
+        rec.setInt32(8, 1);
+        rec.setInt32(16, 1);
+        rec.setInt32(704 + 128, 20);
+        rec.setInt32(704 + 648, 20);
+        r[20] = r[152] = 1; // perimeter and objects offered
+        r[696] = 1;
+        rec.setInt32(700, algorithm);
+        r.replace(int(offset), rule.size(), rule);
+        if (more)
+            more(rec);
+        makeWindow();
+        QByteArray ability(204, '\0');
+        ability[29] = 1;
+        host().setRecord(1, 0, 0, ability);
+        host().setRecord(1, 0, CVideoAnalyseConfig::Type, r);
+        bind(1, 0);
+        return qobject_cast<CVideoAnalyseConfig *>(open(24));
+    }
+
     QTemporaryDir m_dir;
     QString m_picture;
 };
@@ -277,27 +306,12 @@ TEST_F(RuleEditor, PolygonButtonsRestoreOrGenerate)
 // the polygon is moved whole, and the page's saved record holds them.
 TEST_F(RuleEditor, MouseDragsReachTheSavedRecord)
 {
-    QByteArray r(CVideoAnalyseConfig::Size, '\0');
-    ConfigRecord rec(r.data(), size_t(r.size()));
-    rec.setInt32(8, 1);
-    rec.setInt32(16, 1);
-    rec.setInt32(704 + 128, 20);
-    rec.setInt32(704 + 648, 20);
-    r[20] = 1;
-    r[696] = 1;
-    Block line = tripwire(4000, 0, 4000, 8000, 0);
-    r.replace(CVideoAnalyseConfig::Perimeter, line.bytes.size(), line.bytes);
+    const Block line = tripwire(4000, 0, 4000, 8000, 0);
     // The alert area the device holds besides, kept while the line is edited.
-    rec.setInt32(CVideoAnalyseConfig::Perimeter + CRegulationPainting::AreaCount, 3);
-    rec.setInt32(CVideoAnalyseConfig::Perimeter + CRegulationPainting::AreaCorners, 0x01020304);
-
-    makeWindow();
-    QByteArray ability(204, '\0');
-    ability[29] = 1;
-    host().setRecord(1, 0, 0, ability);
-    host().setRecord(1, 0, CVideoAnalyseConfig::Type, r);
-    bind(1, 0);
-    auto *page = qobject_cast<CVideoAnalyseConfig *>(open(24));
+    auto *page = openPage(0, CVideoAnalyseConfig::Perimeter, line.bytes, [](ConfigRecord &rec) {
+        rec.setInt32(CVideoAnalyseConfig::Perimeter + CRegulationPainting::AreaCount, 3);
+        rec.setInt32(CVideoAnalyseConfig::Perimeter + CRegulationPainting::AreaCorners, 0x01020304);
+    });
     ASSERT_TRUE(page && page->readSucceeded());
     CRegulationPainting *editor = page->perimeterEditor();
     int runs = 0;
@@ -389,6 +403,136 @@ TEST_F(RuleEditor, SnapshotShapesTheDrawing)
     }
     emit dialog.updateCapturePic(m_dir.filePath("missing.png"));
     EXPECT_EQ(dialog.drawing()->height(), 654);
+}
+
+// An object block with the given kinds on and their polygons.
+QByteArray objectBlock(const QList<int> &on, const QList<QList<QPoint>> &polygons)
+{
+    QByteArray b(CRegulationGoods::BlockSize, '\0');
+    ConfigRecord r(b.data(), size_t(b.size()));
+    for (int k = 0; k < CRegulationGoods::Kinds; ++k) {
+        r.setInt32(CRegulationGoods::kindOn(k), on.value(k));
+        const size_t region = CRegulationGoods::region(k);
+        r.setInt32(region + 4, 0x5A5A0000 + k);  // a device word before the polygon
+        r.setInt32(region + 28, 0x11110000 + k); // the word carried through
+        const QList<QPoint> p = polygons.value(k);
+        r.setInt32(region + 32, int(p.size()));
+        for (int i = 0; i < p.size(); ++i) {
+            r.setUInt16(region + 36 + 4 * size_t(i), uint16_t(p[i].x()));
+            r.setUInt16(region + 38 + 4 * size_t(i), uint16_t(p[i].y()));
+        }
+        r.setInt32(region + 100, 0x7E7E0000 + k); // past the polygon
+    }
+    return b;
+}
+
+const QList<QPoint> Square = {{1000, 1000}, {7000, 1000}, {7000, 7000}, {1000, 7000}};
+const QList<QPoint> Pentagon = {{500, 500}, {7500, 600}, {7400, 7700}, {3000, 8000}, {400, 7000}};
+
+TEST_F(RuleEditor, ObjectEditorOkWithoutEditsKeepsTheRule)
+{
+    CRegulationGoods dialog;
+    for (const QByteArray &b : {objectBlock({1, 0, 0}, {Square, Pentagon}), objectBlock({0, 1, 0}, {Square, Pentagon}),
+                                objectBlock({0, 0, 1}, {{}, {}, Pentagon})}) {
+        dialog.setRuleData(b.constData(), 4);
+        emit dialog.updateCapturePic(m_picture);
+        QCoreApplication::processEvents();
+        dialog.onButtonOK();
+        EXPECT_EQ(dialog.ruleData().toHex(), b.toHex());
+    }
+}
+
+// The kind shown is the kind that is on, with its own polygon; choosing
+// another kind shows that kind's polygon, and OK stores the drawing in the
+// chosen kind's region only.
+TEST_F(RuleEditor, ObjectEditorShowsAndSavesTheChosenKindsPolygon)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> on;
+        int objectKinds;
+        int choose; // radio clicked, -1: none
+        int shown;  // kind checked after the load and the click
+        int count;  // corners drawn
+        bool parkingOffered;
+    };
+    const Case cases[] = {
+        {"kind 1 on", {0, 1, 0}, 0, -1, 1, 5, false},
+        {"kinds 0 and 2 on", {1, 0, 1}, 4, -1, 0, 4, true},
+        {"parking on, kinds value low", {0, 0, 1}, 2, -1, 2, 0, true},
+        {"kind 0 on, choose kind 1", {1, 0, 0}, 0, 1, 1, 5, false},
+        {"kind 1 on, choose empty parking", {0, 1, 0}, 4, 2, 2, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray b = objectBlock(c.on, {Square, Pentagon, {}});
+        CRegulationGoods dialog;
+        dialog.show();
+        dialog.setRuleData(b.constData(), c.objectKinds);
+        EXPECT_EQ(dialog.findChild<QRadioButton *>("radioButtonIllegalPark")->isVisible(), c.parkingOffered);
+        const char *radios[] = {"radioButtonGoodsStrabded", "radioButtonMoveStolen", "radioButtonIllegalPark"};
+        if (c.choose >= 0)
+            dialog.findChild<QRadioButton *>(radios[c.choose])->click();
+        EXPECT_EQ(dialog.chosenKind(), c.shown);
+        EXPECT_EQ(dialog.drawing()->vertexCount(), c.count);
+        dialog.onButtonOK();
+        const QByteArray out = dialog.ruleData();
+        for (int k = 0; k < CRegulationGoods::Kinds; ++k) {
+            const ConfigRecord o(const_cast<char *>(out.constData()), size_t(out.size()));
+            EXPECT_EQ(o.int32(CRegulationGoods::kindOn(k)), k == c.shown ? 1 : 0) << k;
+            // Every region keeps its device words; only the chosen one may
+            // take a new polygon, here the one it had.
+            EXPECT_EQ(out.mid(int(CRegulationGoods::region(k)), 740).toHex(),
+                      b.mid(int(CRegulationGoods::region(k)), 740).toHex())
+                << k;
+        }
+    }
+}
+
+TEST_F(RuleEditor, ObjectPolygonButtonsRestoreOrGenerate)
+{
+    const QByteArray b = objectBlock({0, 1, 0}, {Square, Pentagon});
+    CRegulationGoods dialog;
+    dialog.setRuleData(b.constData(), 0);
+    dialog.findChild<QToolButton *>("toolButton6")->click();
+    ASSERT_EQ(dialog.drawing()->vertexCount(), 6);
+    // Corner 0 at 180 - 120 / 2 = 120 degrees, 150 pixels from the middle.
+    EXPECT_NEAR(dialog.drawing()->vertex(0).x(), 400 + 150 * std::cos(120 * M_PI / 180), 0.5);
+    EXPECT_NEAR(dialog.drawing()->vertex(0).y(), 225 + 150 * std::sin(120 * M_PI / 180), 0.5);
+    dialog.findChild<QToolButton *>("toolButton5")->click();
+    dialog.onButtonOK();
+    EXPECT_EQ(dialog.ruleData().toHex(), b.toHex());
+}
+
+// A corner of the object polygon dragged with the mouse reaches the page's
+// saved record, in the region of the kind that is on.
+TEST_F(RuleEditor, ObjectPolygonDragReachesTheSavedRecord)
+{
+    const QByteArray block = objectBlock({0, 1, 0}, {Square, Pentagon});
+    auto *page = openPage(1, CVideoAnalyseConfig::Object, block);
+    ASSERT_TRUE(page && page->readSucceeded());
+    CRegulationGoods *editor = page->objectEditor();
+    QTimer::singleShot(0, editor, [&] {
+        emit page->updateRuleCapturePic(m_picture, 2);
+        QCoreApplication::processEvents();
+        CRuleGoodsMyLabel *label = editor->drawing();
+        drag(label, label->vertex(2).toPoint(), QPoint(600, 400));
+        button(editor, "OK")->click();
+    });
+    page->findChild<QToolButton *>("toolButtonRegulationSetting")->click();
+    page->onApply();
+    settle();
+    const QByteArray saved = host().writes().last().record;
+    const ConfigRecord s(const_cast<char *>(saved.constData()), size_t(saved.size()));
+    const size_t region = CVideoAnalyseConfig::Object + CRegulationGoods::region(1);
+    EXPECT_EQ(s.int32(region + 32), 5);
+    EXPECT_EQ(int16_t(s.uint16(region + 36 + 8)), 600 * 8192 / 800);
+    EXPECT_EQ(int16_t(s.uint16(region + 38 + 8)), int(std::lround(400.0 * 8192 / 450)));
+    EXPECT_EQ(int16_t(s.uint16(region + 36)), 500); // corner 0 as the device had it
+    EXPECT_EQ(s.int32(region + 28), 0x11110001);
+    EXPECT_EQ(saved.mid(CVideoAnalyseConfig::Object + int(CRegulationGoods::region(0)), 740).toHex(),
+              block.mid(int(CRegulationGoods::region(0)), 740).toHex());
 }
 
 } // namespace
