@@ -53,7 +53,9 @@ LinkageHeader LinkageHeader::read(const ConfigRecord &record, const int offerByt
 }
 
 CAlarmLinkage::CAlarmLinkage(QWidget *page, const char *context, CAlarmPeriod *period, bool withInterval)
-    : QObject(page), m_page(page), m_context(context), m_period(period), m_interval(withInterval)
+    : QObject(page), m_page(page), m_context(context), m_period(period), m_interval(withInterval),
+      m_alarmOutBelow(QT_TRANSLATE_NOOP("CAlarmLinkage", "The time of alarmout delay must be more than the 10!")),
+      m_alarmOutAbove(QT_TRANSLATE_NOOP("CAlarmLinkage", "The time of alarmout delay must be less than the 3000!"))
 {
     m_record = find<QComboBox>("comboBoxRecordChannel");
     m_alarmOut = find<QComboBox>("comboBoxAlarmOutChannel");
@@ -255,10 +257,7 @@ bool CAlarmLinkage::save()
     };
     mask(m_alarmOut, AlarmOutFlags, AlarmOutOn);
     if (m_alarmOutDelay) {
-        if (delayOutOfRange(
-                m_alarmOutDelay, 10, 3000,
-                QT_TRANSLATE_NOOP("CAlarmLinkage", "The time of alarmout delay must be more than the 10!"),
-                QT_TRANSLATE_NOOP("CAlarmLinkage", "The time of alarmout delay must be less than the 3000!")))
+        if (delayOutOfRange(m_alarmOutDelay, 10, 3000, m_alarmOutBelow, m_alarmOutAbove))
             return false;
         m_block.setInt32(AlarmOutDelay, m_alarmOutDelay->text().toInt());
     }

@@ -68,6 +68,13 @@ public:
     const ConfigRecord &block() const { return m_block; }
     // The period dialog opens without blocking the page behind it.
     void setModelessPeriod(bool modeless) { m_modeless = modeless; }
+    // The messages of an alarm-out delay below 10 and above 3000, for a page
+    // that names its own detector in them (untranslated source texts).
+    void setAlarmOutDelayTexts(const char *below, const char *above)
+    {
+        m_alarmOutBelow = below;
+        m_alarmOutAbove = above;
+    }
 
     // Fills every row from the block (rows shown by the header) and hands
     // the period to the dialog.
@@ -117,6 +124,8 @@ private:
     QPointer<CAlarmPeriod> m_period;
     bool m_interval;
     bool m_modeless = false;
+    const char *m_alarmOutBelow;
+    const char *m_alarmOutAbove;
     ConfigRecord m_block;
     QComboBox *m_record, *m_alarmOut, *m_snapshot, *m_tour, *m_ptz, *m_operation;
     QCheckBox *m_recordBox, *m_alarmOutBox, *m_snapshotBox, *m_tourBox;

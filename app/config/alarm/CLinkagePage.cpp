@@ -39,7 +39,8 @@ void CLinkagePage::onEnableCheckStatusChanged(int state)
 
 void CLinkagePage::readRecord(int nResult)
 {
-    qCDebug(lcConfig) << m_layout.debugLine;
+    if (*m_layout.debugLine)
+        qCDebug(lcConfig) << m_layout.debugLine;
     const ConfigRecord r = record();
     m_linkage->setBlock(ConfigRecord(r.data() + m_layout.block, CAlarmLinkage::BlockSize));
     m_linkage->setAllChildrenEnabled(nResult != 0, m_cancel);

@@ -8,6 +8,7 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "CResumeDefaultConfig.h"
+#include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
 
@@ -36,6 +37,14 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
                               &CDeviceConfigWidget::onReturnMainPanel);
              QObject::connect(p, &CIntelligentAlarmConfig::catchPicture, w, &CDeviceConfigWidget::onCatchPicture);
              QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &CIntelligentAlarmConfig::updateCapturePic);
+             return p;
+         }},
+        {{24},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CVideoAnalyseConfig(w);
+             QObject::connect(p, &CVideoAnalyseConfig::catchRulePicture, w, &CDeviceConfigWidget::onCatchRulePicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateRuleCapturePic, p,
+                              &CVideoAnalyseConfig::updateRuleCapturePic);
              return p;
          }},
     };

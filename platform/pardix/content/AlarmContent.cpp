@@ -1,5 +1,6 @@
 #include "AlarmContent.h"
 
+#include "AnalysisContent.h"
 #include "FixedText.h"
 
 namespace pardix {
@@ -27,7 +28,7 @@ struct Layout
 constexpr Layout Layouts[] = {
     {47, 88220, 168, 32, 12, 16, 20, {0, 1, 2, 3, 4, 5}},  {48, 2584, 28, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}},
     {49, 2580, 24, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}},     {73, 2588, 32, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}},
-    {344, 2596, 40, 20, 8, 12, -1, {0, -1, -1, -1, 4, 5}},
+    {344, 2596, 40, 20, 8, 12, -1, {0, -1, -1, -1, 4, 5}}, {76, 14176, 704, 696, 8, 12, 16, {0, 1, 2, 3, 4, -1}},
 };
 
 const Layout *layoutOf(int command)
@@ -87,6 +88,8 @@ QByteArray eventRecord(const devsim::Device &d, const Layout &l, int size)
         RecordField::setUInt8(p, n, 2724, 1); // the region grid is valid
     } else if (l.type == 48 || l.type == 73) {
         RecordField::setInt32(p, n, 24, 3);
+    } else if (l.type == 76) {
+        analysisFactoryRecord(d, p, n);
     }
     b.resize(size);
     return b;
