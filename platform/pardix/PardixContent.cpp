@@ -3,6 +3,7 @@
 #include "content/AlarmContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/SystemContent.h"
 #include "content/UartContent.h"
 
 namespace pardix {
@@ -16,6 +17,7 @@ const ContentFamily kFamilies[] = {
     kChannelStateContent,
     kUartContent,
     kAlarmContent,
+    kSystemContent,
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "CResumeDefaultConfig.h"
+#include "CSystemConfig.h"
 #include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
@@ -16,6 +17,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
 {
     return {
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
+        {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
         {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{23},
