@@ -5,6 +5,7 @@
 #include "content/DefaultsContent.h"
 #include "content/SystemContent.h"
 #include "content/UartContent.h"
+#include "content/VersionContent.h"
 
 namespace pardix {
 
@@ -18,6 +19,7 @@ const ContentFamily kFamilies[] = {
     kUartContent,
     kAlarmContent,
     kSystemContent,
+    kVersionContent,
 };
 
 } // namespace

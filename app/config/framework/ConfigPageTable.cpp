@@ -9,6 +9,7 @@
 #include "CIntelligentAlarmConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSystemConfig.h"
+#include "CSystemVersion.h"
 #include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
@@ -18,6 +19,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
     return {
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
         {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
+        {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},
         {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{23},
