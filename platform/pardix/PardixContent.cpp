@@ -3,6 +3,7 @@
 #include "content/AlarmContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/MaintenanceContent.h"
 #include "content/SystemContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
@@ -20,6 +21,7 @@ const ContentFamily kFamilies[] = {
     kAlarmContent,
     kSystemContent,
     kVersionContent,
+    kMaintenanceContent,
 };
 
 } // namespace

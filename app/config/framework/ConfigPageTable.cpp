@@ -7,6 +7,7 @@
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
+#include "COtherToolFunctionConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
@@ -21,6 +22,16 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
         {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
         {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},
         {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
+        {{38},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new COtherToolFunctionConfig(w);
+             QObject::connect(w, &CDeviceConfigWidget::updateDeviceExportConfig, p,
+                              &COtherToolFunctionConfig::onUpdateExportDeviceConfig);
+             QObject::connect(w, &CDeviceConfigWidget::updateDeviceImportConfigResult, p,
+                              &COtherToolFunctionConfig::onUpdateDeviceImportConfigResult);
+             QObject::connect(p, &COtherToolFunctionConfig::startUpgrade, w, &CDeviceConfigWidget::onStartUpgrade);
+             return p;
+         }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {

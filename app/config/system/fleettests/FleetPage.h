@@ -4,11 +4,21 @@
 // text and a fresh read of a page by going back to the panel and in again.
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
+#include "DevSimFleet.h"
 #include "SimulatedGrid.h"
 
 #include <QToolButton>
 
 namespace fleetpage {
+
+// The simulated device's id in the fleet (0 when none has the address).
+inline int fleetId(const char *address)
+{
+    for (const devsim::Device &d : devsim::Fleet::instance().devices())
+        if (d.address == QLatin1String(address))
+            return d.id;
+    return 0;
+}
 
 inline QToolButton *button(QWidget *page, const char *text)
 {

@@ -29,10 +29,7 @@ constexpr int Function = 33;
 
 int fleetId()
 {
-    for (const devsim::Device &d : devsim::Fleet::instance().devices())
-        if (d.address == QLatin1String(Address))
-            return d.id;
-    return 0;
+    return fleetpage::fleetId(Address);
 }
 
 qint64 clockOffset()
