@@ -4,6 +4,7 @@
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
+#include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
@@ -22,6 +23,7 @@ const ContentFamily kFamilies[] = {
     kSystemContent,
     kVersionContent,
     kMaintenanceContent,
+    kSafeQuestionContent,
 };
 
 } // namespace
