@@ -11,6 +11,8 @@ CDSTSettingDlg::CDSTSettingDlg(QWidget *parent) : CBoxDialog(parent), ui(std::ma
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("BoxDialog_CDSTSettingDlg"));
+    // Shown where it was placed: the dialog does not centre itself.
+    setKeepsPlaceOnShow(true);
     connect(ui->toolButtonOK, &QToolButton::clicked, this, &QDialog::accept);
     connect(ui->toolButtonCancel, &QToolButton::clicked, this, &QDialog::reject);
     connect(ui->radioButtonWeek, &QRadioButton::toggled, this, &CDSTSettingDlg::onSelectWeek);

@@ -3,6 +3,7 @@
 #include "ui_CUserManagerSafeQuestion.h"
 
 #include "CConfigTarget.h"
+#include "CFramelessPageFrame.h"
 #include "CMainIni.h"
 #include "CSkinManager.h"
 #include "DesMd5.h"
@@ -41,6 +42,9 @@ CUserManagerSafeQuestion::CUserManagerSafeQuestion()
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowContextHelpButtonHint);
     setWindowTitle(tr("Safe Qustion"));
     setWindowIcon(QIcon(CSkinManager::skinPath() + QStringLiteral("/icons/torvin.png")));
+    // The dialog family's band, rounded mask and drag for a window that is
+    // not a dialog.
+    new CFramelessPageFrame(this);
     initConfigBuffer(Type, &m_pConfig, Length);
     m_phoneOption = CMainIni::getLanguage() == QLatin1String("SimpChinese");
     ui->btnOK->setObjectName(QStringLiteral("CommonToolButton"));
