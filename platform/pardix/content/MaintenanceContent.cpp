@@ -9,7 +9,7 @@ namespace {
 
 constexpr int MaintainRecord = PARDIX_CMD_MODULE_FIRST + 68, MaintainSize = 96;
 constexpr int UpgradeRecord = PARDIX_CMD_MODULE_FIRST + 168, UpgradeSize = 2988;
-constexpr int TransferRecord = PARDIX_CMD_MODULE_FIRST + 69, TransferSize = 65604, DataRoom = 65536;
+constexpr int TransferRecord = PARDIX_CMD_MODULE_FIRST + 69, TransferSize = 65604;
 
 // Rebooting every Monday at 03:00, keeping files for ever, automatic online
 // upgrade offered and off.
@@ -41,23 +41,24 @@ QByteArray upgradeRecord(const devsim::Device &d)
     return r;
 }
 
-// What the device exports: the data it was last given by an import, or its
-// own settings text; always under its own name.
+// What the device exports: its own settings text under its name until an
+// import gave it other data; an imported record (which carries no name) is
+// exported under the device's name, any other record as it was written.
 QByteArray exportRecord(const devsim::Device &d, const QByteArray *stored)
 {
+    if (stored && stored->size() == TransferSize) {
+        QByteArray r = *stored;
+        if (r.mid(4, 64) == QByteArray(64, '\0'))
+            RecordField::setText(r.data(), TransferSize, 4, 64, d.name);
+        return r;
+    }
     QByteArray r(TransferSize, '\0');
     auto *p = reinterpret_cast<uint8_t *>(r.data());
-    QByteArray data;
-    if (stored && stored->size() == TransferSize) {
-        const int length = RecordField::getInt32(stored->constData(), TransferSize, 0);
-        data = stored->mid(68, qBound(0, length, DataRoom));
-    } else {
-        data = QStringLiteral("[General]\nName=%1\nChannels=%2\nSerial=%3\n")
-                   .arg(d.name)
-                   .arg(d.channels())
-                   .arg(d.serial)
-                   .toUtf8();
-    }
+    const QByteArray data = QStringLiteral("[General]\nName=%1\nChannels=%2\nSerial=%3\n")
+                                .arg(d.name)
+                                .arg(d.channels())
+                                .arg(d.serial)
+                                .toUtf8();
     RecordField::setInt32(p, TransferSize, 0, int(data.size()));
     RecordField::setText(p, TransferSize, 4, 64, d.name);
     r.replace(68, int(data.size()), data);
@@ -83,18 +84,8 @@ bool readMaintenance(const devsim::Device &d, int command, int, int size, const 
     return false;
 }
 
-// An import of a data length outside the data area is refused; any other is
-// kept and exported from then on.
-int writeMaintenance(devsim::Device &, int command, int, const QByteArray &record)
-{
-    if (command != TransferRecord)
-        return 0;
-    const int length = record.size() >= 4 ? RecordField::getInt32(record.constData(), size_t(record.size()), 0) : -1;
-    return length < 0 || length > DataRoom ? PARDIX_E_ILLEGAL_PARAM : 0;
-}
-
 } // namespace
 
-const ContentFamily kMaintenanceContent = {readMaintenance, writeMaintenance};
+const ContentFamily kMaintenanceContent = {readMaintenance, nullptr};
 
 } // namespace pardix

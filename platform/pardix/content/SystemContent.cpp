@@ -58,12 +58,23 @@ QByteArray factoryRecord(const devsim::Device &d)
     return r;
 }
 
+bool hasClock(const QByteArray &r)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(r.constData());
+    const auto at = [p](size_t offset) { return RecordField::getInt32(p, SystemSize, offset); };
+    return QDate(at(8620), at(8624), at(8628)).isValid() && QTime(at(8636), at(8640), at(8644)).isValid();
+}
+
+// A record written with a date and time reads with the clock running on
+// from it; one whose clock fields hold no date is kept as it was written.
 bool readSystem(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
 {
     if (command != SystemRecord || size < SystemSize)
         return false;
-    QByteArray r = stored && stored->size() == SystemSize ? *stored : factoryRecord(d);
-    putClock(d, reinterpret_cast<uint8_t *>(r.data()));
+    const bool kept = stored && stored->size() == SystemSize;
+    QByteArray r = kept ? *stored : factoryRecord(d);
+    if (!kept || hasClock(r))
+        putClock(d, reinterpret_cast<uint8_t *>(r.data()));
     *record = r;
     return true;
 }
