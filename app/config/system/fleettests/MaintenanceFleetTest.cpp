@@ -4,7 +4,9 @@
 // name, then imported and exported again.
 #include "CDeviceConfigWidget.h"
 #include "CDeviceTreeWidget.h"
+#include "CGlobalLogic.h"
 #include "COtherToolFunctionConfig.h"
+#include "CSystemVersion.h"
 #include "DevSimFleet.h"
 #include "FancyMessageBox.h"
 #include "FleetFacade.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +118,59 @@ TEST(MaintenanceFleet, EditsReadBackAndTheConfigurationExportsAndImports)
         fleetpage::button(page, "ExportConfig")->click();
         ASSERT_TRUE(SimulatedGrid::waitFor([&] { return QFile::exists(exported); }, 8000));
         EXPECT_TRUE(sameBytes(importFile, exported));
+    }
+    COtherToolFunctionConfig::setSeams({});
+    fleetfacade::detach();
+    live.reset();
+    fleetfacade::stop();
+}
+
+TEST(MaintenanceFleet, ALocalUpgradeReachesTheDeviceAndItsVersionShowsIt)
+{
+    auto live = std::make_unique<SimulatedGrid>();
+    ASSERT_TRUE(live->addDevice(Address, 34567, "Demo DVR", 10000));
+    QTemporaryDir work;
+    const QString firmware = work.filePath("V5.00.R01.bin");
+    {
+        QFile f(firmware);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'F'));
+    }
+    COtherToolFunctionConfig::Seams seams;
+    seams.chooseUpgradeFile = [&](QWidget *) { return firmware; };
+    COtherToolFunctionConfig::setSeams(seams);
+    fleetfacade::start();
+    {
+        CDeviceConfigWidget window;
+        window.resize(1200, 800);
+        window.show();
+        emit window.deviceTree()->channelClicked(live->deviceId(), -1);
+        auto *page = fleetpage::reopen<COtherToolFunctionConfig>(window, Function);
+        ASSERT_TRUE(page && page->readSucceeded());
+        QSignalSpy progress(CGlobalLogic::Instance(), &CGlobalLogic::updateDeviceUpgradeProgress);
+        fleetpage::button(page, "Browse")->click();
+        EXPECT_EQ(page->findChild<QLineEdit *>("lineEditFilePath")->text(), firmware);
+        QList<QToolButton *> upgrades;
+        for (QToolButton *b : page->findChildren<QToolButton *>())
+            if (b->text() == QLatin1String("Upgrade"))
+                upgrades << b;
+        ASSERT_EQ(upgrades.size(), 2);
+        upgrades[0]->click();
+        EXPECT_FALSE(page->isVisible()) << "back to the panel, which shows the progress";
+        const auto firmwareNow = [] {
+            devsim::Device d;
+            devsim::Fleet::instance().device(fleetId(), &d);
+            return d.firmware;
+        };
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return firmwareNow() == QLatin1String("V5.00.R01"); }, 10000));
+        SimulatedGrid::waitFor([&] { return progress.size() >= 8; }, 5000);
+        EXPECT_GE(progress.size(), 8) << "a step reported for each part the device took";
+        for (const QList<QVariant> &step : progress)
+            EXPECT_EQ(step[0].toLongLong(), live->deviceId());
+
+        auto *version = fleetpage::reopen<CSystemVersion>(window, 34);
+        ASSERT_TRUE(version && version->readSucceeded());
+        EXPECT_EQ(version->findChild<QLabel *>("labelVersionInfo")->text(), "V5.00.R01");
     }
     COtherToolFunctionConfig::setSeams({});
     fleetfacade::detach();
