@@ -10,7 +10,8 @@ namespace {
 // alarm inputs (17), intelligent analysis (23, 29), intelligent alarms (31,
 // 175), PTZ (99), the serial port (100), the digital channels' encoding and
 // camera parameters (144, 155), snapshot schedules (173) and plate
-// detection (192).
+// detection (192); a recorder keeps security questions (174) with a reset
+// contact (197).
 QMap<int, int> abilityOf(int kind)
 {
     QList<int> bytes;
@@ -19,7 +20,7 @@ QMap<int, int> abilityOf(int kind)
         bytes = {2, 13, 14, 15, 17, 99, 100, 192};
         break;
     case KindNvr:
-        bytes = {2, 13, 14, 15, 17, 23, 31, 144, 155, 173};
+        bytes = {2, 13, 14, 15, 17, 23, 31, 144, 155, 173, 174, 197};
         break;
     case KindIpc:
         bytes = {2, 13, 14, 15, 17, 29, 99, 100, 175, 192};

@@ -3,7 +3,11 @@
 #include "content/AlarmContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/MaintenanceContent.h"
+#include "content/SafeQuestionContent.h"
+#include "content/SystemContent.h"
 #include "content/UartContent.h"
+#include "content/VersionContent.h"
 
 namespace pardix {
 
@@ -16,6 +20,10 @@ const ContentFamily kFamilies[] = {
     kChannelStateContent,
     kUartContent,
     kAlarmContent,
+    kSystemContent,
+    kVersionContent,
+    kMaintenanceContent,
+    kSafeQuestionContent,
 };
 
 } // namespace

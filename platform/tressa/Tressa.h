@@ -19,7 +19,7 @@ extern "C" {
 
 /* ===== Record sizes ===== */
 #define TRESSA_SYSTEM_FUNCTION_SIZE 204     /* SDK_SystemFunction */
-#define TRESSA_VERSION_SIZE 640             /* SYSTEM_VIRSION_INFO */
+#define TRESSA_VERSION_SIZE 1076            /* SYSTEM_VIRSION_INFO */
 #define TRESSA_NET_COMMON_SIZE 3024         /* NET_CONFIG_INFO */
 #define TRESSA_WIFI_LIST_SIZE 4484          /* SDK_NetWifiDeviceAll */
 #define TRESSA_DISK_SIZE 5224               /* STORAGEDEVICEINFO_CONFIG */

@@ -8,6 +8,7 @@
 #include "FancyMessageBox.h"
 
 #include <QStackedLayout>
+#include <QToolButton>
 
 #include <random>
 #include <sstream>
@@ -93,6 +94,17 @@ QByteArray ConfigPageHarness::randomRecord(int length, uint32_t seed)
     for (char &b : bytes)
         b = char(random() & 0xFF);
     return bytes;
+}
+
+QToolButton *ConfigPageHarness::buttonByText(QWidget *page, const char *text)
+{
+    if (page)
+        for (QToolButton *b : page->findChildren<QToolButton *>())
+            if (b->text() == QLatin1String(text))
+                return b;
+    ADD_FAILURE() << "no button " << text;
+    static QToolButton none;
+    return &none;
 }
 
 QString ConfigPageHarness::lastToast()

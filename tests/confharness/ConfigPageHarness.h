@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+class QToolButton;
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -86,6 +88,9 @@ protected:
     static QByteArray randomRecord(int length, uint32_t seed);
     // The last toast text.
     static QString lastToast();
+    // The page's tool button showing text (the buttons carry the style
+    // sheet's object name, so they are found by text); a failure when none.
+    static QToolButton *buttonByText(QWidget *page, const char *text);
 
     // (a) A record of random bytes from seed, loaded and saved without an
     // edit: every byte outside the page's fields for the case's channel comes

@@ -7,7 +7,10 @@
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
+#include "COtherToolFunctionConfig.h"
 #include "CResumeDefaultConfig.h"
+#include "CSystemConfig.h"
+#include "CSystemVersion.h"
 #include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
@@ -16,7 +19,19 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
 {
     return {
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
+        {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
+        {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},
         {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
+        {{38},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new COtherToolFunctionConfig(w);
+             QObject::connect(w, &CDeviceConfigWidget::updateDeviceExportConfig, p,
+                              &COtherToolFunctionConfig::onUpdateExportDeviceConfig);
+             QObject::connect(w, &CDeviceConfigWidget::updateDeviceImportConfigResult, p,
+                              &COtherToolFunctionConfig::onUpdateDeviceImportConfigResult);
+             QObject::connect(p, &COtherToolFunctionConfig::startUpgrade, w, &CDeviceConfigWidget::onStartUpgrade);
+             return p;
+         }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {

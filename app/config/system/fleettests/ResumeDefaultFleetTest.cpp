@@ -7,6 +7,7 @@
 #include "CResumeDefaultConfig.h"
 #include "DevSimFleet.h"
 #include "FleetFacade.h"
+#include "FleetPage.h"
 #include "SimulatedGrid.h"
 
 #include <QCheckBox>
@@ -23,10 +24,7 @@ constexpr int RestoreOrder = 2900 + 40;  // the device's command for a restore
 
 int fleetId()
 {
-    for (const devsim::Device &d : devsim::Fleet::instance().devices())
-        if (d.address == QLatin1String(Address))
-            return d.id;
-    return 0;
+    return fleetpage::fleetId(Address);
 }
 
 QList<devsim::Device::NotedCall> restores()

@@ -4,6 +4,7 @@
 #include "CDeviceConfigWidget.h"
 #include "CDeviceTreeWidget.h"
 #include "FleetFacade.h"
+#include "FleetPage.h"
 #include "SimulatedGrid.h"
 #include "cuartconfig.h"
 
@@ -16,25 +17,12 @@
 
 namespace {
 
-QToolButton *button(QWidget *page, const char *text)
-{
-    for (QToolButton *b : page->findChildren<QToolButton *>())
-        if (b->text() == QLatin1String(text))
-            return b;
-    return nullptr;
-}
-
-// Back to the panel and into the page again: a new read of the device.
 cuartconfig *reopen(CDeviceConfigWidget &window)
 {
-    if (QWidget *shown = window.page(21); shown && shown->isVisible())
-        emit static_cast<CConfigPageBase *>(shown)->returnToMainPanel();
-    window.onFunctionSelected(21);
-    auto *page = qobject_cast<cuartconfig *>(window.page(21));
-    if (page)
-        SimulatedGrid::waitFor([&] { return page->readSucceeded(); }, 8000);
-    return page;
+    return fleetpage::reopen<cuartconfig>(window, 21);
 }
+
+using fleetpage::button;
 
 } // namespace
 

@@ -51,15 +51,7 @@ protected:
     }
     QCheckBox *box(const char *name) { return window().page(Function)->findChild<QCheckBox *>(name); }
     // The buttons carry the style sheet's object name; they are found by text.
-    QToolButton *button(const char *text)
-    {
-        for (QToolButton *b : window().page(Function)->findChildren<QToolButton *>())
-            if (b->text() == QLatin1String(text))
-                return b;
-        ADD_FAILURE() << "no button " << text;
-        static QToolButton none;
-        return &none;
-    }
+    QToolButton *button(const char *text) { return buttonByText(window().page(Function), text); }
     QByteArray lastSave()
     {
         QByteArray saved;

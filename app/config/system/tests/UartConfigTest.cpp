@@ -54,15 +54,7 @@ protected:
         return open(Function);
     }
     QComboBox *combo(const char *name) { return window().page(Function)->findChild<QComboBox *>(name); }
-    QToolButton *button(const char *text)
-    {
-        for (QToolButton *b : window().page(Function)->findChildren<QToolButton *>())
-            if (b->text() == QLatin1String(text))
-                return b;
-        ADD_FAILURE() << "no button " << text;
-        static QToolButton none;
-        return &none;
-    }
+    QToolButton *button(const char *text) { return buttonByText(window().page(Function), text); }
     QByteArray saved()
     {
         QByteArray last;

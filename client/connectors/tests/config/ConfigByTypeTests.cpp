@@ -234,12 +234,13 @@ TEST_F(ConfigByType, ReadOnlyTypes)
         EXPECT_TRUE(a.bytes() == b.bytes()) << "the device answers the same record twice";
         EXPECT_TRUE(a.GuardsIntact() && b.GuardsIntact());
     }
-    // The version record is 640 bytes: the rest of a 1076-byte buffer stays
-    // the caller's.
+    // The version record is 1076 bytes: the hardware block and the UUID after
+    // byte 640 are the device's too.
     GuardedBuffer version(1076);
     EventLog::Event e{};
     ASSERT_TRUE(Read(device, -1, 1, version.data(), 1076, 0, e));
-    EXPECT_TRUE(version.bytes().mid(640) == QByteArray(1076 - 640, '\x3c'));
+    EXPECT_FALSE(version.bytes().mid(640).contains(QByteArray(16, '\x3c')));
+    EXPECT_TRUE(version.GuardsIntact());
     // The search with a protocol answers the device's list of that protocol.
     const QByteArray list = RandomBytes(6404, 65);
     ASSERT_TRUE(devsim::Fleet::instance().update(sim, [&](devsim::Device &d) {
