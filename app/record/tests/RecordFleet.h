@@ -23,6 +23,12 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class RecordFleet : public ::testing::Test
 {
@@ -71,6 +77,8 @@ protected:
         ASSERT_EQ(facade->getGroupInfo(device.GroupID, &group), 1);
         emit facade->groupAdded(group);
         emit facade->deviceAdded(device);
+        // Logged in already: its channels as the login announces them.
+        CModelManager::Instance()->onDeviceConnected(dvr);
     }
 
     // A folder offered as a drive, with total and free GiB.
