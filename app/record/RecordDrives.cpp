@@ -79,8 +79,9 @@ QStringList candidates()
         const QString trimmed = folder.trimmed();
         if (trimmed.isEmpty())
             continue;
-        // Our own folders may not exist yet on a fresh installation.
-        QDir().mkpath(trimmed);
+        // Our own folder may not exist yet on a fresh installation.
+        if (trimmed == SettingsKeys::defaultRecordDiskFolder())
+            QDir().mkpath(trimmed);
         paths << withSlash(trimmed);
     }
     paths.removeDuplicates();

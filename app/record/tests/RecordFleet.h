@@ -3,6 +3,7 @@
 // The recording pages over the facade and the real library with the
 // simulated fleet: the Demo DVR (four channels) added and logged in, the
 // device tree's models filled as the facade announces the library's devices.
+#include "AppPaths.h"
 #include "CDataCenter.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
@@ -32,9 +33,24 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 class RecordFleet : public ::testing::Test
 {
+public:
+    // A tool's output, trimmed.
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(20000))
+            return QStringLiteral("<timeout>");
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
 protected:
     void SetUp() override
     {
+        // Every test starts from a fresh installation, also when one process
+        // runs several.
+        QDir(AppPaths::inDataRoot(QStringLiteral("data"))).removeRecursively();
+        QFile::remove(AppPaths::inDataRoot(QStringLiteral("config.ini")));
         live = std::make_unique<SimulatedGrid>();
         ASSERT_TRUE(live->addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
         dvr = live->deviceId();
@@ -46,6 +62,7 @@ protected:
         });
         // Only the folders a test names are offered, with the space it gives them.
         RecordDrives::setVolumeSource([] { return QStringList(); });
+        CMainIni::setValue(SettingsKeys::RecordDiskFolders, QString());
         RecordDrives::setSpaceSource([this](const QString &path, RecordDrives::Space &out) {
             const auto it = spaceGB.find(path);
             if (it == spaceGB.end())
@@ -101,15 +118,6 @@ protected:
     {
         return run("sqlite3", {CDataCenter::Instance()->UserFolder() + QStringLiteral("/selvane.db"), query});
     }
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(20000))
-            return QStringLiteral("<timeout>");
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-
     std::unique_ptr<SimulatedGrid> live;
     long dvr = 0;
     CGlobalLogic *facade = nullptr;
