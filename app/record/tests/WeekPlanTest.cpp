@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -280,6 +281,7 @@ TEST_F(WeekPlan, LeavingAnEditedChannelAsksWhetherToSaveIt)
 
 TEST_F(WeekPlan, DayBarsPaintEachPeriodInItsKindsColour)
 {
+    CSkinManager::loadSkin();
     Halvo_SelvaneTimeInfo plan{};
     plan.Days[2].Periods[0] = {5, 6 * 3600, 12 * 3600};  // regular and alarm
     plan.Days[2].Periods[1] = {2, 18 * 3600, 20 * 3600}; // motion
@@ -293,6 +295,7 @@ TEST_F(WeekPlan, DayBarsPaintEachPeriodInItsKindsColour)
     const QRgb regular = CSkinManager::getColor(16).rgb();
     const QRgb motion = CSkinManager::getColor(17).rgb();
     const QRgb alarm = CSkinManager::getColor(18).rgb();
+    ASSERT_EQ(QSet<QRgb>({empty, regular, motion, alarm}).size(), 4) << "the skin gives each kind its colour";
     const struct
     {
         double hour;
