@@ -98,6 +98,27 @@ protected:
         CModelManager::Instance()->onDeviceConnected(dvr);
     }
 
+    // The facade again, over the same library, with the exports tweak puts in
+    // place (plain functions, so their switches are globals of the test).
+    void restartFacade(void (*tweak)(HalvoApi &))
+    {
+        fleetfacade::detach();
+        CModelManager::UnInstance();
+        CGlobalLogic::UnInstance();
+        CGlobalLogic::resetEnvironment();
+        FacadeEnvironment env = FacadeEnvironment::standard();
+        env.api.Init = nullptr;
+        env.api.UnInit = nullptr;
+        env.addLog = [](const Halvo_LogInfo &) {};
+        env.setLogSavingDays = [](int) {};
+        env.toast = [](const QString &) {};
+        tweak(env.api);
+        CGlobalLogic::setEnvironment(env);
+        facade = CGlobalLogic::Instance();
+        SimulatedGrid::forwardEvents(&CGlobalLogic::clientCallback, facade);
+        loadTree();
+    }
+
     // A folder offered as a drive, with total and free GiB.
     QString addDrive(const QString &name, int64_t totalGB, int64_t freeGB)
     {
