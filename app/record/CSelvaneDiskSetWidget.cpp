@@ -1,15 +1,13 @@
 #include "CSelvaneDiskSetWidget.h"
 
+#include "ui_CSelvaneDiskSetWidget.h"
+
 #include "CMainIni.h"
 #include "CMessageBox.h"
 #include "FancyMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -17,14 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-QSpinBox *valueBox(QWidget *parent)
-{
-    auto *box = new QSpinBox(parent);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return box;
-}
 
 QStandardItem *centred(const QString &text, bool editable)
 {
@@ -36,70 +26,29 @@ QStandardItem *centred(const QString &text, bool editable)
 
 } // namespace
 
-CSelvaneDiskSetWidget::CSelvaneDiskSetWidget(QWidget *parent) : QWidget(parent)
+CSelvaneDiskSetWidget::CSelvaneDiskSetWidget(QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::CSelvaneDiskSetWidget>())
 {
-    resize(861, 562);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 20, 20, 20);
-    grid->setSpacing(10);
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    m_reserve = valueBox(this);
-    m_reserve->setRange(0, 500);
-    m_packet = valueBox(this);
-    m_packet->setMinimumWidth(60);
-    m_alarm = valueBox(this);
-    m_alarm->setMinimumWidth(40);
-    m_overwrite = new QCheckBox(tr("Overwrite"), this);
-    auto label = [this](const char *text) { return new QLabel(tr(text), this); };
-    row->addWidget(label("Disk Reserve Space:"));
-    row->addWidget(m_reserve);
-    row->addWidget(label("GB"));
-    row->addWidget(label("(0~500)"));
-    row->addStretch();
-    row->addWidget(label("File Packet Time:"));
-    row->addWidget(m_packet);
-    row->addWidget(label("Min"));
-    row->addWidget(label("(10~60)"));
-    row->addStretch();
-    row->addWidget(m_overwrite);
-    row->addStretch();
-    row->addWidget(label("Alarm Record Time"));
-    row->addWidget(m_alarm);
-    row->addWidget(label("s"));
-    row->addWidget(label("(10~120)"));
-    grid->addLayout(row, 0, 0);
-
+    ui->setupUi(this);
+    m_reserve = ui->spinBoxReserve;
+    m_packet = ui->spinBoxPacket;
+    m_alarm = ui->spinBoxAlarm;
+    m_overwrite = ui->checkBoxOverwrite;
+    m_ok = ui->CommonToolButton;
+    m_table = ui->tableViewDisk;
     m_model = new QStandardItemModel(this);
     m_model->setHorizontalHeaderLabels({QString(), tr("Disk No."), tr("Total Capacity(GB)"), tr("Used Capacity(GB)"),
                                         tr("Remaining Capacity(GB)"), tr("Remaining Percentage(%)")});
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("tableViewDisk"));
     m_table->setModel(m_model);
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
     m_table->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
     const int widths[] = {30, 70, 180, 180, 180, 180};
     for (int c = 0; c < 6; ++c)
         m_table->setColumnWidth(c, widths[c]);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    grid->addWidget(m_table, 1, 0);
-
-    auto *buttons = new QHBoxLayout;
-    m_ok = new QToolButton(this);
-    m_ok->setText(tr("OK"));
-    m_ok->setObjectName(QStringLiteral("CommonToolButton"));
-    m_ok->setFixedSize(75, 25);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addStretch();
-    grid->addLayout(buttons, 2, 0);
-
     connect(m_ok, &QToolButton::clicked, this, &CSelvaneDiskSetWidget::onBtnSave);
 }
+
+CSelvaneDiskSetWidget::~CSelvaneDiskSetWidget() = default;
 
 void CSelvaneDiskSetWidget::showEvent(QShowEvent *event)
 {

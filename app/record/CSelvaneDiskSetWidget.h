@@ -5,11 +5,17 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QSpinBox;
 class QStandardItemModel;
 class QTableView;
 class QToolButton;
+
+namespace Ui {
+class CSelvaneDiskSetWidget;
+}
 
 // The plan's "Disk Set" tab: the drives Selvane may record to and its four
 // recording values, kept in the logged-in user's config.ini. The drive list
@@ -19,6 +25,7 @@ class CSelvaneDiskSetWidget : public QWidget
     Q_OBJECT
 public:
     explicit CSelvaneDiskSetWidget(QWidget *parent = nullptr);
+    ~CSelvaneDiskSetWidget() override;
 
     QStandardItemModel *model() const { return m_model; }
     QSpinBox *reserveBox() const { return m_reserve; }
@@ -37,6 +44,7 @@ protected:
 private:
     void refill();
 
+    std::unique_ptr<Ui::CSelvaneDiskSetWidget> ui;
     QStandardItemModel *m_model = nullptr;
     QTableView *m_table = nullptr;
     QSpinBox *m_reserve = nullptr;

@@ -1,10 +1,8 @@
 #include "CSelvanePeriodWidget.h"
 
+#include "ui_CSelvanePeriodWidget.h"
+
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +10,6 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QTimeEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,67 +29,28 @@ int toSeconds(const QTime &time)
 } // namespace
 
 CSelvanePeriodWidget::CSelvanePeriodWidget(const Halvo_SelvaneTimeInfo *plan, int day, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_day(day)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::CSelvanePeriodWidget>()),
+      m_day(day)
 {
     if (plan)
         m_plan = *plan;
-    resize(552, 497);
+    ui->setupUi(this);
     setWindowTitle(tr("Record Plan Time"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(55, 40, 40, 20);
-    outer->setSpacing(10);
-
-    auto *grid = new QGridLayout;
-    grid->setSpacing(20);
-    grid->addWidget(new QLabel(tr("Normal"), this), 0, 4);
-    grid->addWidget(new QLabel(tr("Motion"), this), 0, 5);
-    grid->addWidget(new QLabel(tr("Alarm"), this), 0, 6);
+    const char *const kinds[3] = {"Normal", "Motion", "Alarm"};
     for (int p = 0; p < HALVO_SELVANE_PERIODS; ++p) {
-        grid->addWidget(new QLabel(tr("Period%1").arg(p + 1), this), p + 1, 0);
-        m_start[p] = new QTimeEdit(this);
-        m_end[p] = new QTimeEdit(this);
-        // A period ends at 23:59:59 by default, so seconds must show and stay.
-        m_start[p]->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        m_end[p]->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        grid->addWidget(m_start[p], p + 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("--"), this), p + 1, 2);
-        grid->addWidget(m_end[p], p + 1, 3);
-        for (int k = 0; k < 3; ++k) {
-            m_kind[p][k] = new QCheckBox(this);
-            grid->addWidget(m_kind[p][k], p + 1, 4 + k);
-        }
+        m_start[p] = findChild<QTimeEdit *>(QStringLiteral("timeEditStart%1").arg(p + 1));
+        m_end[p] = findChild<QTimeEdit *>(QStringLiteral("timeEditEnd%1").arg(p + 1));
+        for (int k = 0; k < 3; ++k)
+            m_kind[p][k] =
+                findChild<QCheckBox *>(QStringLiteral("checkBox%1%2").arg(QLatin1String(kinds[k])).arg(p + 1));
     }
-    outer->addLayout(grid);
-
-    auto *week = new QGroupBox(tr("Week Day"), this);
-    week->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    week->setMinimumSize(450, 100);
-    auto *inner = new QWidget(week);
-    inner->setGeometry(20, 30, 421, 61);
-    auto *days = new QGridLayout(inner);
-    days->setContentsMargins(0, 0, 0, 0);
-    days->setSpacing(10);
-    for (int d = 0; d < 7; ++d) {
-        m_days[d] = new QCheckBox(tr(DayNames[d]), inner);
-        days->addWidget(m_days[d], d / 4, d % 4);
-    }
-    m_allWeek = new QCheckBox(tr("All Week"), inner);
-    days->addWidget(m_allWeek, 1, 3);
-    outer->addWidget(week);
-
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(tr("OK"), this);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
-    for (QPushButton *b : {ok, cancel}) {
-        b->setObjectName(QStringLiteral("CommonToolButton"));
-        b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-    }
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    outer->addLayout(buttons);
+    for (int d = 0; d < 7; ++d)
+        m_days[d] = findChild<QCheckBox *>(QStringLiteral("checkBox%1").arg(QLatin1String(DayNames[d])));
+    m_allWeek = ui->checkBoxAllWeek;
+    QPushButton *ok = ui->pushButtonOK;
+    QPushButton *cancel = ui->pushButtonCancel;
+    ok->setObjectName(QStringLiteral("CommonToolButton"));
+    cancel->setObjectName(QStringLiteral("CommonToolButton"));
 
     if (m_day >= 0 && m_day < 7) {
         m_days[m_day]->setChecked(true);
@@ -103,6 +61,8 @@ CSelvanePeriodWidget::CSelvanePeriodWidget(const Halvo_SelvaneTimeInfo *plan, in
     connect(m_allWeek, &QCheckBox::stateChanged, this, &CSelvanePeriodWidget::onSelectAllWeek);
     fill();
 }
+
+CSelvanePeriodWidget::~CSelvanePeriodWidget() = default;
 
 bool CSelvanePeriodWidget::getPlan(Halvo_SelvaneTimeInfo *out) const
 {

@@ -5,8 +5,14 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QTimeEdit;
+
+namespace Ui {
+class CSelvanePeriodWidget;
+}
 
 // The day period dialog: the six periods of one day with their record kinds,
 // and the days the finished day is copied to. Frameless with a painted title
@@ -16,6 +22,7 @@ class CSelvanePeriodWidget : public QDialog
     Q_OBJECT
 public:
     CSelvanePeriodWidget(const Halvo_SelvaneTimeInfo *plan, int day, QWidget *parent = nullptr);
+    ~CSelvanePeriodWidget() override;
 
     bool getPlan(Halvo_SelvaneTimeInfo *out) const;
 
@@ -46,6 +53,7 @@ protected:
 private:
     void fill();
 
+    std::unique_ptr<Ui::CSelvanePeriodWidget> ui;
     Halvo_SelvaneTimeInfo m_plan{};
     int m_day = 0;
     QTimeEdit *m_start[HALVO_SELVANE_PERIODS] = {};

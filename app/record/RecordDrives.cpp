@@ -73,8 +73,7 @@ QStringList candidates()
     QStringList paths;
     for (const QString &root : mountedRoots())
         paths << withSlash(root);
-    const QStringList folders =
-        CMainIni::value(SettingsKeys::RecordDiskFolders).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList folders = CMainIni::getRecordDiskFolders().split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &folder : folders) {
         const QString trimmed = folder.trimmed();
         if (trimmed.isEmpty())

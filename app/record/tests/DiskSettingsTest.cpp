@@ -149,7 +149,7 @@ TEST_F(DiskSet, AReserveNoDriveHasRoomForAsksFirst)
     for (const auto &c : cases) {
         QFile::remove(userIni());
         driveList.clear();
-        CMainIni::setValue(SettingsKeys::RecordDiskFolders, QStringLiteral(""));
+        CMainIni::setRecordDiskFolders(QString());
         if (c.withDrive)
             addDrive(QStringLiteral("small%1").arg(c.answer), 600, 500);
         showTab();

@@ -62,7 +62,7 @@ protected:
         });
         // Only the folders a test names are offered, with the space it gives them.
         RecordDrives::setVolumeSource([] { return QStringList(); });
-        CMainIni::setValue(SettingsKeys::RecordDiskFolders, QString());
+        CMainIni::setRecordDiskFolders(QString());
         RecordDrives::setSpaceSource([this](const QString &path, RecordDrives::Space &out) {
             const auto it = spaceGB.find(path);
             if (it == spaceGB.end())
@@ -127,7 +127,7 @@ protected:
         const QString drive = path + QLatin1Char('/');
         spaceGB[drive] = {totalGB, freeGB};
         driveList << path;
-        CMainIni::setValue(SettingsKeys::RecordDiskFolders, driveList.join(QLatin1Char(',')));
+        CMainIni::setRecordDiskFolders(driveList.join(QLatin1Char(',')));
         return drive;
     }
 

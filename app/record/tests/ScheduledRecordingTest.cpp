@@ -70,7 +70,14 @@ TEST_F(ScheduledRecording, ThePlanOfWindowOneRecordsTheChannelShownThereAndIndex
         files << it.next();
     ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
     const QString storage = CDataCenter::Instance()->UserFolder() + "/storage.db";
-    const QString indexed = run("sqlite3", {storage, "SELECT Wnd,DevID,Channel,FileDriver,FilePath FROM ManualRecord"});
+    QString indexed;
+    // The index is written by the library's own thread once the file is closed.
+    SimulatedGrid::waitFor(
+        [&] {
+            indexed = run("sqlite3", {storage, "SELECT Wnd,DevID,Channel,FileDriver,FilePath FROM ManualRecord"});
+            return !indexed.isEmpty();
+        },
+        15000);
     EXPECT_TRUE(indexed.startsWith(QStringLiteral("0|%1|0|").arg(dvr))) << indexed.toStdString();
     EXPECT_TRUE(indexed.contains(QFileInfo(files.first()).fileName())) << indexed.toStdString();
 }
