@@ -14,6 +14,8 @@
 #include "CMyCloudWidget.h"
 #include "CPlaybackWidget.h"
 #include "CRealPlayWidget.h"
+#include "CRecordSettings.h"
+#include "CSelvaneWidget.h"
 #include "CSystemConfigWidget.h"
 #include "CTorvinMainWidget.h"
 #include "CTourConfigWidget.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr int FirstLivePage = 2;
 constexpr int LastLivePage = 5;
 constexpr int PlaybackPage = 7;
+constexpr int RecordSettingsPage = 8;
+constexpr int RecordPlanPage = 48;
 constexpr int FirstPlaybackWindow = 256;
 constexpr int LogPage = 9;
 constexpr int TourPage = 10;
@@ -53,6 +57,8 @@ void registerProgramPages()
         CFuncWidgetManager::registerPage(id, [id] { return new CRealPlayWidget(nullptr, id - FirstLivePage); });
     CFuncWidgetManager::registerPage(6, [] { return new CDeviceManagerWidget(nullptr); });
     CFuncWidgetManager::registerPage(PlaybackPage, [] { return new CPlaybackWidget(nullptr, FirstPlaybackWindow); });
+    CFuncWidgetManager::registerPage(RecordSettingsPage, [] { return new CRecordSettings(nullptr); });
+    CFuncWidgetManager::registerPage(RecordPlanPage, [] { return new CSelvaneWidget(nullptr); });
     CFuncWidgetManager::registerPage(LogPage, [] { return new CLogInfoWidget(nullptr); });
     CFuncWidgetManager::registerPage(DeviceConfigPage, [] { return new CDeviceConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(ClientSettingsPage, [] { return new CSystemConfigWidget(nullptr); });

@@ -196,6 +196,8 @@ public:
     static void setSelvaneAlarmRecordDelayTime(int v) { setValue(SettingsKeys::SelvaneAlarmRecordDelayTime, v); }
     static QString getSelvaneDiskNo() { return value(SettingsKeys::SelvaneDiskNo); }
     static void setSelvaneDiskNo(const QString &v) { setValue(SettingsKeys::SelvaneDiskNo, v); }
+    static QString getRecordDiskFolders() { return value(SettingsKeys::RecordDiskFolders); }
+    static void setRecordDiskFolders(const QString &v) { setValue(SettingsKeys::RecordDiskFolders, v); }
 
     // Forgets the cache and the loaded flag, so the next read loads again.
     // Tests only: the program loads once per process.

@@ -1,5 +1,6 @@
 #include "SettingsKeys.h"
 
+#include "AppPaths.h"
 #include "IniFile.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,11 @@ QString existingFileOrEmpty(const QString &path)
 QString systemLocaleName()
 {
     return QLocale::system().name();
+}
+
+QString defaultRecordDiskFolder()
+{
+    return AppPaths::inDataRoot(QStringLiteral("record"));
 }
 
 QString translatedCloudName()
@@ -182,6 +188,7 @@ const std::vector<const Key *> &all()
         &SelvaneOverWrite,
         &SelvaneAlarmRecordDelayTime,
         &SelvaneDiskNo,
+        &RecordDiskFolders,
     };
     return keys;
 }

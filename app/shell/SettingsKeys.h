@@ -90,6 +90,7 @@ int maxAlarmInfoNum(int value);  // 0 or below becomes 30000
 QString existingFileOrEmpty(const QString &path);
 QString systemLocaleName();
 QString translatedCloudName();
+QString defaultRecordDiskFolder(); // data root + "/record"
 
 // Caption height of a window title bar in pixels; scales the font sizes.
 constexpr int CaptionHeight = 22;
@@ -211,6 +212,8 @@ inline constexpr IntKey SelvaneFilePacketTime{"Selvane/FilePacketTime", 60, File
 inline constexpr BoolKey SelvaneOverWrite{"Selvane/OverWrite", true, File::User, Read::PerCall};
 inline constexpr IntKey SelvaneAlarmRecordDelayTime{"Selvane/AlarmRecordDelayTime", 10, File::User, Read::PerCall};
 inline constexpr TextKey SelvaneDiskNo{"Selvane/DiskNo", "", File::User, Read::PerCall};
+// Folders offered as recording drives beside the mounted volumes, joined with ",".
+inline constexpr TextKey RecordDiskFolders{"Local/RecordDiskFolders", "", File::App, Read::PerCall, &defaultRecordDiskFolder};
 // clang-format on
 
 // Alarm types with their take-up switch, sound switch and sound file.

@@ -6,6 +6,8 @@
 #include "CMainTabBar.h"
 #include "CModelManager.h"
 #include "CRealPlayWidget.h"
+#include "CRecordSettings.h"
+#include "CSelvaneWidget.h"
 #include "CTorvinMainWidget.h"
 #include "CTourConfigWidget.h"
 #include "ClientServices.h"
@@ -39,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int id : {2, 3, 4, 5, 6, 10, 16})
+        for (int id : {2, 3, 4, 5, 6, 8, 10, 16, 48})
             CFuncWidgetManager::unregisterPage(id);
         CFuncWidgetManager::UnInstance();
         for (const auto &page : made)
@@ -55,7 +57,9 @@ protected:
     {
         for (int i = 0; i < window.pageStack()->count(); ++i)
             if (qobject_cast<CRealPlayWidget *>(window.pageStack()->widget(i)) ||
-                qobject_cast<CTourConfigWidget *>(window.pageStack()->widget(i)))
+                qobject_cast<CTourConfigWidget *>(window.pageStack()->widget(i)) ||
+                qobject_cast<CSelvaneWidget *>(window.pageStack()->widget(i)) ||
+                qobject_cast<CRecordSettings *>(window.pageStack()->widget(i)))
                 made.append(window.pageStack()->widget(i));
     }
     QList<int> refusedRights;
@@ -124,6 +128,27 @@ TEST_F(ProgramPagesTest, TheTourFunctionOpensTheTourPageWithoutARight)
     EXPECT_EQ(window.tabBar()->currentId(), 10);
     // The stored tours were asked for once, when the page was made.
     EXPECT_EQ(script().callsTo("GetFirstTourProject").size(), 1);
+}
+
+TEST_F(ProgramPagesTest, TheRecordingPlanNeedsNoRightAndTheRecordSettingsTheRecordRight)
+{
+    refusedRights = {9};
+    CTorvinMainWidget window(nullptr, {}, 0);
+    QWidget *home = window.currentPage();
+    window.onSelectedFuction(8);
+    EXPECT_EQ(window.currentPage(), home) << "the Record right is refused";
+    window.onSelectedFuction(48);
+    keepPages(window);
+    auto *plan = qobject_cast<CSelvaneWidget *>(window.currentPage());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->objectName().toStdString(), "MainWidget_CSelvaneWidget");
+
+    refusedRights.clear();
+    window.onSelectedFuction(8);
+    keepPages(window);
+    auto *settings = qobject_cast<CRecordSettings *>(window.currentPage());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->objectName().toStdString(), "MainWidget_CRecordSettingsWidget");
 }
 
 TEST_F(ProgramPagesTest, ReopenedLivePagesTakeTheirWindowCount)

@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "CMainIni.h"
 #include "IniFile.h"
 #include "SettingsKeys.h"
@@ -152,6 +153,7 @@ std::vector<Getter> defaultsTable(const QString &userFolder)
         {"Selvane/OverWrite", [] { return QVariant(C::getSelvaneOverWrite()); }, true},
         {"Selvane/AlarmRecordDelayTime", [] { return QVariant(C::getSelvaneAlarmRecordDelayTime()); }, 10},
         {"Selvane/DiskNo", [] { return QVariant(C::getSelvaneDiskNo()); }, ""},
+        {"Local/RecordDiskFolders", [] { return QVariant(C::getRecordDiskFolders()); }, AppPaths::inDataRoot("record")},
         {"Monitor/AutoStream", [] { return QVariant(C::getAutoStream()); }, false},
         {"Monitor/ResumePreview", [] { return QVariant(C::value(SettingsKeys::MonitorResumePreview)); }, false},
         {"Gui/AutoStartTour", [] { return QVariant(C::value(SettingsKeys::AutoStartTour)); }, false},

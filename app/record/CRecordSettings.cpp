@@ -1,0 +1,531 @@
+#include "CRecordSettings.h"
+
+#include "CGlobalLogic.h"
+#include "CMessageBox.h"
+#include "CMyThread.h"
+#include "FancyMessageBox.h"
+#include "FixedText.h"
+#include "IniFile.h"
+#include "RecordDrives.h"
+#include "UserFolders.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+namespace {
+
+constexpr int DrivesPerRow = 9;
+
+int seconds(const QTime &t)
+{
+    return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+QTime timeOf(int s)
+{
+    s = std::clamp(s, 0, 86399);
+    return QTime(s / 3600, (s / 60) % 60, s % 60);
+}
+
+QToolButton *commonButton(const QString &text, int w, int h, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(QStringLiteral("CommonToolButton"));
+    b->setMinimumSize(w, h);
+    return b;
+}
+
+QSpinBox *numberBox(QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    return box;
+}
+
+} // namespace
+
+CRecordSettings::CRecordSettings(QWidget *parent) : CLoadingWidget(parent)
+{
+    setObjectName(QStringLiteral("MainWidget_CRecordSettingsWidget"));
+    auto *grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    grid->setContentsMargins(11, 11, 11, 11);
+
+    auto *storage = new QGroupBox(tr("Storage Setting"), this);
+    storage->setObjectName(QStringLiteral("ButtonPanelGroup"));
+    auto *storageLayout = new QVBoxLayout(storage);
+    auto *driveBox = new QGroupBox(storage);
+    driveBox->setStyleSheet(QStringLiteral("QGroupBox{border:0px;}"));
+    m_driveGrid = new QGridLayout(driveBox);
+    m_driveGrid->setContentsMargins(9, 15, 9, 9);
+    storageLayout->addWidget(driveBox);
+    auto *pathRow = new QWidget(storage);
+    auto *pathLayout = new QHBoxLayout(pathRow);
+    pathLayout->addWidget(new QLabel(tr("Record Path"), pathRow));
+    pathLayout->addWidget(new QLineEdit(pathRow));
+    pathLayout->addWidget(commonButton(tr("Browse"), 60, 26, pathRow));
+    pathLayout->addWidget(commonButton(tr("Goto"), 60, 26, pathRow));
+    pathRow->hide();
+    storageLayout->addWidget(pathRow);
+    auto *leaveRow = new QHBoxLayout;
+    m_sbLeaveSpace = numberBox(storage);
+    m_sbLeaveSpace->setMaximumWidth(60);
+    m_leaveRange = new QLabel(storage);
+    leaveRow->addWidget(new QLabel(tr("Disk Reserve Space:"), storage));
+    leaveRow->addWidget(m_sbLeaveSpace);
+    leaveRow->addWidget(m_leaveRange);
+    leaveRow->addStretch();
+    storageLayout->addLayout(leaveRow);
+    auto *packageRow = new QHBoxLayout;
+    m_sbPackageTime = numberBox(storage);
+    m_sbPackageTime->setSingleStep(5);
+    m_packageRange = new QLabel(storage);
+    packageRow->addWidget(new QLabel(tr("File Packet Time:"), storage));
+    packageRow->addWidget(m_sbPackageTime);
+    packageRow->addWidget(m_packageRange);
+    packageRow->addStretch();
+    storageLayout->addLayout(packageRow);
+    auto *fullRow = new QHBoxLayout;
+    m_rbStopRec = new QRadioButton(tr("Stop recording"), storage);
+    m_rbRecover = new QRadioButton(tr("Overwrite"), storage);
+    fullRow->addWidget(new QLabel(tr("When the storage space is full"), storage));
+    fullRow->addWidget(m_rbStopRec);
+    fullRow->addWidget(m_rbRecover);
+    fullRow->addStretch();
+    storageLayout->addLayout(fullRow);
+    grid->addWidget(storage, 0, 0);
+
+    // The weekday choice travels with the plans even though it is hidden.
+    auto *planning = new QGroupBox(tr("Record Planing"), this);
+    planning->setObjectName(QStringLiteral("ButtonPanelGroup"));
+    auto *planningLayout = new QHBoxLayout(planning);
+    m_everyDay = new QCheckBox(tr("RePlanEveryday"), planning);
+    planningLayout->addWidget(m_everyDay);
+    m_weekPanel = new QFrame(planning);
+    auto *weekLayout = new QHBoxLayout(m_weekPanel);
+    const char *const days[7] = {"RePlanMonday", "RePlanTuesday",  "RePlanWednesday", "RePlanThursday",
+                                 "RePlanFriday", "RePlanSaturday", "RePlanSunday"};
+    for (int d = 0; d < 7; ++d) {
+        m_weekDays[d] = new QCheckBox(tr(days[d]), m_weekPanel);
+        m_weekDays[d]->hide();
+        weekLayout->addWidget(m_weekDays[d]);
+    }
+    planningLayout->addWidget(m_weekPanel);
+    m_everyDay->hide();
+    planning->hide();
+    grid->addWidget(planning, 1, 0);
+
+    auto *setting = new QGroupBox(tr("Record Setting"), this);
+    setting->setObjectName(QStringLiteral("ButtonPanelGroup"));
+    auto *settingLayout = new QHBoxLayout(setting);
+    m_ckbEnable = new QCheckBox(tr("Enable Record"), setting);
+    m_teStart = new QTimeEdit(setting);
+    m_teEnd = new QTimeEdit(setting);
+    for (QTimeEdit *edit : {m_teStart, m_teEnd}) {
+        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    auto *copy = commonButton(tr("Copy Plan"), 60, 26, setting);
+    auto *paste = commonButton(tr("Paste Plan"), 60, 26, setting);
+    auto *copyAll = commonButton(tr("Copy To Others"), 60, 26, setting);
+    copy->hide();
+    paste->hide();
+    copyAll->hide();
+    m_window = new QComboBox(setting);
+    auto *list = new QListView(m_window);
+    m_window->setView(list);
+    list->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
+    list->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
+    settingLayout->addWidget(m_ckbEnable);
+    settingLayout->addWidget(new QLabel(tr("Time Span:"), setting));
+    settingLayout->addWidget(m_teStart);
+    settingLayout->addWidget(new QLabel(tr("To"), setting));
+    settingLayout->addWidget(m_teEnd);
+    settingLayout->addWidget(copy);
+    settingLayout->addWidget(paste);
+    settingLayout->addWidget(copyAll);
+    settingLayout->addWidget(new QLabel(tr("Windows"), setting));
+    settingLayout->addWidget(m_window);
+    settingLayout->addStretch();
+    grid->addWidget(setting, 2, 0);
+
+    auto *buttons = new QHBoxLayout;
+    m_apply = commonButton(tr("Apply"), 70, 35, this);
+    m_default = commonButton(tr("Restore Default"), 60, 35, this);
+    buttons->addStretch();
+    buttons->addWidget(m_apply);
+    buttons->addWidget(m_default);
+    buttons->addStretch();
+    grid->addLayout(buttons, 3, 0);
+    grid->setRowStretch(4, 1);
+
+    readLimits();
+    buildDrives();
+    m_worker = new CMyThread(this);
+    m_worker->setCallback(&CRecordSettings::workerMain, this);
+
+    connect(m_window, &QComboBox::currentIndexChanged, this, &CRecordSettings::onCurrentWindow);
+    connect(m_apply, &QToolButton::clicked, this, &CRecordSettings::onApply);
+    connect(copy, &QToolButton::clicked, this, &CRecordSettings::onCopy);
+    connect(paste, &QToolButton::clicked, this, &CRecordSettings::onPaste);
+    connect(copyAll, &QToolButton::clicked, this, &CRecordSettings::onCopyAll);
+    connect(m_default, &QToolButton::clicked, this, &CRecordSettings::onDefault);
+    connect(m_everyDay, &QCheckBox::stateChanged, this, &CRecordSettings::onCheckEveryDay);
+    connect(this, &CRecordSettings::SaveSucess, this, &CRecordSettings::onSaveSucess);
+    connect(this, &CRecordSettings::enableAllWindows, this, &CRecordSettings::onEnableAllWindow);
+}
+
+CRecordSettings::~CRecordSettings()
+{
+    m_worker->waitFinished();
+}
+
+bool CRecordSettings::isSaving() const
+{
+    return m_worker->isRunning();
+}
+
+void CRecordSettings::readLimits()
+{
+    Halvo_UserInfo user{};
+    CGlobalLogic::Instance()->getLoginedUser(&user);
+    const QString folder = UserFolders::forUser(user.AccountType, FixedText::read(user.Name));
+    if (!folder.isEmpty()) {
+        const IniFile ini(folder + QStringLiteral("/config.ini"));
+        auto read = [&ini](const char *key, int fallback) {
+            bool ok = false;
+            const int v = ini.value(QLatin1String(key)).toInt(&ok);
+            return ok ? v : fallback;
+        };
+        m_minLeave = read("Record/MinLeaveSpace", 5000);
+        m_maxLeave = read("Record/MaxLeaveSpace", 5000000);
+        m_minPackage = read("Record/MinPackageTime", 5);
+        m_maxPackage = read("Record/MaxPackageTime", 120);
+    }
+    m_sbLeaveSpace->setRange(m_minLeave, m_maxLeave);
+    m_sbPackageTime->setRange(m_minPackage, m_maxPackage);
+    m_leaveRange->setText(QStringLiteral("%1-%2(MB)").arg(m_minLeave).arg(m_maxLeave));
+    m_packageRange->setText(QStringLiteral("%1-%2(%3)").arg(m_minPackage).arg(m_maxPackage).arg(tr("minute")));
+}
+
+void CRecordSettings::buildDrives()
+{
+    qDeleteAll(m_drives);
+    m_drives.clear();
+    int cell = 0;
+    for (const RecordDrives::Drive &drive : RecordDrives::offered()) {
+        auto *box = new QCheckBox(drive.path, m_driveGrid->parentWidget());
+        m_driveGrid->addWidget(box, cell / DrivesPerRow, cell % DrivesPerRow);
+        m_drives.insert(drive.path, box);
+        ++cell;
+    }
+}
+
+Halvo_SelvaneInfo CRecordSettings::defaultPlan(int window)
+{
+    Halvo_SelvaneInfo plan{};
+    plan.Wnd = window;
+    plan.Enable = 0;
+    plan.DaysOfWeek = 1;
+    plan.Begin = 0;
+    plan.End = 86399;
+    plan.bDaysWeek = 1;
+    plan.bMon = plan.bTue = plan.bWedn = plan.bThur = plan.bFri = plan.bSat = plan.bSun = 1;
+    return plan;
+}
+
+Halvo_SelvaneInfo &CRecordSettings::cached(int key)
+{
+    auto it = m_plans.find(key);
+    if (it == m_plans.end())
+        it = m_plans.insert(key, defaultPlan(key));
+    return it.value();
+}
+
+void CRecordSettings::showEvent(QShowEvent *event)
+{
+    CLoadingWidget::showEvent(event);
+    loadStorage();
+    fillWindows();
+}
+
+void CRecordSettings::loadStorage()
+{
+    Halvo_RecordSettings settings{};
+    CGlobalLogic::Instance()->getRecordSettings(&settings);
+    m_sbLeaveSpace->setValue(settings.LeaveSpace);
+    m_sbPackageTime->setValue(settings.PackageTime);
+    m_rbRecover->setChecked(settings.IsCover);
+    m_rbStopRec->setChecked(!settings.IsCover);
+    QStringList disks;
+    for (int i = 0; i < std::clamp(settings.DiskCount, 0, HALVO_RECORD_DISKS_MAX); ++i)
+        disks << FixedText::read(settings.Disks[i]);
+    for (auto it = m_drives.begin(); it != m_drives.end(); ++it)
+        it.value()->setChecked(disks.contains(it.key()));
+}
+
+void CRecordSettings::fillWindows()
+{
+    m_window->clear();
+    m_window->addItem(tr("All"), AllWindows);
+    for (int w = 0; w < WindowCount; ++w)
+        m_window->addItem(QString::number(w + 1), w);
+    m_window->setCurrentIndex(0);
+}
+
+void CRecordSettings::onUpdateDevices()
+{
+    if (isVisible())
+        fillWindows();
+}
+
+void CRecordSettings::onCurrentWindow(int row)
+{
+    if (row < 0)
+        return;
+    m_current = m_window->itemData(row).toInt();
+    Halvo_SelvaneInfo &plan = cached(m_current);
+    Halvo_SelvaneInfo fetched = plan;
+    if (CGlobalLogic::Instance()->getSelvane(m_current == AllWindows ? 0 : m_current, &fetched) > 0)
+        plan = fetched;
+    m_ckbEnable->setChecked(plan.Enable);
+    m_teStart->setTime(timeOf(plan.Begin));
+    m_teEnd->setTime(timeOf(plan.End));
+    if (plan.bDaysWeek) {
+        m_everyDay->setChecked(true);
+        onCheckEveryDay(Qt::Checked);
+    } else {
+        m_everyDay->setChecked(false);
+        const uint8_t flags[7] = {plan.bMon, plan.bTue, plan.bWedn, plan.bThur, plan.bFri, plan.bSat, plan.bSun};
+        for (int d = 0; d < 7; ++d)
+            m_weekDays[d]->setChecked(flags[d]);
+        m_weekPanel->show();
+    }
+}
+
+void CRecordSettings::onCheckEveryDay(int state)
+{
+    if (state == Qt::Checked) {
+        m_weekPanel->setEnabled(false);
+        for (QCheckBox *box : m_weekDays)
+            box->setChecked(true);
+    } else {
+        m_weekPanel->setEnabled(true);
+    }
+}
+
+void CRecordSettings::onAddWeek()
+{
+    if (m_weekPanel->isHidden())
+        m_weekPanel->show();
+}
+
+void CRecordSettings::onCopy()
+{
+    if (!m_plans.contains(m_current))
+        return;
+    m_clipboard = m_plans.value(m_current);
+    m_copied = true;
+}
+
+void CRecordSettings::onPaste()
+{
+    if (!m_copied) {
+        FancyMessageBox::showMessage(tr("Please select a plan to copy first!"));
+        return;
+    }
+    Halvo_SelvaneInfo &plan = cached(m_current);
+    plan.Enable = m_clipboard.Enable;
+    plan.DaysOfWeek = m_clipboard.DaysOfWeek;
+    plan.Begin = m_clipboard.Begin;
+    plan.End = m_clipboard.End;
+    m_ckbEnable->setChecked(plan.Enable);
+    m_teStart->setTime(timeOf(plan.Begin));
+    m_teEnd->setTime(timeOf(plan.End));
+}
+
+void CRecordSettings::onCopyAll() {}
+
+void CRecordSettings::onApply()
+{
+    const int begin = seconds(m_teStart->time());
+    const int end = seconds(m_teEnd->time());
+    if (begin >= end) {
+        CMessageBox::information(
+            QApplication::activeWindow(), tr("Prompt"),
+            tr("the start time is larger than or equal to the end time,please select the right time!"), tr("OK"));
+        return;
+    }
+    m_form = Form{};
+    m_form.begin = begin;
+    m_form.end = end;
+    m_form.enable = m_ckbEnable->isChecked();
+    m_form.everyDay = m_everyDay->isChecked();
+    for (int d = 0; d < 7; ++d)
+        m_form.days[d] = m_weekDays[d]->isChecked();
+    m_form.overwrite = m_rbRecover->isChecked();
+    m_form.leaveSpace = m_sbLeaveSpace->value();
+    m_form.packageTime = m_sbPackageTime->value();
+    for (auto it = m_drives.begin(); it != m_drives.end(); ++it) {
+        if (it.value()->isChecked())
+            m_form.disks << it.key();
+    }
+    m_mode = 0;
+    m_ok = false;
+    m_worker->start(QThread::InheritPriority);
+    emit enableAllWindows(false);
+    FancyMessageBox::showMessage(tr("Please Wait"));
+}
+
+void CRecordSettings::onDefault()
+{
+    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Do you want to delete the record plan?"),
+                              tr("Yes"), tr("No")) != 0)
+        return;
+    m_mode = 1;
+    m_ok = false;
+    m_worker->start(QThread::InheritPriority);
+    emit enableAllWindows(false);
+    FancyMessageBox::showMessage(tr("Please Wait"));
+}
+
+int32_t CRecordSettings::workerMain(void *page)
+{
+    auto *self = static_cast<CRecordSettings *>(page);
+    if (self->m_mode == 0)
+        self->apply();
+    else
+        self->restore();
+    return 0;
+}
+
+namespace {
+
+void setFlags(Halvo_SelvaneInfo &plan, bool everyDay, const bool (&days)[7])
+{
+    plan.bDaysWeek = everyDay;
+    uint8_t *flags[7] = {&plan.bMon, &plan.bTue, &plan.bWedn, &plan.bThur, &plan.bFri, &plan.bSat, &plan.bSun};
+    for (int d = 0; d < 7; ++d)
+        *flags[d] = days[d];
+}
+
+} // namespace
+
+void CRecordSettings::apply()
+{
+    const int key = m_current;
+    Halvo_SelvaneInfo &plan = cached(key);
+    plan.Begin = m_form.begin;
+    plan.End = m_form.end;
+    qDebug() << "CRecordSettings apply" << key << m_form.begin << m_form.end;
+    if (key == AllWindows) {
+        for (int w = 0; w < WindowCount; ++w) {
+            Halvo_SelvaneInfo &one = cached(w);
+            one.Begin = plan.Begin;
+            one.End = plan.End;
+            setFlags(one, m_form.everyDay, m_form.days);
+        }
+    }
+    Halvo_RecordSettings settings{};
+    settings.IsCover = m_form.overwrite;
+    settings.LeaveSpace = m_form.leaveSpace;
+    settings.PackageTime = m_form.packageTime;
+    for (const QString &disk : m_form.disks) {
+        if (RecordDrives::freeGB(disk) - m_form.leaveSpace / 1024 < 1) {
+            FancyMessageBox::showMessage(
+                tr("disk %1 was not enough free space, the free space must be more than 5GB").arg(disk));
+            emit enableAllWindows(true);
+            return;
+        }
+        if (settings.DiskCount < HALVO_RECORD_DISKS_MAX)
+            FixedText::write(settings.Disks[settings.DiskCount++], disk);
+    }
+    plan.Enable = m_form.enable;
+    setFlags(plan, m_form.everyDay, m_form.days);
+    if (key == AllWindows) {
+        for (int w = 0; w < WindowCount; ++w)
+            cached(w).Enable = m_form.enable;
+    }
+    CGlobalLogic *facade = CGlobalLogic::Instance();
+    bool ok = true;
+    // The "All" record only carries the form; each window goes once, as its own.
+    for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
+        if (it.key() < 0)
+            continue;
+        it.value().Wnd = it.key();
+        ok = facade->setSelvane(&it.value()) > 0 && ok;
+    }
+    ok = facade->setRecordSettings(&settings) > 0 && ok;
+    m_ok = ok;
+    if (!ok)
+        FancyMessageBox::showMessage(tr("Save Failed"));
+    emit enableAllWindows(true);
+    if (ok)
+        emit SaveSucess();
+}
+
+void CRecordSettings::restore()
+{
+    CGlobalLogic *facade = CGlobalLogic::Instance();
+    bool ok = true;
+    for (auto it = m_plans.begin(); it != m_plans.end(); ++it) {
+        if (it.key() < 0)
+            continue;
+        Halvo_SelvaneInfo &plan = it.value();
+        plan.Enable = 0;
+        plan.DaysOfWeek = 0;
+        plan.Begin = 0;
+        plan.End = 0;
+        ok = facade->setSelvane(&plan) > 0 && ok;
+    }
+    Halvo_RecordSettings settings{};
+    settings.IsCover = 1;
+    settings.LeaveSpace = 5000;
+    settings.PackageTime = 60;
+    ok = facade->setRecordSettings(&settings) > 0 && ok;
+    m_ok = ok;
+    if (!ok)
+        FancyMessageBox::showMessage(tr("Save Failed"));
+    emit enableAllWindows(true);
+    if (ok)
+        emit SaveSucess();
+}
+
+void CRecordSettings::onSaveSucess()
+{
+    FancyMessageBox::showMessage(tr("Success!"));
+}
+
+void CRecordSettings::onEnableAllWindow(bool enable)
+{
+    if (enable && m_mode == 1) {
+        onCurrentWindow(m_window->currentIndex());
+        loadStorage();
+        m_ckbEnable->setChecked(false);
+        m_teStart->setTime(QTime(0, 0, 0));
+        m_teEnd->setTime(QTime(23, 59, 59));
+    }
+    setEnabled(enable);
+    if (enable) {
+        emit hideLoading();
+    } else {
+        emit showLoading();
+    }
+}

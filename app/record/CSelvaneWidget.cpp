@@ -1,0 +1,268 @@
+#include "CSelvaneWidget.h"
+
+#include "AppPaths.h"
+#include "CGlobalLogic.h"
+#include "CMyThread.h"
+#include "CRunStatus.h"
+#include "CSelvaneDeviceSetWidget.h"
+#include "CSelvaneDiskSetWidget.h"
+#include "CSelvaneHandover.h"
+#include "CSelvaneTimeSetWidget.h"
+#include "CSelvaneVersionWidget.h"
+#include "CSkinManager.h"
+#include "FixedText.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PollMs = 50;
+constexpr int StopWaitMs = 1000;
+
+CSelvaneWidget::Starter &starter()
+{
+    static CSelvaneWidget::Starter start;
+    return start;
+}
+
+bool countsAsRunning(int status)
+{
+    return status != CRunStatus::Exited && status != CRunStatus::StopRequest;
+}
+
+QWidget *filler(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    w->setFixedHeight(20);
+    return w;
+}
+
+} // namespace
+
+void CSelvaneWidget::setStarter(Starter start)
+{
+    starter() = std::move(start);
+}
+
+CSelvaneWidget::CSelvaneWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainWidget_CSelvaneWidget"));
+    m_deviceSet = new CSelvaneDeviceSetWidget(this);
+    m_diskSet = new CSelvaneDiskSetWidget(this);
+    m_timeSet = new CSelvaneTimeSetWidget(this);
+    m_version = new CSelvaneVersionWidget(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(0);
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("SelvaneWidgetGroup"));
+    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    group->setFixedHeight(30);
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(10);
+    auto *caption = new QLabel(tr("Record Plan"), group);
+    caption->setFixedSize(120, 20);
+    m_recordLabel = new QLabel(tr("Recording"), group);
+    m_recordLabel->setFixedSize(240, 20);
+    m_recordLabel->hide();
+    auto *unused = new QToolButton(group);
+    unused->setFixedSize(20, 20);
+    unused->hide();
+    m_runLabel = new QLabel(tr("Running"), group);
+    m_runLabel->setFixedSize(480, 20);
+    m_statusButton = new QToolButton(group);
+    m_statusButton->setFixedSize(20, 20);
+    m_statusButton->setCheckable(false);
+    const QString skin = CSkinManager::skinPath();
+    m_statusButton->setStyleSheet(
+        QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/Status_Off.png)}QToolButton:hover{border:0px;"
+                       "border-image:url(%1/icons/Status_On.png)}QToolButton:checked{border:0px;border-image:url(%1/"
+                       "icons/Status_On.png);color:rgb(250,250,250)}")
+            .arg(skin));
+    row->addWidget(caption);
+    row->addWidget(m_recordLabel);
+    row->addWidget(unused);
+    row->addWidget(m_runLabel);
+    row->addWidget(m_statusButton);
+    header->addWidget(filler(this));
+    header->addWidget(group);
+    header->addWidget(filler(this));
+    layout->addLayout(header);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_tabs->addTab(m_deviceSet, tr("Device Set"));
+    m_tabs->addTab(m_diskSet, tr("Disk Set"));
+    m_tabs->addTab(m_timeSet, tr("Time Set"));
+    m_tabs->addTab(m_version, tr("Version"));
+    layout->addWidget(m_tabs);
+
+    connect(m_statusButton, &QToolButton::clicked, this, &CSelvaneWidget::onSetRunStatus);
+    connect(this, &CSelvaneWidget::setRecordText, m_recordLabel, &QLabel::setText);
+    connect(this, &CSelvaneWidget::setRunText, m_runLabel, &QLabel::setText);
+    connect(this, &CSelvaneWidget::setRunStatusStyle, this, &CSelvaneWidget::onSetRunStatusStyle);
+    connect(this, &CSelvaneWidget::setRecordStatus, this, &CSelvaneWidget::onSetRecordStatus);
+
+    m_worker = new CMyThread(this);
+    m_worker->setCallback(&CSelvaneWidget::pollRunStatus, this);
+    m_worker->start(QThread::InheritPriority);
+}
+
+CSelvaneWidget::~CSelvaneWidget()
+{
+    m_stop = true;
+    m_worker->waitFinished(QDeadlineTimer(StopWaitMs));
+    // The poll sleeps 50 ms at a time, so it has left its loop by now; the
+    // thread must not outlive the page whatever happened.
+    m_worker->waitFinished();
+}
+
+QString CSelvaneWidget::configPath()
+{
+    return AppPaths::inDataRoot(QStringLiteral("config.ini"));
+}
+
+int32_t CSelvaneWidget::pollRunStatus(void *page)
+{
+    static_cast<CSelvaneWidget *>(page)->poll();
+    return 0;
+}
+
+void CSelvaneWidget::poll()
+{
+    const QString path = configPath();
+    while (!m_stop) {
+        int status = CRunStatus(path).read(CRunStatus::Exited);
+        if (countsAsRunning(status) || m_stopPending) {
+            // A status left behind by a Selvane that died says nothing.
+            const bool alive = CSelvaneHandover::isRunning();
+            if (!alive && countsAsRunning(status))
+                status = CRunStatus::Exited;
+            if (m_stopPending && alive && countsAsRunning(status))
+                CRunStatus::requestStop(path);
+            if (m_stopPending && !alive && !countsAsRunning(status))
+                m_stopPending = false;
+        }
+        emit setRecordStatus(0, status);
+        emit setRunStatusStyle(countsAsRunning(status));
+        CMyThread::msleep(PollMs);
+    }
+}
+
+QString CSelvaneWidget::statusButtonStyle(bool running) const
+{
+    const QString on = running ? QStringLiteral("Status_On") : QStringLiteral("Status_Off");
+    const QString off = running ? QStringLiteral("Status_Off") : QStringLiteral("Status_On");
+    return QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/%2.png)}QToolButton:hover{border:0px;"
+                          "border-image:url(%1/icons/%3.png)}QToolButton:unchecked{border:0px;border-image:url(%1/"
+                          "icons/%2.png)}QToolButton:checked{border:0px;border-image:url(%1/icons/%3.png);color:rgb("
+                          "250,250,250)}")
+        .arg(CSkinManager::skinPath(), on, off);
+}
+
+void CSelvaneWidget::onSetRunStatusStyle(bool running)
+{
+    if (running != m_running)
+        onSetWidgetEnableAndVisible(running);
+    m_running = running;
+    m_statusButton->setStyleSheet(statusButtonStyle(running));
+}
+
+void CSelvaneWidget::onSetWidgetEnableAndVisible(bool running)
+{
+    m_tabs->setEnabled(!running);
+    m_deviceSet->setEnabled(!running);
+    m_diskSet->setEnabled(!running);
+    m_timeSet->setEnabled(!running);
+}
+
+void CSelvaneWidget::onSetRunStatus()
+{
+    onSetRunStatusStyle(!m_running);
+    if (m_running) {
+        startSelvane();
+    } else {
+        m_stopPending = true;
+        CRunStatus::requestStop(configPath());
+    }
+}
+
+void CSelvaneWidget::startSelvane()
+{
+    m_stopPending = false;
+    Halvo_UserInfo user{};
+    CGlobalLogic::Instance()->getLoginedUser(&user);
+    const QString name = FixedText::read(user.Name);
+    // The password reaches Selvane through a private file, never the command line.
+    const QString handover = CSelvaneHandover::writePassword(FixedText::read(user.Password));
+    const QStringList args = CSelvaneHandover::arguments(name, handover);
+    const QString program = AppPaths::inAppDir(QLatin1String(CSelvaneHandover::AppName));
+    const bool started = starter() ? starter()(program, args) : QProcess::startDetached(program, args);
+    if (!started && !handover.isEmpty())
+        QFile::remove(AppPaths::inDataRoot(handover));
+}
+
+QString CSelvaneWidget::runText(int status)
+{
+    const QString prefix = tr("Run status") + QLatin1Char(' ');
+    switch (status) {
+    case 0:
+        return prefix + tr("is not started");
+    case 1:
+        return prefix + tr("start");
+    case 2:
+        return prefix + tr("logging in");
+    case 3:
+        return prefix + tr("login failed");
+    case 4:
+        return prefix + tr("is running") + QLatin1Char('(') + tr("no power") + QLatin1Char(')');
+    case 5:
+        return prefix + tr("is running");
+    case 6:
+        return prefix + tr("is stopping");
+    case 7:
+        return prefix + tr("has stopped");
+    default:
+        return prefix + QString::number(status);
+    }
+}
+
+QString CSelvaneWidget::recordText(int status)
+{
+    const QString prefix = tr("Record function") + QLatin1Char(' ');
+    switch (status) {
+    case 0:
+    case 1:
+        return prefix + tr("is not started");
+    case 2:
+        return prefix + tr("is starting");
+    case 3:
+        return prefix + tr("is recording");
+    case 4:
+        return prefix + tr("is stopping");
+    case 5:
+        return prefix + tr("has stopped");
+    default:
+        return QString();
+    }
+}
+
+void CSelvaneWidget::onSetRecordStatus(int record, int run)
+{
+    emit setRecordText(recordText(record));
+    emit setRunText(runText(run));
+}
