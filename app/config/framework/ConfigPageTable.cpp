@@ -8,6 +8,7 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "COtherToolFunctionConfig.h"
+#include "CRecordConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
@@ -33,6 +34,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              return p;
          }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
+        {{31}, [](CDeviceConfigWidget *w) -> QWidget * { return new CRecordConfig(w); }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CVideoDetectConfig(w);
