@@ -8,6 +8,7 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "COtherToolFunctionConfig.h"
+#include "CDiskConfig.h"
 #include "CRecordConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSystemConfig.h"
@@ -35,6 +36,14 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
          }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{31}, [](CDeviceConfigWidget *w) -> QWidget * { return new CRecordConfig(w); }},
+        {{30},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CDiskConfig(w);
+             QObject::connect(p, &CDiskConfig::getConfigByRefush, w, &CDeviceConfigWidget::onGetDeviceConfig);
+             QObject::connect(w, &CDeviceConfigWidget::updateSaveOpertionStorageInfoResult, p,
+                              &CDiskConfig::onUpdateSaveOpertionStorageInfoResult);
+             return p;
+         }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CVideoDetectConfig(w);

@@ -2,6 +2,8 @@
 
 #include "FixedText.h"
 
+#include <cstring>
+
 namespace pardix {
 
 namespace {
@@ -41,8 +43,140 @@ bool readRecordSetting(const devsim::Device &d, int command, int, int size, cons
     return true;
 }
 
+constexpr int DiskInfo = RecordBase + 36;
+constexpr int DiskInfoSize = 5224;
+constexpr size_t DiskStride = 648;
+constexpr size_t PartitionStride = 160;
+constexpr size_t Request = 5192;
+// The maker's "saved, the device must restart".
+constexpr int RestartNeeded = -11400;
+
+size_t partitionAt(int disk, int part)
+{
+    return 8 + DiskStride * size_t(disk) + 8 + PartitionStride * size_t(part);
+}
+
+void setTime(uint8_t *p, size_t at, int y, int mo, int d, int h, int mi, int s)
+{
+    const int words[8] = {y, mo, d, 0, h, mi, s, 0};
+    for (int i = 0; i < 8; ++i)
+        RecordField::setInt32(p, DiskInfoSize, at + size_t(i) * 4, words[i]);
+}
+
+void setPartition(uint8_t *p, int disk, int part, int type, int total, int free, int status)
+{
+    const size_t at = partitionAt(disk, part);
+    RecordField::setInt32(p, DiskInfoSize, at, type);
+    RecordField::setInt32(p, DiskInfoSize, at + 8, total);
+    RecordField::setInt32(p, DiskInfoSize, at + 12, free);
+    RecordField::setInt32(p, DiskInfoSize, at + 16, status);
+    if (total != free) {
+        setTime(p, at + 24, 2026, 12, 1, 0, 0, 0);
+        setTime(p, at + 56, 2026, 12, 27, 8, 30, 15);
+    }
+}
+
+// A recorder has a 2 TB disk with a record and a snapshot partition and a
+// 1 TB disk kept read-only, the second disk's partition in error; a camera
+// has one SD card and no snapshot disks.
+QByteArray factoryDisks(const devsim::Device &d)
+{
+    QByteArray r(DiskInfoSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    const bool camera = d.kind == devsim::KindIpc;
+    RecordField::setUInt8(p, DiskInfoSize, 0, camera ? 0 : 1);
+    RecordField::setUInt8(p, DiskInfoSize, 1, 1);
+    if (camera) {
+        RecordField::setInt32(p, DiskInfoSize, 4, 1);
+        RecordField::setInt32(p, DiskInfoSize, 12, 1);
+        setPartition(p, 0, 0, 0, 30436, 12288, 0);
+        return r;
+    }
+    RecordField::setInt32(p, DiskInfoSize, 4, 2);
+    RecordField::setInt32(p, DiskInfoSize, 8, 0);
+    RecordField::setInt32(p, DiskInfoSize, 12, 2);
+    setPartition(p, 0, 0, 0, 1897489, 1024000, 0);
+    setPartition(p, 0, 1, 4, 10240, 9216, 0);
+    RecordField::setInt32(p, DiskInfoSize, 8 + DiskStride, 1);
+    RecordField::setInt32(p, DiskInfoSize, 12 + DiskStride, 1);
+    setPartition(p, 1, 0, 1, 953869, 953869, 1);
+    return r;
+}
+
+bool readDisks(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
+{
+    if (command != DiskInfo || stored || size < DiskInfoSize)
+        return false;
+    *record = factoryDisks(d);
+    return true;
+}
+
+// A disk operation: the request at the end of the record acts on the disks
+// the device has; the disks are kept, the request is not. A partition takes
+// effect only after a restart, which the device answers.
+int writeDisks(devsim::Device &d, int command, int channel, const QByteArray &sent)
+{
+    if (command != DiskInfo || sent.size() < DiskInfoSize)
+        return 0;
+    const auto *q = reinterpret_cast<const uint8_t *>(sent.constData());
+    const int action = RecordField::getInt32(q, DiskInfoSize, Request);
+    const int disk = RecordField::getInt32(q, DiskInfoSize, Request + 4);
+    const int part = RecordField::getInt32(q, DiskInfoSize, Request + 8);
+    const int newType = RecordField::getInt32(q, DiskInfoSize, Request + 12);
+    const int recordSize = RecordField::getInt32(q, DiskInfoSize, Request + 16);
+    const int pictureSize = RecordField::getInt32(q, DiskInfoSize, Request + 20);
+    QByteArray disks = d.configs.value({command, channel});
+    if (disks.size() != DiskInfoSize)
+        disks = factoryDisks(d);
+    auto *p = reinterpret_cast<uint8_t *>(disks.data());
+    const int diskCount = qBound(0, RecordField::getInt32(p, DiskInfoSize, 4), 8);
+    if (disk < 0 || disk >= diskCount)
+        return 1;
+    const size_t diskAt = 8 + DiskStride * size_t(disk);
+    const int parts = qBound(0, RecordField::getInt32(p, DiskInfoSize, diskAt + 4), 4);
+    const bool partOk = part >= 0 && part < parts;
+    const size_t at = partitionAt(disk, partOk ? part : 0);
+    int answer = 1;
+    switch (action) {
+    case 0:
+        if (partOk)
+            RecordField::setInt32(p, DiskInfoSize, at, newType);
+        break;
+    case 1:
+        if (partOk)
+            RecordField::setInt32(p, DiskInfoSize, at + 16, 0);
+        break;
+    case 2: {
+        for (int j = 0; j < 4; ++j)
+            std::memset(p + partitionAt(disk, j), 0, PartitionStride);
+        const int count = pictureSize > 0 ? 2 : 1;
+        RecordField::setInt32(p, DiskInfoSize, diskAt + 4, count);
+        setPartition(p, disk, 0, 0, recordSize, recordSize, 0);
+        if (count == 2)
+            setPartition(p, disk, 1, 4, pictureSize, pictureSize, 0);
+        answer = RestartNeeded;
+        break;
+    }
+    case 3:
+        if (partOk) {
+            RecordField::setInt32(p, DiskInfoSize, at + 12, RecordField::getInt32(p, DiskInfoSize, at + 8));
+            std::memset(p + at + 24, 0, 64);
+        }
+        break;
+    default:
+        break;
+    }
+    d.configs.insert({command, channel}, disks);
+    return answer;
+}
+
 } // namespace
 
-const ContentFamily kStorageContent = {readRecordSetting, nullptr};
+const ContentFamily kStorageContent = {
+    [](const devsim::Device &d, int command, int channel, int size, const QByteArray *stored, QByteArray *record) {
+        return readRecordSetting(d, command, channel, size, stored, record) ||
+               readDisks(d, command, channel, size, stored, record);
+    },
+    writeDisks};
 
 } // namespace pardix
