@@ -103,18 +103,21 @@ QByteArray factoryDisks(const devsim::Device &d)
     return r;
 }
 
-bool readDisks(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
+// The disks belong to the device, whichever channel asks: they are kept
+// under channel -1.
+bool readDisks(const devsim::Device &d, int command, int, int size, const QByteArray *, QByteArray *record)
 {
-    if (command != DiskInfo || stored || size < DiskInfoSize)
+    if (command != DiskInfo || size < DiskInfoSize)
         return false;
-    *record = factoryDisks(d);
+    const QByteArray kept = d.configs.value({command, -1});
+    *record = kept.size() == DiskInfoSize ? kept : factoryDisks(d);
     return true;
 }
 
 // A disk operation: the request at the end of the record acts on the disks
 // the device has; the disks are kept, the request is not. A partition takes
 // effect only after a restart, which the device answers.
-int writeDisks(devsim::Device &d, int command, int channel, const QByteArray &sent)
+int writeDisks(devsim::Device &d, int command, int, const QByteArray &sent)
 {
     if (command != DiskInfo || sent.size() < DiskInfoSize)
         return 0;
@@ -125,7 +128,7 @@ int writeDisks(devsim::Device &d, int command, int channel, const QByteArray &se
     const int newType = RecordField::getInt32(q, DiskInfoSize, Request + 12);
     const int recordSize = RecordField::getInt32(q, DiskInfoSize, Request + 16);
     const int pictureSize = RecordField::getInt32(q, DiskInfoSize, Request + 20);
-    QByteArray disks = d.configs.value({command, channel});
+    QByteArray disks = d.configs.value({command, -1});
     if (disks.size() != DiskInfoSize)
         disks = factoryDisks(d);
     auto *p = reinterpret_cast<uint8_t *>(disks.data());
@@ -166,7 +169,7 @@ int writeDisks(devsim::Device &d, int command, int channel, const QByteArray &se
     default:
         break;
     }
-    d.configs.insert({command, channel}, disks);
+    d.configs.insert({command, -1}, disks);
     return answer;
 }
 
