@@ -14,6 +14,7 @@
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
 #include "CVideoAnalyseConfig.h"
+#include "CSnapConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
 
@@ -36,6 +37,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
          }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{31}, [](CDeviceConfigWidget *w) -> QWidget * { return new CRecordConfig(w); }},
+        {{32}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSnapConfig(w); }},
         {{30},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CDiskConfig(w);

@@ -11,6 +11,8 @@ namespace {
 constexpr int RecordBase = 2000; // the configuration module's record commands
 constexpr int RecordSetting = RecordBase + 37;
 constexpr int RecordSettingSize = 1372;
+constexpr int Snapshot = RecordBase + 38;
+constexpr int SnapshotSize = 1356;
 
 // Every day's first section from 00:00 to 24:00 with the kinds given.
 void allDay(uint8_t *p, size_t size, size_t sections, size_t masks, int32_t kinds)
@@ -24,11 +26,8 @@ void allDay(uint8_t *p, size_t size, size_t sections, size_t masks, int32_t kind
 // A channel records by the schedule in hour-long files with five seconds
 // before an event, all day; recorders take alarm-driven recording and a USB
 // disk, cameras an SD card.
-bool readRecordSetting(const devsim::Device &d, int command, int, int size, const QByteArray *stored,
-                       QByteArray *record)
+QByteArray factoryRecordSetting(const devsim::Device &d)
 {
-    if (command != RecordSetting || stored || size < RecordSettingSize)
-        return false;
     QByteArray r(RecordSettingSize, '\0');
     auto *p = reinterpret_cast<uint8_t *>(r.data());
     const bool camera = d.kind == devsim::KindIpc;
@@ -39,7 +38,31 @@ bool readRecordSetting(const devsim::Device &d, int command, int, int size, cons
     RecordField::setInt32(p, RecordSettingSize, 16, 60);
     RecordField::setInt32(p, RecordSettingSize, 20, 2);
     allDay(p, RecordSettingSize, 24, 1200, camera ? 1 + 4 : 1 + 2 + 4);
-    *record = r;
+    return r;
+}
+
+// A channel takes one picture before an event, by the schedule, on motion
+// and alarms all day.
+QByteArray factorySnapshot(const devsim::Device &)
+{
+    QByteArray r(SnapshotSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    RecordField::setInt32(p, SnapshotSize, 0, 1);
+    RecordField::setInt32(p, SnapshotSize, 8, 2);
+    allDay(p, SnapshotSize, 12, 1188, 2 + 4);
+    return r;
+}
+
+bool readSchedule(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
+{
+    if (stored)
+        return false;
+    if (command == RecordSetting && size >= RecordSettingSize)
+        *record = factoryRecordSetting(d);
+    else if (command == Snapshot && size >= SnapshotSize)
+        *record = factorySnapshot(d);
+    else
+        return false;
     return true;
 }
 
@@ -177,7 +200,7 @@ int writeDisks(devsim::Device &d, int command, int, const QByteArray &sent)
 
 const ContentFamily kStorageContent = {
     [](const devsim::Device &d, int command, int channel, int size, const QByteArray *stored, QByteArray *record) {
-        return readRecordSetting(d, command, channel, size, stored, record) ||
+        return readSchedule(d, command, channel, size, stored, record) ||
                readDisks(d, command, channel, size, stored, record);
     },
     writeDisks};

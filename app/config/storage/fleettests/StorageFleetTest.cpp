@@ -8,6 +8,7 @@
 #include "CDiskPartitionWidget.h"
 #include "CMessageBox.h"
 #include "CRecordConfig.h"
+#include "CSnapConfig.h"
 #include "DevSimFleet.h"
 #include "FleetFacade.h"
 #include "SimulatedGrid.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
@@ -133,6 +135,28 @@ TEST_F(StorageFleet, TheRecordScheduleReachesTheDeviceAndKeepsEverythingElse)
     std::memcpy(expected.data() + 24 + 168 * 2 + 4, after.constData() + 24 + 168 * 2 + 4, 8);
     EXPECT_EQ(after.toHex(), expected.toHex());
     EXPECT_TRUE(stored(37, 0).isEmpty()) << "only the bound channel is written";
+}
+
+TEST_F(StorageFleet, TheSnapshotScheduleReachesTheDevice)
+{
+    auto *page = open<CSnapConfig>(32, 2);
+    ASSERT_TRUE(page && page->readSucceeded());
+    auto *preSnap = page->findChild<QLineEdit *>("lineEditPreRecord");
+    EXPECT_EQ(preSnap->text(), "1");
+    EXPECT_TRUE(page->findChild<QRadioButton *>("radioButtonAuto")->isChecked());
+    EXPECT_TRUE(page->findChild<QCheckBox *>("checkBoxDetect1")->isChecked());
+    const QByteArray before(page->configBuffer(), CSnapConfig::Length);
+    preSnap->setText("9");
+    EXPECT_EQ(preSnap->text(), "3");
+    page->findChild<QRadioButton *>("radioButtonClosed")->click();
+    button(page, "OK")->click();
+    ASSERT_TRUE(SimulatedGrid::waitFor([] { return stored(38, 2).size() == CSnapConfig::Length; }, 8000));
+    const QByteArray after = stored(38, 2);
+    QByteArray expected = before;
+    const int32_t three = 3, closed = 0;
+    std::memcpy(expected.data(), &three, 4);
+    std::memcpy(expected.data() + 8, &closed, 4);
+    EXPECT_EQ(after.toHex(), expected.toHex());
 }
 
 TEST_F(StorageFleet, APartitionShowsOnThePageAfterItsReRead)
