@@ -15,6 +15,7 @@
 #include "CSystemVersion.h"
 #include "CVideoAnalyseConfig.h"
 #include "CSnapConfig.h"
+#include "CSnapScheduleConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
 
@@ -38,6 +39,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{31}, [](CDeviceConfigWidget *w) -> QWidget * { return new CRecordConfig(w); }},
         {{32}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSnapConfig(w); }},
+        {{52}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSnapScheduleConfig(w); }},
         {{30},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CDiskConfig(w);

@@ -13,6 +13,8 @@ constexpr int RecordSetting = RecordBase + 37;
 constexpr int RecordSettingSize = 1372;
 constexpr int Snapshot = RecordBase + 38;
 constexpr int SnapshotSize = 1356;
+constexpr int SnapSchedule = RecordBase + 252;
+constexpr int SnapScheduleSize = 591112;
 
 // Every day's first section from 00:00 to 24:00 with the kinds given.
 void allDay(uint8_t *p, size_t size, size_t sections, size_t masks, int32_t kinds)
@@ -53,6 +55,19 @@ QByteArray factorySnapshot(const devsim::Device &)
     return r;
 }
 
+// Every channel's timed snapshots are off, with a minute between the
+// pictures it would store.
+QByteArray factorySnapSchedule(const devsim::Device &)
+{
+    QByteArray r(SnapScheduleSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    for (int c = 0; c < 64; ++c) {
+        RecordField::setInt32(p, SnapScheduleSize, size_t(c) * 9236, 2);
+        RecordField::setInt32(p, SnapScheduleSize, size_t(c) * 9236 + 16, 60);
+    }
+    return r;
+}
+
 bool readSchedule(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
 {
     if (stored)
@@ -61,6 +76,8 @@ bool readSchedule(const devsim::Device &d, int command, int, int size, const QBy
         *record = factoryRecordSetting(d);
     else if (command == Snapshot && size >= SnapshotSize)
         *record = factorySnapshot(d);
+    else if (command == SnapSchedule && size >= SnapScheduleSize)
+        *record = factorySnapSchedule(d);
     else
         return false;
     return true;

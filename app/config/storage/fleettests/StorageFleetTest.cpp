@@ -9,6 +9,7 @@
 #include "CMessageBox.h"
 #include "CRecordConfig.h"
 #include "CSnapConfig.h"
+#include "CSnapScheduleConfig.h"
 #include "DevSimFleet.h"
 #include "FleetFacade.h"
 #include "SimulatedGrid.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimeEdit>
@@ -157,6 +159,35 @@ TEST_F(StorageFleet, TheSnapshotScheduleReachesTheDevice)
     std::memcpy(expected.data(), &three, 4);
     std::memcpy(expected.data() + 8, &closed, 4);
     EXPECT_EQ(after.toHex(), expected.toHex());
+}
+
+TEST_F(StorageFleet, TimedSnapshotsOfOneChannelReachTheDevice)
+{
+    auto *page = open<CSnapScheduleConfig>(52, 1);
+    ASSERT_TRUE(page && page->readSucceeded());
+    EXPECT_TRUE(page->findChild<QRadioButton *>("radioButtonClose")->isChecked());
+    const QByteArray before(page->configBuffer(), CSnapScheduleConfig::Length);
+    page->findChild<QRadioButton *>("radioButtonUploading")->click();
+    page->findChild<QCheckBox *>("checkBoxUpFtp")->setChecked(true);
+    page->findChild<QTimeEdit *>("timeEdit")->setTime(QTime(7, 45, 30));
+    page->onAddClicked();
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Apply"))
+            b->click();
+    ASSERT_TRUE(SimulatedGrid::waitFor([] { return stored(252, 1).size() == CSnapScheduleConfig::Length; }, 8000));
+    const QByteArray after = stored(252, 1);
+    constexpr int block = CSnapScheduleConfig::BlockSize;
+    EXPECT_EQ(get32(after, block), 1);
+    EXPECT_EQ(get32(after, block + 4), 1);
+    EXPECT_EQ(get32(after, block + 20 + 16), 7);
+    EXPECT_EQ(get32(after, block + 20 + 20), 45);
+    EXPECT_EQ(get32(after, block + 20 + 24), 30);
+    EXPECT_EQ(after.at(block + 20 + 32), 1);
+    EXPECT_EQ(after.at(block + 20 + 33), 0);
+    EXPECT_EQ(get32(after, block + 16), 60) << "the storage interval goes back as the device had it";
+    // Only channel 1's block changed.
+    EXPECT_EQ(after.left(block).toHex(), before.left(block).toHex());
+    EXPECT_EQ(after.mid(2 * block) == before.mid(2 * block), true);
 }
 
 TEST_F(StorageFleet, APartitionShowsOnThePageAfterItsReRead)
