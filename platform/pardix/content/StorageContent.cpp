@@ -155,8 +155,8 @@ bool readDisks(const devsim::Device &d, int command, int, int size, const QByteA
 }
 
 // A disk operation: the request at the end of the record acts on the disks
-// the device has; the disks are kept, the request is not. A partition takes
-// effect only after a restart, which the device answers.
+// it carries, and the result is what the device reads back. A partition
+// takes effect only after a restart, which the device answers.
 int writeDisks(devsim::Device &d, int command, int, const QByteArray &sent)
 {
     if (command != DiskInfo || sent.size() < DiskInfoSize)
@@ -168,13 +168,15 @@ int writeDisks(devsim::Device &d, int command, int, const QByteArray &sent)
     const int newType = RecordField::getInt32(q, DiskInfoSize, Request + 12);
     const int recordSize = RecordField::getInt32(q, DiskInfoSize, Request + 16);
     const int pictureSize = RecordField::getInt32(q, DiskInfoSize, Request + 20);
-    QByteArray disks = d.configs.value({command, -1});
-    if (disks.size() != DiskInfoSize)
-        disks = factoryDisks(d);
+    // The record sent is the device's disks as the client read them; the
+    // device keeps it as sent, with the request's effect on it.
+    QByteArray disks = sent.left(DiskInfoSize);
     auto *p = reinterpret_cast<uint8_t *>(disks.data());
     const int diskCount = qBound(0, RecordField::getInt32(p, DiskInfoSize, 4), 8);
-    if (disk < 0 || disk >= diskCount)
+    if (disk < 0 || disk >= diskCount) {
+        d.configs.insert({command, -1}, disks);
         return 1;
+    }
     const size_t diskAt = 8 + DiskStride * size_t(disk);
     const int parts = qBound(0, RecordField::getInt32(p, DiskInfoSize, diskAt + 4), 4);
     const bool partOk = part >= 0 && part < parts;
