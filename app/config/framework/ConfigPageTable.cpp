@@ -4,6 +4,7 @@
 #include "CAlarmOutputConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
+#include "CDiskConfig.h"
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
