@@ -17,6 +17,7 @@
 #include "CVideoAnalyseConfig.h"
 #include "CSnapConfig.h"
 #include "CSnapScheduleConfig.h"
+#include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
 #include "cuartconfig.h"
 
