@@ -6,6 +6,7 @@
 #include "content/MaintenanceContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
+#include "content/StorageContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
 
@@ -24,6 +25,7 @@ const ContentFamily kFamilies[] = {
     kVersionContent,
     kMaintenanceContent,
     kSafeQuestionContent,
+    kStorageContent,
 };
 
 } // namespace

@@ -4,11 +4,15 @@
 #include "CAlarmOutputConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
+#include "CDiskConfig.h"
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "COtherToolFunctionConfig.h"
+#include "CRecordConfig.h"
 #include "CResumeDefaultConfig.h"
+#include "CSnapConfig.h"
+#include "CSnapScheduleConfig.h"
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
 #include "CVideoAnalyseConfig.h"
@@ -33,6 +37,17 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              return p;
          }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
+        {{31}, [](CDeviceConfigWidget *w) -> QWidget * { return new CRecordConfig(w); }},
+        {{32}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSnapConfig(w); }},
+        {{52}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSnapScheduleConfig(w); }},
+        {{30},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CDiskConfig(w);
+             QObject::connect(p, &CDiskConfig::getConfigByRefush, w, &CDeviceConfigWidget::onGetDeviceConfig);
+             QObject::connect(w, &CDeviceConfigWidget::updateSaveOpertionStorageInfoResult, p,
+                              &CDiskConfig::onUpdateSaveOpertionStorageInfoResult);
+             return p;
+         }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CVideoDetectConfig(w);
