@@ -1,6 +1,7 @@
 #include "PardixContent.h"
 
 #include "content/AlarmContent.h"
+#include "content/CameraContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
@@ -24,6 +25,7 @@ const ContentFamily kFamilies[] = {
     kVersionContent,
     kMaintenanceContent,
     kSafeQuestionContent,
+    kCameraContent,
 };
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "CAlarmInputConfig.h"
 #include "CAlarmOutputConfig.h"
+#include "CCameraParamConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "COtherToolFunctionConfig.h"
+#include "CPTZConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
@@ -18,6 +20,8 @@
 QList<ConfigPageEntry> ConfigPageTable::entries()
 {
     return {
+        {{19}, [](CDeviceConfigWidget *w) -> QWidget * { return new CPTZConfig(w); }},
+        {{20}, [](CDeviceConfigWidget *w) -> QWidget * { return new CCameraParamConfig(w); }},
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
         {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
         {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "PardixContent.h"
+
+namespace pardix {
+
+// A device's cameras: image parameters with the shutter times the cameras
+// offer, and the PTZ and RS485 lines with the protocols the device speaks.
+extern const ContentFamily kCameraContent;
+
+} // namespace pardix
