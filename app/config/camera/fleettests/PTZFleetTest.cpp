@@ -55,9 +55,11 @@ TEST(PTZFleet, ReadsEditsSavesAndReadsBackAChannelsPtzLines)
             const int ptz = 3084 + 2 * 60, rs485 = 10128 + 2 * 60;
             return (i >= ptz && i < ptz + 32) || (i >= rs485 && i < rs485 + 36) || (i >= rs485 + 56 && i < rs485 + 60);
         };
-        for (int i = 0; i < CPTZConfig::Length; ++i)
-            if (!edited(i))
+        for (int i = 0; i < CPTZConfig::Length; ++i) {
+            if (!edited(i)) {
                 ASSERT_EQ(before[i], after[i]) << "byte " << i;
+            }
+        }
     }
     fleetfacade::detach();
     live.reset();
