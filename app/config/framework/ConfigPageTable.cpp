@@ -9,6 +9,7 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "COtherToolFunctionConfig.h"
+#include "COutputModeConfig.h"
 #include "CPTZConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSystemConfig.h"
@@ -34,6 +35,13 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              QObject::connect(w, &CDeviceConfigWidget::updateDeviceImportConfigResult, p,
                               &COtherToolFunctionConfig::onUpdateDeviceImportConfigResult);
              QObject::connect(p, &COtherToolFunctionConfig::startUpgrade, w, &CDeviceConfigWidget::onStartUpgrade);
+        {{43},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new COutputModeConfig(w);
+             QObject::connect(p, &COutputModeConfig::capture, w, &CDeviceConfigWidget::onCatchPicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &COutputModeConfig::onUpdateCapturePic);
+             QObject::connect(w, &CDeviceConfigWidget::deviceChanged, p, &COutputModeConfig::onDeviceChanged);
+             QObject::connect(p, &COutputModeConfig::saveBuf, w, &CDeviceConfigWidget::onSaveDeviceConfig);
              return p;
          }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},

@@ -3,6 +3,8 @@
 #include "FixedText.h"
 #include "Pardix.h"
 
+#include <QDateTime>
+
 namespace pardix {
 
 namespace {
@@ -11,6 +13,10 @@ constexpr int CameraRecord = PARDIX_CMD_MODULE_FIRST + 45;
 constexpr int CameraSize = 90872;
 constexpr int PtzRecord = PARDIX_CMD_MODULE_FIRST + 44;
 constexpr int PtzSize = 17172;
+constexpr int OverlayRecord = PARDIX_CMD_MODULE_FIRST + 42;
+constexpr int OverlaySize = 1376640;
+constexpr int GeneralRecord = PARDIX_CMD_MODULE_FIRST + 39;
+constexpr int GeneralSize = 8812;
 constexpr int Entries = 64;
 
 int cameras(const devsim::Device &d)
@@ -89,12 +95,70 @@ QByteArray ptzRecord(const devsim::Device &d)
     return r;
 }
 
+// The overlay of every channel: its title near the bottom right and the
+// time at the top left, both shown, no mask; the names "CAM n"; the device's
+// overlay resolutions.
+QByteArray overlayRecord(const devsim::Device &d)
+{
+    QByteArray r(OverlaySize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    put(p, OverlaySize, 8, qBound(0, d.analog, Entries));
+    put(p, OverlaySize, 12, qBound(0, d.digital, Entries));
+    for (int ch = 0; ch < cameras(d); ++ch) {
+        const size_t o = 16 + size_t(ch) * 360;
+        const QString name = QStringLiteral("CAM %1").arg(ch + 1);
+        put(p, OverlaySize, o + 224 + 8, 5600);
+        put(p, OverlaySize, o + 224 + 12, 7200);
+        p[o + 224 + 25] = 1;
+        put(p, OverlaySize, o + 252 + 8, 200);
+        put(p, OverlaySize, o + 252 + 12, 200);
+        p[o + 252 + 25] = 1;
+        RecordField::setText(p, OverlaySize, o + 280, 80, name);
+        RecordField::setText(p, OverlaySize, 23056 + size_t(ch) * 64, 64, name);
+    }
+    put(p, OverlaySize, 27152, 200);
+    p[27159] = 1;
+    const QStringList resolutions = {QStringLiteral("704*576"), QStringLiteral("1280*720"),
+                                     QStringLiteral("1920*1080")};
+    put(p, OverlaySize, 27168, int(resolutions.size()));
+    for (int i = 0; i < resolutions.size(); ++i)
+        RecordField::setText(p, OverlaySize, 27172 + size_t(i) * 10, 10, resolutions[i]);
+    put(p, OverlaySize, 27496, 1920);
+    put(p, OverlaySize, 27492, 1080);
+    return r;
+}
+
+// The general record of a device never set: its clock now, dates as
+// year-month-day with "-" between the numbers, 24-hour time. The overlay
+// page's time label reads it inside the overlay record.
+QByteArray generalRecord()
+{
+    QByteArray r(GeneralSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    const QDateTime now = QDateTime::currentDateTime();
+    const int clock[] = {now.date().year(), now.date().month(),  now.date().day(),   0,
+                         now.time().hour(), now.time().minute(), now.time().second()};
+    for (size_t i = 0; i < std::size(clock); ++i)
+        if (i != 3)
+            put(p, GeneralSize, 8620 + i * 4, clock[i]);
+    put(p, GeneralSize, 8748, 1);
+    return r;
+}
+
 bool readCamera(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
 {
     if (stored || d.kind == devsim::KindDecoder)
         return false;
     if (command == CameraRecord && size >= CameraSize) {
         *record = cameraRecord(d);
+        return true;
+    }
+    if (command == GeneralRecord && size >= GeneralSize) {
+        *record = generalRecord();
+        return true;
+    }
+    if (command == OverlayRecord && size >= OverlaySize) {
+        *record = overlayRecord(d);
         return true;
     }
     if (command == PtzRecord && size >= PtzSize) {

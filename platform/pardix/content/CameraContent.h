@@ -5,7 +5,8 @@
 namespace pardix {
 
 // A device's cameras: image parameters with the shutter times the cameras
-// offer, and the PTZ and RS485 lines with the protocols the device speaks.
+// offer, the overlay of titles, time and masks, and the PTZ and RS485 lines
+// with the protocols the device speaks.
 extern const ContentFamily kCameraContent;
 
 } // namespace pardix

@@ -3,7 +3,7 @@
 // that follow the record's and the device's flags, and what goes back for
 // values the lists do not know.
 #include "CCameraParamConfig.h"
-#include "ConfigPageHarness.h"
+#include "CameraPageHarness.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 
@@ -55,7 +55,7 @@ int32_t at(const QByteArray &r, size_t offset)
     return RecordField::getInt32(reinterpret_cast<const uint8_t *>(r.constData()), size_t(r.size()), offset);
 }
 
-class CameraParamConfigTest : public confharness::ConfigPageHarness
+class CameraParamConfigTest : public CameraPageHarness
 {
 protected:
     // The page on device 1, channel ch, with the device's ability bytes set.
@@ -65,38 +65,14 @@ protected:
         for (int k : abilities)
             ability[k] = 1;
         host().setRecord(1, ch, 0, ability);
-        host().setRecord(1, ch, Type, record);
-        if (QWidget *shown = window().page(Function); shown && shown->isVisible())
-            emit static_cast<CConfigPageBase *>(shown)->returnToMainPanel();
-        bind(1, ch);
-        return qobject_cast<CCameraParamConfig *>(open(Function));
+        return qobject_cast<CCameraParamConfig *>(showPage(Function, Type, record, ch));
     }
     template <class T> T *get(const char *name) { return window().page(Function)->findChild<T *>(name); }
     QComboBox *combo(const char *name) { return get<QComboBox>(name); }
     QLineEdit *edit(const char *name) { return get<QLineEdit>(name); }
     QToolButton *button(const char *text) { return buttonOf(window().page(Function), text); }
-    QByteArray saved()
-    {
-        QByteArray last;
-        for (const auto &w : host().writes())
-            if (w.type == Type)
-                last = w.record;
-        return last;
-    }
-    QByteArray apply()
-    {
-        host().forget();
-        button("Apply")->click();
-        settle();
-        return saved();
-    }
-    static QStringList items(const QComboBox *c)
-    {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i)
-            out << c->itemText(i);
-        return out;
-    }
+    QByteArray saved() { return lastWrite(Type); }
+    QByteArray apply() { return applyPage(Function, Type); }
     static QList<int> codes(const QComboBox *c)
     {
         QList<int> out;

@@ -2,7 +2,7 @@
 // device's lists, the line settings, the address clamp and what goes back
 // for values the lists do not know.
 #include "CPTZConfig.h"
-#include "ConfigPageHarness.h"
+#include "CameraPageHarness.h"
 #include "FixedText.h"
 
 #include <QComboBox>
@@ -63,17 +63,10 @@ Line lineAt(const QByteArray &r, int port, int ch)
             RecordField::getInt32(p, Length, e + 56)};
 }
 
-class PTZConfigTest : public confharness::ConfigPageHarness
+class PTZConfigTest : public CameraPageHarness
 {
 protected:
-    QWidget *show(const QByteArray &record, int ch = 1)
-    {
-        host().setRecord(1, ch, Type, record);
-        if (QWidget *shown = window().page(Function); shown && shown->isVisible())
-            emit static_cast<CConfigPageBase *>(shown)->returnToMainPanel();
-        bind(1, ch);
-        return open(Function);
-    }
+    QWidget *show(const QByteArray &record, int ch = 1) { return showPage(Function, Type, record, ch); }
     // Port 0's controls are named as given, port 1's carry "485".
     QComboBox *combo(const char *name, int port = 0)
     {
@@ -83,24 +76,7 @@ protected:
     {
         return window().page(Function)->findChild<QLineEdit *>(port ? "lineEditAddress485" : "lineEditAddress");
     }
-    QByteArray apply()
-    {
-        host().forget();
-        buttonOf(window().page(Function), "Apply")->click();
-        settle();
-        QByteArray last;
-        for (const auto &w : host().writes())
-            if (w.type == Type)
-                last = w.record;
-        return last;
-    }
-    static QStringList items(const QComboBox *c)
-    {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i)
-            out << c->itemText(i);
-        return out;
-    }
+    QByteArray apply() { return applyPage(Function, Type); }
 };
 
 TEST_F(PTZConfigTest, KeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead)
