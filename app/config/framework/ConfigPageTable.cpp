@@ -3,6 +3,7 @@
 #include "CAlarmInputConfig.h"
 #include "CAlarmOutputConfig.h"
 #include "CCameraParamConfig.h"
+#include "CChannelModeConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CExceptionHandling.h"
@@ -44,6 +45,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              QObject::connect(p, &COutputModeConfig::saveBuf, w, &CDeviceConfigWidget::onSaveDeviceConfig);
              return p;
          }},
+        {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {

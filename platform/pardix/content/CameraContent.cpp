@@ -15,6 +15,8 @@ constexpr int PtzRecord = PARDIX_CMD_MODULE_FIRST + 44;
 constexpr int PtzSize = 17172;
 constexpr int OverlayRecord = PARDIX_CMD_MODULE_FIRST + 42;
 constexpr int OverlaySize = 1376640;
+constexpr int ModeRecord = PARDIX_CMD_MODULE_FIRST + 71;
+constexpr int ModeSize = 4696;
 constexpr int GeneralRecord = PARDIX_CMD_MODULE_FIRST + 39;
 constexpr int GeneralSize = 8812;
 constexpr int Entries = 64;
@@ -145,12 +147,57 @@ QByteArray generalRecord()
     return r;
 }
 
+// A hybrid recorder's modes: four analog channels at 1080P with two
+// digital ones, two at the middle AHD resolution with four digital, or eight
+// digital 4M channels; the first is chosen. Custom assignments of 4, 6 or 8
+// channels with at most 4 analog ones, the stored one 4 analog then 4
+// digital.
+QByteArray modeRecord()
+{
+    QByteArray r(ModeSize, '\0');
+    auto *p = reinterpret_cast<uint8_t *>(r.data());
+    p[0] = 1;
+    put(p, ModeSize, 132, 3);
+    const struct
+    {
+        int byte, count;
+        int byte2, count2;
+        int playMax, playDefault;
+    } modes[] = {{35, 4, 3, 2, 4, 4}, {34, 2, 3, 4, 4, 2}, {13, 8, 13, 8, 4, 4}};
+    for (int m = 0; m < 3; ++m) {
+        uint8_t *e = p + 136 + m * 64;
+        if (m < 2)
+            e[modes[m].byte] = uint8_t(modes[m].count);
+        e[modes[m].byte2] = uint8_t(modes[m].count2);
+        e[6] = uint8_t(modes[m].playMax);
+        e[38] = uint8_t(modes[m].playDefault);
+    }
+    put(p, ModeSize, 2184, 0);
+    put(p, ModeSize, 2192, 8);
+    for (int k = 1; k <= 8; ++k)
+        p[2195 + k] = k <= 4 ? 1 : 0;
+    put(p, ModeSize, 2260, 2);
+    for (int m = 0; m < 3; ++m) {
+        const size_t c = 2264 + size_t(m) * 76;
+        for (int allowed : {4, 6, 8})
+            p[c + size_t(allowed) - 1] = 1;
+        put(p, ModeSize, c + 64, 8);
+        put(p, ModeSize, c + 68, m == 2 ? 0 : 4);
+        put(p, ModeSize, c + 72, 8);
+    }
+    return r;
+}
+
 bool readCamera(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
 {
     if (stored || d.kind == devsim::KindDecoder)
         return false;
     if (command == CameraRecord && size >= CameraSize) {
         *record = cameraRecord(d);
+        return true;
+    }
+    if (command == ModeRecord && size >= ModeSize && d.kind == devsim::KindDvr) {
+        *record = modeRecord();
         return true;
     }
     if (command == GeneralRecord && size >= GeneralSize) {

@@ -3,10 +3,7 @@
 // and the record read back.
 #include "CCameraParamConfig.h"
 #include "CDeviceConfigWidget.h"
-#include "CDeviceTreeWidget.h"
-#include "FleetFacade.h"
 #include "FleetPage.h"
-#include "SimulatedGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,18 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 TEST(CameraParamFleet, ReadsEditsSavesAndReadsBackTheCamerasImageParameters)
 {
-    auto live = std::make_unique<SimulatedGrid>();
-    ASSERT_TRUE(live->addDevice("127.0.0.14", 34567, "Demo Fisheye", 10000));
-    fleetfacade::start();
+    FleetWindow fleet;
+    ASSERT_TRUE(fleet.start("127.0.0.14", "Demo Fisheye", 0));
+    CDeviceConfigWidget &window = *fleet.window;
     {
-        CDeviceConfigWidget window;
-        window.resize(1200, 800);
-        window.show();
-        emit window.deviceTree()->channelClicked(live->deviceId(), 0);
         CCameraParamConfig *page = reopenPage<CCameraParamConfig>(window, 20);
         ASSERT_TRUE(page && page->readSucceeded());
         auto *exposure = page->findChild<QComboBox *>("comboBoxExposureMode");
@@ -72,7 +63,4 @@ TEST(CameraParamFleet, ReadsEditsSavesAndReadsBackTheCamerasImageParameters)
         }
         EXPECT_GT(differences, 0);
     }
-    fleetfacade::detach();
-    live.reset();
-    fleetfacade::stop();
 }

@@ -2,14 +2,11 @@
 // the simulated recorder: the channel's snapshot, title and time, an edit of
 // the name, the time display and a mask saved and read back.
 #include "CDeviceConfigWidget.h"
-#include "CDeviceTreeWidget.h"
 #include "COutputModeConfig.h"
 #include "COverplayOSDWidget.h"
 #include "CRegionalCoverageWidget.h"
 #include "FixedText.h"
-#include "FleetFacade.h"
 #include "FleetPage.h"
-#include "SimulatedGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,18 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 TEST(OutputModeFleet, ShowsTheSnapshotAndSavesNameTimeAndMaskBackToTheDevice)
 {
-    auto live = std::make_unique<SimulatedGrid>();
-    ASSERT_TRUE(live->addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
-    fleetfacade::start();
+    FleetWindow fleet;
+    ASSERT_TRUE(fleet.start("127.0.0.12", "Demo DVR", 1, QSize(1300, 760)));
+    CDeviceConfigWidget &window = *fleet.window;
     {
-        CDeviceConfigWidget window;
-        window.resize(1300, 760);
-        window.show();
-        emit window.deviceTree()->channelClicked(live->deviceId(), 1);
         COutputModeConfig *page = reopenPage<COutputModeConfig>(window, 43);
         ASSERT_TRUE(page && page->readSucceeded());
         auto *video = page->findChild<QLabel *>("Video");
@@ -74,7 +65,4 @@ TEST(OutputModeFleet, ShowsTheSnapshotAndSavesNameTimeAndMaskBackToTheDevice)
         EXPECT_EQ(int32(mask + 20), 6144);
         EXPECT_GT(int32(78472), 0) << "the title's dot matrix went with the save";
     }
-    fleetfacade::detach();
-    live.reset();
-    fleetfacade::stop();
 }

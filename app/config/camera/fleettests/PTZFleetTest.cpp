@@ -2,11 +2,8 @@
 // recorder: the device's protocols, an edit of both ports saved, and the
 // record read back.
 #include "CDeviceConfigWidget.h"
-#include "CDeviceTreeWidget.h"
 #include "CPTZConfig.h"
-#include "FleetFacade.h"
 #include "FleetPage.h"
-#include "SimulatedGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,18 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 TEST(PTZFleet, ReadsEditsSavesAndReadsBackAChannelsPtzLines)
 {
-    auto live = std::make_unique<SimulatedGrid>();
-    ASSERT_TRUE(live->addDevice("127.0.0.12", 34567, "Demo DVR", 10000));
-    fleetfacade::start();
+    FleetWindow fleet;
+    ASSERT_TRUE(fleet.start("127.0.0.12", "Demo DVR", 2));
+    CDeviceConfigWidget &window = *fleet.window;
     {
-        CDeviceConfigWidget window;
-        window.resize(1200, 800);
-        window.show();
-        emit window.deviceTree()->channelClicked(live->deviceId(), 2);
         CPTZConfig *page = reopenPage<CPTZConfig>(window, 19);
         ASSERT_TRUE(page && page->readSucceeded());
         auto *protocol = page->findChild<QComboBox *>("comboBoxProtocol");
@@ -61,7 +52,4 @@ TEST(PTZFleet, ReadsEditsSavesAndReadsBackAChannelsPtzLines)
             }
         }
     }
-    fleetfacade::detach();
-    live.reset();
-    fleetfacade::stop();
 }
