@@ -25,8 +25,9 @@ QWidget *spacer(QWidget *parent, QSizePolicy::Policy horizontal)
 
 } // namespace
 
-CChannelNameSet::CChannelNameSet(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CChannelNameSet::CChannelNameSet(QWidget *parent) : CBoxDialog(parent, TitleLook::FixedColours)
 {
+    setKeepsPlaceOnShow(true);
     setObjectName(QStringLiteral("BoxDialog_CChannelNameSet"));
     setWindowTitle(tr("ChannelName Setting"));
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "CBoxDialog.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QList>
 #include <QStringList>
 
 class QLineEdit;
 
-// One line edit per channel of the device with the channel's name; OK hands
-// the edited names back to the page that opened it.
-class CChannelNameSet : public QDialog
+// One line edit per channel of the device with the channel's name, in the
+// fixed-colour dialog frame; OK hands the edited names back to the page
+// that opened it.
+class CChannelNameSet : public CBoxDialog
 {
     Q_OBJECT
 public:

@@ -104,6 +104,11 @@ QByteArray overlayRecord(const devsim::Device &d)
 {
     QByteArray r(OverlaySize, '\0');
     auto *p = reinterpret_cast<uint8_t *>(r.data());
+    // A recorder of network cameras overlays on its cameras: every control of
+    // the page applies to its digital channels, each of which hides a
+    // corner of its picture behind a mask.
+    const bool nvr = d.kind == devsim::KindNvr;
+    p[6] = nvr ? 1 : 0;
     put(p, OverlaySize, 8, qBound(0, d.analog, Entries));
     put(p, OverlaySize, 12, qBound(0, d.digital, Entries));
     for (int ch = 0; ch < cameras(d); ++ch) {
@@ -117,6 +122,13 @@ QByteArray overlayRecord(const devsim::Device &d)
         p[o + 252 + 25] = 1;
         RecordField::setText(p, OverlaySize, o + 280, 80, name);
         RecordField::setText(p, OverlaySize, 23056 + size_t(ch) * 64, 64, name);
+        if (nvr) {
+            put(p, OverlaySize, o + 8, 6000);
+            put(p, OverlaySize, o + 12, 800);
+            put(p, OverlaySize, o + 16, 7800);
+            put(p, OverlaySize, o + 20, 2400);
+            p[o + 25] = 1;
+        }
     }
     put(p, OverlaySize, 27152, 200);
     p[27159] = 1;

@@ -3,6 +3,7 @@
 // that follow the record's and the device's flags, and what goes back for
 // values the lists do not know.
 #include "CCameraParamConfig.h"
+#include "CameraPageFields.h"
 #include "CameraPageHarness.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
@@ -87,11 +88,7 @@ TEST_F(CameraParamConfigTest, KeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead)
     for (int ch : {0, 3}) {
         confharness::PageCase c = confharness::PageCase::forFunction(Function, Type, Length);
         c.channel = ch;
-        c.ownedFields = [](int k) {
-            return confharness::Fields{
-                {paramEx(k, 0), 12}, {paramEx(k, 32), 4},         {paramEx(k, 48), 4}, {param(k, 0), 80},
-                {22284, 172},        {22456 + size_t(k) * 12, 8}, {23228, 4},          {23288 + size_t(k) * 1056, 1}};
-        };
+        c.ownedFields = camerafields::camera;
         for (uint32_t seed : {5u, 17u, 4242u})
             EXPECT_TRUE(checkPreservesUnownedBytes(c, seed)) << "channel " << ch;
         EXPECT_TRUE(checkNoSaveWithoutGoodRead(c));

@@ -3,6 +3,7 @@
 // switches with the analog block at the start and the mode's limits.
 #include "CChannelModeConfig.h"
 #include "CChnDAModeWnd.h"
+#include "CameraPageFields.h"
 #include "CameraPageHarness.h"
 #include "FixedText.h"
 
@@ -90,7 +91,7 @@ TEST_F(ChannelModeConfigTest, KeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead)
 {
     confharness::PageCase c = confharness::PageCase::forFunction(Function, Type, Length);
     c.channel = -1;
-    c.ownedFields = [](int) { return confharness::Fields{{2184, 4}, {2188, 1}, {2192, 4}, {2196, 64}}; };
+    c.ownedFields = camerafields::channelMode;
     for (uint32_t seed : {4u, 40u, 400u})
         EXPECT_TRUE(checkPreservesUnownedBytes(c, seed));
     EXPECT_TRUE(checkNoSaveWithoutGoodRead(c));

@@ -5,6 +5,7 @@
 #include "COutputModeConfig.h"
 #include "COverplayOSDWidget.h"
 #include "CRegionalCoverageWidget.h"
+#include "CameraPageFields.h"
 #include "CameraPageHarness.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
@@ -86,17 +87,7 @@ TEST_F(OutputModeConfigTest, KeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead)
     for (int ch : {1, -1}) {
         confharness::PageCase c = confharness::PageCase::forFunction(Function, Type, Length);
         c.channel = ch;
-        c.ownedFields = [](int k) {
-            confharness::Fields f{{27152, 4}, {27158, 2}, {27166, 1}, {27492, 8}, {78472, 8 + 36864}};
-            if (k >= 0) {
-                f.push_back({23056 + size_t(k) * 64, 64});
-                for (int j : {0, 1, 2, 3, 8, 9}) {
-                    f.push_back({item(k, j) + 8, 16});
-                    f.push_back({item(k, j) + 25, 1});
-                }
-            }
-            return f;
-        };
+        c.ownedFields = camerafields::overlay;
         for (uint32_t seed : {2u, 23u})
             EXPECT_TRUE(checkPreservesUnownedBytes(c, seed)) << "channel " << ch;
         EXPECT_TRUE(checkNoSaveWithoutGoodRead(c));

@@ -2,6 +2,7 @@
 // device's lists, the line settings, the address clamp and what goes back
 // for values the lists do not know.
 #include "CPTZConfig.h"
+#include "CameraPageFields.h"
 #include "CameraPageHarness.h"
 #include "FixedText.h"
 
@@ -83,14 +84,7 @@ TEST_F(PTZConfigTest, KeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead)
 {
     confharness::PageCase c = confharness::PageCase::forFunction(Function, Type, Length);
     c.channel = 2;
-    c.ownedFields = [](int ch) {
-        confharness::Fields f;
-        for (size_t base : Entries) {
-            f.push_back({base + size_t(ch) * 60, 36});
-            f.push_back({base + size_t(ch) * 60 + 44, 16});
-        }
-        return f;
-    };
+    c.ownedFields = camerafields::ptz;
     for (uint32_t seed : {9u, 31u, 777u})
         EXPECT_TRUE(checkPreservesUnownedBytes(c, seed));
     EXPECT_TRUE(checkNoSaveWithoutGoodRead(c));
