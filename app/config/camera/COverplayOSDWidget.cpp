@@ -46,7 +46,9 @@ void COverplayOSDWidget::setOsdInfo(const QRect &area, const QString &text)
 
 int COverplayOSDWidget::textWidth(const QString &text) const
 {
-    return m_label->fontMetrics().horizontalAdvance(text);
+    // The label's font as it paints: a style sheet may give the inner label
+    // another one.
+    return QFontMetrics(osdFont()).horizontalAdvance(text);
 }
 
 void COverplayOSDWidget::mousePressEvent(QMouseEvent *event)
