@@ -97,7 +97,6 @@ QByteArray ConfigPageHarness::randomRecord(int length, uint32_t seed)
 }
 
 QToolButton *ConfigPageHarness::buttonByText(QWidget *page, const char *text)
-QToolButton *ConfigPageHarness::buttonOf(QWidget *page, const char *text)
 {
     if (page)
         for (QToolButton *b : page->findChildren<QToolButton *>())

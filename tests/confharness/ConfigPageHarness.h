@@ -32,8 +32,6 @@ class QToolButton;
 #include <utility>
 #include <vector>
 
-class QToolButton;
-
 namespace confharness {
 
 // Byte ranges of a record: offset and length.
@@ -93,9 +91,6 @@ protected:
     // The page's tool button showing text (the buttons carry the style
     // sheet's object name, so they are found by text); a failure when none.
     static QToolButton *buttonByText(QWidget *page, const char *text);
-    // A page's button by its text (the buttons carry the style sheet's
-    // object name); a failure and a stand-in button when there is none.
-    static QToolButton *buttonOf(QWidget *page, const char *text);
 
     // (a) A record of random bytes from seed, loaded and saved without an
     // edit: every byte outside the page's fields for the case's channel comes

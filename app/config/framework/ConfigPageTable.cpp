@@ -24,6 +24,16 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
     return {
         {{19}, [](CDeviceConfigWidget *w) -> QWidget * { return new CPTZConfig(w); }},
         {{20}, [](CDeviceConfigWidget *w) -> QWidget * { return new CCameraParamConfig(w); }},
+        {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},
+        {{43},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new COutputModeConfig(w);
+             QObject::connect(p, &COutputModeConfig::capture, w, &CDeviceConfigWidget::onCatchPicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &COutputModeConfig::onUpdateCapturePic);
+             QObject::connect(w, &CDeviceConfigWidget::deviceChanged, p, &COutputModeConfig::onDeviceChanged);
+             QObject::connect(p, &COutputModeConfig::saveBuf, w, &CDeviceConfigWidget::onSaveDeviceConfig);
+             return p;
+         }},
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
         {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
         {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},
@@ -36,16 +46,8 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              QObject::connect(w, &CDeviceConfigWidget::updateDeviceImportConfigResult, p,
                               &COtherToolFunctionConfig::onUpdateDeviceImportConfigResult);
              QObject::connect(p, &COtherToolFunctionConfig::startUpgrade, w, &CDeviceConfigWidget::onStartUpgrade);
-        {{43},
-         [](CDeviceConfigWidget *w) -> QWidget * {
-             auto *p = new COutputModeConfig(w);
-             QObject::connect(p, &COutputModeConfig::capture, w, &CDeviceConfigWidget::onCatchPicture);
-             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &COutputModeConfig::onUpdateCapturePic);
-             QObject::connect(w, &CDeviceConfigWidget::deviceChanged, p, &COutputModeConfig::onDeviceChanged);
-             QObject::connect(p, &COutputModeConfig::saveBuf, w, &CDeviceConfigWidget::onSaveDeviceConfig);
              return p;
          }},
-        {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},
         {{23},
          [](CDeviceConfigWidget *w) -> QWidget * {

@@ -3,8 +3,6 @@
 #include "FixedText.h"
 #include "Pardix.h"
 
-#include <QDateTime>
-
 namespace pardix {
 
 namespace {
@@ -17,8 +15,6 @@ constexpr int OverlayRecord = PARDIX_CMD_MODULE_FIRST + 42;
 constexpr int OverlaySize = 1376640;
 constexpr int ModeRecord = PARDIX_CMD_MODULE_FIRST + 71;
 constexpr int ModeSize = 4696;
-constexpr int GeneralRecord = PARDIX_CMD_MODULE_FIRST + 39;
-constexpr int GeneralSize = 8812;
 constexpr int Entries = 64;
 
 int cameras(const devsim::Device &d)
@@ -142,23 +138,6 @@ QByteArray overlayRecord(const devsim::Device &d)
     return r;
 }
 
-// The general record of a device never set: its clock now, dates as
-// year-month-day with "-" between the numbers, 24-hour time. The overlay
-// page's time label reads it inside the overlay record.
-QByteArray generalRecord()
-{
-    QByteArray r(GeneralSize, '\0');
-    auto *p = reinterpret_cast<uint8_t *>(r.data());
-    const QDateTime now = QDateTime::currentDateTime();
-    const int clock[] = {now.date().year(), now.date().month(),  now.date().day(),   0,
-                         now.time().hour(), now.time().minute(), now.time().second()};
-    for (size_t i = 0; i < std::size(clock); ++i)
-        if (i != 3)
-            put(p, GeneralSize, 8620 + i * 4, clock[i]);
-    put(p, GeneralSize, 8748, 1);
-    return r;
-}
-
 // A hybrid recorder's modes: four analog channels at 1080P with two
 // digital ones, two at the middle AHD resolution with four digital, or eight
 // digital 4M channels; the first is chosen. Custom assignments of 4, 6 or 8
@@ -210,10 +189,6 @@ bool readCamera(const devsim::Device &d, int command, int, int size, const QByte
     }
     if (command == ModeRecord && size >= ModeSize && d.kind == devsim::KindDvr) {
         *record = modeRecord();
-        return true;
-    }
-    if (command == GeneralRecord && size >= GeneralSize) {
-        *record = generalRecord();
         return true;
     }
     if (command == OverlayRecord && size >= OverlaySize) {

@@ -32,7 +32,7 @@ protected:
     QByteArray applyPage(int function, int type)
     {
         host().forget();
-        buttonOf(window().page(function), "Apply")->click();
+        buttonByText(window().page(function), "Apply")->click();
         settle();
         return lastWrite(type);
     }

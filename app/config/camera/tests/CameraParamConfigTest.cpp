@@ -71,7 +71,7 @@ protected:
     template <class T> T *get(const char *name) { return window().page(Function)->findChild<T *>(name); }
     QComboBox *combo(const char *name) { return get<QComboBox>(name); }
     QLineEdit *edit(const char *name) { return get<QLineEdit>(name); }
-    QToolButton *button(const char *text) { return buttonOf(window().page(Function), text); }
+    QToolButton *button(const char *text) { return buttonByText(window().page(Function), text); }
     QByteArray saved() { return lastWrite(Type); }
     QByteArray apply() { return applyPage(Function, Type); }
     static QList<int> codes(const QComboBox *c)

@@ -170,11 +170,11 @@ TEST_F(OutputModeConfigTest, UnitsAndPixelsConvertBothWaysIncludingTheEdges)
     // The masks: a fifth press changes nothing; unchecking clears the enabled
     // bytes and keeps the edges.
     for (int i = 0; i < 3; ++i)
-        buttonOf(page(), "+")->click();
+        buttonByText(page(), "+")->click();
     for (int j = 0; j < 4; ++j)
         EXPECT_FALSE(page()->mask(j)->isHidden()) << j;
     get<QCheckBox>("checkBoxReginMaskOverLay")->setChecked(false);
-    EXPECT_FALSE(buttonOf(page(), "+")->isEnabled());
+    EXPECT_FALSE(buttonByText(page(), "+")->isEnabled());
     r = apply();
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(r[qsizetype(item(0, j) + 25)], 0) << j;
@@ -311,10 +311,10 @@ TEST_F(OutputModeConfigTest, ControlsFollowTheChannelAndTheShowAllFlag)
         show(osd.r, k.channel);
         EXPECT_EQ(visible("lineEditChannelName"), k.nameRow) << k.name;
         EXPECT_EQ(visible("checkBoxEnableChannel"), k.channelRow) << k.name;
-        EXPECT_EQ(visible(buttonOf(page(), "+")), k.channelRow) << k.name;
+        EXPECT_EQ(visible(buttonByText(page(), "+")), k.channelRow) << k.name;
         EXPECT_EQ(visible("horizontalSliderTransparency"), k.deviceRow) << k.name;
         EXPECT_EQ(visible("comboBoxResolution"), k.resolution) << k.name;
-        EXPECT_FALSE(visible(buttonOf(page(), "Setting"))) << k.name;
+        EXPECT_FALSE(visible(buttonByText(page(), "Setting"))) << k.name;
         if (k.resolution) {
             EXPECT_EQ(get<QComboBox>("comboBoxResolution")->currentText(), "704*5") << "the last prefix wins";
             get<QComboBox>("comboBoxResolution")->setCurrentIndex(0);

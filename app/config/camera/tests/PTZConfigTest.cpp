@@ -240,13 +240,13 @@ TEST_F(PTZConfigTest, EditsReachTheRightPortAndAddressesAreClamped)
 
     // OK sends and leaves; Cancel leaves without sending.
     host().forget();
-    buttonOf(window().page(Function), "OK")->click();
+    buttonByText(window().page(Function), "OK")->click();
     settle();
     EXPECT_EQ(host().writes().size(), 1);
     EXPECT_FALSE(window().page(Function)->isVisible());
     show(rec.r);
     host().forget();
-    buttonOf(window().page(Function), "Cancel")->click();
+    buttonByText(window().page(Function), "Cancel")->click();
     settle();
     EXPECT_TRUE(host().writes().isEmpty());
 }
@@ -256,9 +256,9 @@ TEST_F(PTZConfigTest, AFailedReadLeavesOnlyCancel)
     host().readResult = 0;
     show(Ptz().r);
     QWidget *page = window().page(Function);
-    EXPECT_FALSE(buttonOf(page, "Apply")->isEnabled());
-    EXPECT_FALSE(buttonOf(page, "OK")->isEnabled());
-    EXPECT_TRUE(buttonOf(page, "Cancel")->isEnabled());
+    EXPECT_FALSE(buttonByText(page, "Apply")->isEnabled());
+    EXPECT_FALSE(buttonByText(page, "OK")->isEnabled());
+    EXPECT_TRUE(buttonByText(page, "Cancel")->isEnabled());
 }
 
 } // namespace
