@@ -29,7 +29,7 @@ TEST(OutputModeFleet, ShowsTheSnapshotAndSavesNameTimeAndMaskBackToTheDevice)
         EXPECT_EQ(name->text(), "CAM 2");
         ASSERT_TRUE(page->label(0) && page->label(1));
         EXPECT_EQ(page->label(0)->text(), "CAM 2");
-        EXPECT_TRUE(page->label(1)->text().contains(QLatin1Char('-')));
+        EXPECT_TRUE(page->label(1)->text().contains(QLatin1Char(':'))) << "the device's clock";
         EXPECT_FALSE(page->label(0)->isHidden());
         const QRect a = page->pictureArea();
         EXPECT_EQ(page->label(1)->pos(),
