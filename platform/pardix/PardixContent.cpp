@@ -1,6 +1,7 @@
 #include "PardixContent.h"
 
 #include "content/AlarmContent.h"
+#include "content/CameraContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
@@ -26,6 +27,7 @@ const ContentFamily kFamilies[] = {
     kMaintenanceContent,
     kSafeQuestionContent,
     kStorageContent,
+    kCameraContent,
 };
 
 } // namespace

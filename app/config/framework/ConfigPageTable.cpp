@@ -2,6 +2,8 @@
 
 #include "CAlarmInputConfig.h"
 #include "CAlarmOutputConfig.h"
+#include "CCameraParamConfig.h"
+#include "CChannelModeConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CDiskConfig.h"
@@ -9,19 +11,33 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "COtherToolFunctionConfig.h"
+#include "COutputModeConfig.h"
+#include "CPTZConfig.h"
 #include "CRecordConfig.h"
 #include "CResumeDefaultConfig.h"
 #include "CSnapConfig.h"
 #include "CSnapScheduleConfig.h"
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
+#include "cuartconfig.h"
 #include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
-#include "cuartconfig.h"
 
 QList<ConfigPageEntry> ConfigPageTable::entries()
 {
     return {
+        {{19}, [](CDeviceConfigWidget *w) -> QWidget * { return new CPTZConfig(w); }},
+        {{20}, [](CDeviceConfigWidget *w) -> QWidget * { return new CCameraParamConfig(w); }},
+        {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},
+        {{43},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new COutputModeConfig(w);
+             QObject::connect(p, &COutputModeConfig::capture, w, &CDeviceConfigWidget::onCatchPicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &COutputModeConfig::onUpdateCapturePic);
+             QObject::connect(w, &CDeviceConfigWidget::deviceChanged, p, &COutputModeConfig::onDeviceChanged);
+             QObject::connect(p, &COutputModeConfig::saveBuf, w, &CDeviceConfigWidget::onSaveDeviceConfig);
+             return p;
+         }},
         {{21}, [](CDeviceConfigWidget *w) -> QWidget * { return new cuartconfig(w); }},
         {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
         {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},
