@@ -1,7 +1,11 @@
 #include "CNetworkConfig.h"
 
 #include "CConfigTarget.h"
+#include "CNetMobileConfig.h"
+#include "CNetPPOEConfig.h"
+#include "CNetRTSPConfig.h"
 #include "CNetTCPIPConfig.h"
+#include "CNetUPNPConfig.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -22,7 +26,9 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
 {
     // The tab order is the product's, not that of the ability bytes.
     static const std::vector<Tab> table = {
-        {QT_TR_NOOP("TCP/IP"), -1, plain<CNetTCPIPConfig>},
+        {QT_TR_NOOP("TCP/IP"), -1, plain<CNetTCPIPConfig>}, {QT_TR_NOOP("PPPoE"), 47, plain<CNetPPOEConfig>},
+        {QT_TR_NOOP("RTSP"), 60, plain<CNetRTSPConfig>},    {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
+        {QT_TR_NOOP("UPNP"), 52, plain<CNetUPNPConfig>},
     };
     return table;
 }
