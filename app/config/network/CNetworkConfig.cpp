@@ -1,11 +1,18 @@
 #include "CNetworkConfig.h"
 
 #include "CConfigTarget.h"
+#include "CNet3GConfig.h"
+#include "CNetDDNSConfig.h"
+#include "CNetEmailConfig.h"
+#include "CNetFTPConfig.h"
+#include "CNetIpv6Config.h"
 #include "CNetMobileConfig.h"
+#include "CNetNTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetRTSPConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
+#include "CNetVPNConfig.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -26,9 +33,28 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
 {
     // The tab order is the product's, not that of the ability bytes.
     static const std::vector<Tab> table = {
-        {QT_TR_NOOP("TCP/IP"), -1, plain<CNetTCPIPConfig>}, {QT_TR_NOOP("PPPoE"), 47, plain<CNetPPOEConfig>},
-        {QT_TR_NOOP("RTSP"), 60, plain<CNetRTSPConfig>},    {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
+        {QT_TR_NOOP("TCP/IP"), -1, plain<CNetTCPIPConfig>},
+        {QT_TR_NOOP("IPV6"), 86, plain<CNetIpv6Config>},
+        {QT_TR_NOOP("Email"), 44,
+         [](CNetworkConfig *c) -> CConfigPageBase * {
+             auto *page = new CNetEmailConfig(c);
+             connect(c, &CNetworkConfig::updateNetEmailTestResult, page, &CNetEmailConfig::onUpdateNetEmailTestResult);
+             return page;
+         }},
+        {QT_TR_NOOP("FTP"), 53, plain<CNetFTPConfig>},
+        {QT_TR_NOOP("DDNS"), 43,
+         [](CNetworkConfig *c) -> CConfigPageBase * {
+             auto *page = new CNetDDNSConfig(c);
+             connect(c, &CNetworkConfig::updateDDNSStatus, page, &CNetDDNSConfig::onUpdateConfigByType);
+             return page;
+         }},
+        {QT_TR_NOOP("PPPoE"), 47, plain<CNetPPOEConfig>},
+        {QT_TR_NOOP("RTSP"), 60, plain<CNetRTSPConfig>},
+        {QT_TR_NOOP("NTP"), 46, plain<CNetNTPConfig>},
+        {QT_TR_NOOP("3G"), 50, plain<CNet3GConfig>},
+        {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
         {QT_TR_NOOP("UPNP"), 52, plain<CNetUPNPConfig>},
+        {QT_TR_NOOP("VPN"), 67, plain<CNetVPNConfig>},
     };
     return table;
 }
