@@ -13,6 +13,7 @@
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
 #include "CNetVPNConfig.h"
+#include "CNetWifiConfig.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -54,6 +55,13 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
         {QT_TR_NOOP("3G"), 50, plain<CNet3GConfig>},
         {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
         {QT_TR_NOOP("UPNP"), 52, plain<CNetUPNPConfig>},
+        {QT_TR_NOOP("Wifi"), 54,
+         [](CNetworkConfig *c) -> CConfigPageBase * {
+             auto *page = new CNetWifiConfig(c);
+             connect(page, &CNetWifiConfig::emitSearchWifiDevices, c, &CNetworkConfig::emitSearchWifiDevices);
+             connect(c, &CNetworkConfig::getSeviceWifiDevices, page, &CNetWifiConfig::ongetSeviceWifiDevices);
+             return page;
+         }},
         {QT_TR_NOOP("VPN"), 67, plain<CNetVPNConfig>},
     };
     return table;
