@@ -20,6 +20,16 @@ namespace nettest {
 
 constexpr int Network = 17;
 
+// The four bytes of a dotted address as a record keeps them.
+inline QByteArray ipv4Bytes(const char *dotted)
+{
+    QByteArray b(4, '\0');
+    const QList<QByteArray> parts = QByteArray(dotted).split('.');
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        b[i] = char(parts[i].toInt());
+    return b;
+}
+
 class NetworkFixture : public confharness::ConfigPageHarness
 {
 protected:
@@ -137,14 +147,7 @@ protected:
             b->setChecked(on);
     }
 
-    static QByteArray ipv4(const char *dotted)
-    {
-        QByteArray b(4, '\0');
-        const QList<QByteArray> parts = QByteArray(dotted).split('.');
-        for (int i = 0; i < 4 && i < parts.size(); ++i)
-            b[i] = char(parts[i].toInt());
-        return b;
-    }
+    static QByteArray ipv4(const char *dotted) { return ipv4Bytes(dotted); }
     static void put(QByteArray &rec, int offset, const QByteArray &bytes) { rec.replace(offset, bytes.size(), bytes); }
     static void putInt(QByteArray &rec, int offset, int32_t v)
     {

@@ -20,7 +20,15 @@ protected:
     void SetUp() override
     {
         NetworkFixture::SetUp();
-        offer(1, {47, 51, 52, 60});
+        offer(1, {43, 44, 46, 47, 50, 51, 52, 53, 60, 67});
+    }
+    // Each entry's switch, domain, user name and password.
+    static confharness::Fields ddnsEntries()
+    {
+        confharness::Fields f;
+        for (size_t i = 0; i < 5; ++i)
+            f.insert(f.end(), {{324 + 336 * i, 1}, {324 + 336 * i + 66, 64}, {324 + 336 * i + 204, 128}});
+        return f;
     }
     static ConfigRecord view(QByteArray &saved) { return ConfigRecord(saved.data(), size_t(saved.size())); }
 };
@@ -38,6 +46,12 @@ TEST_F(ServicePagesTest, EachPageKeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead
         {"UPNP", 20, 16, {{0, 1}}},
         {"Mobile", 19, 208, {{0, 1}, {72, 4}}},
         {"PPPoE", 11, 212, {{0, 1}, {76, 128}, {208, 4}}},
+        {"Email", 5, 716, {{0, 1}, {4, 64}, {72, 4}, {76, 128}, {208, 97}, {593, 64}}},
+        {"FTP", 7, 472, {{0, 1}, {4, 64}, {72, 4}, {76, 129}, {208, 264}}},
+        {"DDNS", 8, 2048, ddnsEntries()},
+        {"NTP", 16, 216, {{0, 1}, {4, 16}, {72, 4}, {208, 8}}},
+        {"3G", 18, 464, {{0, 1}, {4, 4}, {8, 260}}},
+        {"VPN", 33, 212, {{4, 1}, {8, 204}}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.title);
