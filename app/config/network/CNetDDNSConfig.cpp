@@ -150,6 +150,8 @@ void CNetDDNSConfig::readRecord(int nResult)
             ui->comboBoxDDNSType->addItem(tr(name.toUtf8().constData()), i);
     }
     ui->comboBoxDDNSType->setCurrentIndex(0);
+    if (ui->comboBoxDDNSType->count() == 0)
+        setApplyControlsVisible(true);
 }
 
 void CNetDDNSConfig::onSelectDDNS(int row)
