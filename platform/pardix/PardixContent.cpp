@@ -4,6 +4,7 @@
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
+#include "content/NetworkContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/UartContent.h"
@@ -24,6 +25,7 @@ const ContentFamily kFamilies[] = {
     kVersionContent,
     kMaintenanceContent,
     kSafeQuestionContent,
+    kNetworkContent,
 };
 
 } // namespace
