@@ -6,7 +6,10 @@
 #include "CNetRTSPConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
+#include "DeviceText.h"
 #include "NetworkFixture.h"
+
+#include <QProcess>
 
 #include <QToolButton>
 
@@ -20,7 +23,7 @@ protected:
     void SetUp() override
     {
         NetworkFixture::SetUp();
-        offer(1, {43, 44, 46, 47, 50, 51, 52, 53, 60, 67});
+        offer(1, {43, 44, 46, 47, 50, 51, 52, 53, 54, 60, 67, 86});
     }
     // Each entry's switch, domain, user name and password.
     static confharness::Fields ddnsEntries()
@@ -29,6 +32,22 @@ protected:
         for (size_t i = 0; i < 5; ++i)
             f.insert(f.end(), {{324 + 336 * i, 1}, {324 + 336 * i + 66, 64}, {324 + 336 * i + 204, 128}});
         return f;
+    }
+    static QByteArray validIpv6(uint32_t seed)
+    {
+        QByteArray r = seed ? randomRecord(168, seed) : QByteArray(168, '\0');
+        r.replace(33, 13, QByteArray("2001:db8::10\0", 13));
+        r.replace(97, 12, QByteArray("2001:db8::1\0", 12));
+        putInt(r, 164, 64);
+        return r;
+    }
+    static QByteArray validWifi(uint32_t seed)
+    {
+        QByteArray r = randomRecord(452, seed);
+        put(r, 440, ipv4("10.9.0.5"));
+        put(r, 444, ipv4("255.255.0.0"));
+        put(r, 448, ipv4("10.9.0.1"));
+        return r;
     }
     static ConfigRecord view(QByteArray &saved) { return ConfigRecord(saved.data(), size_t(saved.size())); }
 };
@@ -53,6 +72,8 @@ TEST_F(ServicePagesTest, EachPageKeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead
         {"3G", 18, 464, {{0, 1}, {4, 4}, {8, 260}}},
         {"VPN", 33, 212, {{4, 1}, {8, 204}}},
     };
+    // The pages with checks read records that pass them.
+    host().setRecord(1, -1, 34, validIpv6(0));
     for (const Case &k : cases) {
         SCOPED_TRACE(k.title);
         confharness::PageCase c = tabCase(k.title, k.type, k.length);
@@ -63,6 +84,68 @@ TEST_F(ServicePagesTest, EachPageKeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead
         EXPECT_TRUE(checkNoSaveWithoutGoodRead(c));
         EXPECT_TRUE(checkIgnoresForeignAnswers(c));
     }
+}
+
+TEST_F(ServicePagesTest, PagesWithChecksKeepWhatTheyDoNotOwnOnRecordsThatPassThem)
+{
+    struct Case
+    {
+        const char *title;
+        int type;
+        QByteArray (*record)(uint32_t);
+        confharness::Fields owned;
+    };
+    const Case cases[] = {
+        {"IPV6", 34, validIpv6, {{33, 128}, {164, 4}}},
+        {"Wifi", 21, validWifi, {{67, 1}, {168, 37}, {308, 132}, {440, 12}}},
+    };
+    for (const Case &k : cases) {
+        host().late = false; // the harness's checks leave reads waiting
+        for (uint32_t seed : {4u, 23u}) {
+            SCOPED_TRACE(testing::Message() << k.title << " seed " << seed);
+            const QByteArray original = k.record(seed);
+            CConfigPageBase *page = openTab<CConfigPageBase>(k.title, k.type, original);
+            ASSERT_TRUE(page && page->readSucceeded());
+            host().forget();
+            apply();
+            QByteArray a = original, b = lastSave(k.type);
+            ASSERT_EQ(b.size(), a.size());
+            for (const auto &[offset, length] : k.owned) {
+                a.replace(int(offset), int(length), QByteArray(int(length), '\0'));
+                b.replace(int(offset), int(length), QByteArray(int(length), '\0'));
+            }
+            EXPECT_EQ(a.toHex(), b.toHex());
+        }
+        confharness::PageCase c = tabCase(k.title, k.type, int(k.record(1).size()));
+        EXPECT_TRUE(checkNoSaveWithoutGoodRead(c));
+        EXPECT_TRUE(checkIgnoresForeignAnswers(c));
+    }
+}
+
+TEST_F(ServicePagesTest, AccountTextsInTheDevicesCodePageRoundTrip)
+{
+    // The device keeps its texts in GBK: what iconv makes of the name is
+    // what the page shows, and a save gives the same bytes back.
+    ASSERT_TRUE(DeviceText::setCodePage("GBK"));
+    const QString name = QStringLiteral("拨号用户");
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"),
+                {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("GBK")});
+    iconv.write(name.toUtf8());
+    iconv.closeWriteChannel();
+    iconv.waitForFinished(10000);
+    const QByteArray gbk = iconv.readAllStandardOutput();
+    ASSERT_EQ(gbk.size(), 8);
+    QByteArray r(212, '\0');
+    r[0] = 1;
+    put(r, 76, gbk);
+    auto *page = openTab<CNetPPOEConfig>("PPPoE", 11, r);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(child<QLineEdit>(page, "lineEditUserName")->text(), name);
+    host().forget();
+    apply();
+    EXPECT_EQ(lastSave(11).mid(76, 9).toHex(), (gbk + QByteArray(1, '\0')).toHex());
+    DeviceText::setCodePage("UTF-8");
 }
 
 TEST_F(ServicePagesTest, TabsFollowTheAbilityBytesAndTcpIpComesFirst)
@@ -101,6 +184,31 @@ TEST_F(ServicePagesTest, TabsFollowTheAbilityBytesAndTcpIpComesFirst)
             container()->tabWidget()->setCurrentIndex(1);
     }
     EXPECT_TRUE(rtsp);
+    // The relays to the DDNS and Wi-Fi pages exist once however often the
+    // container was shown: one search and one status read go out.
+    offer(1, {43, 54});
+    QByteArray ddns(2048, '\0');
+    ConfigRecord(ddns.data(), 2048).setInt32(0, 1);
+    ddns.replace(4, 5, "Zarvo");
+    for (int i = 0; i < 3; ++i)
+        openTab<CConfigPageBase>("DDNS", 8, ddns);
+    host().answerWrites = false;
+    auto *page = container()->page(QStringLiteral("DDNS"));
+    setLine(page, "lineEditDomain", QStringLiteral("front"));
+    QMetaObject::invokeMethod(page, "onBtnApply");
+    settle();
+    host().answerWrite(1, -1, 10, -910);
+    settle();
+    page = openTab<CConfigPageBase>("Wifi", 21, QByteArray(452, '\0'));
+    child<QToolButton>(page, "NormalFunctionToolButton")->click();
+    settle();
+    int statusReads = 0, searches = 0;
+    for (const auto &r : host().reads()) {
+        statusReads += r.type == 9;
+        searches += r.type == 22;
+    }
+    EXPECT_EQ(statusReads, 1);
+    EXPECT_EQ(searches, 1);
 }
 
 TEST_F(ServicePagesTest, OkLeavesEvenWhenTheSaveIsRefusedAndCancelSavesNothing)
