@@ -149,17 +149,10 @@ void searchEntry(const devsim::Device &d, uint8_t *e)
 
 // The configuration module's ability block: manual alarm output at byte 16,
 // motion detection at 34, fisheye at 161, device status at 179, log storage
-// control at 196, audio volume at 202; the network services of its network
-// tabs (a camera also has Wi-Fi, 3G, VPN and IPv6).
+// control at 196, audio volume at 202.
 QByteArray systemFunctionBlock(const devsim::Device &d)
 {
     QByteArray b(SystemFunctionSize, '\0');
-    if (d.kind != devsim::KindDecoder)
-        for (int service : {43, 44, 46, 47, 51, 52, 53, 60, 96})
-            b[service] = 1;
-    if (d.kind == devsim::KindIpc)
-        for (int service : {50, 54, 67, 86})
-            b[service] = 1;
     b[16] = char(d.alarmOut > 0);
     b[34] = char(d.motionAbility);
     b[161] = char(d.fisheye);
