@@ -37,6 +37,7 @@ constexpr int kDdnsFirstService = 1001;
 constexpr int kDdnsSecondService = 2;
 constexpr int kRtspService = 19;
 constexpr int kRtspWriteSize = 412;
+constexpr size_t kRtspBlock = 2608; // the RTSP block inside the common network record
 constexpr int kDdnsApplyCommand = 229;
 constexpr int kDdnsApplySize = 1680;
 constexpr int kDdnsStateCommand = 266;
@@ -445,7 +446,8 @@ int CConfigureMdl::WriteByType(CDeviceConfigSession &session, const Halvo_Device
         return raw;
     }
     case 12:
-        return Translate(Tressa_SaveNetServiceConfigInfo(Taken(t, kRtspWriteSize).data(), kRtspService, id));
+        return Translate(
+            Tressa_SaveNetServiceConfigInfo(Taken(t, kRtspWriteSize, kRtspBlock).data(), kRtspService, id));
     case 41:
     case 43:
         return Translate(Tressa_SaveEncodeConfigInfo(Taken(t, TRESSA_ENCODE_SIZE).data(), id));

@@ -29,6 +29,13 @@ QMap<int, int> abilityOf(int kind)
         bytes = {17};
         break;
     }
+    // The services of the network tabs: DDNS, e-mail, NTP, PPPoE, mobile
+    // monitor, UPnP, FTP, RTSP and the e-mail's TSL mode; a camera also has
+    // 3G, Wi-Fi, VPN and IPv6.
+    if (kind != KindDecoder)
+        bytes << 43 << 44 << 46 << 47 << 51 << 52 << 53 << 60 << 96;
+    if (kind == KindIpc)
+        bytes << 50 << 54 << 67 << 86;
     QMap<int, int> out;
     for (int b : bytes)
         out.insert(b, 1);

@@ -5,6 +5,7 @@
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
+#include "content/NetworkContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/StorageContent.h"
@@ -28,6 +29,7 @@ const ContentFamily kFamilies[] = {
     kSafeQuestionContent,
     kStorageContent,
     kCameraContent,
+    kNetworkContent,
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
+#include "CNetworkConfig.h"
 #include "COtherToolFunctionConfig.h"
 #include "COutputModeConfig.h"
 #include "CPTZConfig.h"
@@ -92,6 +93,17 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              QObject::connect(w, &CDeviceConfigWidget::updateRuleCapturePic, p,
                               &CVideoAnalyseConfig::updateRuleCapturePic);
              return p;
+         }},
+        {{17},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *c = new CNetworkConfig(w);
+             QObject::connect(c, &CNetworkConfig::returnToMainPanel, w, &CDeviceConfigWidget::onReturnMainPanel);
+             QObject::connect(w, &CDeviceConfigWidget::getSeviceWifiDevices, c, &CNetworkConfig::getSeviceWifiDevices);
+             QObject::connect(w, &CDeviceConfigWidget::updateDDNSStatus, c, &CNetworkConfig::updateDDNSStatus);
+             QObject::connect(w, &CDeviceConfigWidget::updateNetEmailTestResult, c,
+                              &CNetworkConfig::updateNetEmailTestResult);
+             QObject::connect(c, &CNetworkConfig::emitSearchWifiDevices, w, &CDeviceConfigWidget::onSearchWifiDevices);
+             return c;
          }},
     };
 }

@@ -172,11 +172,11 @@ TEST_F(ConfigByType, CompositeReadsAssembleTheirParts)
     EXPECT_TRUE(buffer.bytes().mid(324, 1680) == ddns.mid(324, 1680));
     EXPECT_TRUE(buffer.bytes().mid(2004) == QByteArray(44, '\x3c')) << "past the two records, the caller's bytes";
 
-    // RTSP: the whole network record is read; a write sends its first 412
-    // bytes as service 19.
+    // RTSP: the whole network record is read; a write sends its RTSP block
+    // (412 bytes at 2608) as service 19.
     const QByteArray rtsp = RandomBytes(3024, 12);
     ASSERT_TRUE(Write(device, -1, 12, rtsp.constData(), rtsp.size(), e));
-    EXPECT_TRUE(Stored(TRESSA_CMD_SERVICE_BASE + 19, -1) == rtsp.left(412));
+    EXPECT_TRUE(Stored(TRESSA_CMD_SERVICE_BASE + 19, -1) == rtsp.mid(2608, 412));
     const QByteArray net = RandomBytes(3024, 13);
     ASSERT_TRUE(Write(device, -1, 2, net.constData(), net.size(), e));
     GuardedBuffer rtspRead(3024);

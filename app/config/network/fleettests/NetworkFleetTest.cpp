@@ -1,0 +1,333 @@
+// The network tabs over the facade and the real library with a simulated
+// camera: every page reads its record, saves an edit, and reads the change
+// back, while every byte it does not own stays as the device kept it; the
+// DDNS apply, the e-mail test and the Wi-Fi search reach the device and
+// come back.
+#include "CConfigPageBase.h"
+#include "CConfigureMdl.h"
+#include "CDeviceConfigWidget.h"
+#include "CDeviceTreeWidget.h"
+#include "CMyIpAddrEdit.h"
+#include "CNetworkConfig.h"
+#include "ConfigRecord.h"
+#include "DevSimFleet.h"
+#include "FancyMessageBox.h"
+#include "FleetFacade.h"
+#include "SimulatedGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr char Address[] = "127.0.0.13"; // "Demo IPC H.265"
+constexpr int Network = 17;
+constexpr int Record = 2000;
+constexpr int Service = 6000;
+
+using Fields = std::vector<std::pair<int, int>>;
+
+int fleetId()
+{
+    for (const devsim::Device &d : devsim::Fleet::instance().devices())
+        if (d.address == QLatin1String(Address))
+            return d.id;
+    return 0;
+}
+
+QByteArray kept(int command)
+{
+    devsim::Device d;
+    devsim::Fleet::instance().device(fleetId(), &d);
+    return d.configs.value({command, -1});
+}
+
+void keep(int command, const QByteArray &record)
+{
+    devsim::Fleet::instance().update(fleetId(), [&](devsim::Device &d) { d.configs.insert({command, -1}, record); });
+}
+
+QByteArray randomBytes(int length, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    QByteArray b(length, '\0');
+    for (char &c : b)
+        c = char(random() & 0xFF);
+    return b;
+}
+
+void putAddress(QByteArray &r, int offset, const char *dotted)
+{
+    const QList<QByteArray> parts = QByteArray(dotted).split('.');
+    for (int i = 0; i < 4; ++i)
+        r[offset + i] = char(parts[i].toInt());
+}
+
+void putInt(QByteArray &r, int offset, int value)
+{
+    ConfigRecord(r.data(), size_t(r.size())).setInt32(size_t(offset), value);
+}
+
+template <typename W> W *find(QWidget *page, const char *name)
+{
+    W *w = page->findChild<W *>(QString::fromLatin1(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+}
+
+QString textOf(QWidget *page, const char *name)
+{
+    if (auto *e = page->findChild<QLineEdit *>(QString::fromLatin1(name)))
+        return e->text();
+    if (auto *l = page->findChild<QLabel *>(QString::fromLatin1(name)))
+        return l->text();
+    return QString();
+}
+
+class NetworkFleet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        live = std::make_unique<SimulatedGrid>();
+        ASSERT_TRUE(live->addDevice(Address, 34567, "Demo IPC H.265", 10000));
+        fleetfacade::start();
+        CConfigureMdl::SetPause([](int) {});
+        window = std::make_unique<CDeviceConfigWidget>();
+        window->resize(1200, 800);
+        window->show();
+        emit window->deviceTree()->channelClicked(live->deviceId(), -1);
+        SimulatedGrid::waitFor([] { return false; }, 300);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CConfigureMdl::SetPause({});
+        fleetfacade::detach();
+        live.reset();
+        fleetfacade::stop();
+    }
+    CNetworkConfig *container() { return qobject_cast<CNetworkConfig *>(window->page(Network)); }
+    // The tab's page shown anew, once its read came back.
+    CConfigPageBase *show(const char *title)
+    {
+        window->onReturnMainPanel();
+        window->onFunctionSelected(Network);
+        CConfigPageBase *page = container() ? container()->page(QString::fromLatin1(title)) : nullptr;
+        if (!page) {
+            ADD_FAILURE() << "no tab " << title;
+            return nullptr;
+        }
+        container()->tabWidget()->setCurrentWidget(page);
+        if (!SimulatedGrid::waitFor([page] { return page->readSucceeded(); }, 8000)) {
+            ADD_FAILURE() << title << " read nothing";
+            return nullptr;
+        }
+        return page;
+    }
+
+    std::unique_ptr<SimulatedGrid> live;
+    std::unique_ptr<CDeviceConfigWidget> window;
+};
+
+TEST_F(NetworkFleet, EveryTabSavesItsEditAndKeepsTheBytesItDoesNotOwn)
+{
+    using Patch = std::function<void(QByteArray &)>;
+    using Step = std::function<void(QWidget *)>;
+    struct Case
+    {
+        const char *title;
+        int command; // where the device keeps the record the page edits
+        int length;
+        Patch prepare;
+        Step edit;
+        Step check; // on the page read again
+        Fields owned;
+    };
+    const Patch validCommon = [](QByteArray &r) {
+        putAddress(r, 72, "127.0.0.13");
+        putAddress(r, 76, "255.0.0.0");
+        putAddress(r, 80, "127.0.0.1");
+        putAddress(r, 320, "127.0.0.1");
+        putAddress(r, 324, "127.0.0.2");
+        putInt(r, 88, 34567);
+        putInt(r, 84, 80);
+        putInt(r, 2680, 554);
+        putInt(r, 552, 8899);
+    };
+    const Patch none = [](QByteArray &) {};
+    const auto line = [](const char *name, const char *text) {
+        return [=](QWidget *p) { find<QLineEdit>(p, name)->setText(QString::fromUtf8(text)); };
+    };
+    const auto shows = [](const char *name, const char *text) {
+        return [=](QWidget *p) { EXPECT_EQ(textOf(p, name), QString::fromUtf8(text)) << name; };
+    };
+    Fields ddns;
+    for (int i = 0; i < 5; ++i)
+        ddns.insert(ddns.end(), {{336 * i, 1}, {336 * i + 66, 64}, {336 * i + 204, 128}});
+    const Case cases[] = {
+        {"TCP/IP",
+         Record + 2,
+         3024,
+         validCommon,
+         line("lineEditHttpPort", "8081"),
+         shows("lineEditHttpPort", "8081"),
+         {{72, 12}, {84, 8}, {112, 4}, {116, 1}, {152, 1}, {317, 1}, {320, 8}, {552, 4}, {3020, 1}}},
+        {"RTSP",
+         Record + 2,
+         3024,
+         validCommon,
+         line("lineEditPort", "8554"),
+         shows("lineEditPort", "8554"),
+         {{2608, 1}, {2680, 4}}},
+        {"UPNP",
+         Service + 11,
+         16,
+         [](QByteArray &r) { r[0] = 0; },
+         [](QWidget *p) { find<QCheckBox>(p, "checkBoxEnableUPNP")->setChecked(true); },
+         [](QWidget *p) { EXPECT_TRUE(find<QCheckBox>(p, "checkBoxEnableUPNP")->isChecked()); },
+         {{0, 1}}},
+        {"Mobile",
+         Service + 10,
+         208,
+         none,
+         line("lineEditHostPort", "34600"),
+         shows("lineEditHostPort", "34600"),
+         {{0, 1}, {72, 4}}},
+        {"PPPoE",
+         Service + 6,
+         212,
+         none,
+         line("lineEditUserName", "dialer"),
+         shows("lineEditUserName", "dialer"),
+         {{0, 1}, {76, 128}, {208, 4}}},
+        {"Email",
+         Service + 3,
+         716,
+         none,
+         line("lineEditSMTPServerAddr", "mail.lan"),
+         shows("lineEditSMTPServerAddr", "mail.lan"),
+         {{0, 1}, {4, 64}, {72, 4}, {76, 128}, {208, 97}, {593, 64}}},
+        {"FTP",
+         Service + 12,
+         472,
+         none,
+         line("lineEditRemotePath", "/upload/cam"),
+         shows("lineEditRemotePath", "/upload/cam"),
+         {{0, 1}, {4, 64}, {72, 4}, {76, 129}, {208, 264}}},
+        {"DDNS", Service + 2, 1680, none, line("lineEditUserName", "ddnsuser"), shows("lineEditUserName", "ddnsuser"),
+         ddns},
+        {"NTP",
+         Service + 5,
+         216,
+         none,
+         line("lineEditUpdateInterval", "30"),
+         shows("lineEditUpdateInterval", "30"),
+         {{0, 1}, {4, 16}, {72, 4}, {208, 8}}},
+        {"Wifi",
+         Service + 13,
+         452,
+         [](QByteArray &r) {
+             putAddress(r, 440, "10.9.0.5");
+             putAddress(r, 444, "255.255.0.0");
+             putAddress(r, 448, "10.9.0.1");
+         },
+         line("lineEditPPPoEPassWord", "k3y-phrase"),
+         shows("lineEditPPPoEPassWord", "k3y-phrase"),
+         {{67, 1}, {168, 37}, {308, 132}, {440, 12}}},
+        {"3G",
+         Service + 9,
+         464,
+         none,
+         line("lineEditWirelessAP", "internet"),
+         shows("lineEditWirelessAP", "internet"),
+         {{0, 1}, {4, 4}, {8, 260}}},
+        {"VPN",
+         Service + 26,
+         212,
+         [](QByteArray &r) { r[0] = 0; },
+         line("lineEditUserName", "vpnuser"),
+         shows("lineEditUserName", "vpnuser"),
+         {{4, 1}, {8, 204}}},
+        {"IPV6",
+         Service + 45,
+         168,
+         [](QByteArray &r) {
+             r.replace(33, 13, QByteArray("2001:db8::10\0", 13));
+             r.replace(97, 12, QByteArray("2001:db8::1\0", 12));
+         },
+         line("lineEditEffctive", "48"),
+         shows("lineEditEffctive", "48"),
+         {{33, 128}, {164, 4}}},
+    };
+    uint32_t seed = 1;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        QByteArray original = randomBytes(k.length, seed++);
+        k.prepare(original);
+        keep(k.command, original);
+        CConfigPageBase *page = show(k.title);
+        ASSERT_TRUE(page);
+        k.edit(page);
+        container()->onApply();
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return kept(k.command) != original; }, 8000)) << "nothing saved";
+        const QByteArray saved = kept(k.command);
+        ASSERT_EQ(saved.size(), original.size());
+        QByteArray a = original, b = saved;
+        for (const auto &[offset, length] : k.owned) {
+            a.replace(offset, length, QByteArray(length, '\0'));
+            b.replace(offset, length, QByteArray(length, '\0'));
+        }
+        EXPECT_EQ(a.toHex(), b.toHex()) << "bytes the page does not own changed";
+        page = show(k.title);
+        ASSERT_TRUE(page);
+        k.check(page);
+    }
+}
+
+TEST_F(NetworkFleet, DdnsApplyEmailTestAndWifiSearchReachTheDeviceAndComeBack)
+{
+    CConfigPageBase *ddns = show("DDNS");
+    ASSERT_TRUE(ddns);
+    EXPECT_EQ(find<QComboBox>(ddns, "comboBoxDDNSType")->count(), 3);
+    find<QCheckBox>(ddns, "checkBoxEnable")->setChecked(true);
+    find<QLineEdit>(ddns, "lineEditDomain")->setText(QStringLiteral("frontdoor"));
+    QMetaObject::invokeMethod(ddns, "onBtnApply");
+    ASSERT_TRUE(SimulatedGrid::waitFor(
+        [&] { return textOf(ddns, "labelDDNSStatusText") == QLatin1String("Connected(frontdoor)"); }, 8000))
+        << textOf(ddns, "labelDDNSStatusText").toStdString();
+
+    CConfigPageBase *mail = show("Email");
+    ASSERT_TRUE(mail);
+    find<QCheckBox>(mail, "checkBoxEnable")->setChecked(true);
+    find<QLineEdit>(mail, "lineEditSMTPServerAddr")->setText(QStringLiteral("127.0.0.1"));
+    find<QPushButton>(mail, "PushButtonNormal")->click();
+    EXPECT_TRUE(
+        SimulatedGrid::waitFor([&] { return textOf(mail, "labelStatus") == QLatin1String("Test Success!"); }, 8000));
+    find<QLineEdit>(mail, "lineEditSMTPServerAddr")->clear();
+    find<QPushButton>(mail, "PushButtonNormal")->click();
+    EXPECT_TRUE(SimulatedGrid::waitFor(
+        [&] { return textOf(mail, "labelStatus") == QLatin1String("Connect Server Failed!"); }, 8000));
+
+    CConfigPageBase *wifi = show("Wifi");
+    ASSERT_TRUE(wifi);
+    find<QToolButton>(wifi, "NormalFunctionToolButton")->click();
+    auto *table = find<QTableView>(wifi, "tableViewAPList");
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return table->model()->rowCount() == 3; }, 8000));
+    EXPECT_EQ(table->model()->index(1, 0).data().toString(), QStringLiteral("lab-legacy"));
+    EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Excellent"));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// The framework's page check on the real library for every network tab: on
+// the simulated camera each page's edit, made through its widgets, reaches
+// the device and no other byte of its record changes.
+#include "CNetworkConfig.h"
+#include "ConfigFleetHarness.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <cctype>
+#include <functional>
+
+namespace {
+
+struct TabCase
+{
+    const char *title;
+    int type, length;
+    const char *widget; // a line edit given the text, or a check box toggled
+    const char *text;
+    confharness::Fields edited;
+};
+
+std::ostream &operator<<(std::ostream &out, const TabCase &c)
+{
+    return out << c.title;
+}
+
+class NetworkPageCheckFleet : public confharness::ConfigFleetHarness, public ::testing::WithParamInterface<TabCase>
+{
+};
+
+TEST_P(NetworkPageCheckFleet, TheEditReachesTheDeviceAndNothingElseChanges)
+{
+    const TabCase k = GetParam();
+    confharness::FleetCase c;
+    c.address = "127.0.0.13"; // "Demo IPC H.265": every network tab
+    c.functionId = 17;
+    c.type = k.type;
+    c.length = k.length;
+    c.channel = -1;
+    const QString title = QString::fromLatin1(k.title);
+    c.findPage = [title](QWidget *opened) -> CConfigPageBase * {
+        auto *container = qobject_cast<CNetworkConfig *>(opened);
+        CConfigPageBase *page = container ? container->page(title) : nullptr;
+        if (page)
+            container->tabWidget()->setCurrentWidget(page);
+        return page;
+    };
+    c.edit = [k](CConfigPageBase *page) {
+        if (auto *edit = page->findChild<QLineEdit *>(QString::fromLatin1(k.widget)))
+            edit->setText(QString::fromLatin1(k.text));
+        else if (auto *box = page->findChild<QCheckBox *>(QString::fromLatin1(k.widget)))
+            box->toggle();
+        else
+            ADD_FAILURE() << "no widget " << k.widget;
+    };
+    const confharness::Fields edited = k.edited;
+    c.editedFields = [edited](int) { return edited; };
+    EXPECT_TRUE(checkEditReachesTheDevice(c));
+}
+
+// The e-mail page stores the device's "none" recipient as an empty one, and
+// the Wi-Fi page the key type of a network without WEP as ASCII.
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, NetworkPageCheckFleet,
+    ::testing::Values(TabCase{"TCP/IP", 2, 3024, "lineEditHttpPort", "8081", {{84, 4}}},
+                      TabCase{"RTSP", 12, 3024, "lineEditPort", "8554", {{2680, 4}}},
+                      TabCase{"UPNP", 20, 16, "checkBoxEnableUPNP", "", {{0, 1}}},
+                      TabCase{"Mobile", 19, 208, "lineEditHostPort", "34600", {{72, 4}}},
+                      TabCase{"PPPoE", 11, 212, "lineEditUserName", "dialer", {{76, 64}}},
+                      TabCase{"Email", 5, 716, "lineEditSMTPServerAddr", "mail.lan", {{4, 64}, {273, 32}}},
+                      TabCase{"FTP", 7, 472, "lineEditRemotePath", "/upload", {{208, 260}}},
+                      TabCase{"DDNS", 8, 2048, "lineEditUserName", "ddnsuser", {{324 + 204, 64}}},
+                      TabCase{"NTP", 16, 216, "lineEditUpdateInterval", "30", {{208, 4}}},
+                      TabCase{"Wifi", 21, 452, "lineEditPPPoEPassWord", "k3y-phrase", {{308, 4}, {312, 128}}},
+                      TabCase{"3G", 18, 464, "lineEditWirelessAP", "internet", {{8, 64}}},
+                      TabCase{"VPN", 33, 212, "lineEditUserName", "vpnuser", {{12, 64}}},
+                      TabCase{"IPV6", 34, 168, "lineEditEffctive", "48", {{164, 4}}}),
+    [](const ::testing::TestParamInfo<TabCase> &info) {
+        std::string name;
+        for (const char *p = info.param.title; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
+
+} // namespace
