@@ -24,12 +24,15 @@ public:
     static constexpr int kLiveWindows = 256;
     static constexpr int kPlaybackWindows = 64;
     static constexpr int kAlarmWindows = 9;
-    // The decoder display box's outputs, registered as live windows too.
+    // Registered as live windows too: the decoder display box's outputs
+    // (320-383), the e-map preview and alarm pop-up windows (384-393) and the
+    // alarm-recording channels (394-447), up to the last decode port.
     static constexpr int kDecoderWindowFirst = 320;
     static constexpr int kDecoderWindowEnd = 384;
+    static constexpr int kLiveWindowEnd = 448;
     static constexpr bool IsLiveWindow(int number)
     {
-        return (number >= 0 && number < kLiveWindows) || (number >= kDecoderWindowFirst && number < kDecoderWindowEnd);
+        return (number >= 0 && number < kLiveWindows) || (number >= kDecoderWindowFirst && number < kLiveWindowEnd);
     }
 
     // Deletes the router (and with it the module threads), then the center.

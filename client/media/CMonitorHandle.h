@@ -126,8 +126,8 @@ private:
     bool OpenedSince(const CloseScope &scope, int window, int deviceId, int channel) const;
 
     std::atomic<uint32_t> m_starts{0};
-    // By window number, the decoder outputs 320 to 383 included.
-    std::array<std::atomic<uint32_t>, CMessageCenter::kDecoderWindowEnd> m_startedAt{};
+    // By window number, every live window up to the last decode port.
+    std::array<std::atomic<uint32_t>, CMessageCenter::kLiveWindowEnd> m_startedAt{};
     std::mutex m_awaitMutex;
     std::map<int, TaskRecord> m_awaiting;
     std::mutex m_tourMutex;

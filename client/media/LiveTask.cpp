@@ -47,12 +47,15 @@ intptr_t WindowHandle(int windowNo, intptr_t fallback)
     if (!center)
         return fallback;
     PlayWindow *window = nullptr;
-    if (CMessageCenter::IsLiveWindow(windowNo))
+    // The pop-ups register their windows from 384 as live windows; the fixed
+    // alarm windows only serve a number nobody registered.
+    if (CMessageCenter::IsLiveWindow(windowNo)) {
         window = center->GetPlayWindow(windowNo);
-    else if (windowNo >= 384 && windowNo < 384 + CMessageCenter::kAlarmWindows)
-        window = center->GetAlarmWindow(windowNo - 384);
-    else if (windowNo >= CMessageCenter::kLiveWindows && windowNo < 384)
+        if (!window && windowNo >= 384 && windowNo < 384 + CMessageCenter::kAlarmWindows)
+            window = center->GetAlarmWindow(windowNo - 384);
+    } else if (windowNo >= CMessageCenter::kLiveWindows && windowNo < 384) {
         window = center->GetPlaybackWindow(windowNo);
+    }
     if (window && window->GetDisplayHandle())
         return window->GetDisplayHandle();
     return fallback;

@@ -4,6 +4,8 @@
 #include "AlarmTestSupport.h"
 #include "CAlarmInfoWidget.h"
 #include "CAlarmPreviewFrame.h"
+#include "CAlarmRecord.h"
+#include "CAlarmRecordHandle.h"
 #include "CDesktopInfoTipWidget.h"
 #include "CEMapView.h"
 #include "CEMapWidget.h"
@@ -13,15 +15,18 @@
 #include "CMapScene.h"
 #include "CModelManager.h"
 #include "CSkinManager.h"
+#include "CVideoWnd.h"
 #include "DefaultUser.h"
 #include "DevSimFleet.h"
 #include "SettingsKeys.h"
 #include "ShellTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -36,6 +41,47 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// Mean absolute difference of the colour channels, 0..255; 255 for pictures
+// of different sizes.
+double meanDifference(const QImage &a0, const QImage &b0)
+{
+    const QImage a = a0.convertToFormat(QImage::Format_RGB32), b = b0.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qRed(pa[x]) - qRed(pb[x])) + std::abs(qGreen(pa[x]) - qGreen(pb[x])) +
+                   std::abs(qBlue(pa[x]) - qBlue(pb[x]));
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The first window of a pop-up's grid, the widget the library draws into.
+QWidget *firstVideoWindow(CVideoWnd *grid)
+{
+    return grid ? QWidget::find(WId(reinterpret_cast<uintptr_t>(grid->GetWnd(0)))) : nullptr;
+}
+
+// True once two pictures of the window taken apart differ: the fleet's clip
+// moves, a window without video keeps its still idle look.
+bool showsMovingPicture(QWidget *window, int timeoutMs)
+{
+    if (!window)
+        return false;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QImage before = window->grab().toImage();
+        QTest::qWait(400);
+        const QImage after = window->grab().toImage();
+        if (before.size() == after.size() && meanDifference(before, after) > 1.0)
+            return true;
+    }
+    return false;
 }
 
 class AlarmFleetTest : public shelltest::FreshDataRoot
@@ -85,6 +131,7 @@ protected:
     }
     void TearDown() override
     {
+        CAlarmRecordHandle::UnInstance();
         emap.reset();
         popup.reset();
         tip.reset();
@@ -97,6 +144,17 @@ protected:
         CGlobalLogic::resetEnvironment();
         CGlobalData::UnInstance();
         FreshDataRoot::TearDown();
+    }
+
+    // The motion entry of the first channel's alarm settings, changed and
+    // stored in the library.
+    bool setMotionSettings(const std::function<void(AlarmTypeSetting &)> &change)
+    {
+        AlarmTypeSettings settings{};
+        if (Halvo_Client_GetDeviceAlarmSettingConfig(device, 0, &settings) != 1)
+            return false;
+        change(settings.Entries[2]);
+        return Halvo_Client_SetDeviceAlarmSettingConfig(device, 0, &settings) == 1;
     }
 
     CGlobalLogic *facade = nullptr;
@@ -114,13 +172,12 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     CMainIni::setValue(SettingsKeys::MotionDetect, true);
     // The channel's alarm settings, stored in the library: video for 8
     // seconds and the camera sent to preset 3.
-    AlarmTypeSettings settings{};
-    ASSERT_EQ(Halvo_Client_GetDeviceAlarmSettingConfig(device, 0, &settings), 1);
-    settings.Entries[2].ShowVideo = 1;
-    settings.Entries[2].ShowTime = 8;
-    settings.Entries[2].PTZType = 1;
-    settings.Entries[2].PTZParam = 3;
-    ASSERT_EQ(Halvo_Client_SetDeviceAlarmSettingConfig(device, 0, &settings), 1);
+    ASSERT_TRUE(setMotionSettings([](AlarmTypeSetting &motion) {
+        motion.ShowVideo = 1;
+        motion.ShowTime = 8;
+        motion.PTZType = 1;
+        motion.PTZParam = 3;
+    }));
 
     // Two maps; the recorder's first camera stands on the second.
     const QString user = CMainIni::userFolder(DefaultUser::kName);
@@ -186,6 +243,10 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     EXPECT_TRUE(marker->isBlinking());
     ASSERT_TRUE(emap->view()->preview());
     EXPECT_TRUE(emap->view()->preview()->isVisible());
+    // The pop-up and the map's preview ask for the same channel in windows of
+    // one class: the library moves the video to the last one, the preview.
+    EXPECT_TRUE(showsMovingPicture(firstVideoWindow(emap->view()->preview()->grid()), 8000))
+        << "no video in the map's preview";
 
     // The camera went to preset 3.
     EXPECT_TRUE(waitFor(
@@ -208,6 +269,9 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     // The pop-up's countdown closes the window after the show time.
     EXPECT_TRUE(waitFor([&] { return !popup->record(0)->busy; }, 10000)) << "the window stayed after its show time";
     EXPECT_EQ(popup->tableModel()->item(0, 1)->text(), "NONE");
+    // The library answers the window's close, and with no window busy the
+    // dialog hides.
+    EXPECT_TRUE(waitFor([&] { return !popup->isVisible(); }, 5000)) << "the dialog stayed after its show time";
 
     // Processing on the list page reaches the tip.
     emit info->table()->doubleClicked(list->index(0, 1));
@@ -222,6 +286,61 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     QTest::mouseDClick(tip.get(), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0][0].toInt(), 12);
+}
+
+TEST_F(AlarmFleetTest, MotionWithVideoAndRecordingShowsThePictureInThePopupAndWritesAClipThroughWindow394)
+{
+    CMainIni::setValue(SettingsKeys::MotionDetect, true);
+    ASSERT_TRUE(setMotionSettings([](AlarmTypeSetting &motion) {
+        motion.ShowVideo = 1;
+        motion.ShowTime = 3;
+        motion.RecordEnable = 1;
+        motion.RecordTime = 3;
+    }));
+    const QString folder = root() + "/alarm-clips";
+    QDir().mkpath(folder);
+    ASSERT_EQ(facade->setAlarmRecordPath(folder), 1);
+    QObject::connect(facade, &CGlobalLogic::alarmInfo, CAlarmRecordHandle::Instance(),
+                     &CAlarmRecordHandle::onAlarmInfo);
+    popup = std::make_unique<CAlarmPreviewFrame>(nullptr, 1);
+
+    devsim::Fleet &fleet = devsim::Fleet::instance();
+    fleet.update(fleetId, [](devsim::Device &d) { d.alarmScript = {{0, 4, 0, 0}}; });
+    fleet.startAlarmScript(fleetId);
+
+    // Alone on the channel's windows of its class, the pop-up's window shows
+    // the picture until the show time ends; then the library's close answer
+    // hides the dialog and the window keeps its still idle look.
+    ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }, 10000));
+    QWidget *video = firstVideoWindow(popup->grid());
+    EXPECT_TRUE(showsMovingPicture(video, 8000)) << "no video in the pop-up's window";
+    EXPECT_TRUE(waitFor([&] { return !popup->isVisible(); }, 10000)) << "the dialog stayed after its show time";
+    EXPECT_FALSE(showsMovingPicture(video, 1500));
+
+    CAlarmRecord *record = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (record = CAlarmRecordHandle::Instance()->record(CAlarmRecordHandle::keyOf(device, 0))); },
+                10000));
+    EXPECT_EQ(record->window(), CAlarmRecordHandle::FirstWindow);
+    // The clip closes after the record time; the library files it then.
+    QStringList clips;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            clips.clear();
+            QDirIterator it(folder, {"*.avi"}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                clips << it.next();
+            return !clips.isEmpty() && !record->isRunning();
+        },
+        25000));
+    ASSERT_EQ(clips.size(), 1);
+    QTest::qWait(1500);
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_frames", "-of", "default=nw=1:nk=1", clips[0]});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_GT(probe.readAllStandardOutput().trimmed().toInt(), 25) << "fewer frames than a second of video";
 }
 
 } // namespace

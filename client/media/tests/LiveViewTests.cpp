@@ -68,6 +68,34 @@ protected:
         ASSERT_TRUE(WaitEvent(3, 0)) << "video opened";
         ASSERT_TRUE(waitFor([&] { return ostrelEngine().port(kWindow)->decodedFrames() > 5; }, 5000));
     }
+    // Waits until the window shows one of the clip's pictures; the failure
+    // names the closest one's difference.
+    static ::testing::AssertionResult ShowsClipPicture(QWidget &window, const std::vector<QImage> &reference)
+    {
+        QImage shown;
+        if (waitFor(
+                [&] {
+                    shown = window.grab().toImage();
+                    return BestMatch(shown, reference, kCentre) < 6.0;
+                },
+                5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "closest clip picture differs by " << BestMatch(shown, reference, kCentre);
+    }
+    // Waits until the window looks as it did before any video.
+    static ::testing::AssertionResult ShowsIdleLook(QWidget &window, const QImage &idle)
+    {
+        QImage shown;
+        if (waitFor(
+                [&] {
+                    shown = window.grab().toImage();
+                    return meanDifference(shown, idle) < 1.0;
+                },
+                3000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "differs from the idle look by " << meanDifference(shown, idle);
+    }
 };
 
 TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
@@ -89,14 +117,7 @@ TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
     ASSERT_TRUE(size);
     EXPECT_EQ(*size, (ClientEvent{3, 7, kWindow, 640, 360, 0, 0, 0}));
 
-    QImage shown;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            shown = window->grab().toImage();
-            return BestMatch(shown, reference, kCentre) < 6.0;
-        },
-        5000))
-        << "closest clip picture differs by " << BestMatch(shown, reference, kCentre);
+    EXPECT_TRUE(ShowsClipPicture(*window, reference));
 
     int width = 0, height = 0;
     EXPECT_EQ(Halvo_Client_GetVideoSize(kWindow, &width, &height), 1);
@@ -124,18 +145,59 @@ TEST_F(LiveView, PreviewShowsTheDecodedPictureAndStopGivesTheWindowItsIdleLook)
     ASSERT_TRUE(stopped);
     EXPECT_EQ(*stopped, (ClientEvent{2, 1, m_device, 0, kWindow, 0, 0, 0}));
     EXPECT_TRUE(WaitEvent(3, 1));
-    EXPECT_TRUE(waitFor(
-        [&] {
-            shown = window->grab().toImage();
-            return meanDifference(shown, idle) < 1.0;
-        },
-        3000))
-        << meanDifference(shown, idle);
+    EXPECT_TRUE(ShowsIdleLook(*window, idle));
     EXPECT_EQ(Monitor()->SessionCount(), 0u);
     CDataCenter::ChannelOpenState state;
     ASSERT_TRUE(CDataCenter::Instance()->GetChannelOpenState(CDataCenter::ChannelKey(m_device, 0), state));
     EXPECT_EQ(state.open, 0);
     Halvo_Client_RegisterAllCallback(0, 0, nullptr, nullptr);
+}
+
+TEST_F(LiveView, PopupWindowsFrom384ShowTheDecodedPictureAndOnlyTheAlarmWindowsReportTheirClose)
+{
+    LogIn();
+    const auto reference = referencePictures(clipPath("sub.h264"));
+    ASSERT_FALSE(reference.empty());
+    // 384 is the e-map preview, 385 and 393 the alarm pop-up's first and last.
+    const struct
+    {
+        int window;
+        bool closeReported;
+    } cases[] = {{384, false}, {385, true}, {393, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        auto window = MakeWindow();
+        const QImage idle = window->grab().toImage();
+        Halvo_Client_CreatePlayWindow(c.window, intptr_t(window->winId()), 0);
+        ASSERT_EQ(Halvo_Client_StartPreview(m_device, c.window, 0, 1, 0), 1);
+        EXPECT_EQ(Halvo_Client_IsWindowPlaying(c.window), 1);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                auto *port = ostrelEngine().port(c.window);
+                return port && port->decodedFrames() > 5;
+            },
+            8000))
+            << "no frame decoded on the window's port";
+        EXPECT_TRUE(ShowsClipPicture(*window, reference));
+        int device = 0, channel = -1;
+        EXPECT_EQ(Halvo_Client_GetWndChannelInfo(c.window, &device, &channel), 1);
+        EXPECT_EQ(device, m_device);
+
+        m_sink.Clear();
+        EXPECT_EQ(Halvo_Client_StopPreviewByWnd(c.window), 1);
+        EXPECT_EQ(Halvo_Client_IsWindowPlaying(c.window), 0);
+        auto closed = WaitEvent([&](const ClientEvent &e) { return e.category == 3 && e.code == 1; },
+                                c.closeReported ? 5000 : 1500);
+        if (c.closeReported) {
+            ASSERT_TRUE(closed) << "no close answer";
+            EXPECT_EQ(*closed, (ClientEvent{3, 1, m_device, 0, c.window, 0, 0, 0}));
+        } else {
+            EXPECT_FALSE(closed) << "window " << closed->p3;
+        }
+        EXPECT_FALSE(HasEvent(2, 1)) << "the live-view close is for windows below 320";
+        EXPECT_TRUE(ShowsIdleLook(*window, idle));
+        EXPECT_TRUE(waitFor([] { return Monitor()->SessionCount() == 0u; }, 3000));
+    }
 }
 
 TEST_F(LiveView, SnapshotsOfAShownWindowAndOfAChannelNoWindowShowsAreBitmapsOfTheStreamSize)
