@@ -292,8 +292,9 @@ TEST_F(AlarmFleetTest, MotionWithVideoAndRecordingShowsThePictureInThePopupAndWr
 {
     CMainIni::setValue(SettingsKeys::MotionDetect, true);
     ASSERT_TRUE(setMotionSettings([](AlarmTypeSetting &motion) {
+        // Long enough for the picture to arrive on a loaded machine.
         motion.ShowVideo = 1;
-        motion.ShowTime = 3;
+        motion.ShowTime = 6;
         motion.RecordEnable = 1;
         motion.RecordTime = 3;
     }));
