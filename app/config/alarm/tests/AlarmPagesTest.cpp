@@ -17,6 +17,7 @@
 #include "CVideoDetectConfig.h"
 #include "ConfigPageHarness.h"
 #include "FancyMessageBox.h"
+#include "RecordBytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,16 +36,6 @@
 using namespace confharness;
 
 namespace {
-
-void put32(QByteArray &r, size_t offset, int32_t v)
-{
-    ConfigRecord(r.data(), size_t(r.size())).setInt32(offset, v);
-}
-
-int32_t get32(const QByteArray &r, size_t offset)
-{
-    return ConfigRecord(const_cast<char *>(r.constData()), size_t(r.size())).int32(offset);
-}
 
 // Where a page keeps its linkage block and the head fields that steer it.
 struct LinkageCase

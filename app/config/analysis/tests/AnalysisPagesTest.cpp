@@ -5,6 +5,7 @@
 #include "CRegulationdiagnosis.h"
 #include "CVideoAnalyseConfig.h"
 #include "ConfigPageHarness.h"
+#include "RecordBytes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,16 +24,6 @@ namespace {
 constexpr int Function = 24;
 constexpr int Type = CVideoAnalyseConfig::Type;
 constexpr int Size = CVideoAnalyseConfig::Size;
-
-void put32(QByteArray &r, size_t offset, int32_t v)
-{
-    ConfigRecord(r.data(), size_t(r.size())).setInt32(offset, v);
-}
-
-int32_t get32(const QByteArray &r, size_t offset)
-{
-    return ConfigRecord(const_cast<char *>(r.constData()), size_t(r.size())).int32(offset);
-}
 
 // The bytes a save without rule edits may write for a channel.
 Fields pageFields(int)

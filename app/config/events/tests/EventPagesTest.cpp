@@ -6,6 +6,7 @@
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
 #include "ConfigPageHarness.h"
+#include "RecordBytes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,16 +21,6 @@
 using namespace confharness;
 
 namespace {
-
-void put32(QByteArray &r, size_t offset, int32_t v)
-{
-    ConfigRecord(r.data(), size_t(r.size())).setInt32(offset, v);
-}
-
-int32_t get32(const QByteArray &r, size_t offset)
-{
-    return ConfigRecord(const_cast<char *>(r.constData()), size_t(r.size())).int32(offset);
-}
 
 constexpr int IntelligentAlarm = 29, FaceMotion = 25, Exceptions = 22;
 

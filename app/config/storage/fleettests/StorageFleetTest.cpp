@@ -12,6 +12,7 @@
 #include "CSnapScheduleConfig.h"
 #include "DevSimFleet.h"
 #include "FleetFacade.h"
+#include "RecordBytes.h"
 #include "SimulatedGrid.h"
 
 #include <QApplication>
@@ -49,13 +50,6 @@ QByteArray stored(int type, int channel)
     devsim::Device d;
     devsim::Fleet::instance().device(fleetId(), &d);
     return d.configs.value({RecordBase + type, channel});
-}
-
-int32_t get32(const QByteArray &r, size_t at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, r.constData() + at, 4);
-    return v;
 }
 
 QToolButton *button(QWidget *page, const char *text)

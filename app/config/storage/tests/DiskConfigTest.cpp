@@ -5,6 +5,7 @@
 #include "CDiskPartitionWidget.h"
 #include "CMessageBox.h"
 #include "ConfigPageHarness.h"
+#include "RecordBytes.h"
 #include "FancyMessageBox.h"
 
 #include <QApplication>
@@ -24,11 +25,6 @@ namespace {
 constexpr int Function = 30;
 constexpr int Type = 36;
 constexpr int Length = 5224;
-
-void put32(QByteArray &r, size_t at, int32_t v)
-{
-    std::memcpy(r.data() + at, &v, 4);
-}
 
 size_t partAt(int disk, int part)
 {

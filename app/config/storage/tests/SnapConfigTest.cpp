@@ -5,6 +5,7 @@
 #include "CWeekSchedule.h"
 #include "ConfigPageHarness.h"
 #include "FancyMessageBox.h"
+#include "RecordBytes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,18 +23,6 @@ namespace {
 constexpr int Function = 32;
 constexpr int Type = 38;
 constexpr int Length = 1356;
-
-int32_t get32(const QByteArray &r, size_t at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, r.constData() + at, 4);
-    return v;
-}
-
-void put32(QByteArray &r, size_t at, int32_t v)
-{
-    std::memcpy(r.data() + at, &v, 4);
-}
 
 size_t sectionAt(int day, int s)
 {

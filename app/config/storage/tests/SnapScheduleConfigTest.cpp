@@ -4,6 +4,7 @@
 #include "CSnapScheduleConfig.h"
 #include "ConfigPageHarness.h"
 #include "FancyMessageBox.h"
+#include "RecordBytes.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -21,18 +22,6 @@ constexpr int Function = 52;
 constexpr int Type = 252;
 constexpr int Length = 591112;
 constexpr int Block = 9236;
-
-int32_t get32(const QByteArray &r, size_t at)
-{
-    int32_t v = 0;
-    std::memcpy(&v, r.constData() + at, 4);
-    return v;
-}
-
-void put32(QByteArray &r, size_t at, int32_t v)
-{
-    std::memcpy(r.data() + at, &v, 4);
-}
 
 size_t pointAt(int channel, int k)
 {
