@@ -4,6 +4,7 @@
 #include "CPanelPainter.h"
 #include "CSkinManager.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -21,9 +22,16 @@ CDesktopInfoTipWidget::MenuRunner &menuRunner()
     return runner;
 }
 
-QString numberSheet(Qt::GlobalColor colour)
+QString numberSheet(const QColor &colour)
 {
-    return QStringLiteral("font: bold 28pt \"Arial\"; color: %1;").arg(QColor(colour).name());
+    return QStringLiteral("font: bold 28pt \"Arial\"; color: %1;").arg(colour.name());
+}
+
+// With no alarm waiting the number takes the skin's text colour: black was
+// unreadable on the skin's dark tip. Waiting alarms show red.
+QColor numberColour(bool alarms)
+{
+    return alarms ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText);
 }
 
 } // namespace
@@ -56,7 +64,7 @@ CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget *parent)
     QFont font(QStringLiteral("Arial"), 28);
     font.setBold(true);
     m_labelInfo->setFont(font);
-    m_labelInfo->setStyleSheet(numberSheet(Qt::black));
+    m_labelInfo->setStyleSheet(numberSheet(numberColour(false)));
     m_grid->addWidget(m_labelMovie, 0, 2, Qt::AlignCenter);
     m_grid->addWidget(m_labelInfo, 0, 3, Qt::AlignCenter);
 
@@ -79,11 +87,11 @@ void CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum(int, int count)
     const bool alarms = count > 0;
     m_labelInfo->setText(alarms ? QString::number(count) : QStringLiteral("0"));
     QPalette palette = m_labelInfo->palette();
-    palette.setColor(QPalette::WindowText, alarms ? Qt::red : Qt::black);
+    palette.setColor(QPalette::WindowText, numberColour(alarms));
     m_labelInfo->setPalette(palette);
     // The skin's style sheet colours every widget's text; the number's own
     // sheet keeps its colour and size above it.
-    m_labelInfo->setStyleSheet(numberSheet(alarms ? Qt::red : Qt::black));
+    m_labelInfo->setStyleSheet(numberSheet(numberColour(alarms)));
     if (alarms)
         m_movie->start();
     else

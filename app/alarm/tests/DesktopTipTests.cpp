@@ -4,6 +4,7 @@
 #include "CSkinManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMovie>
@@ -48,6 +49,8 @@ protected:
 TEST_F(DesktopTipTest, UnprocessedCountSetsNumberColourAndAnimation)
 {
     ASSERT_TRUE(tip->movie()->isValid()) << "the skin's alarm animation is missing";
+    // No waiting alarm: the skin's own text colour (black vanished on the dark tip).
+    const QColor skinText = QApplication::palette().color(QPalette::WindowText);
     const struct
     {
         int count;
@@ -55,7 +58,7 @@ TEST_F(DesktopTipTest, UnprocessedCountSetsNumberColourAndAnimation)
         QColor colour;
         bool running;
     } cases[] = {
-        {3, "3", Qt::red, true}, {0, "0", Qt::black, false}, {12, "12", Qt::red, true}, {-2, "0", Qt::black, false}};
+        {3, "3", Qt::red, true}, {0, "0", skinText, false}, {12, "12", Qt::red, true}, {-2, "0", skinText, false}};
     for (const auto &c : cases) {
         tip->onUpdateUnprocessedInfoNum(40, c.count);
         EXPECT_EQ(tip->infoLabel()->text(), c.text) << c.count;

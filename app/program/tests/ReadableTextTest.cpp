@@ -2,6 +2,7 @@
 // grey), drawn with the shipped skin as the start-up applies it: every text
 // they show must stand out from its background.
 #include "CColorControlWidget.h"
+#include "CDesktopInfoTipWidget.h"
 #include "CDrawerBox.h"
 #include "CDrawerBoxItem.h"
 #include "CPanelPainter.h"
@@ -60,11 +61,23 @@ TEST_P(ReadableText, EveryTextStandsOutFromItsBackground)
         ContrastProbe::sampleTexts(picture, window.get(), window->mapToGlobal(QPoint()));
     ASSERT_FALSE(samples.isEmpty()) << "no text found to judge";
     for (const ContrastProbe::Sample &s : samples)
-        EXPECT_GE(s.ratio, ContrastProbe::MinimumRatio) << ContrastProbe::describe(s).toStdString();
+        EXPECT_GE(s.ratio, s.needed) << ContrastProbe::describe(s).toStdString();
 }
 
 const WindowCase kWindows[] = {
     {"wizard", [] { return new CWizardDlg(nullptr); }},
+    {"alarm_tip_idle",
+     [] {
+         auto *tip = new CDesktopInfoTipWidget(nullptr);
+         tip->onUpdateUnprocessedInfoNum(0, 0);
+         return tip;
+     }},
+    {"alarm_tip_alarms",
+     [] {
+         auto *tip = new CDesktopInfoTipWidget(nullptr);
+         tip->onUpdateUnprocessedInfoNum(0, 7);
+         return tip;
+     }},
     {"ptz_panel", [] { return new CPtzCtrlPanel(nullptr); }},
     {"colour_panel", [] { return new CColorControlWidget(nullptr); }},
     {"context_menu",

@@ -109,7 +109,12 @@ QList<ContrastProbe::Sample> ContrastProbe::sampleTexts(const QImage &picture, c
         return samples;
     auto add = [&](const QWidget *w, const QRect &local, const QString &name) {
         const QRect global(w->mapToGlobal(local.topLeft()), local.size());
-        samples << sample(picture, global.translated(-origin), name);
+        Sample s = sample(picture, global.translated(-origin), name);
+        const QFont font = w->font();
+        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+        if (points >= 18 || (font.bold() && points >= 14))
+            s.needed = LargeTextRatio;
+        samples << s;
     };
     if (const auto *menu = qobject_cast<const QMenu *>(window)) {
         for (QAction *a : menu->actions())
@@ -140,5 +145,5 @@ QString ContrastProbe::describe(const Sample &s)
         .arg(s.name)
         .arg(s.ratio, 0, 'f', 2)
         .arg(s.text.name(), s.background.name(),
-             s.ratio < MinimumRatio ? QStringLiteral("  BELOW %1").arg(MinimumRatio) : QString());
+             s.ratio < s.needed ? QStringLiteral("  BELOW %1").arg(s.needed) : QString());
 }

@@ -23,10 +23,13 @@ public:
         QColor background;
         QColor text;
         double ratio = 1;
+        double needed = MinimumRatio; // what this text's size asks for
     };
 
     // WCAG text needs at least this against its background.
     static constexpr double MinimumRatio = 4.5;
+    // Large text (18 pt, or 14 pt bold) reads at a lower contrast.
+    static constexpr double LargeTextRatio = 3.0;
 
     static double relativeLuminance(const QColor &c);
     static double ratio(const QColor &a, const QColor &b);
@@ -42,6 +45,7 @@ public:
     // offset by origin into the picture.
     static QList<Sample> sampleTexts(const QImage &picture, const QWidget *window, const QPoint &origin = QPoint());
 
+    // Text samples of sampleTexts() carry the ratio their widget's font needs.
     // "name: ratio (text #rrggbb on #rrggbb)" per sample.
     static QString describe(const Sample &s);
 };
