@@ -4,11 +4,12 @@
 #include "CAlarmInfoWidget.h"
 #include "CAlarmPreviewFrame.h"
 #include "CBackupWidget.h"
+#include "CBatchUpgradeWidget.h"
 #include "CDecCofingPanel.h"
-#include "CDeviceConfigWidget.h"
 #include "CDesktopInfoTipWidget.h"
-#include "CEMapWidget.h"
+#include "CDeviceConfigWidget.h"
 #include "CDeviceManagerWidget.h"
+#include "CEMapWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CLogInfoWidget.h"
 #include "CMyCloudWidget.h"
@@ -44,6 +45,7 @@ constexpr int UserPage = 15;
 constexpr int BackupPage = 45;
 constexpr int CloudPage = 16;
 constexpr int DecoderPage = 46;
+constexpr int BatchUpgradePage = 47;
 constexpr int WindowsPerPage = 64;
 // The tool-panel function that starts or stops a tour.
 constexpr int TourFunction = 2;
@@ -71,6 +73,7 @@ void registerProgramPages()
     CFuncWidgetManager::registerPage(BackupPage, [] { return new CBackupWidget(nullptr); });
     CFuncWidgetManager::registerPage(TourPage, [] { return new CTourConfigWidget(nullptr); });
     CFuncWidgetManager::registerPage(DecoderPage, [] { return new CDecCofingPanel(nullptr); });
+    CFuncWidgetManager::registerPage(BatchUpgradePage, [] { return new CBatchUpgradeWidget(nullptr); });
     // Made on request like every page; no main window offers the function.
     CFuncWidgetManager::registerPage(CloudPage, [] { return new CMyCloudWidget(nullptr); });
 }

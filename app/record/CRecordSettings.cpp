@@ -1,4 +1,5 @@
 #include "CRecordSettings.h"
+#include "ui_CRecordSettings.h"
 
 #include "CGlobalLogic.h"
 #include "CMessageBox.h"
@@ -9,22 +10,18 @@
 #include "RecordDrives.h"
 #include "UserFolders.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QtDebug>
 
 namespace {
@@ -42,139 +39,49 @@ QTime timeOf(int s)
     return QTime(s / 3600, (s / 60) % 60, s % 60);
 }
 
-QToolButton *commonButton(const QString &text, int w, int h, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(QStringLiteral("CommonToolButton"));
-    b->setMinimumSize(w, h);
-    return b;
-}
-
-QSpinBox *numberBox(QWidget *parent)
-{
-    auto *box = new QSpinBox(parent);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setContextMenuPolicy(Qt::NoContextMenu);
-    return box;
-}
-
 } // namespace
 
-CRecordSettings::CRecordSettings(QWidget *parent) : CLoadingWidget(parent)
+CRecordSettings::CRecordSettings(QWidget *parent) : CLoadingWidget(parent), ui(new Ui::CRecordSettings)
 {
     setObjectName(QStringLiteral("MainWidget_CRecordSettingsWidget"));
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(6);
-    grid->setContentsMargins(11, 11, 11, 11);
-
-    auto *storage = new QGroupBox(tr("Storage Setting"), this);
-    storage->setObjectName(QStringLiteral("ButtonPanelGroup"));
-    auto *storageLayout = new QVBoxLayout(storage);
-    auto *driveBox = new QGroupBox(storage);
-    driveBox->setStyleSheet(QStringLiteral("QGroupBox{border:0px;}"));
-    m_driveGrid = new QGridLayout(driveBox);
-    m_driveGrid->setContentsMargins(9, 15, 9, 9);
-    storageLayout->addWidget(driveBox);
-    auto *pathRow = new QWidget(storage);
-    auto *pathLayout = new QHBoxLayout(pathRow);
-    pathLayout->addWidget(new QLabel(tr("Record Path"), pathRow));
-    pathLayout->addWidget(new QLineEdit(pathRow));
-    pathLayout->addWidget(commonButton(tr("Browse"), 60, 26, pathRow));
-    pathLayout->addWidget(commonButton(tr("Goto"), 60, 26, pathRow));
-    pathRow->hide();
-    storageLayout->addWidget(pathRow);
-    auto *leaveRow = new QHBoxLayout;
-    m_sbLeaveSpace = numberBox(storage);
-    m_sbLeaveSpace->setMaximumWidth(60);
-    m_leaveRange = new QLabel(storage);
-    leaveRow->addWidget(new QLabel(tr("Disk Reserve Space:"), storage));
-    leaveRow->addWidget(m_sbLeaveSpace);
-    leaveRow->addWidget(m_leaveRange);
-    leaveRow->addStretch();
-    storageLayout->addLayout(leaveRow);
-    auto *packageRow = new QHBoxLayout;
-    m_sbPackageTime = numberBox(storage);
-    m_sbPackageTime->setSingleStep(5);
-    m_packageRange = new QLabel(storage);
-    packageRow->addWidget(new QLabel(tr("File Packet Time:"), storage));
-    packageRow->addWidget(m_sbPackageTime);
-    packageRow->addWidget(m_packageRange);
-    packageRow->addStretch();
-    storageLayout->addLayout(packageRow);
-    auto *fullRow = new QHBoxLayout;
-    m_rbStopRec = new QRadioButton(tr("Stop recording"), storage);
-    m_rbRecover = new QRadioButton(tr("Overwrite"), storage);
-    fullRow->addWidget(new QLabel(tr("When the storage space is full"), storage));
-    fullRow->addWidget(m_rbStopRec);
-    fullRow->addWidget(m_rbRecover);
-    fullRow->addStretch();
-    storageLayout->addLayout(fullRow);
-    grid->addWidget(storage, 0, 0);
-
-    // The weekday choice travels with the plans even though it is hidden.
-    auto *planning = new QGroupBox(tr("Record Planing"), this);
-    planning->setObjectName(QStringLiteral("ButtonPanelGroup"));
-    auto *planningLayout = new QHBoxLayout(planning);
-    m_everyDay = new QCheckBox(tr("RePlanEveryday"), planning);
-    planningLayout->addWidget(m_everyDay);
-    m_weekPanel = new QFrame(planning);
-    auto *weekLayout = new QHBoxLayout(m_weekPanel);
-    const char *const days[7] = {"RePlanMonday", "RePlanTuesday",  "RePlanWednesday", "RePlanThursday",
-                                 "RePlanFriday", "RePlanSaturday", "RePlanSunday"};
-    for (int d = 0; d < 7; ++d) {
-        m_weekDays[d] = new QCheckBox(tr(days[d]), m_weekPanel);
-        m_weekDays[d]->hide();
-        weekLayout->addWidget(m_weekDays[d]);
-    }
-    planningLayout->addWidget(m_weekPanel);
-    m_everyDay->hide();
-    planning->hide();
-    grid->addWidget(planning, 1, 0);
-
-    auto *setting = new QGroupBox(tr("Record Setting"), this);
-    setting->setObjectName(QStringLiteral("ButtonPanelGroup"));
-    auto *settingLayout = new QHBoxLayout(setting);
-    m_ckbEnable = new QCheckBox(tr("Enable Record"), setting);
-    m_teStart = new QTimeEdit(setting);
-    m_teEnd = new QTimeEdit(setting);
-    for (QTimeEdit *edit : {m_teStart, m_teEnd}) {
-        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        edit->setContextMenuPolicy(Qt::NoContextMenu);
-    }
-    auto *copy = commonButton(tr("Copy Plan"), 60, 26, setting);
-    auto *paste = commonButton(tr("Paste Plan"), 60, 26, setting);
-    auto *copyAll = commonButton(tr("Copy To Others"), 60, 26, setting);
-    copy->hide();
-    paste->hide();
-    copyAll->hide();
-    m_window = new QComboBox(setting);
+    ui->setupUi(this);
+    for (QGroupBox *g : {ui->groupBoxStorage, ui->groupBoxPlanning, ui->groupBoxSetting})
+        g->setObjectName(QStringLiteral("ButtonPanelGroup"));
+    for (QToolButton *b : {ui->toolButtonBrowse, ui->toolButtonGoto, ui->toolButtonCopyPlan, ui->toolButtonPastePlan,
+                           ui->toolButtonCopyToOthers, ui->toolButtonApply, ui->toolButtonRestoreDefault})
+        b->setObjectName(QStringLiteral("CommonToolButton"));
+    m_driveGrid = ui->gridLayoutDrives;
+    m_sbLeaveSpace = ui->m_sbLeaveSpace;
+    m_sbPackageTime = ui->m_sbPackageTime;
+    m_leaveRange = ui->labelLeaveSpaceRange;
+    m_packageRange = ui->labelPackageTimeRange;
+    m_rbStopRec = ui->m_rbStopRec;
+    m_rbRecover = ui->m_rbRecover;
+    m_everyDay = ui->checkBoxEveryDay;
+    m_weekPanel = ui->frameWeekDays;
+    const QList<QCheckBox *> weekDays{ui->checkBoxMonday,   ui->checkBoxTuesday, ui->checkBoxWednesday,
+                                      ui->checkBoxThursday, ui->checkBoxFriday,  ui->checkBoxSaturday,
+                                      ui->checkBoxSunday};
+    for (int d = 0; d < 7; ++d)
+        m_weekDays[d] = weekDays[d];
+    m_ckbEnable = ui->m_ckbEnable;
+    m_teStart = ui->m_teStart;
+    m_teEnd = ui->m_teEnd;
+    m_window = ui->comboBoxWindow;
+    m_apply = ui->toolButtonApply;
+    m_default = ui->toolButtonRestoreDefault;
     auto *list = new QListView(m_window);
     m_window->setView(list);
     list->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
     list->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
-    settingLayout->addWidget(m_ckbEnable);
-    settingLayout->addWidget(new QLabel(tr("Time Span:"), setting));
-    settingLayout->addWidget(m_teStart);
-    settingLayout->addWidget(new QLabel(tr("To"), setting));
-    settingLayout->addWidget(m_teEnd);
-    settingLayout->addWidget(copy);
-    settingLayout->addWidget(paste);
-    settingLayout->addWidget(copyAll);
-    settingLayout->addWidget(new QLabel(tr("Windows"), setting));
-    settingLayout->addWidget(m_window);
-    settingLayout->addStretch();
-    grid->addWidget(setting, 2, 0);
-
-    auto *buttons = new QHBoxLayout;
-    m_apply = commonButton(tr("Apply"), 70, 35, this);
-    m_default = commonButton(tr("Restore Default"), 60, 35, this);
-    buttons->addStretch();
-    buttons->addWidget(m_apply);
-    buttons->addWidget(m_default);
-    buttons->addStretch();
-    grid->addLayout(buttons, 3, 0);
-    grid->setRowStretch(4, 1);
+    // The weekday choice travels with the plans even though it is hidden.
+    ui->widgetRecordPath->hide();
+    for (QWidget *w : weekDays)
+        w->hide();
+    m_everyDay->hide();
+    ui->groupBoxPlanning->hide();
+    for (QToolButton *b : {ui->toolButtonCopyPlan, ui->toolButtonPastePlan, ui->toolButtonCopyToOthers})
+        b->hide();
 
     readLimits();
     buildDrives();
@@ -183,9 +90,9 @@ CRecordSettings::CRecordSettings(QWidget *parent) : CLoadingWidget(parent)
 
     connect(m_window, &QComboBox::currentIndexChanged, this, &CRecordSettings::onCurrentWindow);
     connect(m_apply, &QToolButton::clicked, this, &CRecordSettings::onApply);
-    connect(copy, &QToolButton::clicked, this, &CRecordSettings::onCopy);
-    connect(paste, &QToolButton::clicked, this, &CRecordSettings::onPaste);
-    connect(copyAll, &QToolButton::clicked, this, &CRecordSettings::onCopyAll);
+    connect(ui->toolButtonCopyPlan, &QToolButton::clicked, this, &CRecordSettings::onCopy);
+    connect(ui->toolButtonPastePlan, &QToolButton::clicked, this, &CRecordSettings::onPaste);
+    connect(ui->toolButtonCopyToOthers, &QToolButton::clicked, this, &CRecordSettings::onCopyAll);
     connect(m_default, &QToolButton::clicked, this, &CRecordSettings::onDefault);
     connect(m_everyDay, &QCheckBox::stateChanged, this, &CRecordSettings::onCheckEveryDay);
     connect(this, &CRecordSettings::SaveSucess, this, &CRecordSettings::onSaveSucess);

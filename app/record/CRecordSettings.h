@@ -8,6 +8,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+namespace Ui {
+class CRecordSettings;
+}
 
 class CMyThread;
 class QCheckBox;
@@ -91,6 +96,7 @@ private:
     void apply();
     void restore();
 
+    std::unique_ptr<Ui::CRecordSettings> ui;
     CMyThread *m_worker = nullptr;
     std::atomic<int> m_mode{0}; // 0 apply, 1 restore
     std::atomic<bool> m_ok{false};

@@ -1,4 +1,5 @@
 #include "CSelvaneDeviceSetWidget.h"
+#include "ui_CSelvaneDeviceSetWidget.h"
 
 #include "CDeviceTreeWidget.h"
 #include "CGlobalLogic.h"
@@ -11,9 +12,7 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QMimeData>
 #include <QScreen>
 #include <QSet>
@@ -38,50 +37,32 @@ std::vector<Halvo_SelvaneDeviceInfo> storedEntries()
 
 } // namespace
 
-CSelvaneDeviceSetWidget::CSelvaneDeviceSetWidget(QWidget *parent) : QWidget(parent)
+CSelvaneDeviceSetWidget::CSelvaneDeviceSetWidget(QWidget *parent) : QWidget(parent), ui(new Ui::CSelvaneDeviceSetWidget)
 {
     setMouseTracking(true);
     setAcceptDrops(true);
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setSpacing(10);
+    ui->setupUi(this);
+    // The tree takes its plan mode when it is made, so the form leaves its
+    // cell to the code.
     m_tree = new CDeviceTreeWidget(this, TreeMode);
     m_tree->setFixedWidth(220);
     m_tree->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    grid->addWidget(m_tree, 0, 0, 2, 1);
-
-    m_scroll = new CScrollArea(this);
+    ui->gridLayout->addWidget(m_tree, 0, 0, 2, 1);
+    m_scroll = ui->scrollArea;
+    m_tileArea = ui->widgetTileArea;
+    m_tileGrid = ui->gridLayoutTiles;
+    m_save = ui->toolButtonSave;
     m_scroll->setObjectName(QStringLiteral("ButtonPanelGroup"));
-    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(false);
-    m_tileArea = new QWidget;
     m_tileArea->setObjectName(QStringLiteral("ButtonPanelGroup"));
-    m_tileArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_tileGrid = new QGridLayout(m_tileArea);
-    m_tileGrid->setContentsMargins(20, 20, 20, 20);
-    m_tileGrid->setSpacing(20);
-    m_scroll->setWidget(m_tileArea);
-    grid->addWidget(m_scroll, 0, 1);
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    frame->setFixedHeight(30);
-    m_save = new QToolButton(this);
-    m_save->setText(tr("Save"));
     m_save->setObjectName(QStringLiteral("CommonToolButton"));
-    m_save->setFixedSize(80, 30);
-    bottom->addWidget(frame);
-    bottom->addWidget(m_save);
-    grid->addLayout(bottom, 1, 1);
 
     connect(m_save, &QToolButton::clicked, this, &CSelvaneDeviceSetWidget::onBtnSave);
     connect(m_tree, &CDeviceTreeWidget::addDeviceToSelvane, this, &CSelvaneDeviceSetWidget::onAddDeviceToSelvane);
     connect(m_tree, &CDeviceTreeWidget::dragStart, this, &CSelvaneDeviceSetWidget::onDragStart);
     connect(m_scroll, &CScrollArea::addDevicePlanByDrag, this, &CSelvaneDeviceSetWidget::onAddDevicePlanByDrag);
 }
+
+CSelvaneDeviceSetWidget::~CSelvaneDeviceSetWidget() = default;
 
 CSelvaneDeviceSetItem *CSelvaneDeviceSetWidget::makeTile()
 {

@@ -5,6 +5,12 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
+namespace Ui {
+class CSelvaneDeviceSetWidget;
+}
+
 class CDeviceTreeWidget;
 class CScrollArea;
 class CSelvaneDeviceSetItem;
@@ -22,6 +28,7 @@ public:
     static constexpr int TreeMode = 9;
 
     explicit CSelvaneDeviceSetWidget(QWidget *parent = nullptr);
+    ~CSelvaneDeviceSetWidget() override;
 
     const QList<CSelvaneDeviceSetItem *> &tiles() const { return m_tiles; }
     CScrollArea *scrollArea() const { return m_scroll; }
@@ -52,6 +59,7 @@ private:
     CSelvaneDeviceSetItem *makeTile();
     void layoutTiles();
 
+    std::unique_ptr<Ui::CSelvaneDeviceSetWidget> ui;
     CDeviceTreeWidget *m_tree = nullptr;
     CScrollArea *m_scroll = nullptr;
     QWidget *m_tileArea = nullptr;

@@ -24,7 +24,44 @@ QStandardItem *centred(const QString &text, bool editable)
     return item;
 }
 
+CSelvaneDiskSetWidget::KeyStore &keyStore()
+{
+    static CSelvaneDiskSetWidget::KeyStore store;
+    return store;
+}
+
+void writeKeys(const CSelvaneDiskSetWidget::Keys &k)
+{
+    if (keyStore().write) {
+        keyStore().write(k);
+        return;
+    }
+    CMainIni::setSelvaneDiskReserveSpace(k.reserve);
+    CMainIni::setSelvaneFilePacketTime(k.packet);
+    CMainIni::setSelvaneOverWrite(k.overwrite);
+    CMainIni::setSelvaneAlarmRecordDelayTime(k.alarm);
+    CMainIni::setSelvaneDiskNo(k.diskNo);
+}
+
+CSelvaneDiskSetWidget::Keys readKeys()
+{
+    if (keyStore().read)
+        return keyStore().read();
+    CSelvaneDiskSetWidget::Keys k;
+    k.reserve = CMainIni::getSelvaneDiskReserveSpace();
+    k.packet = CMainIni::getSelvaneFilePacketTime();
+    k.overwrite = CMainIni::getSelvaneOverWrite();
+    k.alarm = CMainIni::getSelvaneAlarmRecordDelayTime();
+    k.diskNo = CMainIni::getSelvaneDiskNo();
+    return k;
+}
+
 } // namespace
+
+void CSelvaneDiskSetWidget::setKeyStore(const KeyStore &store)
+{
+    keyStore() = store;
+}
 
 CSelvaneDiskSetWidget::CSelvaneDiskSetWidget(QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::CSelvaneDiskSetWidget>())
@@ -60,13 +97,14 @@ void CSelvaneDiskSetWidget::showEvent(QShowEvent *event)
 void CSelvaneDiskSetWidget::refill()
 {
     m_model->removeRows(0, m_model->rowCount());
-    m_reserve->setValue(CMainIni::getSelvaneDiskReserveSpace());
+    const Keys stored = readKeys();
+    m_reserve->setValue(stored.reserve);
     m_packet->setRange(10, 60);
-    m_packet->setValue(CMainIni::getSelvaneFilePacketTime());
-    m_overwrite->setChecked(CMainIni::getSelvaneOverWrite());
+    m_packet->setValue(stored.packet);
+    m_overwrite->setChecked(stored.overwrite);
     m_alarm->setRange(10, 120);
-    m_alarm->setValue(CMainIni::getSelvaneAlarmRecordDelayTime());
-    const QStringList chosen = CMainIni::getSelvaneDiskNo().split(QLatin1Char(','));
+    m_alarm->setValue(stored.alarm);
+    const QStringList chosen = stored.diskNo.split(QLatin1Char(','));
     for (const RecordDrives::Drive &drive : m_drives) {
         auto *check = centred(QString(), false);
         check->setCheckable(true);
@@ -110,16 +148,8 @@ void CSelvaneDiskSetWidget::onBtnSave()
         if (m_model->item(r, 0)->checkState() == Qt::Checked)
             disks << m_model->item(r, 1)->text();
     }
-    const bool overwrite = m_overwrite->isChecked();
-    const QString diskNo = disks.join(QLatin1Char(','));
-    CMainIni::setSelvaneDiskReserveSpace(reserve);
-    CMainIni::setSelvaneFilePacketTime(packet);
-    CMainIni::setSelvaneOverWrite(overwrite);
-    CMainIni::setSelvaneAlarmRecordDelayTime(alarm);
-    CMainIni::setSelvaneDiskNo(diskNo);
+    const Keys keys{reserve, packet, m_overwrite->isChecked(), alarm, disks.join(QLatin1Char(','))};
+    writeKeys(keys);
     // The settings file gives no error of its own: what reads back is what was saved.
-    const bool saved = CMainIni::getSelvaneDiskReserveSpace() == reserve &&
-                       CMainIni::getSelvaneFilePacketTime() == packet && CMainIni::getSelvaneOverWrite() == overwrite &&
-                       CMainIni::getSelvaneAlarmRecordDelayTime() == alarm && CMainIni::getSelvaneDiskNo() == diskNo;
-    FancyMessageBox::showMessage(saved ? tr("Save Success") : tr("Save Failed"));
+    FancyMessageBox::showMessage(readKeys() == keys ? tr("Save Success") : tr("Save Failed"));
 }

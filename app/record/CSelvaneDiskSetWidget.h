@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -24,6 +25,29 @@ class CSelvaneDiskSetWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // The tab's five values as Selvane reads them.
+    struct Keys
+    {
+        int reserve = 0;
+        int packet = 0;
+        bool overwrite = false;
+        int alarm = 0;
+        QString diskNo;
+        bool operator==(const Keys &o) const
+        {
+            return reserve == o.reserve && packet == o.packet && overwrite == o.overwrite && alarm == o.alarm &&
+                   diskNo == o.diskNo;
+        }
+    };
+    // Where the values are written and read back from: the logged-in user's
+    // config.ini, or what a test puts in its place (empty restores the file).
+    struct KeyStore
+    {
+        std::function<void(const Keys &)> write;
+        std::function<Keys()> read;
+    };
+    static void setKeyStore(const KeyStore &store);
+
     explicit CSelvaneDiskSetWidget(QWidget *parent = nullptr);
     ~CSelvaneDiskSetWidget() override;
 

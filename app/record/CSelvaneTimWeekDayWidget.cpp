@@ -16,6 +16,12 @@ CSelvaneTimWeekDayWidget::CSelvaneTimWeekDayWidget(int day, QWidget *parent) : Q
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void CSelvaneTimWeekDayWidget::setDay(int day)
+{
+    m_day = day;
+    update();
+}
+
 void CSelvaneTimWeekDayWidget::setPlan(const Halvo_SelvaneTimeInfo &plan)
 {
     m_plan = plan;

@@ -1,10 +1,10 @@
 #include "CSelvaneTimeSetWidget.h"
+#include "ui_CSelvaneTimeSetWidget.h"
 
 #include "CCheckCombox.h"
 #include "CGlobalLogic.h"
 #include "CMessageBox.h"
 #include "CMyThread.h"
-#include "CSelvanePeriodTextWidget.h"
 #include "CSelvanePeriodWidget.h"
 #include "CSelvaneTimWeekDayWidget.h"
 #include "CSkinManager.h"
@@ -14,12 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -30,8 +25,6 @@ CSelvaneTimeSetWidget::DialogHook &dialogHook()
     static CSelvaneTimeSetWidget::DialogHook hook;
     return hook;
 }
-
-const char *const DayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void setDefaultPeriods(Halvo_SelvaneTimeInfo &plan)
 {
@@ -56,88 +49,40 @@ void CSelvaneTimeSetWidget::setDialogHook(DialogHook hook)
     dialogHook() = std::move(hook);
 }
 
-CSelvaneTimeSetWidget::CSelvaneTimeSetWidget(QWidget *parent) : QWidget(parent), m_entries(HALVO_SELVANE_SLOTS)
+CSelvaneTimeSetWidget::CSelvaneTimeSetWidget(QWidget *parent)
+    : QWidget(parent), ui(new Ui::CSelvaneTimeSetWidget), m_entries(HALVO_SELVANE_SLOTS)
 {
+    ui->setupUi(this);
     const QString skin = CSkinManager::skinPath();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(10);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Record Channel"), this));
-    m_channels = new QComboBox(this);
-    m_channels->setMinimumSize(150, 25);
-    top->addWidget(m_channels);
-    top->addStretch();
-    const struct
-    {
-        const char *text;
-        const char *image;
-    } legend[] = {{"Normal", "normal.png"}, {"Motion", "motion.png"}, {"Alarm", "alarm.png"}};
-    for (const auto &item : legend) {
-        auto *box = new QCheckBox(tr(item.text), this);
+    m_channels = ui->comboBoxRecordChannel;
+    m_copy = ui->comboBoxCopy;
+    m_default = ui->toolButtonDefault;
+    m_save = ui->toolButtonSave;
+    // The legend shows its kind's picture in every state and changes nothing.
+    const QPair<QCheckBox *, const char *> legend[] = {
+        {ui->checkBoxNormal, "normal.png"}, {ui->checkBoxMotion, "motion.png"}, {ui->checkBoxAlarm, "alarm.png"}};
+    for (const auto &[box, image] : legend)
         box->setStyleSheet(QStringLiteral("QCheckBox{spacing: 5px;}QCheckBox::indicator{width: 15px; height: 15px;}"
                                           "QCheckBox::indicator:unchecked{image:url(%1/icons/%2);}QCheckBox::"
                                           "indicator:checked{image:url(%1/icons/%2);}QCheckBox::indicator:checked:"
                                           "disabled{image:url(%1/icons/%2);}")
-                               .arg(skin, QLatin1String(item.image)));
-        top->addWidget(box);
-    }
-    layout->addLayout(top);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-
-    auto *area = new QGridLayout;
-    area->setVerticalSpacing(0);
-    auto *weekLabel = new QLabel(tr("Week Plan"), this);
-    weekLabel->setFixedSize(80, 20);
-    auto *scale = new CSelvanePeriodTextWidget(this);
-    scale->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scale->setFixedHeight(20);
-    area->addWidget(weekLabel, 0, 0);
-    area->addWidget(scale, 0, 1);
+                               .arg(skin, QLatin1String(image)));
+    m_bars = {ui->widgetDaySunday,   ui->widgetDayMonday, ui->widgetDayTuesday, ui->widgetDayWednesday,
+              ui->widgetDayThursday, ui->widgetDayFriday, ui->widgetDaySaturday};
+    m_edit = {ui->toolButtonEditSunday,    ui->toolButtonEditMonday,   ui->toolButtonEditTuesday,
+              ui->toolButtonEditWednesday, ui->toolButtonEditThursday, ui->toolButtonEditFriday,
+              ui->toolButtonEditSaturday};
     for (int d = 0; d < 7; ++d) {
-        auto *label = new QLabel(tr(DayNames[d]), this);
-        label->setFixedSize(80, 25);
-        auto *bar = new CSelvaneTimWeekDayWidget(d, this);
-        bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        bar->setFixedHeight(42);
-        auto *edit = new QToolButton(this);
-        edit->setFixedSize(20, 20);
-        edit->setStyleSheet(QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/periodset_normal.png)}"
-                                           "QToolButton:hover{border:0px;border-image:url(%1/icons/"
-                                           "periodset_over.png)}QToolButton:checked{border:0px;border-image:url(%1/"
-                                           "icons/periodset_over.png);color:rgb(250,250,250)}")
-                                .arg(skin));
-        connect(edit, &QToolButton::clicked, this, [this, d] { onPeriodSetSignalMapper(d); });
-        area->addWidget(label, d + 1, 0);
-        area->addWidget(bar, d + 1, 1);
-        area->addWidget(edit, d + 1, 2);
-        m_bars << bar;
-        m_edit << edit;
+        m_edit[d]->setStyleSheet(
+            QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/periodset_normal.png)}"
+                           "QToolButton:hover{border:0px;border-image:url(%1/icons/"
+                           "periodset_over.png)}QToolButton:checked{border:0px;border-image:url(%1/"
+                           "icons/periodset_over.png);color:rgb(250,250,250)}")
+                .arg(skin));
+        connect(m_edit[d], &QToolButton::clicked, this, [this, d] { onPeriodSetSignalMapper(d); });
     }
-    area->setRowStretch(8, 1);
-    layout->addLayout(area, 1);
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(tr("Copy"), this));
-    m_copy = new CCheckCombox(this);
-    m_copy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_copy->setFixedSize(200, 30);
-    bottom->addWidget(m_copy);
-    bottom->addStretch();
-    m_default = new QToolButton(this);
-    m_default->setText(tr("Default"));
-    m_save = new QToolButton(this);
-    m_save->setText(tr("Save"));
-    for (QToolButton *b : {m_default, m_save}) {
+    for (QToolButton *b : {m_default, m_save})
         b->setObjectName(QStringLiteral("CommonToolButton"));
-        b->setMinimumSize(80, 25);
-        bottom->addWidget(b);
-    }
-    layout->addLayout(bottom);
 
     m_worker = new CMyThread(this);
     m_worker->setCallback(&CSelvaneTimeSetWidget::workerMain, this);

@@ -9,8 +9,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+namespace Ui {
+class CSelvaneTimeSetWidget;
+}
 class CCheckCombox;
 class CMyThread;
 class CSelvanePeriodWidget;
@@ -74,6 +78,7 @@ private:
     void showPlan(const Halvo_SelvaneTimeInfo &plan);
     void resetSelection();
 
+    std::unique_ptr<Ui::CSelvaneTimeSetWidget> ui;
     CMyThread *m_worker = nullptr;
     Job m_job;
     std::atomic<bool> m_jobOk{false};

@@ -1,4 +1,5 @@
 #include "CSelvaneWidget.h"
+#include "ui_CSelvaneWidget.h"
 
 #include "AppPaths.h"
 #include "CGlobalLogic.h"
@@ -14,13 +15,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,14 +36,6 @@ bool countsAsRunning(int status)
     return status != CRunStatus::Exited && status != CRunStatus::StopRequest;
 }
 
-QWidget *filler(QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    w->setFixedHeight(20);
-    return w;
-}
-
 } // namespace
 
 void CSelvaneWidget::setStarter(Starter start)
@@ -53,7 +43,7 @@ void CSelvaneWidget::setStarter(Starter start)
     starter() = std::move(start);
 }
 
-CSelvaneWidget::CSelvaneWidget(QWidget *parent) : QWidget(parent)
+CSelvaneWidget::CSelvaneWidget(QWidget *parent) : QWidget(parent), ui(new Ui::CSelvaneWidget)
 {
     setObjectName(QStringLiteral("MainWidget_CSelvaneWidget"));
     m_deviceSet = new CSelvaneDeviceSetWidget(this);
@@ -61,55 +51,24 @@ CSelvaneWidget::CSelvaneWidget(QWidget *parent) : QWidget(parent)
     m_timeSet = new CSelvaneTimeSetWidget(this);
     m_version = new CSelvaneVersionWidget(this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(10);
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(0);
-    auto *group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("SelvaneWidgetGroup"));
-    group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group->setFixedHeight(30);
-    auto *row = new QHBoxLayout(group);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(10);
-    auto *caption = new QLabel(tr("Record Plan"), group);
-    caption->setFixedSize(120, 20);
-    m_recordLabel = new QLabel(tr("Recording"), group);
-    m_recordLabel->setFixedSize(240, 20);
+    ui->setupUi(this);
+    // The pages are made before the form's tab widget takes them.
+    m_tabs = ui->tabWidget;
+    m_recordLabel = ui->labelRecordStatus;
+    m_runLabel = ui->labelRunStatus;
+    m_statusButton = ui->toolButtonRunStatus;
     m_recordLabel->hide();
-    auto *unused = new QToolButton(group);
-    unused->setFixedSize(20, 20);
-    unused->hide();
-    m_runLabel = new QLabel(tr("Running"), group);
-    m_runLabel->setFixedSize(480, 20);
-    m_statusButton = new QToolButton(group);
-    m_statusButton->setFixedSize(20, 20);
-    m_statusButton->setCheckable(false);
+    ui->toolButtonUnused->hide();
     const QString skin = CSkinManager::skinPath();
     m_statusButton->setStyleSheet(
         QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/Status_Off.png)}QToolButton:hover{border:0px;"
                        "border-image:url(%1/icons/Status_On.png)}QToolButton:checked{border:0px;border-image:url(%1/"
                        "icons/Status_On.png);color:rgb(250,250,250)}")
             .arg(skin));
-    row->addWidget(caption);
-    row->addWidget(m_recordLabel);
-    row->addWidget(unused);
-    row->addWidget(m_runLabel);
-    row->addWidget(m_statusButton);
-    header->addWidget(filler(this));
-    header->addWidget(group);
-    header->addWidget(filler(this));
-    layout->addLayout(header);
-
-    m_tabs = new QTabWidget(this);
-    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_tabs->addTab(m_deviceSet, tr("Device Set"));
     m_tabs->addTab(m_diskSet, tr("Disk Set"));
     m_tabs->addTab(m_timeSet, tr("Time Set"));
     m_tabs->addTab(m_version, tr("Version"));
-    layout->addWidget(m_tabs);
 
     connect(m_statusButton, &QToolButton::clicked, this, &CSelvaneWidget::onSetRunStatus);
     connect(this, &CSelvaneWidget::setRecordText, m_recordLabel, &QLabel::setText);

@@ -7,6 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+namespace Ui {
+class CSelvaneWidget;
+}
 
 class CMyThread;
 class CSelvaneDeviceSetWidget;
@@ -62,6 +67,7 @@ private:
     static QString configPath();
     QString statusButtonStyle(bool running) const;
 
+    std::unique_ptr<Ui::CSelvaneWidget> ui;
     CMyThread *m_worker = nullptr;
     std::atomic<bool> m_stop{false};
     // A stop asked while Selvane was still starting may be overwritten by its

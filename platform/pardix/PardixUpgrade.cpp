@@ -1,5 +1,8 @@
 // The device side of a firmware upgrade: the device takes the file in
 // parts on a thread of its own, reports each step and ends done or failed.
+// The second start is the online upgrade: the "path" names the version the
+// device found online, which it downloads itself (its own steps) instead of
+// taking a file from the client.
 #include "PardixState.h"
 
 #include <QFile>
@@ -14,6 +17,7 @@ namespace {
 
 constexpr int Parts = 8;
 constexpr int PartMs = 20;
+constexpr int OnlineImageBytes = 4 * 1024 * 1024;
 
 struct Upgrade
 {
@@ -33,11 +37,18 @@ std::shared_ptr<Upgrade> find(int handle)
     return it == g_upgrades.end() ? nullptr : it->second;
 }
 
-void run(int handle, std::shared_ptr<Upgrade> u, QString path, Pardix_UpgradeCallback callback, void *user)
+// The firmware text a version name such as DVR_V4.10.R02 installs.
+QString onlineFirmware(const QString &name)
+{
+    const int v = name.indexOf(QLatin1String("_V"));
+    return v >= 0 ? name.mid(v + 1) : name;
+}
+
+void run(int handle, std::shared_ptr<Upgrade> u, QString path, bool online, Pardix_UpgradeCallback callback, void *user)
 {
     auto &fleet = devsim::Fleet::instance();
     const QFileInfo file(path);
-    const qint64 size = file.exists() && file.isFile() ? file.size() : 0;
+    const qint64 size = online ? OnlineImageBytes : file.exists() && file.isFile() ? file.size() : 0;
     const auto step = [&](int total, int sent) {
         std::this_thread::sleep_for(fleet.scaled(PartMs));
         if (callback)
@@ -56,20 +67,25 @@ void run(int handle, std::shared_ptr<Upgrade> u, QString path, Pardix_UpgradeCal
             step(0, failure ? failure : PARDIX_E_OFFLINE);
             return;
         }
-        step(total, int(qint64(total) * part / Parts));
+        const int taken = int(qint64(total) * part / Parts);
+        if (online)
+            step(-2, taken); // downloaded by the device
+        else
+            step(total, taken);
     }
-    step(-2, total);
+    if (!online)
+        step(-2, total);
     step(-1, total);
     step(total, -1);
     fleet.update(u->deviceId, [&](devsim::Device &d) {
-        d.firmware = file.completeBaseName();
+        d.firmware = online ? onlineFirmware(path) : file.completeBaseName();
         d.log.append({QDateTime::currentSecsSinceEpoch(), QStringLiteral("Upgrade"), QString(), d.firmware});
     });
     u->state = PARDIX_UPGRADE_DONE;
     step(total, total);
 }
 
-int start(int login, const char *path, Pardix_UpgradeCallback callback, void *user)
+int start(int login, const char *path, bool online, Pardix_UpgradeCallback callback, void *user)
 {
     const int id = deviceFor(login, "upgrade");
     if (!id)
@@ -88,7 +104,7 @@ int start(int login, const char *path, Pardix_UpgradeCallback callback, void *us
         g_upgrades[handle] = u;
     }
     // The device answers the start at once and reports from its own thread.
-    std::thread(run, handle, u, QString::fromUtf8(path), callback, user).detach();
+    std::thread(run, handle, u, QString::fromUtf8(path), online, callback, user).detach();
     return handle;
 }
 
@@ -98,12 +114,12 @@ extern "C" {
 
 int Pardix_StartUpgrade(int login, const char *path, int, Pardix_UpgradeCallback callback, void *user)
 {
-    return start(login, path, callback, user);
+    return start(login, path, false, callback, user);
 }
 
 int Pardix_StartUpgradeV2(int login, const char *path, int, Pardix_UpgradeCallback callback, void *user)
 {
-    return start(login, path, callback, user);
+    return start(login, path, true, callback, user);
 }
 
 int Pardix_GetUpgradeState(int upgrade)

@@ -10,12 +10,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMutex>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimeEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,12 +40,29 @@ QString pythonRead(const QString &file, const QString &group, const QString &key
                                         file, group, key});
 }
 
+// The windows of the schedules the library was handed, in call order (the
+// page's worker calls it).
+QMutex g_sentMutex;
+QList<Halvo_SelvaneInfo> g_sent;
+
+void countingApi(HalvoApi &api)
+{
+    api.SetSelvane = [](const Halvo_SelvaneInfo *info) {
+        if (info) {
+            QMutexLocker lock(&g_sentMutex);
+            g_sent << *info;
+        }
+        return Halvo_Client_SetSelvane(info);
+    };
+}
+
 class DiskSet : public RecordFleet
 {
 protected:
     void TearDown() override
     {
         tab.reset();
+        CSelvaneDiskSetWidget::setKeyStore({});
         RecordFleet::TearDown();
     }
     void showTab()
@@ -162,6 +183,75 @@ TEST_F(DiskSet, AReserveNoDriveHasRoomForAsksFirst)
         EXPECT_EQ(pythonRead(userIni(), "Selvane", "DiskReserveSpace"), c.saved ? "500" : "<missing>");
         EXPECT_EQ(toast(), c.saved ? "Save Success" : "");
     }
+}
+
+TEST_F(DiskSet, AValueTheStoreDoesNotGiveBackIsASaveFailure)
+{
+    const QString d = addDrive("d", 500, 300);
+    using Keys = CSelvaneDiskSetWidget::Keys;
+    const struct
+    {
+        const char *name;
+        void (*lose)(Keys &); // what the store makes of the written values
+        const char *toast;
+    } cases[] = {
+        {"kept as written", [](Keys &) {}, "Save Success"},
+        {"reserve", [](Keys &k) { k.reserve = 0; }, "Save Failed"},
+        {"packet time", [](Keys &k) { k.packet = 0; }, "Save Failed"},
+        {"overwrite", [](Keys &k) { k.overwrite = !k.overwrite; }, "Save Failed"},
+        {"alarm delay", [](Keys &k) { k.alarm = 0; }, "Save Failed"},
+        {"drives", [](Keys &k) { k.diskNo.clear(); }, "Save Failed"},
+    };
+    for (const auto &c : cases) {
+        Keys kept;
+        kept.reserve = 5;
+        kept.packet = 10;
+        kept.alarm = 10;
+        CSelvaneDiskSetWidget::KeyStore store;
+        store.write = [&](const Keys &k) {
+            kept = k;
+            c.lose(kept);
+        };
+        store.read = [&] { return kept; };
+        CSelvaneDiskSetWidget::setKeyStore(store);
+        showTab();
+        tab->reserveBox()->setValue(7);
+        tab->packetBox()->setValue(30);
+        tab->overwriteBox()->setChecked(true);
+        tab->alarmBox()->setValue(20);
+        tab->model()->item(0, 0)->setCheckState(Qt::Checked);
+        clearToast();
+        tab->okButton()->click();
+        EXPECT_EQ(toast(), c.toast) << c.name;
+        if (QString(c.toast) == QLatin1String("Save Success")) {
+            EXPECT_EQ(kept.diskNo, d) << "the ticked drive reached the store";
+        }
+        tab.reset();
+    }
+    EXPECT_EQ(pythonRead(userIni(), "Selvane", "DiskReserveSpace"), "<missing>") << "only the store was written";
+}
+
+TEST_F(DiskSet, TheSystemDriveIsOfferedButCannotBeChosen)
+{
+    if (!QFileInfo(QStringLiteral("/")).isWritable())
+        GTEST_SKIP() << "the test folder cannot be made in / by this user";
+    RecordDrives::setVolumeSource([] { return QStringList{QStringLiteral("/")}; });
+    spaceGB["/"] = {100, 40};
+    const QString d = addDrive("d", 500, 300);
+    CMainIni::setSelvaneDiskNo("/," + d); // as a hand-edited file might hold
+    showTab();
+    ASSERT_EQ(tab->model()->rowCount(), 2);
+    EXPECT_EQ(row(0), QStringList({"/", "100", "60", "40", "40"}));
+    const QStandardItem *root = tab->model()->item(0, 0);
+    EXPECT_FALSE(root->isEnabled());
+    EXPECT_EQ(root->checkState(), Qt::Unchecked) << "stored, but never chosen";
+    EXPECT_TRUE(tab->model()->item(1, 0)->isEnabled());
+    EXPECT_EQ(tab->model()->item(1, 0)->checkState(), Qt::Checked);
+    tab->reserveBox()->setValue(7);
+    tab->okButton()->click();
+    EXPECT_EQ(toast(), "Save Success");
+    EXPECT_EQ(CMainIni::getSelvaneDiskNo(), d) << "the system drive is dropped from the saved list";
+    EXPECT_FALSE(QFileInfo::exists("/snvrtest")) << "the test folder is removed again";
 }
 
 class RecordSettingsPage : public RecordFleet
@@ -375,6 +465,44 @@ TEST_F(RecordSettingsPage, RestoreDefaultClearsThePlansAndTheStorageAfterYes)
         EXPECT_EQ(plan(w).End, 0) << w;
     }
     EXPECT_EQ(settings().DiskCount, 0);
+}
+
+TEST_F(RecordSettingsPage, AllSendsEveryWindowsPlanOnceAndNeverTheAllRecord)
+{
+    restartFacade(&countingApi);
+    showPage();
+    // One window applied on its own first: its record is cached beside All's.
+    page->windowBox()->setCurrentIndex(5);
+    page->enableBox()->setChecked(true);
+    setSpan(QTime(8, 0, 0), QTime(9, 0, 0));
+    apply();
+    ASSERT_EQ(toast(), "Success!");
+    {
+        QMutexLocker lock(&g_sentMutex);
+        ASSERT_EQ(g_sent.size(), 1);
+        EXPECT_EQ(g_sent[0].Wnd, 4);
+        g_sent.clear();
+    }
+    page->windowBox()->setCurrentIndex(0);
+    ASSERT_EQ(page->windowBox()->currentData().toInt(), CRecordSettings::AllWindows);
+    page->enableBox()->setChecked(true);
+    setSpan(QTime(1, 0, 0), QTime(2, 30, 15));
+    apply();
+    ASSERT_EQ(toast(), "Success!");
+    QMutexLocker lock(&g_sentMutex);
+    QList<int> windows;
+    for (const Halvo_SelvaneInfo &p : g_sent) {
+        windows << p.Wnd;
+        EXPECT_EQ(p.Begin, 3600) << p.Wnd;
+        EXPECT_EQ(p.End, 9015) << p.Wnd;
+        EXPECT_EQ(p.Enable, 1) << p.Wnd;
+    }
+    std::sort(windows.begin(), windows.end());
+    QList<int> each;
+    for (int w = 0; w < CRecordSettings::WindowCount; ++w)
+        each << w;
+    EXPECT_EQ(windows, each) << "windows 0 to 255, each once";
+    g_sent.clear();
 }
 
 } // namespace

@@ -42,6 +42,33 @@ bool sameBytes(const QString &a, const QString &b)
     return cmp.waitForFinished(10000) && cmp.exitStatus() == QProcess::NormalExit && cmp.exitCode() == 0;
 }
 
+// The configuration window shown on the device with its maintenance page
+// open, once read (null when the read did not succeed in time).
+COtherToolFunctionConfig *openOn(CDeviceConfigWidget &window, long device)
+{
+    window.resize(1200, 800);
+    window.show();
+    emit window.deviceTree()->channelClicked(device, -1);
+    return fleetpage::reopen<COtherToolFunctionConfig>(window, Function);
+}
+
+// The two "Upgrade" buttons: the local row's first, the online row's second.
+QList<QToolButton *> upgradeButtons(QWidget *page)
+{
+    QList<QToolButton *> upgrades;
+    for (QToolButton *b : page->findChildren<QToolButton *>())
+        if (b->text() == QLatin1String("Upgrade"))
+            upgrades << b;
+    return upgrades;
+}
+
+// The firmware version the version page reads from the device now.
+QString versionShown(CDeviceConfigWidget &window)
+{
+    auto *version = fleetpage::reopen<CSystemVersion>(window, 34);
+    return version && version->readSucceeded() ? version->findChild<QLabel *>("labelVersionInfo")->text() : QString();
+}
+
 } // namespace
 
 TEST(MaintenanceFleet, EditsReadBackAndTheConfigurationExportsAndImports)
@@ -62,10 +89,7 @@ TEST(MaintenanceFleet, EditsReadBackAndTheConfigurationExportsAndImports)
     fleetfacade::start();
     {
         CDeviceConfigWidget window;
-        window.resize(1200, 800);
-        window.show();
-        emit window.deviceTree()->channelClicked(live->deviceId(), -1);
-        auto *page = fleetpage::reopen<COtherToolFunctionConfig>(window, Function);
+        auto *page = openOn(window, live->deviceId());
         ASSERT_TRUE(page && page->readSucceeded());
         auto *day = page->findChild<QComboBox *>("comboBoxAutoReboot");
         EXPECT_EQ(day->currentText(), "Monday");
@@ -142,18 +166,12 @@ TEST(MaintenanceFleet, ALocalUpgradeReachesTheDeviceAndItsVersionShowsIt)
     fleetfacade::start();
     {
         CDeviceConfigWidget window;
-        window.resize(1200, 800);
-        window.show();
-        emit window.deviceTree()->channelClicked(live->deviceId(), -1);
-        auto *page = fleetpage::reopen<COtherToolFunctionConfig>(window, Function);
+        auto *page = openOn(window, live->deviceId());
         ASSERT_TRUE(page && page->readSucceeded());
         QSignalSpy progress(CGlobalLogic::Instance(), &CGlobalLogic::updateDeviceUpgradeProgress);
         fleetpage::button(page, "Browse")->click();
         EXPECT_EQ(page->findChild<QLineEdit *>("lineEditFilePath")->text(), firmware);
-        QList<QToolButton *> upgrades;
-        for (QToolButton *b : page->findChildren<QToolButton *>())
-            if (b->text() == QLatin1String("Upgrade"))
-                upgrades << b;
+        const QList<QToolButton *> upgrades = upgradeButtons(page);
         ASSERT_EQ(upgrades.size(), 2);
         upgrades[0]->click();
         EXPECT_FALSE(page->isVisible()) << "back to the panel, which shows the progress";
@@ -168,11 +186,49 @@ TEST(MaintenanceFleet, ALocalUpgradeReachesTheDeviceAndItsVersionShowsIt)
         for (const QList<QVariant> &step : progress)
             EXPECT_EQ(step[0].toLongLong(), live->deviceId());
 
-        auto *version = fleetpage::reopen<CSystemVersion>(window, 34);
-        ASSERT_TRUE(version && version->readSucceeded());
-        EXPECT_EQ(version->findChild<QLabel *>("labelVersionInfo")->text(), "V5.00.R01");
+        EXPECT_EQ(versionShown(window), "V5.00.R01");
     }
     COtherToolFunctionConfig::setSeams({});
+    fleetfacade::detach();
+    live.reset();
+    fleetfacade::stop();
+}
+
+TEST(MaintenanceFleet, AnOnlineUpgradeInstallsTheVersionTheDeviceFound)
+{
+    auto live = std::make_unique<SimulatedGrid>();
+    ASSERT_TRUE(live->addDevice(Address, 34567, "Demo DVR", 10000));
+    fleetfacade::start();
+    {
+        CDeviceConfigWidget window;
+        auto *page = openOn(window, live->deviceId());
+        ASSERT_TRUE(page && page->readSucceeded());
+        EXPECT_EQ(page->findChild<QLabel *>("labelOnlineUpgradeVersion")->text(), "V4.10.R02");
+        const QList<QToolButton *> upgrades = upgradeButtons(page);
+        ASSERT_EQ(upgrades.size(), 2);
+        QToolButton *online = upgrades[1];
+        ASSERT_TRUE(online->isVisibleTo(page)) << "a newer version was found";
+        QList<int> states;
+        QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::updateDeviceUpgradeProgress, page,
+                         [&](long device, long, int type, int, int state, int) {
+                             EXPECT_EQ(device, live->deviceId());
+                             EXPECT_EQ(type, 1) << "the online upgrade call";
+                             states << state;
+                         });
+        FancyMessageBox::showMessage(QString());
+        online->click();
+        EXPECT_FALSE(page->isVisible()) << "back to the panel, which shows the progress";
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return states.contains(1) || states.contains(0); }, 10000));
+        // Started, the device's download in eighths, its own upgrade step,
+        // written, done.
+        EXPECT_EQ(states, (QList<int>{2, 3, 3, 3, 3, 3, 3, 3, 3, 5, 6, 1}));
+        // The panel's toast; the device's address in it comes from a lookup
+        // the program binds, which this test does not.
+        EXPECT_TRUE(FancyMessageBox::Instance()->text().startsWith("Device:"));
+        EXPECT_TRUE(FancyMessageBox::Instance()->text().endsWith(" Upgrade Success"));
+
+        EXPECT_EQ(versionShown(window), "V4.10.R02");
+    }
     fleetfacade::detach();
     live.reset();
     fleetfacade::stop();
