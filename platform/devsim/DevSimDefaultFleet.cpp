@@ -36,6 +36,11 @@ QMap<int, int> abilityOf(int kind)
         bytes << 43 << 44 << 46 << 47 << 51 << 52 << 53 << 60 << 96;
     if (kind == KindIpc)
         bytes << 50 << 54 << 67 << 86;
+    // A camera registers with platforms too: ARSP, DAS, the local SDK
+    // platform, God Eye, the cloud service, SPVMN with its SIP address and
+    // the domain server.
+    if (kind == KindIpc)
+        bytes << 49 << 63 << 64 << 65 << 66 << 69 << 73 << 89;
     QMap<int, int> out;
     for (int b : bytes)
         out.insert(b, 1);

@@ -6,6 +6,7 @@
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
+#include "content/NetworkPlatformContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/StorageContent.h"
@@ -30,6 +31,7 @@ const ContentFamily kFamilies[] = {
     kStorageContent,
     kCameraContent,
     kNetworkContent,
+    kNetworkPlatformContent,
 };
 
 } // namespace

@@ -2,14 +2,21 @@
 
 #include "CConfigTarget.h"
 #include "CNet3GConfig.h"
+#include "CNetARSPConfig.h"
+#include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
+#include "CNetDomainServerSetConfig.h"
 #include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetGodEyeConfig.h"
 #include "CNetIpv6Config.h"
+#include "CNetKorvelCloudConfig.h"
+#include "CNetLocalSDKPlatformConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetRTSPConfig.h"
+#include "CNetSPVMNConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
 #include "CNetVPNConfig.h"
@@ -36,6 +43,8 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
     static const std::vector<Tab> table = {
         {QT_TR_NOOP("TCP/IP"), -1, plain<CNetTCPIPConfig>},
         {QT_TR_NOOP("IPV6"), 86, plain<CNetIpv6Config>},
+        {QT_TR_NOOP("DAS"), 63, plain<CNetDASConfig>},
+        {QT_TR_NOOP("Cloud"), 66, plain<CNetKorvelCloudConfig>},
         {QT_TR_NOOP("Email"), 44,
          [](CNetworkConfig *c) -> CConfigPageBase * {
              auto *page = new CNetEmailConfig(c);
@@ -53,6 +62,7 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
         {QT_TR_NOOP("RTSP"), 60, plain<CNetRTSPConfig>},
         {QT_TR_NOOP("NTP"), 46, plain<CNetNTPConfig>},
         {QT_TR_NOOP("3G"), 50, plain<CNet3GConfig>},
+        {QT_TR_NOOP("ARSP"), 49, plain<CNetARSPConfig>},
         {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
         {QT_TR_NOOP("UPNP"), 52, plain<CNetUPNPConfig>},
         {QT_TR_NOOP("Wifi"), 54,
@@ -62,6 +72,10 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
              connect(c, &CNetworkConfig::getSeviceWifiDevices, page, &CNetWifiConfig::ongetSeviceWifiDevices);
              return page;
          }},
+        {QT_TR_NOOP("Domain Server"), 73, plain<CNetDomainServerSetConfig>},
+        {QT_TR_NOOP("God Eye"), 65, plain<CNetGodEyeConfig>},
+        {QT_TR_NOOP("LocalSDKPlatForm"), 64, plain<CNetLocalSDKPlatformConfig>},
+        {QT_TR_NOOP("SPVMN"), 69, plain<CNetSPVMNConfig>},
         {QT_TR_NOOP("VPN"), 67, plain<CNetVPNConfig>},
     };
     return table;

@@ -2,7 +2,8 @@
 // camera: every page reads its record, saves an edit, and reads the change
 // back, while every byte it does not own stays as the device kept it; the
 // DDNS apply, the e-mail test and the Wi-Fi search reach the device and
-// come back.
+// come back; the platform registration tabs show the camera's factory
+// records.
 #include "CConfigPageBase.h"
 #include "CConfigureMdl.h"
 #include "CDeviceConfigWidget.h"
@@ -177,6 +178,10 @@ TEST_F(NetworkFleet, EveryTabSavesItsEditAndKeepsTheBytesItDoesNotOwn)
     Fields ddns;
     for (int i = 0; i < 5; ++i)
         ddns.insert(ddns.end(), {{336 * i, 1}, {336 * i + 66, 64}, {336 * i + 204, 128}});
+    const Patch switchedOn = [](QByteArray &r) { r[0] = 1; };
+    Fields arsp;
+    for (int i = 0; i < 5; ++i)
+        arsp.insert(arsp.end(), {{344 * i, 1}, {344 * i + 68, 4}, {344 * i + 136, 64}, {344 * i + 204, 132}});
     const Case cases[] = {
         {"TCP/IP",
          Record + 2,
@@ -271,6 +276,43 @@ TEST_F(NetworkFleet, EveryTabSavesItsEditAndKeepsTheBytesItDoesNotOwn)
          line("lineEditEffctive", "48"),
          shows("lineEditEffctive", "48"),
          {{33, 128}, {164, 4}}},
+        {"ARSP", Service + 8, 1720, switchedOn, line("lineEditFtpUser", "arsp-user"),
+         shows("lineEditFtpUser", "arsp-user"), arsp},
+        {"DAS",
+         Service + 22,
+         264,
+         switchedOn,
+         line("lineEditServerAddr", "das.lan"),
+         shows("lineEditServerAddr", "das.lan"),
+         {{0, 65}, {68, 196}}},
+        {"Cloud",
+         Service + 25,
+         84,
+         switchedOn,
+         line("lineEditMTU", "1400"),
+         shows("lineEditMTU", "1400"),
+         {{0, 1}, {4, 4}}},
+        {"Domain Server",
+         Service + 32,
+         228,
+         switchedOn,
+         line("lineEditServerName", "domain.lan"),
+         shows("lineEditServerName", "domain.lan"),
+         {{0, 1}, {8, 196}}},
+        {"God Eye",
+         Service + 24,
+         140,
+         switchedOn,
+         line("lineEditMainPort", "6060"),
+         shows("lineEditMainPort", "6060"),
+         {{0, 65}, {68, 72}}},
+        {"SPVMN",
+         Service + 28,
+         9064,
+         switchedOn,
+         line("lineEditDevNo", "3402"),
+         shows("lineEditDevNo", "3402"),
+         {{0, 65}, {66, 4}, {134, 192}, {328, 8712}}},
     };
     uint32_t seed = 1;
     for (const Case &k : cases) {
@@ -328,6 +370,53 @@ TEST_F(NetworkFleet, DdnsApplyEmailTestAndWifiSearchReachTheDeviceAndComeBack)
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return table->model()->rowCount() == 3; }, 8000));
     EXPECT_EQ(table->model()->index(1, 0).data().toString(), QStringLiteral("lab-legacy"));
     EXPECT_EQ(table->model()->index(0, 2).data().toString(), QStringLiteral("Excellent"));
+}
+
+TEST_F(NetworkFleet, TheCamerasFactoryRecordsShowAndAnSpvmnIdentifierForAllChannelsComesBack)
+{
+    // The records as the camera came from the factory.
+    devsim::Fleet::instance().update(fleetId(), [](devsim::Device &d) {
+        for (int service : {8, 23, 25, 28})
+            d.configs.remove({Service + service, -1});
+    });
+    CConfigPageBase *arsp = show("ARSP");
+    ASSERT_TRUE(arsp);
+    auto *kinds = arsp->findChild<QComboBox *>(QStringLiteral("comboBoxDDNSType"));
+    ASSERT_TRUE(kinds);
+    QStringList items;
+    for (int i = 0; i < kinds->count(); ++i)
+        items << kinds->itemText(i);
+    EXPECT_EQ(items, (QStringList{"IPServer", "Korvel", "Pardix"}));
+    EXPECT_EQ(textOf(arsp, "lineEditHostPort"), QStringLiteral("7000"));
+    EXPECT_EQ(textOf(arsp, "lineEditFtpUser"), QStringLiteral("arsp"));
+
+    CConfigPageBase *cloud = show("Cloud");
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(textOf(cloud, "lineEditMTU"), QStringLiteral("1280"));
+    CConfigPageBase *sdk = show("LocalSDKPlatForm");
+    ASSERT_TRUE(sdk);
+    EXPECT_EQ(textOf(sdk, "lineEditNetService"), QStringLiteral("SDK"));
+    EXPECT_EQ(textOf(sdk, "lineEditHostPort"), QStringLiteral("9000"));
+
+    CConfigPageBase *spvmn = show("SPVMN");
+    ASSERT_TRUE(spvmn);
+    EXPECT_EQ(textOf(spvmn, "lineEditChanSerialNo"), QStringLiteral("34020000001310000001"));
+    EXPECT_EQ(textOf(spvmn, "lineEditAlarmSerialNo"), QStringLiteral("34020000001340000001"));
+    EXPECT_EQ(textOf(spvmn, "lineEditSerPort"), QStringLiteral("5060"));
+    EXPECT_FALSE(spvmn->findChild<QWidget *>(QStringLiteral("lineEditSip"))->isHidden()) << "ability byte 89";
+    auto *channels = spvmn->findChild<QComboBox *>(QStringLiteral("comboBoxChannel"));
+    ASSERT_TRUE(channels);
+    ASSERT_EQ(channels->count(), 2); // the camera's one channel, then "All"
+    channels->setCurrentIndex(1);
+    spvmn->findChild<QLineEdit *>(QStringLiteral("lineEditChanSerialNo"))
+        ->setText(QStringLiteral("34020000001310000099"));
+    container()->onApply();
+    ASSERT_TRUE(SimulatedGrid::waitFor(
+        [] { return kept(Service + 28).mid(336, 21) == QByteArray("34020000001310000099\0", 21); }, 8000));
+    spvmn = show("SPVMN");
+    ASSERT_TRUE(spvmn);
+    EXPECT_EQ(textOf(spvmn, "lineEditChanSerialNo"), QStringLiteral("34020000001310000099"));
+    EXPECT_EQ(channels->currentIndex(), 0);
 }
 
 } // namespace

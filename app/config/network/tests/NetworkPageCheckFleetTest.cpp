@@ -77,7 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"Wifi", 21, 452, "lineEditPPPoEPassWord", "k3y-phrase", {{308, 4}, {312, 128}}},
                       TabCase{"3G", 18, 464, "lineEditWirelessAP", "internet", {{8, 64}}},
                       TabCase{"VPN", 33, 212, "lineEditUserName", "vpnuser", {{12, 64}}},
-                      TabCase{"IPV6", 34, 168, "lineEditEffctive", "48", {{164, 4}}}),
+                      TabCase{"IPV6", 34, 168, "lineEditEffctive", "48", {{164, 4}}},
+                      TabCase{"DAS", 3, 264, "lineEditServerAddr", "das.lan", {{1, 64}}},
+                      TabCase{"Cloud", 4, 84, "lineEditMTU", "1400", {{4, 4}}},
+                      TabCase{"ARSP", 17, 1720, "lineEditFtpUser", "arsp-user", {{208, 64}}},
+                      TabCase{"Domain Server", 28, 228, "lineEditServerName", "domain.lan", {{8, 64}}},
+                      TabCase{"God Eye", 29, 140, "lineEditMainPort", "6060", {{68, 4}}},
+                      TabCase{"LocalSDKPlatForm", 31, 144, "lineEditID", "sdk-id", {{40, 32}}},
+                      TabCase{"SPVMN", 32, 9064, "lineEditDevNo", "3402", {{198, 64}}}),
     [](const ::testing::TestParamInfo<TabCase> &info) {
         std::string name;
         for (const char *p = info.param.title; *p; ++p)
