@@ -36,6 +36,10 @@ QMap<int, int> abilityOf(int kind)
         bytes << 43 << 44 << 46 << 47 << 51 << 52 << 53 << 60 << 96;
     if (kind == KindIpc)
         bytes << 50 << 54 << 67 << 86;
+    // The IP filter, alarm centre, alarm phone and MMS, network keyboard,
+    // PMS and serial transmission.
+    if (kind != KindDecoder)
+        bytes << 41 << 55 << 61 << 62 << 68 << 70 << 151;
     QMap<int, int> out;
     for (int b : bytes)
         out.insert(b, 1);

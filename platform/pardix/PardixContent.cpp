@@ -6,9 +6,10 @@
 #include "content/DefaultsContent.h"
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
+#include "content/NetworkServiceContent.h"
 #include "content/SafeQuestionContent.h"
-#include "content/SystemContent.h"
 #include "content/StorageContent.h"
+#include "content/SystemContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
 
@@ -19,17 +20,8 @@ namespace {
 // One entry per family of records; a family leaves a null member when it has
 // nothing to say about reads or writes.
 const ContentFamily kFamilies[] = {
-    kDefaultsContent,
-    kChannelStateContent,
-    kUartContent,
-    kAlarmContent,
-    kSystemContent,
-    kVersionContent,
-    kMaintenanceContent,
-    kSafeQuestionContent,
-    kStorageContent,
-    kCameraContent,
-    kNetworkContent,
+    kDefaultsContent,    kChannelStateContent, kUartContent,    kAlarmContent,  kSystemContent,  kVersionContent,
+    kMaintenanceContent, kSafeQuestionContent, kStorageContent, kCameraContent, kNetworkContent, kNetworkServiceContent,
 };
 
 } // namespace

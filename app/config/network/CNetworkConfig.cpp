@@ -2,14 +2,21 @@
 
 #include "CConfigTarget.h"
 #include "CNet3GConfig.h"
+#include "CNetAlarmCenterConfig.h"
 #include "CNetDDNSConfig.h"
 #include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetIPFiliter.h"
 #include "CNetIpv6Config.h"
+#include "CNetKeyBoardConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
+#include "CNetPMSConfig.h"
 #include "CNetPPOEConfig.h"
+#include "CNetPhoneConfig.h"
+#include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetRTSPConfig.h"
+#include "CNetSerialTransConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
 #include "CNetVPNConfig.h"
@@ -51,8 +58,11 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
          }},
         {QT_TR_NOOP("PPPoE"), 47, plain<CNetPPOEConfig>},
         {QT_TR_NOOP("RTSP"), 60, plain<CNetRTSPConfig>},
+        {QT_TR_NOOP("IPFiliter"), 41, plain<CNetIPFiliter>},
         {QT_TR_NOOP("NTP"), 46, plain<CNetNTPConfig>},
         {QT_TR_NOOP("3G"), 50, plain<CNet3GConfig>},
+        {QT_TR_NOOP("Alarm Center"), 55, plain<CNetAlarmCenterConfig>},
+        {QT_TR_NOOP("TransFunction"), 151, plain<CNetSerialTransConfig>},
         {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
         {QT_TR_NOOP("UPNP"), 52, plain<CNetUPNPConfig>},
         {QT_TR_NOOP("Wifi"), 54,
@@ -62,7 +72,11 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
              connect(c, &CNetworkConfig::getSeviceWifiDevices, page, &CNetWifiConfig::ongetSeviceWifiDevices);
              return page;
          }},
+        {QT_TR_NOOP("Key Board"), 68, plain<CNetKeyBoardConfig>},
+        {QT_TR_NOOP("Phone"), 61, plain<CNetPhoneConfig>},
+        {QT_TR_NOOP("PhoneMultiMsg"), 62, plain<CNetPhoneMultiMediaMsgConfig>},
         {QT_TR_NOOP("VPN"), 67, plain<CNetVPNConfig>},
+        {QT_TR_NOOP("PMS"), 70, plain<CNetPMSConfig>},
     };
     return table;
 }
