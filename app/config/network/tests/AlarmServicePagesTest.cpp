@@ -1,9 +1,8 @@
 // The IP filter, alarm centre, alarm phone, MMS, PMS, serial transmission
 // and network keyboard pages of the network container on the fake host (the
 // bytes they keep are checked with the other tabs'): their tabs, the IP
-// filter's list editing and its messages, the
-// protocol switch of the alarm centre, the fields' widths and the lists the
-// keyboard page offers.
+// filter's list editing and its messages, the protocol switch of the alarm
+// centre, the fields' widths and the lists the keyboard page offers.
 #include "CMyIpAddrEdit.h"
 #include "DeviceText.h"
 #include "FancyMessageBox.h"
