@@ -10,6 +10,7 @@
 
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <ostream>
@@ -291,6 +292,87 @@ TEST_F(AlarmServicePagesTest, AlarmCentreWithoutOfferedProtocolsEditsEntryZero)
     // The empty masked field saves its dots.
     put(want, 68, QByteArray("...\0", 4));
     EXPECT_EQ(lastSave(23).toHex(), want.toHex());
+}
+
+TEST_F(AlarmServicePagesTest, AlarmCentreAddressTakesOnlyDottedNumbersUpTo255)
+{
+    struct Case
+    {
+        const char *keys;
+        const char *text; // what the field holds afterwards
+    };
+    const Case cases[] = {
+        {"192.168.1.20", "192.168.1.20"},
+        {"10.0.0.255", "10.0.0.255"},
+        {"300.1.1.1", "30.1.1.1"}, // the third digit would make 300
+        {"1.2.3.256", "1.2.3.25"},
+        {"ab1.2.3.4", "1.2.3.4"},
+        {"", "..."},
+    };
+    QByteArray r = zeros(1380);
+    putText(r, 1, "SIA");
+    r[0] = 1;
+    auto *page = openTab<CConfigPageBase>("Alarm Center", 23, r);
+    ASSERT_TRUE(page);
+    page->window()->show();
+    auto *edit = child<QLineEdit>(page, "lineEditServerName");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.keys);
+        edit->clear();
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, QString::fromLatin1(k.keys));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(k.text));
+    }
+}
+
+TEST_F(AlarmServicePagesTest, AFailedReadDisablesThePageButTheSwitchStillGovernsItsControls)
+{
+    struct Case
+    {
+        const char *title;
+        int type, length, enableOffset;
+        std::vector<const char *> enabled, disabled;
+    };
+    const Case cases[] = {
+        {"IPFiliter",
+         13,
+         516,
+         0,
+         {"comboBoxRestrictType", "tableViewIPAddressList"},
+         {"checkBoxEnableIPFiliter", "label_2"}},
+        {"Alarm Center",
+         23,
+         1380,
+         0,
+         {"lineEditServerName", "lineEditFtpHostPort", "checkBoxEnableLogReport"},
+         {"comboBoxProtoType", "checkBoxEnableAlarmCenter", "labelServerName"}},
+        {"Phone", 26, 56, 0, {"lineEditPhoneNum1", "lineEditSendTimes"}, {"checkBoxEnable", "labelPhoneNum1"}},
+        {"PhoneMultiMsg", 27, 140, 0, {"lineEditGateWayDomain", "lineEditMmscPort"}, {"checkBoxEnable"}},
+        {"PMS", 24, 232, 4, {}, {"checkBoxEnable"}},
+        // The box keeps its state, so its rule does not run again.
+        {"TransFunction", 188, 84, 0, {}, {"checkBoxEnable", "comboBoxFunc", "lineEditPort", "label_4"}},
+        {"Key Board", 30, 2104, 0, {}, {"checkBox", "comboBoxProtocol", "lineEditAddress"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.title);
+        QByteArray r = zeros(k.length);
+        r[k.enableOffset] = 1;
+        if (k.type == 23)
+            putText(r, 1, "SIA");
+        host().readResult = 1;
+        CConfigPageBase *page = openTab<CConfigPageBase>(k.title, k.type, r);
+        ASSERT_TRUE(page);
+        host().readResult = 0;
+        container()->tabWidget()->setCurrentIndex(0);
+        container()->tabWidget()->setCurrentWidget(page);
+        settle();
+        ASSERT_FALSE(page->readSucceeded());
+        for (const char *name : k.enabled)
+            EXPECT_TRUE(child<QWidget>(page, name)->isEnabled()) << name;
+        for (const char *name : k.disabled)
+            EXPECT_FALSE(child<QWidget>(page, name)->isEnabled()) << name;
+    }
 }
 
 TEST_F(AlarmServicePagesTest, TextFieldsFillTheirRoomWithoutSpillingIntoTheNext)
