@@ -77,7 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"Wifi", 21, 452, "lineEditPPPoEPassWord", "k3y-phrase", {{308, 4}, {312, 128}}},
                       TabCase{"3G", 18, 464, "lineEditWirelessAP", "internet", {{8, 64}}},
                       TabCase{"VPN", 33, 212, "lineEditUserName", "vpnuser", {{12, 64}}},
-                      TabCase{"IPV6", 34, 168, "lineEditEffctive", "48", {{164, 4}}}),
+                      TabCase{"IPV6", 34, 168, "lineEditEffctive", "48", {{164, 4}}},
+                      TabCase{"IPFiliter", 13, 516, "checkBoxEnableIPFiliter", "", {{0, 1}}},
+                      TabCase{"Alarm Center", 23, 1380, "lineEditFtpHostPort", "15003", {{276 + 136, 4}}},
+                      TabCase{"Phone", 26, 56, "lineEditPhoneNum1", "5550101", {{1, 16}}},
+                      TabCase{"PhoneMultiMsg", 27, 140, "lineEditPhoneNum1", "5550102", {{1, 16}}},
+                      TabCase{"PMS", 24, 232, "checkBoxEnable", "", {{4, 1}}},
+                      TabCase{"TransFunction", 188, 84, "lineEditName", "127.0.0.1", {{12, 64}}},
+                      TabCase{"Key Board", 30, 2104, "lineEditHostPort", "8601", {{8, 4}}}),
     [](const ::testing::TestParamInfo<TabCase> &info) {
         std::string name;
         for (const char *p = info.param.title; *p; ++p)
