@@ -8,8 +8,8 @@
 #include "content/NetworkContent.h"
 #include "content/NetworkServiceContent.h"
 #include "content/SafeQuestionContent.h"
-#include "content/StorageContent.h"
 #include "content/SystemContent.h"
+#include "content/StorageContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
 
@@ -20,8 +20,18 @@ namespace {
 // One entry per family of records; a family leaves a null member when it has
 // nothing to say about reads or writes.
 const ContentFamily kFamilies[] = {
-    kDefaultsContent,    kChannelStateContent, kUartContent,    kAlarmContent,  kSystemContent,  kVersionContent,
-    kMaintenanceContent, kSafeQuestionContent, kStorageContent, kCameraContent, kNetworkContent, kNetworkServiceContent,
+    kDefaultsContent,
+    kChannelStateContent,
+    kUartContent,
+    kAlarmContent,
+    kSystemContent,
+    kVersionContent,
+    kMaintenanceContent,
+    kSafeQuestionContent,
+    kStorageContent,
+    kCameraContent,
+    kNetworkContent,
+    kNetworkServiceContent,
 };
 
 } // namespace
