@@ -41,6 +41,10 @@ QMap<int, int> abilityOf(int kind)
     // the domain server.
     if (kind == KindIpc)
         bytes << 49 << 63 << 64 << 65 << 66 << 69 << 73 << 89;
+    // The IP filter, alarm centre, alarm phone and MMS, network keyboard,
+    // PMS and serial transmission.
+    if (kind != KindDecoder)
+        bytes << 41 << 55 << 61 << 62 << 68 << 70 << 151;
     QMap<int, int> out;
     for (int b : bytes)
         out.insert(b, 1);

@@ -7,6 +7,7 @@
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
 #include "content/NetworkPlatformContent.h"
+#include "content/NetworkServiceContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/StorageContent.h"
@@ -32,6 +33,7 @@ const ContentFamily kFamilies[] = {
     kCameraContent,
     kNetworkContent,
     kNetworkPlatformContent,
+    kNetworkServiceContent,
 };
 
 } // namespace

@@ -3,20 +3,27 @@
 #include "CConfigTarget.h"
 #include "CNet3GConfig.h"
 #include "CNetARSPConfig.h"
+#include "CNetAlarmCenterConfig.h"
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
 #include "CNetDomainServerSetConfig.h"
 #include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetGodEyeConfig.h"
+#include "CNetIPFiliter.h"
 #include "CNetIpv6Config.h"
+#include "CNetKeyBoardConfig.h"
 #include "CNetKorvelCloudConfig.h"
 #include "CNetLocalSDKPlatformConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
+#include "CNetPMSConfig.h"
 #include "CNetPPOEConfig.h"
+#include "CNetPhoneConfig.h"
+#include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetRTSPConfig.h"
 #include "CNetSPVMNConfig.h"
+#include "CNetSerialTransConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
 #include "CNetVPNConfig.h"
@@ -60,9 +67,12 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
          }},
         {QT_TR_NOOP("PPPoE"), 47, plain<CNetPPOEConfig>},
         {QT_TR_NOOP("RTSP"), 60, plain<CNetRTSPConfig>},
+        {QT_TR_NOOP("IPFiliter"), 41, plain<CNetIPFiliter>},
         {QT_TR_NOOP("NTP"), 46, plain<CNetNTPConfig>},
         {QT_TR_NOOP("3G"), 50, plain<CNet3GConfig>},
+        {QT_TR_NOOP("Alarm Center"), 55, plain<CNetAlarmCenterConfig>},
         {QT_TR_NOOP("ARSP"), 49, plain<CNetARSPConfig>},
+        {QT_TR_NOOP("TransFunction"), 151, plain<CNetSerialTransConfig>},
         {QT_TR_NOOP("Mobile"), 51, plain<CNetMobileConfig>},
         {QT_TR_NOOP("UPNP"), 52, plain<CNetUPNPConfig>},
         {QT_TR_NOOP("Wifi"), 54,
@@ -74,9 +84,13 @@ const std::vector<CNetworkConfig::Tab> &CNetworkConfig::tabs()
          }},
         {QT_TR_NOOP("Domain Server"), 73, plain<CNetDomainServerSetConfig>},
         {QT_TR_NOOP("God Eye"), 65, plain<CNetGodEyeConfig>},
+        {QT_TR_NOOP("Key Board"), 68, plain<CNetKeyBoardConfig>},
         {QT_TR_NOOP("LocalSDKPlatForm"), 64, plain<CNetLocalSDKPlatformConfig>},
+        {QT_TR_NOOP("Phone"), 61, plain<CNetPhoneConfig>},
+        {QT_TR_NOOP("PhoneMultiMsg"), 62, plain<CNetPhoneMultiMediaMsgConfig>},
         {QT_TR_NOOP("SPVMN"), 69, plain<CNetSPVMNConfig>},
         {QT_TR_NOOP("VPN"), 67, plain<CNetVPNConfig>},
+        {QT_TR_NOOP("PMS"), 70, plain<CNetPMSConfig>},
     };
     return table;
 }

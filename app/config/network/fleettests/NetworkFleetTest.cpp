@@ -1,6 +1,7 @@
 // The network tabs over the facade and the real library with a simulated
 // camera: every page reads its record, saves an edit, and reads the change
-// back, while every byte it does not own stays as the device kept it; the
+// back, while every byte it does not own stays as the device kept it (the
+// PMS switch at the byte where it is read); the
 // DDNS apply, the e-mail test and the Wi-Fi search reach the device and
 // come back; the platform registration tabs show the camera's factory
 // records.
@@ -313,6 +314,69 @@ TEST_F(NetworkFleet, EveryTabSavesItsEditAndKeepsTheBytesItDoesNotOwn)
          line("lineEditDevNo", "3402"),
          shows("lineEditDevNo", "3402"),
          {{0, 65}, {66, 4}, {134, 192}, {328, 8712}}},
+        {"IPFiliter",
+         Service + 0,
+         516,
+         [](QByteArray &r) {
+             r.replace(4, 256, QByteArray(256, '\0'));
+             putAddress(r, 4, "192.0.2.14");
+         },
+         [](QWidget *p) {
+             find<CMyIpAddrEdit>(p, "lineEditIPAddress")->setText(QStringLiteral("192.0.2.77"));
+             for (QToolButton *b : p->findChildren<QToolButton *>())
+                 if (b->text() == QLatin1String("Add"))
+                     b->click();
+         },
+         [](QWidget *p) {
+             EXPECT_EQ(find<QTableView>(p, "tableViewIPAddressList")->model()->index(1, 1).data().toString(),
+                       QStringLiteral("192.0.2.77"));
+         },
+         {{0, 1}, {4, 256}}},
+        {"Alarm Center",
+         Service + 14,
+         1380,
+         [](QByteArray &r) {
+             r.replace(1, 5, QByteArray("NONE\0", 5));
+             r.replace(277, 4, QByteArray("SIA\0", 4));
+         },
+         line("lineEditFtpHostPort", "15003"),
+         shows("lineEditFtpHostPort", "15003"),
+         {{276, 1}, {344, 16}, {412, 4}, {548, 2}}},
+        {"Phone",
+         Service + 20,
+         56,
+         none,
+         line("lineEditPhoneNum2", "5550123"),
+         shows("lineEditPhoneNum2", "5550123"),
+         {{0, 49}, {52, 4}}},
+        {"PhoneMultiMsg",
+         Service + 21,
+         140,
+         none,
+         line("lineEditMmscDomain", "mmsc.lab2"),
+         shows("lineEditMmscDomain", "mmsc.lab2"),
+         {{0, 140}}},
+        {"PMS",
+         Service + 29,
+         232,
+         [](QByteArray &r) { r[4] = 0; },
+         [](QWidget *p) { find<QCheckBox>(p, "checkBoxEnable")->setChecked(true); },
+         [](QWidget *p) { EXPECT_TRUE(find<QCheckBox>(p, "checkBoxEnable")->isChecked()); },
+         {{4, 1}}},
+        {"TransFunction",
+         188,
+         84,
+         none,
+         line("lineEditName", "127.0.0.1"),
+         shows("lineEditName", "127.0.0.1"),
+         {{0, 1}, {4, 8}, {12, 64}, {76, 4}}},
+        {"Key Board",
+         Service - 1004,
+         2104,
+         none,
+         line("lineEditAddress", "7"),
+         shows("lineEditAddress", "7"),
+         {{0, 1}, {1, 7}, {8, 4}, {12, 32}, {44, 4}}},
     };
     uint32_t seed = 1;
     for (const Case &k : cases) {
@@ -420,3 +484,43 @@ TEST_F(NetworkFleet, TheCamerasFactoryRecordsShowAndAnSpvmnIdentifierForAllChann
 }
 
 } // namespace
+
+TEST_F(NetworkFleet, AlarmAndAccessServicesShowWhatTheDeviceStartsWith)
+{
+    CConfigPageBase *filter = show("IPFiliter");
+    ASSERT_TRUE(filter);
+    auto *table = find<QTableView>(filter, "tableViewIPAddressList");
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("192.0.2.14"));
+    find<QComboBox>(filter, "comboBoxRestrictType")->setCurrentIndex(1);
+    EXPECT_EQ(table->model()->rowCount(), 2);
+
+    CConfigPageBase *centre = show("Alarm Center");
+    ASSERT_TRUE(centre);
+    auto *protocols = find<QComboBox>(centre, "comboBoxProtoType");
+    ASSERT_EQ(protocols->count(), 2);
+    EXPECT_EQ(protocols->itemText(0), QStringLiteral("SIA-DC09"));
+    EXPECT_EQ(protocols->itemText(1), QStringLiteral("CONTACT-ID"));
+    EXPECT_EQ(textOf(centre, "lineEditServerName"), QStringLiteral("192.0.2.50"));
+    EXPECT_EQ(textOf(centre, "lineEditFtpHostPort"), QStringLiteral("15002"));
+
+    CConfigPageBase *keyboard = show("Key Board");
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(find<QComboBox>(keyboard, "comboBoxTransferPro")->count(), 2);
+    EXPECT_EQ(find<QComboBox>(keyboard, "comboBoxTransferPro")->currentText(), QStringLiteral("TCP"));
+    EXPECT_EQ(find<QComboBox>(keyboard, "comboBoxProtocol")->currentText(), QStringLiteral("NETKBD"));
+    EXPECT_EQ(textOf(keyboard, "lineEditHostPort"), QStringLiteral("8600"));
+
+    // The PMS switch saved on reaches byte 4 of the device's record and
+    // nothing else changes.
+    CConfigPageBase *pms = show("PMS");
+    ASSERT_TRUE(pms);
+    EXPECT_FALSE(find<QCheckBox>(pms, "checkBoxEnable")->isChecked());
+    find<QCheckBox>(pms, "checkBoxEnable")->setChecked(true);
+    container()->onApply();
+    ASSERT_TRUE(SimulatedGrid::waitFor([] { return kept(Service + 29).size() == 232; }, 8000));
+    const QByteArray saved = kept(Service + 29);
+    EXPECT_EQ(saved.at(4), 1);
+    EXPECT_EQ(saved.mid(5, 8), QByteArray("pms.lab\0", 8));
+    EXPECT_EQ(saved.mid(76, 9), QByteArray("box-0001\0", 9));
+}

@@ -84,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"Domain Server", 28, 228, "lineEditServerName", "domain.lan", {{8, 64}}},
                       TabCase{"God Eye", 29, 140, "lineEditMainPort", "6060", {{68, 4}}},
                       TabCase{"LocalSDKPlatForm", 31, 144, "lineEditID", "sdk-id", {{40, 32}}},
-                      TabCase{"SPVMN", 32, 9064, "lineEditDevNo", "3402", {{198, 64}}}),
+                      TabCase{"SPVMN", 32, 9064, "lineEditDevNo", "3402", {{198, 64}}},
+                      TabCase{"IPFiliter", 13, 516, "checkBoxEnableIPFiliter", "", {{0, 1}}},
+                      TabCase{"Alarm Center", 23, 1380, "lineEditFtpHostPort", "15003", {{276 + 136, 4}}},
+                      TabCase{"Phone", 26, 56, "lineEditPhoneNum1", "5550101", {{1, 16}}},
+                      TabCase{"PhoneMultiMsg", 27, 140, "lineEditPhoneNum1", "5550102", {{1, 16}}},
+                      TabCase{"PMS", 24, 232, "checkBoxEnable", "", {{4, 1}}},
+                      TabCase{"TransFunction", 188, 84, "lineEditName", "127.0.0.1", {{12, 64}}},
+                      TabCase{"Key Board", 30, 2104, "lineEditHostPort", "8601", {{8, 4}}}),
     [](const ::testing::TestParamInfo<TabCase> &info) {
         std::string name;
         for (const char *p = info.param.title; *p; ++p)

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         NetworkFixture::SetUp();
-        offer(1, {43, 44, 46, 47, 50, 51, 52, 53, 54, 60, 67, 86});
+        offer(1, {41, 43, 44, 46, 47, 50, 51, 52, 53, 54, 55, 60, 61, 62, 67, 68, 70, 86, 151});
     }
     // Each entry's switch, domain, user name and password.
     static confharness::Fields ddnsEntries()
@@ -71,6 +71,14 @@ TEST_F(ServicePagesTest, EachPageKeepsWhatItDoesNotOwnAndSavesOnlyAfterAGoodRead
         {"NTP", 16, 216, {{0, 1}, {4, 16}, {72, 4}, {208, 8}}},
         {"3G", 18, 464, {{0, 1}, {4, 4}, {8, 260}}},
         {"VPN", 33, 212, {{4, 1}, {8, 204}}},
+        {"IPFiliter", 13, 516, {{0, 1}}},
+        // A random record names no entry "NONE": the first entry is shown.
+        {"Alarm Center", 23, 1380, {{0, 1}, {68, 16}, {136, 4}, {272, 2}}},
+        {"Phone", 26, 56, {{0, 49}, {52, 4}}},
+        {"PhoneMultiMsg", 27, 140, {{0, 140}}},
+        {"PMS", 24, 232, {{4, 1}}},
+        {"TransFunction", 188, 84, {{0, 1}, {4, 8}, {12, 64}, {76, 4}}},
+        {"Key Board", 30, 2104, {{0, 1}, {1, 7}, {8, 4}, {12, 32}, {44, 4}}},
     };
     // The pages with checks read records that pass them.
     host().setRecord(1, -1, 34, validIpv6(0));
