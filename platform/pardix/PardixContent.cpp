@@ -4,11 +4,13 @@
 #include "content/CameraContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/FaceContent.h"
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
+#include "content/PlateContent.h"
 #include "content/SafeQuestionContent.h"
-#include "content/SystemContent.h"
 #include "content/StorageContent.h"
+#include "content/SystemContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
 
@@ -19,17 +21,9 @@ namespace {
 // One entry per family of records; a family leaves a null member when it has
 // nothing to say about reads or writes.
 const ContentFamily kFamilies[] = {
-    kDefaultsContent,
-    kChannelStateContent,
-    kUartContent,
-    kAlarmContent,
-    kSystemContent,
-    kVersionContent,
-    kMaintenanceContent,
-    kSafeQuestionContent,
-    kStorageContent,
-    kCameraContent,
-    kNetworkContent,
+    kDefaultsContent, kChannelStateContent, kUartContent,         kAlarmContent,   kSystemContent,
+    kVersionContent,  kMaintenanceContent,  kSafeQuestionContent, kStorageContent, kCameraContent,
+    kNetworkContent,  kFaceContent,         kPlateContent,
 };
 
 } // namespace
