@@ -1,5 +1,7 @@
 #include "CPictureAreaPage.h"
 
+#include "CConfigTarget.h"
+
 #include <QDialog>
 
 CPictureAreaPage::CPictureAreaPage(QWidget *parent, const LinkagePageLayout &layout) : CLinkagePage(parent, layout) {}
@@ -11,14 +13,29 @@ void CPictureAreaPage::onEnableCheckStatusChanged(int state)
         m_dialog->setEnabled(true);
 }
 
+void CPictureAreaPage::hideEvent(QHideEvent *event)
+{
+    // A snapshot still on its way when the page leaves is not wanted.
+    m_asked = false;
+    CLinkagePage::hideEvent(event);
+}
+
 void CPictureAreaPage::onBtnLprInfoSetting()
 {
+    const CConfigTarget &t = CConfigTarget::current();
+    m_asked = true;
+    m_askedDevice = t.lDeviceID;
+    m_askedChannel = t.nChannel;
     emit catchPicture();
 }
 
 void CPictureAreaPage::onUpdateCapturePic(QString strFile)
 {
-    if (!m_dialog || !isVisible() || m_dialog->isVisible() || !readSucceeded())
+    const CConfigTarget &t = CConfigTarget::current();
+    if (!m_asked || !m_dialog || !isVisible() || m_dialog->isVisible() || !readSucceeded())
+        return;
+    m_asked = false;
+    if (t.lDeviceID != m_askedDevice || t.nChannel != m_askedChannel)
         return;
     // Each opening starts from the record.
     handOver(strFile);

@@ -20,6 +20,8 @@ bool readFace(const devsim::Device &d, int command, int, int size, const QByteAr
     const int area[4] = {2048, 2048, 4096, 4096};
     for (int k = 0; k < 4; ++k)
         RecordField::setInt32(p, n, size_t(Area + 4 * k), area[k]);
+    // The linkage switch a page writes 1 on every save.
+    RecordField::setUInt8(p, n, size_t(Block + 2344), 1);
     b.resize(size);
     *record = b;
     return true;

@@ -25,6 +25,8 @@ bool readPlate(const devsim::Device &d, int command, int, int size, const QByteA
         RecordField::setInt32(p, n, size_t(Plate + 32 + 4 * k), area[k]);
     RecordField::setInt32(p, n, Plate + 144, 160);
     RecordField::setInt32(p, n, Plate + 148, 100);
+    // The linkage switch a page writes 1 on every save.
+    RecordField::setUInt8(p, n, size_t(Block + 2344), 1);
     b.resize(size);
     *record = b;
     return true;

@@ -253,8 +253,11 @@ TEST_F(FacePlatePages, FacePageShowsItsRecordAndSavesTheAreaTheDialogKeeps)
     // A snapshot opens the dialog over it; a drag and OK keep the new area
     // in the dialog, and the save puts it at 24.
     const QString shot = picture(800, 400);
-    emit window().updateCapturePic(shot);
     CFaceDetectSelectAreaConfig *dialog = page->areaDialog();
+    emit window().updateCapturePic(shot);
+    EXPECT_FALSE(dialog->isVisible()) << "a snapshot the page did not ask for";
+    page->onBtnLprInfoSetting();
+    emit window().updateCapturePic(shot);
     ASSERT_TRUE(dialog->isVisible());
     CDetectAreaLabel *label = dialog->picture();
     ASSERT_EQ(label->size(), QSize(711, 355)) << "the dialog's width at the picture's proportions";
@@ -267,6 +270,7 @@ TEST_F(FacePlatePages, FacePageShowsItsRecordAndSavesTheAreaTheDialogKeeps)
 
     // Drawn, confirmed but not saved: the next opening starts from the
     // record again, and Cancel leaves the dialog's area as it was given.
+    page->onBtnLprInfoSetting();
     emit window().updateCapturePic(shot);
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_EQ(label->area(), (Area{1152, 1154, 3457, 5769}));
@@ -279,6 +283,7 @@ TEST_F(FacePlatePages, FacePageShowsItsRecordAndSavesTheAreaTheDialogKeeps)
     EXPECT_EQ(CFaceDetectSelectAreaConfig::readArea(saved.constData() + 24), (Area{1152, 1154, 3457, 5769}));
 
     // A click and a drag under 5 pixels both ways change nothing.
+    page->onBtnLprInfoSetting();
     emit window().updateCapturePic(shot);
     ASSERT_TRUE(dialog->isVisible());
     drag(label, {200, 200}, {200, 200});
@@ -288,12 +293,18 @@ TEST_F(FacePlatePages, FacePageShowsItsRecordAndSavesTheAreaTheDialogKeeps)
     dialog->onOK();
     EXPECT_EQ(dialog->area(), (Area{1152, 1154, 3457, 5769}));
 
-    // The snapshot of another tab's request is not this page's.
+    // Asked, then the page left the front: the late snapshot is not taken,
+    // neither behind the blur tab nor after the page is back.
+    page->onBtnLprInfoSetting();
     window().onReturnMainPanel();
     offer({31, 178});
     bind(1, 0);
     open(IntelligentAlarm);
     ASSERT_EQ(container->tabs()->currentIndex(), 0);
+    emit window().updateCapturePic(shot);
+    EXPECT_FALSE(dialog->isVisible());
+    container->tabs()->setCurrentIndex(1);
+    settle();
     emit window().updateCapturePic(shot);
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -315,6 +326,7 @@ TEST_F(FacePlatePages, PlatePageHandsItsBlockToTheDialogAndOkWithoutEditsChanges
     EXPECT_EQ(dialog->findChild<QLineEdit *>("lineEditMinWidth")->text(), "60");
 
     const QString shot = picture(800, 400);
+    page->onBtnLprInfoSetting();
     emit window().updateCapturePic(shot);
     ASSERT_TRUE(dialog->isVisible());
     dialog->onOK();
@@ -322,6 +334,7 @@ TEST_F(FacePlatePages, PlatePageHandsItsBlockToTheDialogAndOkWithoutEditsChanges
 
     // Province, letter, widths and a drawn area reach the record; Cancel
     // first throws away what it was shown.
+    page->onBtnLprInfoSetting();
     emit window().updateCapturePic(shot);
     ASSERT_TRUE(dialog->isVisible());
     auto *provinces = dialog->findChild<QComboBox *>("comboBoxProvinceName");
@@ -333,6 +346,7 @@ TEST_F(FacePlatePages, PlatePageHandsItsBlockToTheDialogAndOkWithoutEditsChanges
     EXPECT_EQ(differences(saveOf(page), r), "") << "cancelled";
     EXPECT_EQ(dialog->findChild<QLabel *>("labellabelLicensePlatePrefixShow")->text(), QString::fromUtf8("沪S"));
 
+    page->onBtnLprInfoSetting();
     emit window().updateCapturePic(shot);
     ASSERT_EQ(dialog->picture()->size(), QSize(540, 270));
     provinces->setCurrentIndex(6);
