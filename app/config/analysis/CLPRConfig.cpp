@@ -106,8 +106,10 @@ void CLPRConfig::onCurrentCityNameChanged(int index)
 
 void CLPRConfig::onUpdateCapturePic(const QString &path)
 {
-    if (m_ui->labelPicture->setPicture(path))
+    if (m_ui->labelPicture->setPicture(path)) {
         m_ui->labelPicture->fitPictureToWidth(m_ui->labelPicture->minimumWidth());
+        adjustSize();
+    }
 }
 
 bool CLPRConfig::onSaveConfig()
