@@ -3,7 +3,8 @@
 // the camera's snapshot, each with an area drawn with the mouse (see README,
 // Development):
 //   TORVIN_APP_DIR=$PWD/build/bin TORVIN_HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1920x1080x24"
-//     scripts/with-openbox.sh build/tools/torvin_plate_shot plate.png face.png (one line)
+//     scripts/with-openbox.sh build/tools/torvin_plate_shot plate.png face.png [page.png] (one line)
+// The optional third picture is the plate tab itself with the device's record.
 #include "CConfigTarget.h"
 #include "CDetectAreaLabel.h"
 #include "CDeviceConfigWidget.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString plateShot = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("plate.png");
     const QString faceShot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("face.png");
+    const QString pageShot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     CSkinManager::loadSkin();
     CSkinManager::applyToApplication();
     int id = 0;
@@ -94,6 +96,8 @@ int main(int argc, char **argv)
         CLPRDetectConfig *plate = container ? container->platePage() : nullptr;
         if (!plate || !SimulatedGrid::waitFor([&] { return plate->readSucceeded() && plate->isEnabled(); }, 8000))
             return fail("the plate record was not read");
+        if (!pageShot.isEmpty() && !screen(pageShot))
+            rc = fail("cannot write the page picture");
         plate->onBtnLprInfoSetting();
         CLPRConfig *lpr = plate->plateDialog();
         if (!SimulatedGrid::waitFor([&] { return lpr->isVisible(); }, 8000))
