@@ -13,6 +13,7 @@
 #include "RecordBytes.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -595,4 +596,52 @@ TEST_F(FacePlatePages, UnreadablePicturesAreRefusedBeforeAnySizing)
     dialog.setAreaAndPicture(nullptr, picture(320, 240));
     EXPECT_TRUE(dialog.picture()->hasPicture());
     EXPECT_EQ(dialog.area(), (Area{1, 2, 3, 4})) << "a null area keeps the one held";
+}
+
+// The enable box: off, the setting buttons and the linkage rows follow it
+// while the dialogs stay usable for the next time they open; the values are
+// still saved, with the detector off.
+TEST_F(FacePlatePages, EnableBoxSparesOnlyItselfAndTheDialog)
+{
+    QByteArray face = faceRecord(Area{2048, 2048, 4096, 4096});
+    QByteArray plate = plateRecord();
+    face[20] = 0;
+    plate[20] = 0;
+    CIntelligentAlarmConfig *container = openWith({{FaceType, face}, {PlateType, plate}}, {175, 178});
+    ASSERT_TRUE(container);
+    const struct
+    {
+        CConfigPageBase *page;
+        QDialog *dialog;
+        const char *button;
+    } cases[] = {{container->platePage(), container->platePage()->plateDialog(), "Setting"},
+                 {container->facePage(), container->facePage()->areaDialog(), "Setting"}};
+    for (int i = 0; i < 2; ++i) {
+        const auto &k = cases[i];
+        SCOPED_TRACE(k.page->configType());
+        container->tabs()->setCurrentIndex(i);
+        settle();
+        ASSERT_TRUE(k.page->readSucceeded());
+        auto *enable = k.page->findChild<QCheckBox *>("checkBoxEnable");
+        EXPECT_FALSE(enable->isChecked());
+        EXPECT_TRUE(enable->isEnabled());
+        EXPECT_FALSE(k.page->findChild<QComboBox *>("comboBoxRecordChannel")->isEnabled());
+        EXPECT_TRUE(k.dialog->isEnabled());
+        QList<QToolButton *> settings;
+        for (QToolButton *b : k.page->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            if (b->text() == k.button)
+                settings << b;
+        ASSERT_EQ(settings.size(), 2) << "the area and the period buttons";
+        for (QToolButton *b : settings)
+            EXPECT_FALSE(b->isEnabled());
+        enable->setChecked(true);
+        for (QToolButton *b : settings)
+            EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(k.dialog->isEnabled());
+        enable->setChecked(false);
+        EXPECT_TRUE(k.dialog->isEnabled());
+        const QByteArray saved = saveOf(k.page);
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_EQ(saved[20], 0);
+    }
 }
