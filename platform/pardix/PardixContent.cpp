@@ -9,8 +9,8 @@
 #include "content/NetworkContent.h"
 #include "content/PlateContent.h"
 #include "content/SafeQuestionContent.h"
-#include "content/StorageContent.h"
 #include "content/SystemContent.h"
+#include "content/StorageContent.h"
 #include "content/UartContent.h"
 #include "content/VersionContent.h"
 
@@ -21,9 +21,19 @@ namespace {
 // One entry per family of records; a family leaves a null member when it has
 // nothing to say about reads or writes.
 const ContentFamily kFamilies[] = {
-    kDefaultsContent, kChannelStateContent, kUartContent,         kAlarmContent,   kSystemContent,
-    kVersionContent,  kMaintenanceContent,  kSafeQuestionContent, kStorageContent, kCameraContent,
-    kNetworkContent,  kFaceContent,         kPlateContent,
+    kDefaultsContent,
+    kChannelStateContent,
+    kUartContent,
+    kAlarmContent,
+    kSystemContent,
+    kVersionContent,
+    kMaintenanceContent,
+    kSafeQuestionContent,
+    kStorageContent,
+    kCameraContent,
+    kNetworkContent,
+    kFaceContent,
+    kPlateContent,
 };
 
 } // namespace
