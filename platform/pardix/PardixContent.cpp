@@ -4,10 +4,12 @@
 #include "content/CameraContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/FaceContent.h"
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
 #include "content/NetworkPlatformContent.h"
 #include "content/NetworkServiceContent.h"
+#include "content/PlateContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/StorageContent.h"
@@ -34,6 +36,8 @@ const ContentFamily kFamilies[] = {
     kNetworkContent,
     kNetworkPlatformContent,
     kNetworkServiceContent,
+    kFaceContent,
+    kPlateContent,
 };
 
 } // namespace

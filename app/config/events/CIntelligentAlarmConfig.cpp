@@ -2,6 +2,8 @@
 
 #include "CBlurCheckAlarmConfig.h"
 #include "CConfigTarget.h"
+#include "CFaceDetectConfig.h"
+#include "CLPRDetectConfig.h"
 #include "TabContainerFrame.h"
 
 #include <QShowEvent>
@@ -30,6 +32,22 @@ void CIntelligentAlarmConfig::showEvent(QShowEvent *event)
         if (!m_blur)
             m_blur = new CBlurCheckAlarmConfig(this);
         m_tabs->addTab(m_blur, tr("Blur Detect"));
+    }
+    if (CConfigTarget::current().ability(PlateAbility)) {
+        if (!m_plate) {
+            m_plate = new CLPRDetectConfig(this);
+            connect(m_plate, &CLPRDetectConfig::catchPicture, this, &CIntelligentAlarmConfig::catchPicture);
+            connect(this, &CIntelligentAlarmConfig::updateCapturePic, m_plate, &CLPRDetectConfig::onUpdateCapturePic);
+        }
+        m_tabs->addTab(m_plate, tr("Plate Detect"));
+    }
+    if (CConfigTarget::current().ability(FaceAbility)) {
+        if (!m_face) {
+            m_face = new CFaceDetectConfig(this);
+            connect(m_face, &CFaceDetectConfig::catchPicture, this, &CIntelligentAlarmConfig::catchPicture);
+            connect(this, &CIntelligentAlarmConfig::updateCapturePic, m_face, &CFaceDetectConfig::onUpdateCapturePic);
+        }
+        m_tabs->addTab(m_face, tr("Face Detect"));
     }
     m_tabs->setCurrentIndex(0);
 }

@@ -166,4 +166,10 @@ int writeAlarm(devsim::Device &d, int command, int channel, const QByteArray &re
 
 const ContentFamily kAlarmContent = {&readAlarm, &writeAlarm};
 
+QByteArray detectionFactoryRecord(const devsim::Device &d, int recordSize, int size, int block)
+{
+    const Layout l{0, recordSize, block, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}};
+    return eventRecord(d, l, size);
+}
+
 } // namespace pardix

@@ -120,7 +120,7 @@ TEST_F(EventPages, IntelligentAlarmOffersBlurByItsAbilityByteAndKeepsThePage)
         EXPECT_FALSE(child<QWidget>(blur, hidden)->isVisibleTo(blur)) << hidden;
 
     window().onReturnMainPanel();
-    offer(0, {178}); // face detection only: no page of it yet
+    offer(0, {}); // none of the three detections
     bind(1, 0);
     open(IntelligentAlarm);
     EXPECT_EQ(container->tabs()->count(), 0);
