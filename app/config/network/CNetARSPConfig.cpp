@@ -86,6 +86,7 @@ void CNetARSPConfig::showEntry(int entry)
     const ConfigRecord e = record().entry(Entries, entry);
     ui->checkBoxEnableDDNS->setChecked(e.uint8(Enable) != 0);
     ui->lineEditHostIP->setText(DeviceText::read(e, Server, TextWidth));
+    m_shownServer = ui->lineEditHostIP->text();
     ui->lineEditHostPort->setText(QString::number(e.int32(Port)));
     ui->lineEditUpdateInterval->setText(QString::number(e.int32(UpdateInterval)));
     ui->lineEditFtpUser->setText(DeviceText::read(e, UserName, TextWidth));
@@ -96,7 +97,8 @@ void CNetARSPConfig::storeEntry(int entry)
 {
     ConfigRecord e = record().entry(Entries, entry);
     e.setUInt8(Enable, ui->checkBoxEnableDDNS->isChecked() ? 1 : 0);
-    DeviceText::write(e, Server, TextWidth, ui->lineEditHostIP->text());
+    if (ui->lineEditHostIP->text() != m_shownServer)
+        DeviceText::write(e, Server, TextWidth, ui->lineEditHostIP->text());
     e.setInt32(Port, ui->lineEditHostPort->text().toInt());
     e.setInt32(UpdateInterval, ui->lineEditUpdateInterval->text().toInt());
     DeviceText::write(e, UserName, TextWidth, ui->lineEditFtpUser->text());

@@ -40,4 +40,7 @@ private:
     std::unique_ptr<Ui::CNetARSPConfig> ui;
     char *m_pConfig = nullptr;
     int m_shownItem = 0;
+    // What the address editor showed for the entry: a server the editor
+    // cannot show (a host name) goes back as read unless the user typed one.
+    QString m_shownServer;
 };

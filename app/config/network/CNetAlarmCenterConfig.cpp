@@ -74,7 +74,11 @@ void CNetAlarmCenterConfig::storeEntry(int entry)
     e.setUInt8(Enable, ui->checkBoxEnableAlarmCenter->isChecked() ? 1 : 0);
     // The address as Latin-1 with its NUL; the bytes behind the NUL stay as
     // the device sent them.
-    e.setBytes(Server, ui->lineEditServerName->text().toLatin1().left(ServerChars) + QByteArray(1, '\0'));
+    // An emptied field (the mask's bare dots) is an empty address.
+    QByteArray server = ui->lineEditServerName->text().toLatin1().left(ServerChars);
+    if (server == "...")
+        server.clear();
+    e.setBytes(Server, server + QByteArray(1, '\0'));
     e.setInt32(Port, ui->lineEditFtpHostPort->text().toInt());
     e.setUInt8(AlarmReport, ui->checkBoxEnableAlarmReport->isChecked() ? 1 : 0);
     e.setUInt8(LogReport, ui->checkBoxEnableLogReport->isChecked() ? 1 : 0);

@@ -272,6 +272,16 @@ TEST_F(AlarmServicePagesTest, AlarmCentreListsOfferedProtocolsAndKeepsEditsOfEve
     host().forget();
     apply();
     EXPECT_EQ(lastSave(23).toHex(), r.toHex());
+
+    // An entry without a server saves none: the mask's bare dots are not an
+    // address.
+    QByteArray blank = r;
+    put(blank, 276 * 1 + 68, QByteArray(68, '\0'));
+    host().setRecord(1, -1, 23, blank);
+    page = openTab<CConfigPageBase>("Alarm Center", 23, blank);
+    host().forget();
+    apply();
+    EXPECT_EQ(lastSave(23).toHex(), blank.toHex());
 }
 
 TEST_F(AlarmServicePagesTest, AlarmCentreWithoutOfferedProtocolsEditsEntryZero)
@@ -289,8 +299,7 @@ TEST_F(AlarmServicePagesTest, AlarmCentreWithoutOfferedProtocolsEditsEntryZero)
     QByteArray want = r;
     want[0] = 1;
     putInt(want, 136, 65535);
-    // The empty masked field saves its dots.
-    put(want, 68, QByteArray("...\0", 4));
+    // The empty masked field saves an empty address, not its dots.
     EXPECT_EQ(lastSave(23).toHex(), want.toHex());
 }
 

@@ -412,7 +412,7 @@ TEST_F(PlatformPagesTest, ArspOffersTheEntriesByKindAndKeepsEachEntrysEdits)
     EXPECT_EQ(lastSave(17).toHex(), r.toHex());
 }
 
-TEST_F(PlatformPagesTest, ArspEditsFollowTheEntrysSwitchAndANonAddressServerShowsEmpty)
+TEST_F(PlatformPagesTest, ArspEditsFollowTheEntrysSwitchAndAHostNameTheEditorCannotShowIsKept)
 {
     QByteArray r = arsp({"NanRui", "Korvel"});
     r.replace(136, 64, text("arsp.example", 64));
@@ -431,8 +431,14 @@ TEST_F(PlatformPagesTest, ArspEditsFollowTheEntrysSwitchAndANonAddressServerShow
     child<QComboBox>(page, "comboBoxDDNSType")->setCurrentIndex(0);
     host().forget();
     apply();
-    // The editor's text takes the place of the host name.
-    EXPECT_EQ(lastSave(17).mid(136, 4), QByteArray("...\0", 4));
+    // A host name the editor cannot show goes back as read...
+    EXPECT_EQ(lastSave(17).toHex(), r.toHex());
+    // ...until the user types an address over it.
+    tick(page, "checkBoxEnableDDNS", true);
+    setAddress(page, "lineEditHostIP", QStringLiteral("10.1.2.3"));
+    host().forget();
+    apply();
+    EXPECT_EQ(lastSave(17).mid(136, 9), QByteArray("10.1.2.3\0", 9));
 }
 
 class SpvmnTest : public PlatformPagesTest
