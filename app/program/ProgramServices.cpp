@@ -5,6 +5,7 @@
 #include "CFuncWidgetManager.h"
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
+#include "CLoadingWidget.h"
 #include "CModelManager.h"
 #include "CSearchDeviceThread.h"
 #include "CTorvinMainWidget.h"
@@ -34,6 +35,14 @@ QString loginedUserName()
 }
 
 } // namespace
+
+QString programDeviceAddress(long device)
+{
+    Halvo_DeviceInfo info{};
+    if (CGlobalLogic::Instance()->getDeviceInfo(int(device), &info) <= 0)
+        return QString();
+    return QString::fromLocal8Bit(info.Address, int(FixedText::length(info.Address, sizeof info.Address)));
+}
 
 void bindProgramServices()
 {
@@ -94,5 +103,7 @@ void bindProgramServices()
         return CGlobalLogic::Instance()->getDeviceStatusBlock(d.ID);
     };
     CDeviceManagerWidget::setHooks(pageHooks);
+    // Upgrade results name the device by its address.
+    CLoadingWidget::setDeviceAddressLookup(&programDeviceAddress);
     registerProgramPages();
 }

@@ -13,6 +13,7 @@
 #include "ClientServices.h"
 #include "FacadeTestSupport.h"
 #include "LiveCalls.h"
+#include "ProgramServices.h"
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -198,4 +199,19 @@ TEST_F(ProgramPagesTest, TourStartsOnTheFirstLivePage)
     const auto starts = script().callsTo("StartTour");
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts.first().args.value(0).toInt(), 0) << "the page's first window";
+}
+
+// Upgrade results name the device by the address the library keeps for it.
+TEST_F(ProgramPagesTest, UpgradeResultsNameTheDeviceByItsAddress)
+{
+    script().handlers.GetDeviceInfo = [](int id, Halvo_DeviceInfo *out) {
+        if (id != 7)
+            return -2;
+        std::memset(out, 0, sizeof *out);
+        out->ID = id;
+        std::strcpy(out->Address, "127.0.0.12");
+        return 1;
+    };
+    EXPECT_EQ(programDeviceAddress(7), QStringLiteral("127.0.0.12"));
+    EXPECT_EQ(programDeviceAddress(8), QString());
 }
