@@ -42,14 +42,14 @@ constexpr size_t UserReserved = 6532;
 constexpr size_t UserSharable = 6533;
 
 // The device's refusals.
-constexpr int Failed = -1;
-constexpr int UserExists = -1006;
-constexpr int GroupExists = -1007;
-constexpr int NoSuchUser = -1008;
-constexpr int WrongPassword = -1009;
-constexpr int NoSuchGroup = -1010;
-constexpr int Reserved = -1011;
-constexpr int GroupInUse = -1013;
+constexpr int Failed = PARDIX_E_ILLEGAL_PARAM;
+constexpr int UserExists = PARDIX_E_ACCOUNT_USER_EXISTS;
+constexpr int GroupExists = PARDIX_E_ACCOUNT_GROUP_EXISTS;
+constexpr int NoSuchUser = PARDIX_E_ACCOUNT_NO_USER;
+constexpr int WrongPassword = PARDIX_E_ACCOUNT_PASSWORD;
+constexpr int NoSuchGroup = PARDIX_E_ACCOUNT_NO_GROUP;
+constexpr int Reserved = PARDIX_E_ACCOUNT_RESERVED;
+constexpr int GroupInUse = PARDIX_E_ACCOUNT_GROUP_IN_USE;
 
 QString text(const QByteArray &r, size_t offset)
 {
@@ -351,11 +351,13 @@ int deleteGroup(Accounts &a, const QByteArray &r)
     return 1;
 }
 
-int writeUsers(devsim::Device &d, int command, int, const QByteArray &record)
+int writeUsers(devsim::Device &d, int command, int channel, const QByteArray &record)
 {
     const int sizes[] = {UserSize, GroupSize, UserSize + 32, GroupSize + 32, 96, UserSize, GroupSize};
     if (command < AddUser || command > DeleteGroup)
         return 0;
+    // The device notes every account action it is asked for, taken or not.
+    d.noted.append({command, channel, record});
     if (record.size() < sizes[command - AddUser])
         return PARDIX_E_ILLEGAL_PARAM;
     Accounts a = accounts(d);
