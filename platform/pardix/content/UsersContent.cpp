@@ -159,9 +159,16 @@ Accounts factoryAccounts(const devsim::Device &d)
             viewing.append(r);
     a.groups = {groupEntry(QStringLiteral("admin"), QStringLiteral("administrator group"), a.rights),
                 groupEntry(QStringLiteral("user"), QStringLiteral("user group"), viewing)};
-    // The accounts the device shipped with cannot be deleted or renamed.
-    for (const devsim::User &u : d.users)
-        a.users.append(userEntry(u.name, QStringLiteral("admin"), a.rights, true));
+    // The accounts the device shipped with are administrators and cannot be
+    // deleted or renamed; any other account it was given is a viewer.
+    QStringList shipped;
+    for (const devsim::User &u : devsim::Device::factoryUsers())
+        shipped.append(u.name);
+    for (const devsim::User &u : d.users) {
+        const bool builtIn = shipped.contains(u.name);
+        a.users.append(userEntry(u.name, builtIn ? QStringLiteral("admin") : QStringLiteral("user"),
+                                 builtIn ? a.rights : viewing, builtIn));
+    }
     return a;
 }
 
