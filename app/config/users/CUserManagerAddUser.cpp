@@ -126,6 +126,9 @@ void CUserManagerAddUser::onUpdateAddUserResult(int nResult)
     FancyMessageBox::showMessage(
         R::answerText("CUserManagerAddUser", nResult, QT_TR_NOOP("Add User Success!"), QT_TR_NOOP("Add User Failed!")));
     requestAnswered();
-    if (nResult > 0)
+    if (nResult > 0) {
+        // The password is not kept past the account's creation.
+        std::memset(requestBuffer(), 0, size_t(requestLength()));
         accept();
+    }
 }

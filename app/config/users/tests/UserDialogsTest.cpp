@@ -328,6 +328,8 @@ TEST_F(UserDialogsTest, AddUserSendsTheGroupsTickedRightsAndThePasswordAsTyped)
     EXPECT_EQ(rightsAt(u, 0, R::UserRights), QStringList({"Replay_01", "Gone_Right"}));
     EXPECT_EQ(u[int(R::UserReserved)], 0);
     EXPECT_EQ(u[int(R::UserSharable)], 0);
+    EXPECT_EQ(QByteArray(page->addUserDialog()->requestBuffer(), R::UserLength), QByteArray(R::UserLength, '\0'))
+        << "no password left behind after the device took it";
 }
 
 TEST_F(UserDialogsTest, CancelBeforeTheAnswerLeavesThePendingRequestIntact)
@@ -494,6 +496,8 @@ TEST_F(UserDialogsTest, PasswordChangeOfTheAdministratorLeadsToTheSecurityQuesti
         EXPECT_EQ(textAt(sent, 32), "old");
         EXPECT_EQ(textAt(sent, 64), "n3w");
         EXPECT_EQ(page->safeQuestion() && page->safeQuestion()->isVisible(), c.questions);
+        const QByteArray left(page->passwordDialog()->requestBuffer(), R::ModifyPasswordLength);
+        EXPECT_EQ(left.contains("n3w"), c.result <= 0) << "the passwords go once the device took them";
         if (page->safeQuestion())
             page->safeQuestion()->hide();
         host().forget();

@@ -81,6 +81,9 @@ TEST_F(UserManagerConfigTest, AnswersForAnotherDeviceOrChannelChangeNothing)
     settle();
     EXPECT_EQ(QByteArray(page->configBuffer(), R::InfoLength), before);
     EXPECT_EQ(page->userModel()->rowCount(), 4);
+    confharness::PageCase c = confharness::PageCase::forFunction(36, CUserManagerConfig::Type, R::InfoLength);
+    c.channel = -1;
+    EXPECT_TRUE(checkIgnoresForeignAnswers(c));
 }
 
 TEST_F(UserManagerConfigTest, UserAndGroupLimitsKeepTheDialogsShut)
