@@ -176,6 +176,7 @@ const std::vector<const Key *> &all()
         &DefaultPort,
         &DefaultUser,
         &DefaultPwd,
+        &DeviceAdminUser,
         &MaxAlarmInfoNum,
         &UserMaxAlarmInfoNum,
         &LogSavingDays,

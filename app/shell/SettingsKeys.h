@@ -191,6 +191,9 @@ inline constexpr TextKey DefaultVendor{"DefaultDeviceInfo/Vendor", "Korvel"};
 inline constexpr TextKey DefaultPort{"DefaultDeviceInfo/DefaultPort", "34567"};
 inline constexpr TextKey DefaultUser{"DefaultDeviceInfo/DefaultUser", ::DefaultUser::kName};
 inline constexpr TextKey DefaultPwd{"DefaultDeviceInfo/DefaultPwd", ""};
+// The device's administrator account: changing its password leads on to the
+// device's security questions.
+inline constexpr TextKey DeviceAdminUser{"DefaultDeviceInfo/DeviceAdminUser", ::DefaultUser::kName};
 
 // Group System. MaxAlarmInfoNum is loaded from the application file and read
 // per call from the user file; both land in one cached value.

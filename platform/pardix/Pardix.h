@@ -31,6 +31,14 @@ extern "C" {
 #define PARDIX_E_LOGIN_PASSWORD (-11315)
 #define PARDIX_E_MAX_CONNECT (-11401)
 #define PARDIX_E_NOLOGIN_PASSWORD (-11404)
+/* Refusals of account changes (users and groups). */
+#define PARDIX_E_ACCOUNT_USER_EXISTS (-11801)
+#define PARDIX_E_ACCOUNT_GROUP_EXISTS (-11802)
+#define PARDIX_E_ACCOUNT_NO_USER (-11803)
+#define PARDIX_E_ACCOUNT_PASSWORD (-11804)
+#define PARDIX_E_ACCOUNT_NO_GROUP (-11805)
+#define PARDIX_E_ACCOUNT_RESERVED (-11806)
+#define PARDIX_E_ACCOUNT_GROUP_IN_USE (-11807)
 
 /* ===== Record sizes ===== */
 #define PARDIX_DEVICE_INFO_SIZE 832 /* login answer */

@@ -14,6 +14,7 @@
 #include "content/SystemContent.h"
 #include "content/StorageContent.h"
 #include "content/UartContent.h"
+#include "content/UsersContent.h"
 #include "content/VersionContent.h"
 
 namespace pardix {
@@ -31,6 +32,7 @@ const ContentFamily kFamilies[] = {
     kVersionContent,
     kMaintenanceContent,
     kSafeQuestionContent,
+    kUsersContent,
     kStorageContent,
     kCameraContent,
     kNetworkContent,

@@ -20,9 +20,10 @@
 #include "CSnapScheduleConfig.h"
 #include "CSystemConfig.h"
 #include "CSystemVersion.h"
-#include "cuartconfig.h"
+#include "CUserManagerConfig.h"
 #include "CVideoAnalyseConfig.h"
 #include "CVideoDetectConfig.h"
+#include "cuartconfig.h"
 
 QList<ConfigPageEntry> ConfigPageTable::entries()
 {
@@ -43,6 +44,15 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
         {{33}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemConfig(w); }},
         {{34}, [](CDeviceConfigWidget *w) -> QWidget * { return new CSystemVersion(w); }},
         {{37}, [](CDeviceConfigWidget *w) -> QWidget * { return new CResumeDefaultConfig(w); }},
+        {{36},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CUserManagerConfig(w);
+             QObject::connect(w, &CDeviceConfigWidget::updateUserManagerResult, p,
+                              &CUserManagerConfig::onUpdateUserManagerResult);
+             QObject::connect(w, &CDeviceConfigWidget::updateUserManagerInfo, p,
+                              &CUserManagerConfig::onUpdateUserManagerInfo);
+             return p;
+         }},
         {{38},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new COtherToolFunctionConfig(w);

@@ -146,6 +146,7 @@ std::vector<Getter> defaultsTable(const QString &userFolder)
         {"DefaultDeviceInfo/DefaultPort", [] { return QVariant(C::getDefaultPort()); }, "34567"},
         {"DefaultDeviceInfo/DefaultUser", [] { return QVariant(C::getDefaultUser()); }, "tirbo"},
         {"DefaultDeviceInfo/DefaultPwd", [] { return QVariant(C::getDefaultPwd()); }, ""},
+        {"DefaultDeviceInfo/DeviceAdminUser", [] { return QVariant(C::value(K::DeviceAdminUser)); }, "tirbo"},
         {"System/MaxAlarmInfoNum", [] { return QVariant(C::getMaxAlarmInfoNum()); }, 30000},
         {"System/LogSavingdays", [] { return QVariant(C::value(K::LogSavingDays)); }, 30},
         {"Selvane/DiskReserveSpace", [] { return QVariant(C::getSelvaneDiskReserveSpace()); }, 5},

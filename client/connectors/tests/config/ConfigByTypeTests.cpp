@@ -252,23 +252,26 @@ TEST_F(ConfigByType, ReadOnlyTypes)
 }
 
 // The actions the device only notes: user and group changes, restoring the
-// defaults, the mail test, service 1005 and a searched device's address.
+// defaults, the mail test, service 1005 and a searched device's address. A
+// user or group change of random bytes names no account the device has, and
+// its refusal comes back translated.
 TEST_F(ConfigByType, WriteOnlyActionsReachTheDevice)
 {
     struct Case
     {
-        int type, size, command;
+        int type, size, command, result;
     };
     const Case cases[] = {
-        {55, 6536, 2955}, {56, 6468, 2956}, {57, 6568, 2957}, {58, 6500, 2958}, {59, 96, 2959},  {60, 6536, 2960},
-        {61, 6468, 2961}, {40, 14, 2940},   {6, 716, 2906},   {25, 4, 2905},    {66, 236, 2966},
+        {55, 6536, 2955, -1010}, {56, 6468, 2956, 1},     {57, 6568, 2957, -1008}, {58, 6500, 2958, -1010},
+        {59, 96, 2959, -1008},   {60, 6536, 2960, -1008}, {61, 6468, 2961, -1010}, {40, 14, 2940, 1},
+        {6, 716, 2906, 1},       {25, 4, 2905, 1},        {66, 236, 2966, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
         const QByteArray record = RandomBytes(size_t(c.size), uint32_t(c.type));
         EventLog::Event e{};
         ASSERT_TRUE(Write(device, -1, c.type, record.constData(), c.size, e));
-        EXPECT_EQ(e.data, 1);
+        EXPECT_EQ(e.data, c.result);
         const auto noted = SimRecord(sim).noted;
         ASSERT_FALSE(noted.isEmpty());
         EXPECT_EQ(noted.last().command, c.command);
