@@ -128,3 +128,31 @@ function(torvin_add_xvfb_test)
   add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-openbox.sh $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT ${T_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=xcb)
 endfunction()
+
+# torvin_family_sources(<sources var> <dirs var>)
+# The sources (.cpp, .h, .ui, .qrc) of every family sub-folder of the current
+# folder, without their tests and tools, and the folders they lie in (the
+# include folders of the library made from them).
+function(torvin_family_sources out_sources out_dirs)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.qrc)
+  list(FILTER _sources EXCLUDE REGEX "/(tests|fleettests|xtests|tools)/")
+  set(_dirs)
+  foreach(_f ${_sources})
+    get_filename_component(_d ${_f} DIRECTORY)
+    list(APPEND _dirs ${_d})
+  endforeach()
+  list(REMOVE_DUPLICATES _dirs)
+  set(${out_sources} ${_sources} PARENT_SCOPE)
+  set(${out_dirs} ${_dirs} PARENT_SCOPE)
+endfunction()
+
+# torvin_family_name(<var> <folder>): the folder's name with a capital first
+# letter, the part of a family's test program names.
+function(torvin_family_name out dir)
+  get_filename_component(_family ${dir} NAME)
+  string(SUBSTRING ${_family} 0 1 _first)
+  string(TOUPPER ${_first} _first)
+  string(SUBSTRING ${_family} 1 -1 _rest)
+  set(${out} "${_first}${_rest}" PARENT_SCOPE)
+endfunction()

@@ -15,6 +15,10 @@ public:
     bool hasFormat(const QString &format) const override;
     QStringList formats() const override { return {QStringLiteral("mydata"), QStringLiteral("id")}; }
 
+    // The list item a drag carries out of its list (not owned).
+    void setItem(QListWidgetItem *item) { m_item = item; }
+    QListWidgetItem *item() const { return m_item; }
+
 private:
     QListWidgetItem *m_item = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "content/NetworkPlatformContent.h"
 #include "content/NetworkServiceContent.h"
 #include "content/PlateContent.h"
+#include "content/P2PContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/SystemContent.h"
 #include "content/StorageContent.h"
@@ -40,6 +41,7 @@ const ContentFamily kFamilies[] = {
     kNetworkServiceContent,
     kFaceContent,
     kPlateContent,
+    kP2PContent,
 };
 
 } // namespace

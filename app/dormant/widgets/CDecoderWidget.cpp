@@ -1,0 +1,3 @@
+#include "CDecoderWidget.h"
+
+CDecoderWidget::CDecoderWidget(QWidget *parent, int number) : CVideoWidget(parent, number, 5, 0) {}
