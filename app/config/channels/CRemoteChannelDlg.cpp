@@ -449,6 +449,9 @@ void CRemoteChannelDlg::onClickedRow(const QModelIndex &index)
         if (protocolValue() == ProtocolMac) {
             ui->lineEditOtherAddress->setText(DeviceText::read(r, ElementMac, 32));
             ui->labelIPAddress->setText(tr("MACAddress"));
+        } else if (protocolValue() == ProtocolNat) {
+            // A device behind NAT is reached by its serial number.
+            ui->lineEditOtherAddress->setText(DeviceText::read(r, ElementSerial, ElementSize - ElementSerial));
         }
         return;
     }

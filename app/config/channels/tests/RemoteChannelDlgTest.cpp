@@ -356,7 +356,9 @@ TEST_F(RemoteChannelDlgTest, AClickedRowSelectsTheProtocolOfItsKind)
         if (QLatin1String(k.protocol) == QLatin1String("MAC")) {
             EXPECT_EQ(child<QLabel>("labelIPAddress")->text(), "MACAddress");
             EXPECT_EQ(child<QLineEdit>("lineEditOtherAddress")->text(), "00:12:41:00:00:14");
-        } else if (!k.nat) {
+        } else if (k.nat) {
+            EXPECT_EQ(child<QLineEdit>("lineEditOtherAddress")->text(), "SN20") << "NAT names the serial number";
+        } else {
             EXPECT_EQ(child<CMyIpAddrEdit>("lineEditIPAddress")->text(), "127.0.0.20");
         }
     }
