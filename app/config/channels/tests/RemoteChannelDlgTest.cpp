@@ -328,6 +328,17 @@ TEST_F(RemoteChannelDlgTest, TheOlderSearchListsEachAddressOnceInKeyOrder)
     EXPECT_EQ(child<CMyIpAddrEdit>("lineEditIPAddress")->text(), "192.168.1.20");
     EXPECT_EQ(child<QLineEdit>("lineEditPortNum")->text(), "34567");
     EXPECT_TRUE(buttonByText(dlg, "NetConfig")->isEnabled());
+    // Its network settings start from that entry, not from the extended
+    // list's element of the same row.
+    CRemoteNetSetDlg *net = dlg->netSetDialog();
+    QString shown;
+    QTimer::singleShot(0, net, [&] {
+        shown = net->findChild<QLineEdit *>("lineEditIPAddress")->text();
+        net->onbtnCancel();
+    });
+    buttonByText(dlg, "NetConfig")->click();
+    EXPECT_EQ(shown, "192.168.1.20");
+    EXPECT_EQ(getText(net->device, 0, 64), "far");
 }
 
 TEST_F(RemoteChannelDlgTest, AClickedRowSelectsTheProtocolOfItsKind)
