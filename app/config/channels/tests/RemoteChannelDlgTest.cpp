@@ -470,3 +470,31 @@ TEST_F(RemoteChannelDlgTest, RemoteDevicePasswordsNeverReachTheLog)
     for (const QString &line : logged)
         EXPECT_FALSE(line.contains("Pw-0f-the-camera")) << line.toStdString();
 }
+
+TEST_F(RemoteChannelDlgTest, TheAddressChangeResultIsToldByItsToast)
+{
+    struct Case
+    {
+        int result;
+        const char *toast;
+    };
+    const Case cases[] = {{1, "Modify Device IP Success!"},
+                          {2, "Modify Device IP Success!"},
+                          {0, "Modify Device IP failed!"},
+                          {-1, "Modify Device IP failed!"},
+                          {-100, "Modify Device IP failed!"}};
+    openDialog();
+    search(listWith(1));
+    dlg->onClickedRow(dlg->model()->index(0, 0));
+    host().answerWrites = false;
+    CRemoteNetSetDlg *net = dlg->netSetDialog();
+    for (const Case &k : cases) {
+        QTimer::singleShot(0, net, [net] { net->onbtnOK(); });
+        buttonByText(dlg, "NetConfig")->click();
+        settle();
+        FancyMessageBox::showMessage(QStringLiteral("-"));
+        host().answerWrite(1, 5, 66, k.result);
+        settle();
+        EXPECT_EQ(lastToast(), k.toast) << k.result;
+    }
+}
