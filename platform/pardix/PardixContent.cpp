@@ -4,6 +4,7 @@
 #include "content/CameraContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
+#include "content/DigitalChannelContent.h"
 #include "content/FaceContent.h"
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
@@ -42,6 +43,7 @@ const ContentFamily kFamilies[] = {
     kFaceContent,
     kPlateContent,
     kP2PContent,
+    kDigitalChannelContent,
 };
 
 } // namespace

@@ -109,7 +109,10 @@ void FakeConfigHost::send(const Read &read, const Reply &reply)
         std::memset(read.buffer, 0, size_t(read.length));
         std::memcpy(read.buffer, stored.constData(), size_t(std::min<qsizetype>(stored.size(), read.length)));
     }
-    const int length = reply.length >= 0 ? reply.length : read.length;
+    // A device search reports its protocol kind in the length's place, as
+    // the library does.
+    const int asked = read.type == 65 ? read.extra : read.length;
+    const int length = reply.length >= 0 ? reply.length : asked;
     const int device = reply.device != INT_MIN ? reply.device : read.device;
     const int channel = reply.channel != INT_MIN ? reply.channel : read.channel;
     const int type = reply.type != INT_MIN ? reply.type : read.type;

@@ -146,17 +146,29 @@ void CDeviceConfigWidget::onGetDeviceConfig(int nType, char *pBuf, int nLen)
         else if (info.DigitalChan > 0 && m_nChannel >= info.AnalogChan)
             extra = 1;
     }
+    sendRead(sender(), m_nChannel, nType, pBuf, nLen, extra);
+}
+
+void CDeviceConfigWidget::onGetDeviceConfigFor(int nChannel, int nType, char *pBuf, int nLen, int nKind)
+{
+    if (m_lDeviceID <= 0 || !pBuf || nLen <= 0)
+        return;
+    sendRead(sender(), nChannel, nType, pBuf, nLen, nKind);
+}
+
+void CDeviceConfigWidget::sendRead(QObject *requester, int nChannel, int nType, char *pBuf, int nLen, int nKind)
+{
     char *lent = facade()->lendConfigBuffer(nLen);
     PendingRead request;
-    request.requester = sender();
-    request.hadRequester = sender() != nullptr;
+    request.requester = requester;
+    request.hadRequester = requester != nullptr;
     request.destination = pBuf;
     request.length = nLen;
     request.type = nType;
     request.device = m_lDeviceID;
-    request.channel = m_nChannel;
+    request.channel = nChannel;
     m_reads[lent] = request;
-    if (facade()->getDeviceConfig(m_lDeviceID, m_nChannel, nType, lent, nLen, extra) <= 0) {
+    if (facade()->getDeviceConfig(m_lDeviceID, nChannel, nType, lent, nLen, nKind) <= 0) {
         // Refused: no answer will come.
         m_reads.erase(lent);
         release(lent);
@@ -227,8 +239,11 @@ void CDeviceConfigWidget::routeReadAnswer(long lDeviceID, int nChannel, int nTyp
         lDeviceID == m_lDeviceID && (nChannel == m_nChannel || nType == 64 || (nChannel == -1 && nType == 65));
     if (!current)
         return;
+    // A device search reports its protocol kind in the length's place; its
+    // record is the request's whole buffer.
+    const bool search = nType == 65;
     // The answer must be the one of this request: its type, within its room.
-    if (request && (request->type != nType || nLen > request->length || nLen < 0))
+    if (request && (request->type != nType || (!search && (nLen > request->length || nLen < 0))))
         return;
     if (!request && (nType != 22 || nLen != 4484))
         return;
@@ -250,7 +265,7 @@ void CDeviceConfigWidget::routeReadAnswer(long lDeviceID, int nChannel, int nTyp
     // the current target, of the right size.
     const bool requesterGone = request && request->hadRequester && request->requester.isNull();
     if (request && request->destination && !requesterGone)
-        std::memcpy(request->destination, pConfig, size_t(nLen));
+        std::memcpy(request->destination, pConfig, size_t(search ? request->length : nLen));
     char *data = const_cast<char *>(pConfig);
     switch (nType) {
     case 22:

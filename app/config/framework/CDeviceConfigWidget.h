@@ -78,6 +78,10 @@ public slots:
     void onFunctionSelected(int nFunctionID);
     void onReturnMainPanel();
     void onGetDeviceConfig(int nType, char *pBuf, int nLen);
+    // A read of another channel than the window's, with the kind the library
+    // passes on (the device search's protocol, -1 for none): the remote
+    // channel dialog's capabilities and searches.
+    void onGetDeviceConfigFor(int nChannel, int nType, char *pBuf, int nLen, int nKind);
     void onSaveDeviceConfig(int nType, char *pBuf, int nLen);
     void onDeviceConfigUpdate(long lDeviceID, int nChannel, int nType, const char *pConfig, int nLen, int nResult);
     void onDeviceConfigSaved(long lDeviceID, int nChannel, int nType, int nResult);
@@ -120,6 +124,7 @@ private:
     };
 
     void addPages(const QList<ConfigPageEntry> &pages);
+    void sendRead(QObject *requester, int nChannel, int nType, char *pBuf, int nLen, int nKind);
     bool isPageVisible(int nFunctionID) const;
     void sendWrite(int nType, const char *pBuf, int nLen);
     // Takes the read request that lent buffer answers; false when it is none

@@ -5,6 +5,7 @@
 #include "CCameraParamConfig.h"
 #include "CChannelModeConfig.h"
 #include "CDeviceConfigWidget.h"
+#include "CDigitalChannelConfig.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CDiskConfig.h"
 #include "CExceptionHandling.h"
@@ -61,6 +62,17 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              QObject::connect(w, &CDeviceConfigWidget::updateDeviceImportConfigResult, p,
                               &COtherToolFunctionConfig::onUpdateDeviceImportConfigResult);
              QObject::connect(p, &COtherToolFunctionConfig::startUpgrade, w, &CDeviceConfigWidget::onStartUpgrade);
+             return p;
+         }},
+        {{40},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CDigitalChannelConfig(w);
+             QObject::connect(w, &CDeviceConfigWidget::updateDigRemoteChannelConfig, p,
+                              &CDigitalChannelConfig::updateDigRemoteChannelConfig);
+             QObject::connect(w, &CDeviceConfigWidget::updateDigRemoteChannelSearchDevice, p,
+                              &CDigitalChannelConfig::updateDigRemoteChannelSearchDevice);
+             QObject::connect(w, &CDeviceConfigWidget::updateDigitalChannelModifyDeviceIP, p,
+                              &CDigitalChannelConfig::updateDigitalChannelModifyDeviceIP);
              return p;
          }},
         {{42}, [](CDeviceConfigWidget *w) -> QWidget * { return new CDigitalChannelStatusConfig(w); }},

@@ -218,8 +218,8 @@ TEST_F(ConfigByType, ReadOnlyTypes)
     const Case cases[] = {
         {0, 204, kChannel, 0, 204},  {1, 1076, -1, 0, 1076},
         {22, 4484, -1, 0, 4484},     {54, 721972, -1, 0, 721972},
-        {62, 721972, -1, 0, 721972}, {64, 3596, -1, 0, 3596},
-        {65, 6404, -1, 2, 2},        {65, 2048, -1, -1, -1},
+        {62, 721972, -1, 0, 721972}, {64, 216, -1, 0, 216},
+        {65, 143364, -1, 2, 2},      {65, 72000, -1, -1, -1},
         {70, 13696, -1, 0, 13696},   {500, 88220, kChannel, 0, 88220},
         {9, 64, -1, 0, 64},
     };
@@ -242,12 +242,12 @@ TEST_F(ConfigByType, ReadOnlyTypes)
     EXPECT_FALSE(version.bytes().mid(640).contains(QByteArray(16, '\x3c')));
     EXPECT_TRUE(version.GuardsIntact());
     // The search with a protocol answers the device's list of that protocol.
-    const QByteArray list = RandomBytes(6404, 65);
+    const QByteArray list = RandomBytes(143364, 65);
     ASSERT_TRUE(devsim::Fleet::instance().update(sim, [&](devsim::Device &d) {
         d.configs.insert({TRESSA_CMD_RECORD_BASE + 165 + 0x10000 * 2, -1}, list);
     }));
-    GuardedBuffer search(6404);
-    ASSERT_TRUE(Read(device, -1, 65, search.data(), 6404, 2, e));
+    GuardedBuffer search(143364);
+    ASSERT_TRUE(Read(device, -1, 65, search.data(), 143364, 2, e));
     EXPECT_TRUE(search.bytes() == list);
 }
 
@@ -264,7 +264,7 @@ TEST_F(ConfigByType, WriteOnlyActionsReachTheDevice)
     const Case cases[] = {
         {55, 6536, 2955, -1010}, {56, 6468, 2956, 1},     {57, 6568, 2957, -1008}, {58, 6500, 2958, -1010},
         {59, 96, 2959, -1008},   {60, 6536, 2960, -1008}, {61, 6468, 2961, -1010}, {40, 14, 2940, 1},
-        {6, 716, 2906, 1},       {25, 4, 2905, 1},        {66, 236, 2966, 1},
+        {6, 716, 2906, 1},       {25, 4, 2905, 1},        {66, 220, 2966, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
@@ -316,8 +316,8 @@ TEST_F(ConfigByType, ShortAndLongBuffersStayInBounds)
         int type, size, channel;
     };
     const Case cases[] = {{24, 232, -1},           {30, 2104, -1},    {35, 392, -1},          {39, 8812, -1},
-                          {41, 3917152, kChannel}, {63, 1239336, -1}, {65, 6404, -1},         {188, 84, -1},
-                          {345, 9216, -1},         {64, 3596, -1},    {500, 88220, kChannel}, {504, 2564, 0}};
+                          {41, 3917152, kChannel}, {63, 1239336, -1}, {65, 143364, -1},        {188, 84, -1},
+                          {345, 9216, -1},         {64, 216, -1},     {500, 88220, kChannel}, {504, 2564, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
         const QByteArray record = RandomBytes(size_t(c.size), uint32_t(c.type) + 100);
