@@ -33,6 +33,10 @@ public:
     ~CDigitalChannelConfig() override;
 
     QStandardItemModel *model() const { return m_model; }
+    // Whether the record of the last read fills the page; a container clears
+    // it when it is left, so no edit goes into a record read before.
+    bool isConfigLoaded() const { return m_loaded; }
+    void clearConfigLoaded() { m_loaded = false; }
     CRemoteChannelDlg *remoteDialog() const { return m_dialog; }
     // The text of a device type value.
     static QString deviceTypeText(int type);
