@@ -8,6 +8,7 @@
 #include "CDigitalChannelConfig.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CDiskConfig.h"
+#include "CEncodeConfig.h"
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
@@ -31,6 +32,19 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
     return {
         {{19}, [](CDeviceConfigWidget *w) -> QWidget * { return new CPTZConfig(w); }},
         {{20}, [](CDeviceConfigWidget *w) -> QWidget * { return new CCameraParamConfig(w); }},
+        {{18},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CEncodeConfig(w);
+             QObject::connect(p, &CEncodeConfig::returnToMainPanel, w, &CDeviceConfigWidget::onReturnMainPanel);
+             QObject::connect(w, &CDeviceConfigWidget::updateEncodeBitRateValue, p,
+                              &CEncodeConfig::updateEncodeBitRateValue);
+             QObject::connect(w, &CDeviceConfigWidget::updateQualifiedRate, p, &CEncodeConfig::updateQualifiedRate);
+             QObject::connect(p, &CEncodeConfig::getCodeStearmValue, w, &CDeviceConfigWidget::ongetCodeStearmValue);
+             QObject::connect(p, &CEncodeConfig::getCodeStreamValueByFrameChanged, w,
+                              &CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged);
+             QObject::connect(p, &CEncodeConfig::saveConfig, w, &CDeviceConfigWidget::onSaveDeviceConfig);
+             return p;
+         }},
         {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},
         {{43},
          [](CDeviceConfigWidget *w) -> QWidget * {
