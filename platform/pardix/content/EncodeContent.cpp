@@ -107,9 +107,11 @@ QByteArray encodeRecord(const devsim::Device &d)
         put(p, 1262556 + 9932 * size_t(ch), 0);
     }
     put(p, 3906116, 0); // PAL
+    // High profile everywhere; only an IPC keeps the profile's code beside
+    // the list position, a recorder's list comes from its mask.
     for (int ch = 0; ch < channels; ++ch) {
-        put(p, 3914352 + 24 * size_t(ch), 3); // high profile
-        put(p, 3914352 + 24 * size_t(ch) + 4, 40);
+        put(p, 3914352 + 24 * size_t(ch), 3);
+        put(p, 3914352 + 24 * size_t(ch) + 4, ipc ? 40 : 0);
     }
     put(p, 3915888, ipc ? 0 : 7);
     put(p, 3915892, 2);
