@@ -41,7 +41,7 @@ struct FleetCase
     std::function<CConfigPageBase *(QWidget *opened)> findPage;
     // Bytes the device changes by itself between two reads (its clock):
     // neither the edit nor a stray change.
-    std::function<Fields(int channel)> deviceFields;
+    std::function<Fields(int channel)> deviceFields = {};
 };
 
 class ConfigFleetHarness : public shelltest::FreshDataRoot

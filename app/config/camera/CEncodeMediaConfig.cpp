@@ -64,8 +64,7 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget *parent)
             i->addItem(QString::number(k));
 
     const auto changed = &QComboBox::currentIndexChanged;
-    connect(ui->checkBoxVideoExtra, &QCheckBox::stateChanged, this,
-            &CEncodeMediaConfig::onExtraVideoCheckStateChanged);
+    connect(ui->checkBoxVideoExtra, &QCheckBox::stateChanged, this, &CEncodeMediaConfig::onExtraVideoCheckStateChanged);
     connect(ui->comboBoxSmartH264V2Main, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexSmartH264Main);
     connect(ui->comboBoxSmartH264V2Extra, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexSmartH264Extra);
     // The extra stream follows the main stream's compression.
@@ -79,8 +78,7 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget *parent)
     connect(ui->comboBoxQualityExtra, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexQualityExtra);
     connect(ui->comboBoxFPSExtra, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexFPSExtra);
     connect(ui->comboBoxStreamCtrlExtra, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexStreamCtrlExtra);
-    connect(ui->checkBoxSmartH264Enable, &QCheckBox::stateChanged, this,
-            &CEncodeMediaConfig::onChangedSmartH264Enable);
+    connect(ui->checkBoxSmartH264Enable, &QCheckBox::stateChanged, this, &CEncodeMediaConfig::onChangedSmartH264Enable);
 }
 
 CEncodeMediaConfig::~CEncodeMediaConfig() = default;
@@ -214,9 +212,8 @@ void CEncodeMediaConfig::readRecord(int nResult)
     loadProfile();
     ui->checkBoxSmartH264Enable->setChecked(false);
     ui->checkBoxSmartH264Enable->hide();
-    buildSmartLists(ui->comboBoxCompressionMain->currentData().isValid()
-                        ? ui->comboBoxCompressionMain->currentData().toInt()
-                        : -1);
+    buildSmartLists(
+        ui->comboBoxCompressionMain->currentData().isValid() ? ui->comboBoxCompressionMain->currentData().toInt() : -1);
     m_loaded = true;
 }
 
@@ -359,10 +356,10 @@ void CEncodeMediaConfig::onExtraVideoCheckStateChanged(int state)
 void CEncodeMediaConfig::setExtraStreamEnabled(bool on)
 {
     const Stream s = stream(true);
-    for (QWidget *w : {static_cast<QWidget *>(ui->checkBoxAudioExtra), static_cast<QWidget *>(s.bitRate),
-                       static_cast<QWidget *>(s.fps), static_cast<QWidget *>(s.interval),
-                       static_cast<QWidget *>(s.quality), static_cast<QWidget *>(s.resolution),
-                       static_cast<QWidget *>(s.control)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->checkBoxAudioExtra), static_cast<QWidget *>(s.bitRate),
+          static_cast<QWidget *>(s.fps), static_cast<QWidget *>(s.interval), static_cast<QWidget *>(s.quality),
+          static_cast<QWidget *>(s.resolution), static_cast<QWidget *>(s.control)})
         w->setEnabled(on);
     if (on)
         applyControl(s);

@@ -175,8 +175,8 @@ void CMultiChannelConfig::onUpdateBitRate()
 {
     const auto table = PreviewBitRateTable::choose(m_tableA, m_tableB, m_h265);
     const int value = PreviewBitRateTable::value(table, get(m_setting, Resolution), get(m_setting, Quality));
-    const int rate = PreviewBitRateTable::bitRate(value, get(m_setting, IFrameInterval),
-                                                  get(m_setting, FramesPerSecond), fpsCap());
+    const int rate =
+        PreviewBitRateTable::bitRate(value, get(m_setting, IFrameInterval), get(m_setting, FramesPerSecond), fpsCap());
     set(BitRate, rate);
     ui->comboBoxBitRate->clear();
     ui->comboBoxBitRate->addItem(QString::number(rate));

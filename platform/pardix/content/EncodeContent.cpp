@@ -15,8 +15,8 @@ constexpr size_t DigitalEncode = 2258640, DigitalRowStride = 25344, ChannelEncod
 constexpr size_t Main = 0, Extra = 132, Snapshot = 264;
 
 // Resolution bits.
-constexpr uint32_t D1 = 1u << 0, CIF = 1u << 3, QCIF = 1u << 4, H960 = 1u << 10, P720 = 1u << 11,
-                   P960 = 1u << 12, P1080 = 1u << 14, M5 = 1u << 18, N1080 = 1u << 19;
+constexpr uint32_t D1 = 1u << 0, CIF = 1u << 3, QCIF = 1u << 4, H960 = 1u << 10, P720 = 1u << 11, P960 = 1u << 12,
+                   P1080 = 1u << 14, M5 = 1u << 18, N1080 = 1u << 19;
 constexpr int64_t Pixels720P = 921600, Pixels1080P = 2073600;
 
 struct Format
@@ -64,8 +64,8 @@ QByteArray encodeRecord(const devsim::Device &d)
     const bool h265 = d.mainH265;
     const int own = qBound(0, d.analog, Entries);
     const int channels = qBound(0, d.analog + d.digital, Entries);
-    p[6] = ipc ? 1 : 0;  // H.264 profile offered
-    p[7] = 1;            // the even share counts the extra streams
+    p[6] = ipc ? 1 : 0; // H.264 profile offered
+    p[7] = 1;           // the even share counts the extra streams
     p[10] = p[11] = h265 ? 1 : 0;
     p[13] = ipc ? 0 : 1; // one smart setting a channel
     p[14] = ipc ? 1 : 0; // a smart mode per stream

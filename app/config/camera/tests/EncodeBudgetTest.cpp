@@ -53,8 +53,8 @@ TEST(EncodeBudget, BudgetsCapsAndStandards)
     };
     const Case cases[] = {
         {"no capacity changes nothing", [] { return base(); }, 0, -18432000, 20, 10, res::CIF},
-        {"the whole capacity for one channel",
-         [] { return base().put(E::EncodePower, int32_t(OneChannel)); }, OneChannel, 7142400, 25, 25, res::M6},
+        {"the whole capacity for one channel", [] { return base().put(E::EncodePower, int32_t(OneChannel)); },
+         OneChannel, 7142400, 25, 25, res::M6},
         {"another channel's main stream is deducted",
          [] {
              return base()
@@ -66,12 +66,10 @@ TEST(EncodeBudget, BudgetsCapsAndStandards)
          [] { return base().put(E::EncodePower, int32_t(OneChannel)).put(E::ChannelPower + 4, 9216000); }, 9216000,
          9216000 - 18432000, 10, 10, res::CIF},
         {"a channel cap above the total",
-         [] { return base().put(E::EncodePower, int32_t(OneChannel)).put(E::ChannelPower + 4, 99999999); },
-         OneChannel, 7142400, 25, 25, res::M6},
+         [] { return base().put(E::EncodePower, int32_t(OneChannel)).put(E::ChannelPower + 4, 99999999); }, OneChannel,
+         7142400, 25, 25, res::M6},
         {"the even share of eight channels",
-         [] {
-             return base().put(E::AnalogChannels, 8).put(E::EncodePower, int32_t(OneChannel)).put(E::EvenShare, 1);
-         },
+         [] { return base().put(E::AnalogChannels, 8).put(E::EncodePower, int32_t(OneChannel)).put(E::EvenShare, 1); },
          OneChannel, OneChannel / 8, 25, 25, 17},
         {"the even share after every extra stream",
          [] {
@@ -86,8 +84,8 @@ TEST(EncodeBudget, BudgetsCapsAndStandards)
          [] { return digitalOnly().put(E::EncodePower, int32_t(OneChannel)).put(E::EvenShare, 1); }, OneChannel,
          7142400, 25, 25, res::M6},
         {"NTSC: its pixels and 30 fps",
-         [] { return base().put(E::EncodePower, int32_t(OneChannel)).put(E::VideoStandard, 1); }, OneChannel,
-         7142400, 27, 30, res::M6},
+         [] { return base().put(E::EncodePower, int32_t(OneChannel)).put(E::VideoStandard, 1); }, OneChannel, 7142400,
+         27, 30, res::M6},
         {"a channel's NTSC pixels under the device's PAL frame-rate cap",
          [] {
              return digitalOnly()

@@ -173,8 +173,13 @@ TEST_F(EncodeMediaConfigTest, AResolutionChangeRunsTheBudgetCheckAndSettles)
     // QCIF beside 1080P.
     const Case cases[] = {
         {"room for everything", 0, 2073600LL * 25 + 405504LL * 25, 0, 25, 25, {"D1", "CIF", "QCIF"}},
-        {"the cap leaves the extra stream CIF", 0, 2073600LL * 25 + 405504LL * 25, 2073600LL * 20 + 101376LL * 3,
-         20, 3, {"CIF", "QCIF"}},
+        {"the cap leaves the extra stream CIF",
+         0,
+         2073600LL * 25 + 405504LL * 25,
+         2073600LL * 20 + 101376LL * 3,
+         20,
+         3,
+         {"CIF", "QCIF"}},
         {"NTSC frame rates", 1, 2073600LL * 30 + 337920LL * 30, 0, 30, 30, {"D1", "CIF", "QCIF"}},
         {"no capacity: the lists keep the streams' rates", 0, 0, 0, 20, 10, {"CIF", "QCIF"}},
     };

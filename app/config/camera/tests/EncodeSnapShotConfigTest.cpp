@@ -59,16 +59,40 @@ TEST_F(EncodeSnapShotConfigTest, OffersSizesUpToTheMainStreamAnd1080P)
     };
     const Case cases[] = {
         {"nothing above CIF", res::CIF, all, 0, 0, {"CIF", "QCIF", "QVGA", "QQVGA", "ND1"}, "CIF", res::CIF},
-        {"1080P but nothing larger", res::M4, bit(res::P1080) | bit(res::M25) | bit(res::M5N) | bit(res::CIF), 0, 0,
-         {"CIF", "1080P"}, "CIF", res::CIF},
+        {"1080P but nothing larger",
+         res::M4,
+         bit(res::P1080) | bit(res::M25) | bit(res::M5N) | bit(res::CIF),
+         0,
+         0,
+         {"CIF", "1080P"},
+         "CIF",
+         res::CIF},
         {"the channel's mask", res::P1080, bit(res::D1) | bit(res::P720), 0, 0, {"D1", "720P"}, "D1", res::D1},
-        {"the default mask when the channel has none", res::P1080, 0, bit(res::QCIF) | bit(res::CIF), 0,
-         {"CIF", "QCIF"}, "CIF", res::CIF},
+        {"the default mask when the channel has none",
+         res::P1080,
+         0,
+         bit(res::QCIF) | bit(res::CIF),
+         0,
+         {"CIF", "QCIF"},
+         "CIF",
+         res::CIF},
         {"no mask: nothing offered, index 0 saved", res::P1080, 0, 0, 0, {}, "", 0},
-        {"PAL: 720N fits below 960H", res::H960, bit(res::D1) | bit(res::H960) | bit(25), 0, 0,
-         {"D1", "960H", "720N"}, "D1", res::D1},
-        {"NTSC: 720N does not fit below 960H", res::H960, bit(res::D1) | bit(res::H960) | bit(25), 0, 1,
-         {"D1", "960H"}, "D1", res::D1},
+        {"PAL: 720N fits below 960H",
+         res::H960,
+         bit(res::D1) | bit(res::H960) | bit(25),
+         0,
+         0,
+         {"D1", "960H", "720N"},
+         "D1",
+         res::D1},
+        {"NTSC: 720N does not fit below 960H",
+         res::H960,
+         bit(res::D1) | bit(res::H960) | bit(25),
+         0,
+         1,
+         {"D1", "960H"},
+         "D1",
+         res::D1},
     };
     for (const Case &c : cases) {
         EncodeTestRecord t = snapshotRecord(c.main, c.mask, c.standard);
@@ -115,8 +139,7 @@ TEST_F(EncodeSnapShotConfigTest, IntervalsByDeviceType)
         QComboBox *interval = box(page, "comboBoxInterval");
         EXPECT_EQ(interval->count(), c.camera ? 128 : 6) << c.name;
         EXPECT_EQ(interval->currentText(), c.shown) << c.name;
-        EXPECT_EQ(get32(save(page), EncodeTestRecord::own(ch) + E::Snapshot + E::FramesPerSecond), c.saved)
-            << c.name;
+        EXPECT_EQ(get32(save(page), EncodeTestRecord::own(ch) + E::Snapshot + E::FramesPerSecond), c.saved) << c.name;
     }
 }
 
@@ -151,8 +174,9 @@ TEST_F(EncodeSnapShotConfigTest, KeepsEveryByteButTheSnapshotFields)
         for (int i = 0; i < r.size(); ++i) {
             const bool owned = (size_t(i) >= entry + E::Resolution && size_t(i) < entry + E::Resolution + 4) ||
                                (size_t(i) >= entry + E::Quality && size_t(i) < entry + E::FramesPerSecond + 4);
-            if (!owned)
+            if (!owned) {
                 ASSERT_EQ(saved[i], r[i]) << "seed " << seed << " byte " << i;
+            }
         }
     }
 }
