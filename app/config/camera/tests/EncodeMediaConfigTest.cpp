@@ -182,6 +182,7 @@ TEST_F(EncodeMediaConfigTest, AResolutionChangeRunsTheBudgetCheckAndSettles)
          {"CIF", "QCIF"}},
         {"NTSC frame rates", 1, 2073600LL * 30 + 337920LL * 30, 0, 30, 30, {"D1", "CIF", "QCIF"}},
         {"no capacity: the lists keep the streams' rates", 0, 0, 0, 20, 10, {"CIF", "QCIF"}},
+        {"a cap below the main picture: no main frame rate fits", 0, 2073600LL * 25, 1000, 0, 10, {"CIF", "QCIF"}},
     };
     for (const Case &c : cases) {
         EncodeTestRecord t = recorder();
@@ -197,6 +198,7 @@ TEST_F(EncodeMediaConfigTest, AResolutionChangeRunsTheBudgetCheckAndSettles)
         answer(0, {1024, 2048}, 0);
         EXPECT_EQ(combo("comboBoxFPSMain")->count(), c.mainFps) << c.name;
         EXPECT_EQ(combo("comboBoxFPSExtra")->count(), c.extraFps) << c.name;
+        EXPECT_EQ(combo("comboBoxFPSMain")->currentIndex(), std::min(20, c.mainFps) - 1) << c.name;
         EXPECT_EQ(items(combo("comboBoxResolutionExtra")), c.extraResolutions) << c.name;
         EXPECT_EQ(combo("comboBoxResolutionExtra")->currentText(), "CIF") << c.name;
         bool reselected = false;
