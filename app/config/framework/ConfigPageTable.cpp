@@ -42,7 +42,9 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
              QObject::connect(p, &CEncodeConfig::getCodeStearmValue, w, &CDeviceConfigWidget::ongetCodeStearmValue);
              QObject::connect(p, &CEncodeConfig::getCodeStreamValueByFrameChanged, w,
                               &CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged);
-             QObject::connect(p, &CEncodeConfig::saveConfig, w, &CDeviceConfigWidget::onSaveDeviceConfig);
+             // The snapshot page's saves reach the window through the page
+             // base once it was shown; the container's relay of them is not
+             // wired a second time, or each save would go out twice.
              return p;
          }},
         {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},

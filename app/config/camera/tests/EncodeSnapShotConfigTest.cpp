@@ -22,12 +22,18 @@ protected:
         settle();
         return page;
     }
+    // The one record a save sends (empty, and a failure, when it sends
+    // another number of them).
     QByteArray save(CEncodeSnapShotConfig *page)
     {
         host().forget();
         page->onSaveConfig();
         settle();
-        return lastWrite(CEncodeSnapShotConfig::Type);
+        int sent = 0;
+        for (const auto &w : host().writes())
+            sent += w.type == CEncodeSnapShotConfig::Type ? 1 : 0;
+        EXPECT_EQ(sent, 1) << "saves sent";
+        return sent == 1 ? lastWrite(CEncodeSnapShotConfig::Type) : QByteArray();
     }
     static QComboBox *box(CEncodeSnapShotConfig *page, const char *name) { return page->findChild<QComboBox *>(name); }
 };
