@@ -58,15 +58,34 @@ int CConfigureHandle::GetDecoderStatus(int deviceId, void *buffer)
     return Post(r);
 }
 
+// A bit-rate request is served later on the module's thread, while the
+// caller goes on editing its record: what the request needs of the record,
+// the previous block and the format is copied when it is posted (Value3 and
+// Flags; the module frees them). Object stays the caller's record, which the
+// frame change's read event names.
+namespace {
+
+intptr_t CopyOf(const void *from, size_t size)
+{
+    if (!from)
+        return 0;
+    auto *copy = new uint8_t[size];
+    std::memcpy(copy, from, size);
+    return reinterpret_cast<intptr_t>(copy);
+}
+
+} // namespace
+
 int CConfigureHandle::GetDeviceEncodeConfigBitRateValue(int deviceId, const void *encode, int channel, int stream,
                                                         const void *previous)
 {
     TaskRecord r = Task(CConfigureMdl::kBitRateTask, deviceId);
     r.Object = reinterpret_cast<intptr_t>(encode);
+    r.Value3 = CopyOf(encode, TRESSA_ENCODE_SIZE);
     r.Param1 = channel;
     r.Param2 = 52;
     r.Param3 = stream;
-    r.Flags = reinterpret_cast<intptr_t>(previous);
+    r.Flags = CopyOf(previous, TRESSA_BIT_RATE_SIZE);
     return Post(r);
 }
 
@@ -75,9 +94,10 @@ int CConfigureHandle::GetDeviceEncodeConfigBitRateValueByFrameChanged(int device
 {
     TaskRecord r = Task(CConfigureMdl::kBitRateFrameTask, deviceId);
     r.Object = reinterpret_cast<intptr_t>(encode);
+    r.Value3 = CopyOf(encode, TRESSA_ENCODE_SIZE);
     r.Param1 = channel;
     r.Param2 = 53;
-    r.Flags = reinterpret_cast<intptr_t>(format);
+    r.Flags = CopyOf(format, sizeof(Tressa_VideoFormat::bytes));
     r.Param3 = stream;
     return Post(r);
 }

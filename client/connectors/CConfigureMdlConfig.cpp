@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -245,22 +246,26 @@ int CConfigureMdl::GetDeviceConfig(const TaskEnvelope &envelope)
 int CConfigureMdl::BitRateTask(const TaskEnvelope &envelope, bool ready)
 {
     TaskRecord t = envelope.Task;
+    // The copies the request was posted with (the configure front made them).
+    const std::unique_ptr<uint8_t[]> record(reinterpret_cast<uint8_t *>(t.Value3));
+    const std::unique_ptr<uint8_t[]> extra(reinterpret_cast<uint8_t *>(t.Flags));
+    t.Value3 = 0;
+    t.Flags = 0;
+    const void *encode = record ? record.get() : reinterpret_cast<const void *>(t.Object);
     const int channel = t.Param1;
     const int stream = t.Param3;
     uint8_t values[kBitRateSize] = {};
     int result = -1;
     if (ready && t.Code == kBitRateTask) {
-        const auto *previous = reinterpret_cast<const uint8_t *>(t.Flags);
+        const uint8_t *previous = extra.get();
         if (previous && RecordField::getInt32(previous, kBitRateSize, 28) == 1 && stream == 1)
             RecordField::setInt32(values, kBitRateSize, 28, 1);
-        result =
-            Tressa_GetCodeStreamValue(values, reinterpret_cast<const void *>(t.Object), channel, stream, t.DeviceId);
+        result = Tressa_GetCodeStreamValue(values, encode, channel, stream, t.DeviceId);
     } else if (ready) {
         Tressa_VideoFormat format = {};
-        if (t.Flags)
-            std::memcpy(format.bytes, reinterpret_cast<const void *>(t.Flags), sizeof format.bytes);
-        result =
-            Tressa_FrameChange(values, reinterpret_cast<const void *>(t.Object), channel, format, stream, t.DeviceId);
+        if (extra)
+            std::memcpy(format.bytes, extra.get(), sizeof format.bytes);
+        result = Tressa_FrameChange(values, encode, channel, format, stream, t.DeviceId);
     }
     RecordField::setInt32(values, kBitRateSize, 24, 1);
     t.Param2 = t.Code == kBitRateTask ? 52 : 53;

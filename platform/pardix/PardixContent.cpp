@@ -5,6 +5,7 @@
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
 #include "content/DigitalChannelContent.h"
+#include "content/EncodeContent.h"
 #include "content/FaceContent.h"
 #include "content/MaintenanceContent.h"
 #include "content/NetworkContent.h"
@@ -37,6 +38,7 @@ const ContentFamily kFamilies[] = {
     kUsersContent,
     kStorageContent,
     kCameraContent,
+    kEncodeContent,
     kNetworkContent,
     kNetworkPlatformContent,
     kNetworkServiceContent,

@@ -2,6 +2,7 @@
 
 #include "FixedText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -176,35 +177,48 @@ void BlockToMotion(const uint8_t *b, int channel, uint8_t *r)
                           uint8_t(RecordField::getInt32(b, n, 0)));
 }
 
-// FNV-1a over bytes, continuing from h.
-uint32_t Fnv(uint32_t h, const void *data, size_t n)
-{
-    const auto *p = static_cast<const uint8_t *>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
-    return h;
-}
+// Pixels of the encode record's 32 resolutions (PAL).
+constexpr int64_t kPixels[32] = {405504,  202752,  202752,  101376,  25344,   307200,  76800,   230400,
+                                 20480,   46080,   534528,  921600,  1228800, 1920000, 2073600, 2304000,
+                                 2635776, 3145728, 5271552, 1019520, 3939840, 6291456, 7990272, 12000000,
+                                 8847360, 460800,  589824,  230400,  1572864, 1969920, 2635776, 4423680};
 
-// Bit rates follow from the stream's part of the encode record: the same
-// record, channel and stream always give the same values.
-int BitRates(void *out, const void *encode, int channel, int stream, const void *extra, size_t extraSize)
+// Bit rates follow the stream's setting in the encode record: its
+// resolution, frame rate and quality give the rate that suits it (about
+// 0.02 + 0.02 x quality bits a pixel), offered between a quarter and twice
+// that, in steps of 32 kb/s. The same record, channel and stream always
+// give the same values.
+int BitRates(void *out, const void *encode, int channel, int stream, const void *, size_t)
 {
     if (!out || !encode || stream < 0 || stream > 1)
         return TRESSA_E_PARAM;
-    constexpr size_t kStreamPart = 1024;
-    const auto *e = static_cast<const uint8_t *>(encode) + size_t(stream) * kStreamPart;
-    uint32_t seed = Fnv(2166136261u, &channel, sizeof channel);
-    seed = Fnv(seed, &stream, sizeof stream);
-    if (extra)
-        seed = Fnv(seed, extra, extraSize);
+    const auto *e = static_cast<const uint8_t *>(encode);
+    constexpr size_t size = TRESSA_ENCODE_SIZE;
+    constexpr size_t digital = 2258640, rowStride = 25344, own = 3880656, entrySize = 396;
+    const int analog = RecordField::getInt32(e, size, 16);
+    size_t entry = own + entrySize * size_t(channel < 0 || channel > 63 ? 0 : channel);
+    if (channel >= 0 && channel < 64 && channel + 1 > analog && RecordField::getInt32(e, size, 20) != 0) {
+        const size_t home = digital + rowStride * size_t(channel) + entrySize * size_t(channel);
+        const int position = RecordField::getUInt8(e, size, home + 40) == 1 ? channel : 0;
+        const int row = channel - analog;
+        if (row >= 0 && row < 64)
+            entry = digital + rowStride * size_t(row) + entrySize * size_t(position);
+    }
+    const size_t format = entry + (stream == 0 ? 0 : 132);
+    const int resolution = RecordField::getInt32(e, size, format + 4);
+    const int64_t pixels = kPixels[resolution < 0 || resolution > 31 ? 3 : resolution];
+    const int64_t fps = std::clamp<int64_t>(RecordField::getInt32(e, size, format + 16), 1, 30);
+    const int64_t quality = std::clamp<int64_t>(RecordField::getInt32(e, size, format + 12), 1, 6);
+    const int64_t suited = pixels * fps * (2 + 2 * quality) / 100000;
     auto *values = static_cast<uint8_t *>(out);
-    for (int i = 0; i < TRESSA_BIT_RATE_SIZE / 4; ++i) {
-        if (i == 6 || i == 7)
-            continue;
-        const uint32_t h = Fnv(Fnv(seed, &i, sizeof i), e + 32 * size_t(i), 32);
-        RecordField::setInt32(values, TRESSA_BIT_RATE_SIZE, 4 * size_t(i), int32_t(h % 16384u));
+    const int64_t steps[6] = {1, 2, 3, 4, 6, 8}; // quarters of the suited rate
+    int64_t last = 0;
+    for (int i = 0; i < 6; ++i) {
+        int64_t v = std::clamp<int64_t>(suited * steps[i] / 4 / 32 * 32, 32, 20480);
+        if (v <= last)
+            v = last + 32;
+        RecordField::setInt32(values, TRESSA_BIT_RATE_SIZE, 4 * size_t(i), int32_t(v));
+        last = v;
     }
     return 0;
 }

@@ -169,8 +169,8 @@ int Tressa_GetAlarmInConfigInfo(void *record, int16_t group, int channel, int de
 int Tressa_SaveAlarmInConfigInfo(const void *record, int16_t group, int channel, int deviceId);
 int Tressa_GetAlarmOutConfigInfo(void *record, int deviceId);
 int Tressa_SaveAlarmOutConfigInfo(const void *record, int deviceId);
-/* BitRateValues of a stream (0 main, 1 extra) from an encode record; ints 6
- * and 7 are the caller's and left as they are. */
+/* BitRateValues of a stream (0 main, 1 extra) from an encode record: ints 0
+ * to 5 the offered rates in kb/s, rising; the others are the caller's. */
 int Tressa_GetCodeStreamValue(void *bitRates, const void *encode, int channel, int stream, int deviceId);
 int Tressa_FrameChange(void *bitRates, const void *encode, int channel, Tressa_VideoFormat format, int stream,
                        int deviceId);

@@ -168,15 +168,21 @@ QByteArray ConfigFleetHarness::readThroughLibrary(int device, int channel, int t
     const QByteArray after = readThroughLibrary(device, c.channel, c.type, c.length);
     if (after.size() != c.length)
         return ::testing::AssertionFailure() << "the saved record could not be read back";
-    std::vector<bool> edited(size_t(c.length), false);
+    std::vector<bool> edited(size_t(c.length), false), ticking(size_t(c.length), false);
     if (c.editedFields)
         for (const auto &[offset, length] : c.editedFields(c.channel))
             for (size_t i = offset; i < offset + length && i < edited.size(); ++i)
                 edited[i] = true;
+    if (c.deviceFields)
+        for (const auto &[offset, length] : c.deviceFields(c.channel))
+            for (size_t i = offset; i < offset + length && i < ticking.size(); ++i)
+                ticking[i] = true;
     std::ostringstream changed;
     int stray = 0;
     bool editSeen = false;
     for (int i = 0; i < c.length; ++i) {
+        if (ticking[size_t(i)])
+            continue;
         if (edited[size_t(i)]) {
             editSeen |= before[i] != after[i];
             continue;

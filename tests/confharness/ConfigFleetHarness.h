@@ -39,6 +39,9 @@ struct FleetCase
     // had it.
     std::function<Fields(int channel)> editedFields;
     std::function<CConfigPageBase *(QWidget *opened)> findPage;
+    // Bytes the device changes by itself between two reads (its clock):
+    // neither the edit nor a stray change.
+    std::function<Fields(int channel)> deviceFields = {};
 };
 
 class ConfigFleetHarness : public shelltest::FreshDataRoot

@@ -376,13 +376,20 @@ void CDeviceConfigWidget::onBindDeviceChannel(long lDeviceID, int nChannel)
     emit deviceChanged(lDeviceID, nChannel);
 }
 
-void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long, int, int nStream, QByteArray values, int nPreset)
+void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long lDeviceID, int nChannel, int nStream,
+                                                              QByteArray values, int nPreset)
 {
+    // The answers carry no request of their own: one for another device or
+    // channel (a late one after the user moved on) is not the page's.
+    if (lDeviceID != m_lDeviceID || nChannel != m_nChannel)
+        return;
     emit updateEncodeBitRateValue(nStream, values, nPreset);
 }
 
-void CDeviceConfigWidget::onUpdateQualifiedRate(long, int, int nStreamType, QByteArray rate)
+void CDeviceConfigWidget::onUpdateQualifiedRate(long lDeviceID, int nChannelID, int nStreamType, QByteArray rate)
 {
+    if (lDeviceID != m_lDeviceID || nChannelID != m_nChannel)
+        return;
     emit updateQualifiedRate(nStreamType, rate);
 }
 

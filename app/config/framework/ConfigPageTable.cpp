@@ -8,6 +8,7 @@
 #include "CDigitalChannelConfig.h"
 #include "CDigitalChannelStatusConfig.h"
 #include "CDiskConfig.h"
+#include "CEncodeConfig.h"
 #include "CExceptionHandling.h"
 #include "CFaceMotionDetectConfig.h"
 #include "CIntelligentAlarmConfig.h"
@@ -31,6 +32,21 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
     return {
         {{19}, [](CDeviceConfigWidget *w) -> QWidget * { return new CPTZConfig(w); }},
         {{20}, [](CDeviceConfigWidget *w) -> QWidget * { return new CCameraParamConfig(w); }},
+        {{18},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CEncodeConfig(w);
+             QObject::connect(p, &CEncodeConfig::returnToMainPanel, w, &CDeviceConfigWidget::onReturnMainPanel);
+             QObject::connect(w, &CDeviceConfigWidget::updateEncodeBitRateValue, p,
+                              &CEncodeConfig::updateEncodeBitRateValue);
+             QObject::connect(w, &CDeviceConfigWidget::updateQualifiedRate, p, &CEncodeConfig::updateQualifiedRate);
+             QObject::connect(p, &CEncodeConfig::getCodeStearmValue, w, &CDeviceConfigWidget::ongetCodeStearmValue);
+             QObject::connect(p, &CEncodeConfig::getCodeStreamValueByFrameChanged, w,
+                              &CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged);
+             // The snapshot page's saves reach the window through the page
+             // base once it was shown; the container's relay of them is not
+             // wired a second time, or each save would go out twice.
+             return p;
+         }},
         {{41}, [](CDeviceConfigWidget *w) -> QWidget * { return new CChannelModeConfig(w); }},
         {{43},
          [](CDeviceConfigWidget *w) -> QWidget * {

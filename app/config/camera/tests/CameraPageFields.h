@@ -44,4 +44,25 @@ inline confharness::Fields channelMode(int)
     return {{2184, 4}, {2188, 1}, {2192, 4}, {2196, 64}};
 }
 
+// The device's clock inside the overlay record (the general record the
+// library embeds): it ticks between two reads.
+inline confharness::Fields overlayClock(int)
+{
+    return {{1367824 + 8620, 28}};
+}
+
+// The media page's edit of a channel's main quality; the bit-rate lists
+// come from the library's proposals and may differ from the stored rates.
+inline confharness::Fields encodeMedia(int k)
+{
+    const size_t e = 3880656 + size_t(k) * 396;
+    return {{e + 12, 4}, {e + 20, 4}, {e + 132 + 20, 4}};
+}
+
+inline confharness::Fields snapshot(int k)
+{
+    const size_t e = 3880656 + size_t(k) * 396 + 264;
+    return {{e + 4, 4}, {e + 12, 8}};
+}
+
 } // namespace camerafields

@@ -3,6 +3,9 @@
 // no byte outside the page's fields changes.
 #include "CCameraParamConfig.h"
 #include "CChannelModeConfig.h"
+#include "CEncodeConfig.h"
+#include "CEncodeMediaConfig.h"
+#include "CEncodeSnapShotConfig.h"
 #include "COutputModeConfig.h"
 #include "CPTZConfig.h"
 #include "CameraPageFields.h"
@@ -55,7 +58,8 @@ TEST_F(CameraPagesDeviceTest, EditsReachTheSimulatedDevicesAndNothingElseChanges
           2,
           [](CConfigPageBase *p) { p->findChild<QCheckBox *>("checkBoxEnableTime")->setChecked(false); },
           camerafields::overlay,
-          {}}},
+          {},
+          camerafields::overlayClock}},
         {"channel mode",
          {"127.0.0.12",
           41,
@@ -68,6 +72,19 @@ TEST_F(CameraPagesDeviceTest, EditsReachTheSimulatedDevicesAndNothingElseChanges
           },
           camerafields::channelMode,
           {}}},
+        {"encode media",
+         {"127.0.0.12", 18, CEncodeMediaConfig::Type, 3917152, 1,
+          [&](CConfigPageBase *p) { combo(p, "comboBoxQualityMain", 5); }, camerafields::encodeMedia,
+          [](QWidget *opened) -> CConfigPageBase * { return qobject_cast<CEncodeConfig *>(opened)->mediaPage(); }}},
+        {"snapshot encode",
+         {"127.0.0.13", 18, CEncodeSnapShotConfig::Type, 3917152, 0,
+          [&](CConfigPageBase *p) { combo(p, "comboBoxQuality", 1); }, camerafields::snapshot,
+          [](QWidget *opened) -> CConfigPageBase * {
+              // The page has no tab: it loads when it is shown.
+              CEncodeSnapShotConfig *page = qobject_cast<CEncodeConfig *>(opened)->snapshotPage();
+              page->show();
+              return page;
+          }}},
     };
     for (const Case &k : cases)
         EXPECT_TRUE(checkEditReachesTheDevice(k.c)) << k.name;

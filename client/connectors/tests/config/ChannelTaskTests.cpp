@@ -413,6 +413,47 @@ TEST_F(ChannelTasks, BitRatesOfAnEncodeRecord)
     EXPECT_NE(got[5].values, got[4].values);
 }
 
+TEST_F(ChannelTasks, BitRatesFollowTheRecordAsItWasWhenPosted)
+{
+    // The caller edits its record, block and format right after posting, as
+    // a page does; the answers are those of what it posted.
+    std::vector<char> encode(TRESSA_ENCODE_SIZE, '\0');
+    std::vector<char> previous(128, '\0'), format(28, '\0');
+    const size_t mainStream = 3880656 + 396;                                  // channel 1's main stream
+    RecordField::setInt32(encode.data(), encode.size(), mainStream + 4, 14);  // 1080P
+    RecordField::setInt32(encode.data(), encode.size(), mainStream + 12, 4);  // quality
+    RecordField::setInt32(encode.data(), encode.size(), mainStream + 16, 25); // frames a second
+    RecordField::setInt32(encode.data(), encode.size(), 3880656 + 396 + 132 + 4, 3);
+    RecordField::setInt32(previous.data(), 128, 28, 1);
+    const QByteArray posted(encode.data(), int(encode.size()));
+    auto expected = [&](int stream, int int7, bool frameChange) {
+        QByteArray v(128, '\0');
+        RecordField::setInt32(v.data(), 128, 28, int7);
+        if (frameChange)
+            Tressa_FrameChange(v.data(), posted.constData(), 1, Tressa_VideoFormat{}, stream, camera);
+        else
+            Tressa_GetCodeStreamValue(v.data(), posted.constData(), 1, stream, camera);
+        RecordField::setInt32(v.data(), 128, 24, 1);
+        return v;
+    };
+    ASSERT_EQ(Halvo_Client_GetDeviceEncodeConfigBitRateValue(camera, 0, encode.data(), 1, 1, previous.data()), 1);
+    ASSERT_EQ(
+        Halvo_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(camera, 0, encode.data(), 1, format.data(), 0, 0),
+        1);
+    std::fill(encode.begin(), encode.end(), '\x7f');
+    std::fill(previous.begin(), previous.end(), '\0');
+    std::fill(format.begin(), format.end(), '\x7f');
+    EventLog::Event e{};
+    ASSERT_TRUE(NextConfigEvent(0, camera, 1, 53, e));
+    std::vector<QByteArray> answers;
+    for (const auto &g : bitRates.Of(camera))
+        if (g.code == 3)
+            answers.push_back(g.values);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[0] == expected(1, 1, false)) << "the block's flag as posted";
+    EXPECT_TRUE(answers[1] == expected(0, 0, true));
+}
+
 TEST_F(ChannelTasks, DigitalChannelsAtOnce)
 {
     const QByteArray record = RandomBytes(HALVO_DIGITAL_CHANNELS_SIZE, 63);
