@@ -11,10 +11,8 @@
 
 #include <cstring>
 
-CAiFaceRightInfoWidget::CAiFaceRightInfoWidget(QWidget *parent)
-    : QWidget(parent), m_faces(FaceRecord::BatchRoom), m_picture(size_t(MaxPictureWidth) * MaxPictureHeight * 3, 0)
+CAiFaceRightInfoWidget::CAiFaceRightInfoWidget(QWidget *parent) : QWidget(parent)
 {
-    std::memset(m_faces.data(), 0, m_faces.size() * sizeof(Halvo_AIFaceInfo_CV_Face));
     m_list = FacePanelList::make(this, QSize(85, 85));
     m_list->setMovement(QListView::Static);
     m_female = tr("Female");
@@ -53,15 +51,25 @@ bool CAiFaceRightInfoWidget::setFaceInfoData(int count, const Halvo_AIFaceInfo_C
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending = pending;
-        m_count = count;
-        std::memcpy(m_faces.data(), faces, m_faces.size() * sizeof(Halvo_AIFaceInfo_CV_Face));
-        m_width = width;
-        m_height = height;
-        std::memset(m_picture.data(), 0, m_picture.size());
-        std::memcpy(m_picture.data(), picture, size_t(width) * size_t(height) * 3);
+        m_staged.count = count;
+        std::memcpy(m_staged.faces.data(), faces, m_staged.faces.size() * sizeof(Halvo_AIFaceInfo_CV_Face));
+        m_staged.setPicture(picture, width, height);
     }
     m_wake.notify_one();
     return true;
+}
+
+void CAiFaceRightInfoWidget::Batch::setPicture(const unsigned char *bytes, int w, int h)
+{
+    width = w;
+    height = h;
+    // The buffer reads as zeros past the picture, as if cleared whole; only
+    // the part the last picture used needs it.
+    const size_t size = size_t(w) * size_t(h) * 3;
+    std::memcpy(picture.data(), bytes, size);
+    if (size < used)
+        std::memset(picture.data() + size, 0, used - size);
+    used = size;
 }
 
 int32_t CAiFaceRightInfoWidget::publishLoop(void *panel)
@@ -70,23 +78,37 @@ int32_t CAiFaceRightInfoWidget::publishLoop(void *panel)
     return 0;
 }
 
-// Waits for a deposit (or the stop) instead of polling; each deposit is
-// published once.
+// Waits for a deposit (or the stop) instead of polling. A batch goes out
+// only once the panels have handled the one before: the published buffers
+// stay unchanged while a signal carries them, and deposits made meanwhile
+// replace each other, so the GUI thread never has a backlog of batches.
 void CAiFaceRightInfoWidget::publish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
-        m_wake.wait(lock, [this] { return m_stop || m_pending != 0; });
+        m_wake.wait(lock, [this] { return m_stop || (m_pending != 0 && !m_inFlight); });
         if (m_stop)
             break;
         m_pending = 0;
-        const int count = m_count;
-        const int width = m_width;
-        const int height = m_height;
+        m_inFlight = true;
+        m_shown.count = m_staged.count;
+        std::memcpy(m_shown.faces.data(), m_staged.faces.data(),
+                    m_shown.faces.size() * sizeof(Halvo_AIFaceInfo_CV_Face));
+        m_shown.setPicture(m_staged.picture.data(), m_staged.width, m_staged.height);
         lock.unlock();
-        CGlobalLogic::Instance()->setAiFaceInfo(count, m_faces.data(), m_picture.data(), width, height);
+        CGlobalLogic::Instance()->setAiFaceInfo(m_shown.count, m_shown.faces.data(), m_shown.picture.data(),
+                                                m_shown.width, m_shown.height);
         lock.lock();
     }
+}
+
+void CAiFaceRightInfoWidget::batchHandled()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inFlight = false;
+    }
+    m_wake.notify_one();
 }
 
 void CAiFaceRightInfoWidget::onGetMaxShowFaceInfoNum(int nHeight)
@@ -94,9 +116,9 @@ void CAiFaceRightInfoWidget::onGetMaxShowFaceInfoNum(int nHeight)
     m_maxRows = nHeight / RowHeight;
 }
 
-bool CAiFaceRightInfoWidget::crop(int k, int width, int height)
+bool CAiFaceRightInfoWidget::crop(int k, int width, int height, QImage *cropped)
 {
-    const Halvo_AIFaceInfo_CV_Face &f = m_faces[size_t(k)];
+    const Halvo_AIFaceInfo_CV_Face &f = m_shown.faces[size_t(k)];
     const int x0 = f.CV_Rect_left;
     const int y0 = f.CV_Rect_top;
     const int w = (f.CV_Rect_right - f.CV_Rect_left) / 4 * 4;
@@ -106,7 +128,7 @@ bool CAiFaceRightInfoWidget::crop(int k, int width, int height)
         return false;
     QImage image(w, h, QImage::Format_RGB888);
     for (int i = 0; i < h; ++i) {
-        const uint8_t *src = m_picture.data() + (size_t(y0 + i) * size_t(width) + size_t(x0)) * 3;
+        const uint8_t *src = m_shown.picture.data() + (size_t(y0 + i) * size_t(width) + size_t(x0)) * 3;
         uint8_t *dst = image.scanLine(i);
         for (int j = 0; j < w; ++j) {
             dst[j * 3 + 0] = src[j * 3 + 2];
@@ -114,39 +136,47 @@ bool CAiFaceRightInfoWidget::crop(int k, int width, int height)
             dst[j * 3 + 2] = src[j * 3 + 0];
         }
     }
+    if (cropped)
+        *cropped = image;
     return image.save(cropPath(k));
 }
 
 void CAiFaceRightInfoWidget::SetAllAiFaceInfo(int nCount, Halvo_AIFaceInfo_CV_Face *faces, unsigned char *, int nWidth,
                                               int nHeight)
 {
+    // A batch of this panel is handled once every panel has had it: the
+    // release is queued behind the other panels' deliveries of the signal.
+    if (faces == m_shown.faces.data())
+        QMetaObject::invokeMethod(this, &CAiFaceRightInfoWidget::batchHandled, Qt::QueuedConnection);
     if (!FaceRecord::inBatchRange(nCount) || !faces)
         return;
     QList<int> noted;
     QList<QPair<bool, int>> captions; // male, age
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // The signal carries this panel's buffers (or another panel's): the
-        // faces are cut from this panel's own, whose size it knows.
-        const int width = qMin(nWidth, m_width);
-        const int height = qMin(nHeight, m_height);
-        for (int k = 0; k < nCount; ++k) {
-            if (faces[k].CV_Attribute_age <= 0)
-                continue;
-            crop(k, width, height);
-            noted.append(k);
-            captions.append({faces[k].CV_Attribute_male > 0, faces[k].CV_Attribute_age});
-        }
+    QList<QImage> crops;
+    // The faces are cut from this panel's published batch, whose buffers
+    // stay unchanged until the release; the signal may carry another
+    // panel's batch, so the sizes are bounded by this one's.
+    const int width = qMin(nWidth, m_shown.width);
+    const int height = qMin(nHeight, m_shown.height);
+    for (int k = 0; k < nCount; ++k) {
+        if (faces[k].CV_Attribute_age <= 0)
+            continue;
+        QImage cropped;
+        crop(k, width, height, &cropped);
+        crops.append(cropped);
+        noted.append(k);
+        captions.append({faces[k].CV_Attribute_male > 0, faces[k].CV_Attribute_age});
     }
     if (noted.isEmpty())
         return;
-    onGetMaxShowFaceInfoNum(height());
+    onGetMaxShowFaceInfoNum(this->height());
     for (int n = 0; n < noted.size() && n < m_maxRows; ++n) {
         while (m_list->count() >= m_maxRows)
             delete m_list->takeItem(m_maxRows - 1);
-        // Loaded now: the next batch overwrites the file of the same index.
+        // The crop as written to its file (the next batch overwrites the file
+        // of the same index); a face that could not be cut has no icon.
         auto *item = new QListWidgetItem(
-            QIcon(QPixmap(cropPath(noted[n]))),
+            QIcon(QPixmap::fromImage(crops[n])),
             QStringLiteral("%1 %2").arg(captions[n].first ? m_male : m_female).arg(captions[n].second));
         item->setHidden(false);
         item->setSizeHint(QSize(98, 105));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FaceRecord.h"
 #include "HalvoClient.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -49,9 +51,10 @@ public slots:
 private:
     static int32_t publishLoop(void *panel);
     void publish();
+    void batchHandled();
     // Cuts face k out of the panel's picture into its crop file; false when
     // its rectangle does not lie inside the picture.
-    bool crop(int k, int width, int height);
+    bool crop(int k, int width, int height, QImage *cropped);
 
     CMyThread *m_worker = nullptr;
     std::atomic<bool> m_stop{false};
@@ -62,9 +65,21 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     int m_pending = 0;
-    std::vector<Halvo_AIFaceInfo_CV_Face> m_faces;
-    int m_count = -1;
-    std::vector<uint8_t> m_picture;
-    int m_width = MaxPictureWidth;
-    int m_height = MaxPictureHeight;
+    bool m_inFlight = false; // a published batch not yet handled by the panels
+
+    // Face records (room for a batch, zeroed) and a picture of up to
+    // 4096 x 2048 pixels (zeroed), allocated once.
+    struct Batch
+    {
+        std::vector<Halvo_AIFaceInfo_CV_Face> faces =
+            std::vector<Halvo_AIFaceInfo_CV_Face>(FaceRecord::BatchRoom, Halvo_AIFaceInfo_CV_Face{});
+        std::vector<uint8_t> picture = std::vector<uint8_t>(size_t(MaxPictureWidth) * MaxPictureHeight * 3, 0);
+        int count = -1;
+        int width = MaxPictureWidth;
+        int height = MaxPictureHeight;
+        size_t used = 0; // bytes of picture the last one filled
+        void setPicture(const unsigned char *bytes, int w, int h);
+    };
+    Batch m_staged; // what the producer deposited last (under the mutex)
+    Batch m_shown;  // what the last signal carries (the worker writes it only between batches)
 };

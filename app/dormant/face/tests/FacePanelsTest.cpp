@@ -4,6 +4,7 @@
 #include "CAIFaceTipWidget.h"
 #include "CAiFaceLeftInfoWidget.h"
 #include "CAiFaceRightInfoWidget.h"
+#include "CGlobalLogic.h"
 #include "FacadeTestSupport.h"
 #include "FaceRecord.h"
 
@@ -17,9 +18,11 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -152,6 +155,42 @@ TEST_F(FacePanelsTest, BadBatchesAndRectanglesOutsideThePictureAreRefused)
     }
     EXPECT_EQ(right.list()->count(), 2);
     EXPECT_EQ(left.list()->count(), 0);
+}
+
+// While the panels have not handled a batch the next one waits; deposits made
+// meanwhile replace each other, and the published batch stays as it was.
+TEST_F(FacePanelsTest, DepositsWhileABatchIsOutReplaceEachOtherAndTheLastOneIsShown)
+{
+    CAiFaceRightInfoWidget right;
+    CAiFaceLeftInfoWidget left;
+    right.resize(200, 660);
+    const auto pixels = picture(320, 240);
+    int batches = 0;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::emitSetAiFaceInfo, &left, [&batches] { ++batches; });
+    const Faces a = batch({11, 12});
+    const Faces b = batch({21, 22, 23});
+    const Faces c = batch({31, 32, 33, 34});
+    // Counted where the worker emits, without the GUI thread running.
+    std::atomic<int> published{0};
+    QObject::connect(
+        CGlobalLogic::Instance(), &CGlobalLogic::emitSetAiFaceInfo, &left, [&published] { ++published; },
+        Qt::DirectConnection);
+    ASSERT_TRUE(right.setFaceInfoData(2, a.data(), pixels.data(), 320, 240, 1));
+    for (int i = 0; i < 500 && published == 0; ++i)
+        QThread::msleep(2);
+    ASSERT_EQ(published, 1);
+    ASSERT_TRUE(right.setFaceInfoData(3, b.data(), pixels.data(), 320, 240, 1));
+    ASSERT_TRUE(right.setFaceInfoData(4, c.data(), pixels.data(), 320, 240, 1));
+    QThread::msleep(50);
+    EXPECT_EQ(published, 1) << "nothing more goes out before a is handled";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.list()->count() == 4; }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(batches, 2) << "a, then c; b was replaced before it went out";
+    EXPECT_EQ(left.list()->item(3)->text(), QStringLiteral("34"));
+    ASSERT_EQ(right.list()->count(), 6);
+    const QStringList newestFirst = {"Male 34", "Female 33", "Male 32", "Female 31", "Male 12", "Female 11"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(right.list()->item(i)->text(), newestFirst[i]) << i;
 }
 
 TEST_F(FacePanelsTest, TheWorkerIsJoinedAtOnceWhenThePanelGoes)
