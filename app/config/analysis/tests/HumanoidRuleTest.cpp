@@ -3,6 +3,7 @@
 // ability record offers, the default lines, OK without edits and Cancel, and
 // the motion detection page that opens the editor over a snapshot and saves
 // what real mouse drags drew.
+#include "AnalysisTestSupport.h"
 #include "CPeaInHumanPed.h"
 #include "CPeaInHumanPedLabel.h"
 #include "CVDMotionDetect.h"
@@ -108,10 +109,8 @@ protected:
     {
         ConfigPageHarness::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        m_picture = m_dir.filePath("snapshot.jpg");
-        QImage image(1280, 720, QImage::Format_RGB32);
-        image.fill(QColor(80, 110, 140));
-        ASSERT_TRUE(image.save(m_picture));
+        m_picture = analysistest::writeSnapshot(m_dir, QSize(1280, 720));
+        ASSERT_FALSE(m_picture.isEmpty());
     }
 
     static QPushButton *button(QWidget *dialog, const char *text)
@@ -166,14 +165,7 @@ protected:
         return qobject_cast<CVDMotionDetect *>(tabs->tabs()->currentWidget());
     }
 
-    QByteArray lastWrite()
-    {
-        QByteArray out;
-        for (const FakeConfigHost::Write &w : host().writes())
-            if (w.type == CVDMotionDetect::Type)
-                out = w.record;
-        return out;
-    }
+    QByteArray lastWrite() { return analysistest::lastWriteOf(host(), CVDMotionDetect::Type); }
 
     QTemporaryDir m_dir;
     QString m_picture;
