@@ -19,3 +19,11 @@ QRect AreaUnits::toUnits(const QRect &pixels, const QRect &picture)
     const QPoint size = RuleGeometry::toUnits(QPointF(pixels.width(), pixels.height()), picture.size());
     return QRect(corner, QSize(size.x(), size.y()));
 }
+
+QRect AreaUnits::kept(const QRect &stored, const QRect &placed, const QRect &pixels, const QRect &picture)
+{
+    const QRect drawn = toUnits(pixels, picture);
+    const QPoint corner = pixels.topLeft() == placed.topLeft() ? stored.topLeft() : drawn.topLeft();
+    const QSize size = pixels.size() == placed.size() ? stored.size() : drawn.size();
+    return QRect(corner, size);
+}

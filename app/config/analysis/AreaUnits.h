@@ -13,4 +13,8 @@ class AreaUnits
 public:
     static QRect toPixels(const QRect &units, const QRect &picture);
     static QRect toUnits(const QRect &pixels, const QRect &picture);
+    // The units of a rectangle now at pixels, placed at placed from stored:
+    // a corner or a size the user left as it was keeps its stored units, so
+    // a confirmation without edits changes nothing.
+    static QRect kept(const QRect &stored, const QRect &placed, const QRect &pixels, const QRect &picture);
 };

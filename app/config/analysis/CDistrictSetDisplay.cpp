@@ -130,13 +130,8 @@ void CDistrictSetDisplay::onOK()
     for (int i = 0; i < count && i < Room; ++i) {
         if (!m_areas[i])
             continue;
-        // What the user left where it was placed keeps its stored units: a
-        // moved area keeps its size, a resized one its corner where it can.
         const QRect g = m_areas[i]->geometry();
-        const QRect stored = storedArea(i), drawn = AreaUnits::toUnits(g, v);
-        const QPoint corner = g.topLeft() == m_placed[i].topLeft() ? stored.topLeft() : drawn.topLeft();
-        const QSize size = g.size() == m_placed[i].size() ? stored.size() : drawn.size();
-        const QRect u(corner, size);
+        const QRect u = AreaUnits::kept(storedArea(i), m_placed[i], g, v);
         const size_t at = Areas + AreaStride * size_t(i);
         p.setInt32(at, u.x());
         p.setInt32(at + 4, u.y());

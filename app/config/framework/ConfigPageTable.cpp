@@ -136,6 +136,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CVideoAnalyseConfig(w);
              QObject::connect(p, &CVideoAnalyseConfig::catchRulePicture, w, &CDeviceConfigWidget::onCatchRulePicture);
+             QObject::connect(p, &CVideoAnalyseConfig::ptzControllOrder, w, &CDeviceConfigWidget::onPtzControllOrder);
              QObject::connect(w, &CDeviceConfigWidget::updateRuleCapturePic, p,
                               &CVideoAnalyseConfig::updateRuleCapturePic);
              return p;
