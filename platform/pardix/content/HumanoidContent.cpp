@@ -9,8 +9,8 @@ void humanoidFactoryRecord(const devsim::Device &d, int channel, uint8_t *p, siz
     if (d.kind != devsim::KindNvr || channel < 0 || channel >= 64)
         return;
     constexpr size_t Rules = 2728, RuleSize = 1056, Abilities = 70312, AbilitySize = 36;
-    RecordField::setUInt8(p, size, 6, 1); // people detection
-    RecordField::setUInt8(p, size, 8, 1); // with rules
+    // People detection; whether by rules is the motion block's rule mode.
+    RecordField::setUInt8(p, size, 6, 1);
     const size_t r = Rules + size_t(channel) * RuleSize;
     RecordField::setInt32(p, size, r + 4, 1); // show traces
     RecordField::setInt32(p, size, r + 8, 1); // show the rule

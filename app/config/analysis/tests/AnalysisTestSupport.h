@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace analysistest {
 
 // A plain picture of that size saved in dir; empty when it cannot be saved.
@@ -26,6 +28,15 @@ inline QByteArray lastWriteOf(confharness::FakeConfigHost &host, int type)
         if (w.type == type)
             out = w.record;
     return out;
+}
+
+// The first offset where two records differ, -1 when they are equal.
+inline int firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size() == b.size() ? -1 : int(std::min(a.size(), b.size()));
 }
 
 } // namespace analysistest

@@ -88,15 +88,6 @@ QPointF expectedTip(QPointF a, QPointF b)
     return QPointF((a.x() + b.x()) / 2 - 15 * dy / len, (a.y() + b.y()) / 2 + 15 * dx / len);
 }
 
-// The first offset where two records differ, -1 when they are equal.
-int firstDifference(const QByteArray &a, const QByteArray &b)
-{
-    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            return i;
-    return a.size() == b.size() ? -1 : int(std::min(a.size(), b.size()));
-}
-
 bool near(QPointF p, QPointF q)
 {
     return std::abs(p.x() - q.x()) < 1e-3 && std::abs(p.y() - q.y()) < 1e-3;
@@ -351,7 +342,7 @@ TEST_F(HumanoidRule, MotionPageSavesTheDrawnRule)
     tabs->onApply();
     settle();
     // (The page's own fields are the alarm pages' tests' concern.)
-    EXPECT_EQ(firstDifference(lastWrite().mid(2728, H::RuleSize), record.mid(2728, H::RuleSize)), -1);
+    EXPECT_EQ(analysistest::firstDifference(lastWrite().mid(2728, H::RuleSize), record.mid(2728, H::RuleSize)), -1);
 
     H *editor = page->humanoidRuleEditor();
     auto whileOpen = [&](std::function<void()> act, const char *close) {
