@@ -1,7 +1,6 @@
 #include "CDistrictSetDisplay.h"
 
 #include "AreaUnits.h"
-#include "CBoxDialog.h"
 #include "CCoverArea.h"
 #include "ConfigRecord.h"
 #include "ui_CDistrictSetDisplay.h"
@@ -17,7 +16,8 @@ const char *const Names[CDistrictSetDisplay::Room] = {"\u5de6", "\u4e2d", "\u53f
 } // namespace
 
 CDistrictSetDisplay::CDistrictSetDisplay(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_ui(new Ui::CDistrictSetDisplay), m_param(ParamSize, '\0')
+    : CTitledDialog(parent, Qt::Dialog | Qt::FramelessWindowHint, false), m_ui(new Ui::CDistrictSetDisplay),
+      m_param(ParamSize, '\0')
 {
     m_ui->setupUi(this);
     for (int n = 1; n <= Offered; ++n)
@@ -31,12 +31,6 @@ CDistrictSetDisplay::CDistrictSetDisplay(QWidget *parent)
 CDistrictSetDisplay::~CDistrictSetDisplay()
 {
     delete m_ui;
-}
-
-void CDistrictSetDisplay::paintEvent(QPaintEvent *event)
-{
-    CBoxDialog::paintTitle(*this, CBoxDialog::TitleLook::Skinned, windowTitle());
-    QDialog::paintEvent(event);
 }
 
 QRect CDistrictSetDisplay::getVideoArea() const

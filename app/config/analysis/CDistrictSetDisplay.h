@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CTitledDialog.h"
 #include <QByteArray>
-#include <QDialog>
 #include <QRect>
 
 namespace Ui {
@@ -16,7 +16,7 @@ class CCoverArea;
 // x, y, width, height in 1/8192 of the picture at 12 + 16 i, the number of
 // spaces at 132); the page loads the copy and takes it back when it saves.
 // OK stores the areas shown; Cancel keeps the copy as it was.
-class CDistrictSetDisplay : public QDialog
+class CDistrictSetDisplay : public CTitledDialog
 {
     Q_OBJECT
 public:
@@ -42,9 +42,6 @@ public slots:
     // The picture's rectangle in the dialog's coordinates.
     QRect getVideoArea() const;
     void onOK();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void makeAreas();

@@ -1,7 +1,6 @@
 #include "CDomeCameraPresetPoint.h"
 
 #include "AreaUnits.h"
-#include "CBoxDialog.h"
 #include "CRegionalCoverageWidget.h"
 #include "ConfigRecord.h"
 #include "ui_CDomeCameraPresetPoint.h"
@@ -10,7 +9,7 @@
 #include <QPixmap>
 
 CDomeCameraPresetPoint::CDomeCameraPresetPoint(QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::CDomeCameraPresetPoint), m_record(RecordSize, '\0')
+    : CTitledDialog(parent, Qt::WindowFlags(), true), m_ui(new Ui::CDomeCameraPresetPoint), m_record(RecordSize, '\0')
 {
     m_ui->setupUi(this);
     m_ui->pushButtonOK->setObjectName(QStringLiteral("NormalControlButton"));
@@ -25,18 +24,6 @@ CDomeCameraPresetPoint::CDomeCameraPresetPoint(QWidget *parent)
 CDomeCameraPresetPoint::~CDomeCameraPresetPoint()
 {
     delete m_ui;
-}
-
-void CDomeCameraPresetPoint::paintEvent(QPaintEvent *event)
-{
-    CBoxDialog::paintTitle(*this, CBoxDialog::TitleLook::Skinned, windowTitle());
-    QDialog::paintEvent(event);
-}
-
-void CDomeCameraPresetPoint::resizeEvent(QResizeEvent *event)
-{
-    setMask(CBoxDialog::cornerMask(size(), CBoxDialog::TitleLook::Skinned));
-    QDialog::resizeEvent(event);
 }
 
 QRect CDomeCameraPresetPoint::pictureRect() const

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CTitledDialog.h"
 #include <QByteArray>
-#include <QDialog>
 #include <QRect>
 
 namespace Ui {
@@ -16,7 +16,7 @@ class CRegionalCoverageWidget;
 // (enable word 1 on, 2 off; six area states, 1 used, 2 not; six rectangles
 // in 1/8192 of the picture); OK signals savePresetPointInfo() with the copy
 // holding the areas shown, Cancel hands nothing back.
-class CDomeCameraPresetPoint : public QDialog
+class CDomeCameraPresetPoint : public CTitledDialog
 {
     Q_OBJECT
 public:
@@ -42,10 +42,6 @@ public slots:
     void onEnableCheckStatusChanged(int state);
     void onAddReginMask();
     void onSaveRegionMask();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showAreas(bool on);

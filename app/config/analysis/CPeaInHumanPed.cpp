@@ -5,10 +5,10 @@
 #include "ConfigRecord.h"
 #include "RuleButtonIcons.h"
 #include "RuleGeometry.h"
+#include "RulePicture.h"
 #include "ui_CPeaInHumanPed.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 
 namespace {
@@ -281,12 +281,9 @@ void CPeaInHumanPed::onButtonClear()
 void CPeaInHumanPed::onUpdateCapturePic(const QString &strFile)
 {
     m_picture = strFile;
-    const QImage image(strFile);
     // A picture without a size has no shape to give the drawing.
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (!RulePicture::fitDrawing(m_ui->labelVideo, strFile))
         return;
-    const int width = m_ui->labelVideo->width();
-    m_ui->labelVideo->setFixedHeight(image.height() * width / image.width());
     adjustSize();
     redraw();
 }

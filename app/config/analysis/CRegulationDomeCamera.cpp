@@ -1,6 +1,5 @@
 #include "CRegulationDomeCamera.h"
 
-#include "CBoxDialog.h"
 #include "CDomeCameraPresetPoint.h"
 #include "ConfigRecord.h"
 #include "FancyMessageBox.h"
@@ -18,8 +17,9 @@ constexpr int ShortestInterval = 5, LongestInterval = 120;
 } // namespace
 
 CRegulationDomeCamera::CRegulationDomeCamera(QWidget *parent)
-    : QDialog(parent), m_ui(new Ui::CRegulationDomeCamera), m_tracking(BlockSize, '\0'), m_shelter(ShelterSize, '\0'),
-      m_presetPoint(new CDomeCameraPresetPoint(this)), m_model(new QStandardItemModel(0, 3, this))
+    : CTitledDialog(parent, Qt::WindowFlags(), true), m_ui(new Ui::CRegulationDomeCamera), m_tracking(BlockSize, '\0'),
+      m_shelter(ShelterSize, '\0'), m_presetPoint(new CDomeCameraPresetPoint(this)),
+      m_model(new QStandardItemModel(0, 3, this))
 {
     m_ui->setupUi(this);
     m_model->setHorizontalHeaderLabels({tr("No."), tr("PresetPoint"), tr("TimeInterval")});
@@ -56,18 +56,6 @@ CRegulationDomeCamera::CRegulationDomeCamera(QWidget *parent)
 CRegulationDomeCamera::~CRegulationDomeCamera()
 {
     delete m_ui;
-}
-
-void CRegulationDomeCamera::paintEvent(QPaintEvent *event)
-{
-    CBoxDialog::paintTitle(*this, CBoxDialog::TitleLook::Skinned, windowTitle());
-    QDialog::paintEvent(event);
-}
-
-void CRegulationDomeCamera::resizeEvent(QResizeEvent *event)
-{
-    setMask(CBoxDialog::cornerMask(size(), CBoxDialog::TitleLook::Skinned));
-    QDialog::resizeEvent(event);
 }
 
 size_t CRegulationDomeCamera::overTimeOf(int type)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CTitledDialog.h"
 #include <QByteArray>
-#include <QDialog>
 
 namespace Ui {
 class CRegulationDomeCamera;
@@ -19,7 +19,7 @@ class QStandardItemModel;
 // and of the channel's 124-byte shelter record; OK signals getStrRuleBCT()
 // and the page copies both, Cancel hands nothing back. A value the record
 // holds that a list does not offer is kept as it was.
-class CRegulationDomeCamera : public QDialog
+class CRegulationDomeCamera : public CTitledDialog
 {
     Q_OBJECT
 public:
@@ -57,10 +57,6 @@ public slots:
     void onOpenPresetPointSetting();
     void onSavePresetPointInfo();
     void onUpdateCapturePic(const QString &strFile);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     size_t entryAt(int line, int entry) const;
