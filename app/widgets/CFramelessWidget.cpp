@@ -6,23 +6,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace {
-
-enum Direction
-{
-    Inside = 0,
-    Left = 1,
-    Right = 2,
-    Top = 3,
-    Bottom = 4,
-    BottomLeft = 6,
-    BottomRight = 7,
-    TopRight = 8
-};
-constexpr int kMinSide = 25;
-
-} // namespace
-
 CFramelessWidget::CFramelessWidget(const QRect &bounds, QWidget *parent, bool withCloseButton)
     : QWidget(parent), m_bounds(bounds)
 {
@@ -43,83 +26,99 @@ void CFramelessWidget::onClose()
     close();
 }
 
+CFramelessWidget::Edge CFramelessWidget::hitTest(int x, int y, int w, int h, Qt::CursorShape *shape)
+{
+    Edge edge = Move;
+    Qt::CursorShape cursor = Qt::SizeAllCursor;
+    if ((x <= 3 || x >= w - 3) && y >= 3 && y <= h - 3) {
+        edge = x <= 3 ? Left : Right;
+        cursor = Qt::SizeHorCursor;
+    } else if ((y <= 3 || y >= h - 3) && x >= 3 && x <= w - 3) {
+        edge = y <= 3 ? Top : Bottom;
+        cursor = Qt::SizeVerCursor;
+    } else if (x >= w - 3 && y >= h - 3) {
+        edge = BottomRight;
+        cursor = Qt::SizeFDiagCursor;
+    } else if (x <= 3 && y >= h - 3) {
+        edge = BottomLeft;
+        cursor = Qt::SizeBDiagCursor;
+    } else if (x >= w - 3 && y <= 3) {
+        edge = TopRight;
+        cursor = Qt::SizeBDiagCursor;
+    }
+    if (shape)
+        *shape = cursor;
+    return edge;
+}
+
+QPoint CFramelessWidget::moved(QPoint p, QSize size, const QRect &b)
+{
+    p.setX(std::max(p.x(), b.x()));
+    p.setY(std::max(p.y(), b.y()));
+    if (p.x() + size.width() > b.right())
+        p.setX(b.right() - size.width());
+    if (p.y() + size.height() > b.bottom())
+        p.setY(b.bottom() - size.height());
+    return p;
+}
+
+QRect CFramelessWidget::resized(const QRect &g, Edge edge, QPoint d, const QRect &b)
+{
+    int x = g.x(), y = g.y(), width = g.width(), height = g.height();
+    const bool left = edge == Left || edge == BottomLeft;
+    const bool right = edge == Right || edge == BottomRight || edge == TopRight;
+    const bool top = edge == Top || edge == TopRight;
+    const bool bottom = edge == Bottom || edge == BottomLeft || edge == BottomRight;
+    if (left) {
+        x = g.x() + d.x();
+        width = g.width() - d.x();
+        if (x < b.x()) {
+            x = b.x();
+            width = g.right() - b.x();
+        }
+    }
+    if (right) {
+        width = g.width() + d.x();
+        if (g.x() + width > b.right())
+            width = b.right() - g.x();
+    }
+    if (top) {
+        y = g.y() + d.y();
+        height = g.height() - d.y();
+        if (y < b.y()) {
+            y = b.y();
+            height = g.bottom() - b.y();
+        }
+    }
+    if (bottom) {
+        height = g.height() + d.y();
+        if (g.y() + height > b.bottom())
+            height = b.bottom() - g.y();
+    }
+    width = std::max(width, MinimumSide);
+    height = std::max(height, MinimumSide);
+    if (left)
+        x = std::min(x, g.right() - MinimumSide);
+    if (top)
+        y = std::min(y, g.bottom() - MinimumSide);
+    return QRect(x, y, width, height);
+}
+
 void CFramelessWidget::hover(const QPoint &pos)
 {
-    const int x = pos.x(), y = pos.y(), w = width(), h = height();
-    int shape;
-    if ((x <= 3 || x >= w - 3) && y >= 3 && y <= h - 3) {
-        shape = Qt::SizeHorCursor;
-        m_direction = x <= 3 ? Left : Right;
-    } else if ((y <= 3 || y >= h - 3) && x >= 3 && x <= w - 3) {
-        shape = Qt::SizeVerCursor;
-        m_direction = y <= 3 ? Top : Bottom;
-    } else if (x >= w - 3 && y >= h - 3) {
-        shape = Qt::SizeFDiagCursor;
-        m_direction = BottomRight;
-    } else if ((x <= 3 && y >= h - 3) || (x >= w - 3 && y <= 3)) {
-        shape = Qt::SizeBDiagCursor;
-        m_direction = x <= 3 ? BottomLeft : TopRight;
-    } else {
-        shape = Qt::SizeAllCursor;
-        m_direction = Inside;
-    }
-    setCursor(Qt::CursorShape(shape));
+    Qt::CursorShape shape;
+    m_direction = hitTest(pos.x(), pos.y(), width(), height(), &shape);
+    setCursor(shape);
     m_cursorShape = shape;
 }
 
 void CFramelessWidget::drag(const QPoint &globalPos)
 {
     const QPoint d = globalPos - m_pressGlobal;
-    const QRect g = m_startGeometry;
-    const QRect &b = m_bounds;
-    if (m_cursorShape == Qt::SizeAllCursor) {
-        int x = std::max(m_pressPos.x() + d.x(), b.x());
-        int y = std::max(m_pressPos.y() + d.y(), b.y());
-        if (x + width() > b.right())
-            x = b.right() - width();
-        if (y + height() > b.bottom())
-            y = b.bottom() - height();
-        move(x, y);
-        return;
-    }
-    int x = g.x(), y = g.y(), w = g.width(), h = g.height();
-    const bool left = m_direction == Left || m_direction == BottomLeft;
-    const bool right = m_direction == Right || m_direction == BottomRight || m_direction == TopRight;
-    const bool top = m_direction == Top || m_direction == TopRight;
-    const bool bottom = m_direction == Bottom || m_direction == BottomLeft || m_direction == BottomRight;
-    if (left) {
-        x = g.x() + d.x();
-        w = g.width() - d.x();
-        if (x < b.x()) {
-            x = b.x();
-            w = g.right() - b.x();
-        }
-        w = std::max(w, kMinSide);
-        x = std::min(x, g.right() - kMinSide);
-    }
-    if (right) {
-        w = g.width() + d.x();
-        if (g.x() + w > b.right())
-            w = b.right() - g.x();
-        w = std::max(w, kMinSide);
-    }
-    if (top) {
-        y = g.y() + d.y();
-        h = g.height() - d.y();
-        if (y < b.y()) {
-            y = b.y();
-            h = g.bottom() - b.y();
-        }
-        h = std::max(h, kMinSide);
-        y = std::min(y, g.bottom() - kMinSide);
-    }
-    if (bottom) {
-        h = g.height() + d.y();
-        if (g.y() + h > b.bottom())
-            h = b.bottom() - g.y();
-        h = std::max(h, kMinSide);
-    }
-    setGeometry(x, y, w, h);
+    if (m_cursorShape == Qt::SizeAllCursor)
+        move(moved(m_pressPos + d, size(), m_bounds));
+    else if (m_direction != Move)
+        setGeometry(resized(m_startGeometry, Edge(m_direction), d, m_bounds));
 }
 
 void CFramelessWidget::mousePressEvent(QMouseEvent *event)

@@ -102,6 +102,8 @@ QList<Device> Fleet::defaultFleet()
     Device hevc = make("Demo IPC H.265", 0, KindIpc, "127.0.0.13", 34567, 1, 0);
     hevc.mainH265 = true;
     hevc.subH265 = true;
+    // A dome: tracking of targets between presets.
+    hevc.abilityBytes.insert(180, 1);
     f << hevc;
     Device fish = make("Demo Fisheye", 0, KindIpc, "127.0.0.14", 34567, 1, 0);
     fish.fisheye = true;

@@ -11,11 +11,12 @@
 #include "content/NetworkContent.h"
 #include "content/NetworkPlatformContent.h"
 #include "content/NetworkServiceContent.h"
+#include "content/ParkingContent.h"
 #include "content/PlateContent.h"
 #include "content/P2PContent.h"
 #include "content/SafeQuestionContent.h"
-#include "content/SystemContent.h"
 #include "content/StorageContent.h"
+#include "content/SystemContent.h"
 #include "content/UartContent.h"
 #include "content/UsersContent.h"
 #include "content/VersionContent.h"
@@ -46,6 +47,7 @@ const ContentFamily kFamilies[] = {
     kPlateContent,
     kP2PContent,
     kDigitalChannelContent,
+    kParkingContent,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CAreaSelect.h"
 #include "CConfigTarget.h"
+#include "CPeaInHumanPed.h"
 #include "CQivAreaSelect.h"
 #include "ConfigListMapping.h"
 #include "SensitivityList.h"
@@ -15,6 +16,7 @@ constexpr size_t HumanoidA = 6, HumanoidB = 7, HumanoidRules = 8, SoundList = 9;
 constexpr size_t Rows = 24, Columns = 28, EnableByte = 32, Sensitivity = 36, Region = 40;
 constexpr size_t AlarmSound = 2517, SoundId = 2716, GridValid = 2724;
 constexpr ConfigTable HumanoidTable{2728, 1056, 64};
+constexpr ConfigTable HumanoidAbilityTable{70312, 36, 64};
 constexpr size_t SoundCount = 72616;
 constexpr ConfigTable Sounds{72620, 156, 100};
 constexpr size_t RegionBytes = 128;
@@ -48,6 +50,8 @@ CVDMotionDetect::CVDMotionDetect(QWidget *parent) : CLinkagePage(parent, motionL
     m_qivArea->hide();
     m_area = new CAreaSelect(this);
     m_area->hide();
+    m_humanoid = new CPeaInHumanPed(this);
+    m_humanoid->hide();
     setUpLinkage(m_ui->checkBoxEnable);
     connect(m_ui->comboBoxAlarmSound, &QComboBox::currentIndexChanged, this, &CVDMotionDetect::onAlarmSoundSelected);
     connect(m_ui->checkBoxHumanoidDetect, &QCheckBox::stateChanged, this,
@@ -87,6 +91,16 @@ ConfigRecord CVDMotionDetect::humanoidRule() const
     return record().entry(HumanoidTable, CConfigTarget::current().nChannel);
 }
 
+ConfigRecord CVDMotionDetect::humanoidAbility() const
+{
+    return record().entry(HumanoidAbilityTable, CConfigTarget::current().nChannel);
+}
+
+bool CVDMotionDetect::humanoidRules() const
+{
+    return m_ui->checkBoxHumanoidDetect->isChecked() && record().uint8(HumanoidRules) != 0;
+}
+
 LinkageHeader CVDMotionDetect::header(const ConfigRecord &r) const
 {
     LinkageHeader h = CLinkagePage::header(r);
@@ -97,12 +111,9 @@ LinkageHeader CVDMotionDetect::header(const ConfigRecord &r) const
 
 void CVDMotionDetect::onEnableCheckStatusChanged(int state)
 {
-    linkage()->applyEnableRule(state, {m_ui->checkBoxEnable, m_area, m_qivArea});
-    m_ui->toolButtonRegionSetting->setEnabled(state == Qt::Checked && hasGrid());
-    const bool rules = m_ui->checkBoxHumanoidDetect->isChecked() && record().uint8(HumanoidRules);
-    if (rules)
-        // The humanoid rules have no editor here yet: nothing to open.
-        m_ui->toolButtonRegionSetting->setEnabled(false);
+    linkage()->applyEnableRule(state, {m_ui->checkBoxEnable, m_area, m_qivArea, m_humanoid});
+    // The rule editor needs no grid; the region does.
+    m_ui->toolButtonRegionSetting->setEnabled(state == Qt::Checked && (humanoidRules() || hasGrid()));
     const bool sound = state == Qt::Checked && m_ui->comboBoxAlarmSound->currentIndex() == 1;
     m_ui->comboBoxSoundPlayType->setEnabled(sound);
     m_ui->labelSoundPlayType->setEnabled(sound);
@@ -113,7 +124,7 @@ void CVDMotionDetect::onUpdateHumanoidDetectCheckState(int state)
     if (state != Qt::Unchecked) {
         if (record().uint8(HumanoidRules)) {
             m_ui->labelRegion->setText(tr("Rule"));
-            m_ui->toolButtonRegionSetting->setEnabled(false);
+            m_ui->toolButtonRegionSetting->setEnabled(m_ui->checkBoxEnable->isChecked());
         }
         return;
     }
@@ -158,11 +169,15 @@ void CVDMotionDetect::readOwn(const ConfigRecord &r)
     }
     m_ui->labelRegion->setText(tr("Region"));
     const ConfigRecord rule = humanoidRule();
+    const bool humanoid = (r.uint8(HumanoidA) || r.uint8(HumanoidB)) && rule.isValid();
     {
         const QSignalBlocker block(m_ui->checkBoxHumanoidDetect);
-        m_ui->checkBoxHumanoidDetect->setChecked((r.uint8(HumanoidA) || r.uint8(HumanoidB)) && rule.isValid() &&
-                                                 rule.uint8(0) != 0);
+        m_ui->checkBoxHumanoidDetect->setVisible(humanoid);
+        m_ui->checkBoxHumanoidDetect->setChecked(humanoid && rule.uint8(0) != 0);
     }
+    // The editor holds the channel's rule from every read on; a channel
+    // outside the record's tables has none.
+    m_humanoid->setRuleData(rule.isValid() ? rule.data() : nullptr, humanoidAbility().data());
     onUpdateHumanoidDetectCheckState(m_ui->checkBoxHumanoidDetect->checkState());
     onEnableCheckStatusChanged(m_ui->checkBoxEnable->checkState());
     unsigned int masks[CRegionDialog::MaxRows] = {};
@@ -178,8 +193,10 @@ void CVDMotionDetect::writeOwn(ConfigRecord &r)
         r.setInt32(SoundId, m_ui->comboBoxSoundPlayType->currentData().toInt());
     ConfigListMapping::store(r, AlarmSound, ConfigListMapping::Byte, m_ui->comboBoxAlarmSound);
     ConfigRecord rule = humanoidRule();
-    if (rule.isValid() && (r.uint8(HumanoidA) || r.uint8(HumanoidB)))
+    if (rule.isValid() && (r.uint8(HumanoidA) || r.uint8(HumanoidB))) {
+        rule.setBytes(0, m_humanoid->ruleData());
         rule.setUInt8(0, m_ui->checkBoxHumanoidDetect->isChecked() ? 1 : 0);
+    }
     // Without a valid grid in the record the dialogs hold no region of its,
     // and the device's bytes go back as read.
     if (gridRows() <= 0 || gridColumns() <= 0)
@@ -199,14 +216,22 @@ void CVDMotionDetect::onBtnRegionSetting()
 
 void CVDMotionDetect::onUpdateCapturePic(QString strFile)
 {
-    if (!isVisible() || m_area->isVisible() || m_qivArea->isVisible())
+    if (!isVisible() || m_area->isVisible() || m_qivArea->isVisible() || m_humanoid->isVisible())
         return;
     CRegionDialog *dialog = m_area;
-    if (m_ui->checkBoxHumanoidDetect->isChecked()) {
-        if (record().uint8(HumanoidRules))
-            return; // the rule editor's picture; none here yet
-        dialog = m_qivArea;
+    if (humanoidRules()) {
+        if (!humanoidRule().isValid())
+            return;
+        // Every opening starts from the rule the page holds: a cancelled
+        // drawing is gone.
+        const QByteArray held = m_humanoid->ruleData();
+        m_humanoid->setRuleData(held.constData(), humanoidAbility().data());
+        m_humanoid->onUpdateCapturePic(strFile);
+        m_humanoid->exec();
+        return;
     }
+    if (m_ui->checkBoxHumanoidDetect->isChecked())
+        dialog = m_qivArea;
     dialog->setPicture(strFile);
     // Modal for the user; the page does not wait on it (the region reaches
     // the record when the page saves).

@@ -3,6 +3,7 @@
 #include "CLinkagePage.h"
 
 class CAreaSelect;
+class CPeaInHumanPed;
 class CQivAreaSelect;
 class QToolButton;
 namespace Ui {
@@ -12,8 +13,9 @@ class CVDMotionDetect;
 // The "Motion Detect" tab: motion detection of the current channel with its
 // sensitivity, the region of cells over a fresh snapshot, the alarm sound
 // and the linkage (configuration type 47, 88220 bytes; the linkage block at
-// 168). The humanoid choice stays hidden until the rule editor exists; the
-// record's humanoid flag of the channel goes back as read.
+// 168). Where the device detects people, the humanoid choice is offered;
+// with humanoid rules it opens the humanoid rule editor instead of the
+// region, and the channel's rule goes back with every save.
 class CVDMotionDetect : public CLinkagePage
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
     CAreaSelect *areaDialog() const { return m_area; }
     CQivAreaSelect *humanoidAreaDialog() const { return m_qivArea; }
     QToolButton *regionButton() const;
+    CPeaInHumanPed *humanoidRuleEditor() const { return m_humanoid; }
 
 signals:
     void catchPicture();
@@ -50,8 +53,11 @@ private:
     short gridRows() const;
     short gridColumns() const;
     ConfigRecord humanoidRule() const;
+    ConfigRecord humanoidAbility() const;
+    bool humanoidRules() const;
 
     Ui::CVDMotionDetect *m_ui;
     CQivAreaSelect *m_qivArea;
     CAreaSelect *m_area;
+    CPeaInHumanPed *m_humanoid;
 };

@@ -4,10 +4,10 @@
 #include "CSkinManager.h"
 #include "ConfigRecord.h"
 #include "RuleGeometry.h"
+#include "RulePicture.h"
 #include "ui_CRegulationGoods.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 
 CRegulationGoods::CRegulationGoods(QWidget *parent)
@@ -175,12 +175,9 @@ void CRegulationGoods::onButtonCancel()
 void CRegulationGoods::onUpdateGoodsCapturePic(const QString &strFile)
 {
     m_picture = strFile;
-    const QImage image(strFile);
     // A picture without a size has no shape to give the drawing.
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (!RulePicture::fitDrawing(m_ui->LabelVideoGoods, strFile))
         return;
-    const int width = m_ui->LabelVideoGoods->width();
-    m_ui->LabelVideoGoods->setFixedHeight(image.height() * width / image.width());
     adjustSize();
     redraw();
 }

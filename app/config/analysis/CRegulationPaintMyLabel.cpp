@@ -16,21 +16,79 @@ ConfigRecord view(QByteArray &bytes)
     return ConfigRecord(bytes.data(), size_t(bytes.size()));
 }
 
+// The perimeter block: the tripwire rule at 88 and the area rule at 16.
+const CRegulationPaintMyLabel::Layout PerimeterLayout = {268,
+                                                         CRegulationPaintMyLabel::Line,
+                                                         CRegulationPaintMyLabel::LineSize,
+                                                         CRegulationPaintMyLabel::LineStart,
+                                                         CRegulationPaintMyLabel::LineEnd,
+                                                         CRegulationPaintMyLabel::Area,
+                                                         CRegulationPaintMyLabel::AreaSize,
+                                                         CRegulationPaintMyLabel::AreaDirection,
+                                                         CRegulationPaintMyLabel::AreaCount,
+                                                         CRegulationPaintMyLabel::AreaCorners};
+
 } // namespace
 
-CRegulationPaintMyLabel::CRegulationPaintMyLabel(QWidget *parent)
-    : QLabel(parent), m_line(LineSize, '\0'), m_area(AreaSize, '\0')
+CRegulationPaintMyLabel::CRegulationPaintMyLabel(QWidget *parent) : CRegulationPaintMyLabel(parent, PerimeterLayout) {}
+
+CRegulationPaintMyLabel::CRegulationPaintMyLabel(QWidget *parent, const Layout &layout)
+    : QLabel(parent), m_layout(layout), m_line(int(layout.lineSize), '\0'), m_area(int(layout.areaSize), '\0')
 {
     setMouseTracking(true);
 }
 
+ConfigRecord CRegulationPaintMyLabel::lineCopy() const
+{
+    return ConfigRecord(const_cast<char *>(m_line.constData()), size_t(m_line.size()));
+}
+
+ConfigRecord CRegulationPaintMyLabel::areaCopy() const
+{
+    return ConfigRecord(const_cast<char *>(m_area.constData()), size_t(m_area.size()));
+}
+
+int CRegulationPaintMyLabel::chooseMode(ConfigRecord &b) const
+{
+    if (b.int32(Area + AreaDirection) < 0)
+        b.setInt32(Area + AreaDirection, 0);
+    return b.int32(LineOn) != 0 ? LineMode : AreaMode;
+}
+
+CRegulationPaintMyLabel::Marks CRegulationPaintMyLabel::lineMarks() const
+{
+    return lineCopy().int32(LineDouble) == 1 ? Marks::Both : Marks::Forward;
+}
+
+CRegulationPaintMyLabel::Marks CRegulationPaintMyLabel::areaMarks() const
+{
+    switch (areaCopy().int32(AreaDirection)) {
+    case 0:
+        return Marks::Both;
+    case 1:
+        return Marks::Forward;
+    case 2:
+        return Marks::Backward;
+    default:
+        return Marks::None;
+    }
+}
+
+bool CRegulationPaintMyLabel::lineGrabbable() const
+{
+    // A line the device fixed (every entry's first word set) stays put.
+    const ConfigRecord l = lineCopy();
+    for (int i = 0; i < 8; ++i)
+        if (l.int32(LineEntries + LineEntrySize * size_t(i)) == 0)
+            return true;
+    return false;
+}
+
 bool CRegulationPaintMyLabel::secondMark() const
 {
-    ConfigRecord line(const_cast<char *>(m_line.constData()), LineSize);
-    ConfigRecord area(const_cast<char *>(m_area.constData()), AreaSize);
     if (m_mode == LineMode)
-        return line.int32(LineDouble) == 1;
-    return m_mode == AreaMode && area.int32(AreaDirection) == 0;
+        return lineMarks() == Marks::Both;
+    return m_mode == AreaMode && areaMarks() == Marks::Both;
 }
 
 QRectF CRegulationPaintMyLabel::handle(int i) const
@@ -54,27 +112,30 @@ void CRegulationPaintMyLabel::setPaintData(const QString &path, const QRect &geo
     m_geometry = geometry;
     if (!block)
         return;
-    ConfigRecord b(block, 268);
-    if (b.int32(Area + AreaDirection) < 0)
-        b.setInt32(Area + AreaDirection, 0);
-    if (b.int32(LineOn) != 0) {
-        m_line = b.bytes(Line, LineSize);
-        m_mode = LineMode;
+    ConfigRecord b(block, m_layout.blockSize);
+    const Layout &k = m_layout;
+    auto point = [](const ConfigRecord &r, size_t at) {
+        return QPoint(int16_t(r.uint16(at)), int16_t(r.uint16(at + 2)));
+    };
+    m_mode = chooseMode(b);
+    if (m_mode == LineMode) {
+        m_line = b.bytes(k.line, k.lineSize);
         m_count = 2;
         const ConfigRecord l = view(m_line);
-        setVertex(RuleGeometry::toPixels(int16_t(l.uint16(LineStart)), int16_t(l.uint16(LineStart + 2)), drawSize()),
-                  0);
-        setVertex(RuleGeometry::toPixels(int16_t(l.uint16(LineEnd)), int16_t(l.uint16(LineEnd + 2)), drawSize()), 1);
-    } else {
-        m_area = b.bytes(Area, AreaSize);
-        m_mode = AreaMode;
+        const QPoint s = point(l, k.lineStart), e = point(l, k.lineEnd);
+        setVertex(RuleGeometry::toPixels(s.x(), s.y(), drawSize()), 0);
+        setVertex(RuleGeometry::toPixels(e.x(), e.y(), drawSize()), 1);
+    } else if (m_mode == AreaMode) {
+        m_area = b.bytes(k.area, k.areaSize);
         // A count past the room of the corner table draws the table.
-        m_count = view(m_area).count(AreaCount, MaxVertices);
+        m_count = view(m_area).count(k.areaCount, MaxVertices);
         const ConfigRecord a = view(m_area);
-        for (int i = 0; i < m_count; ++i)
-            setVertex(RuleGeometry::toPixels(int16_t(a.uint16(AreaCorners + 4 * size_t(i))),
-                                             int16_t(a.uint16(AreaCorners + 4 * size_t(i) + 2)), drawSize()),
-                      i);
+        for (int i = 0; i < m_count; ++i) {
+            const QPoint c = point(a, k.areaCorners + 4 * size_t(i));
+            setVertex(RuleGeometry::toPixels(c.x(), c.y(), drawSize()), i);
+        }
+    } else {
+        m_count = 0;
     }
     update();
 }
@@ -90,27 +151,14 @@ void CRegulationPaintMyLabel::setVertex(const QPointF &p, int i)
 void CRegulationPaintMyLabel::updateMarks()
 {
     m_marks[0] = m_marks[1] = RuleGeometry::Mark();
-    if (m_mode == LineMode) {
+    // The marks sit on the line or on the polygon's first edge.
+    const Marks marks = m_mode == LineMode ? lineMarks() : m_mode == AreaMode ? areaMarks() : Marks::None;
+    if (marks == Marks::Forward || marks == Marks::Both)
         m_marks[0] = RuleGeometry::directionMark(m_vertices[0], m_vertices[1]);
-        if (secondMark())
-            m_marks[1] = RuleGeometry::directionMark(m_vertices[1], m_vertices[0]);
-    } else if (m_mode == AreaMode) {
-        // The marks sit on the first edge.
-        switch (view(m_area).int32(AreaDirection)) {
-        case 0:
-            m_marks[0] = RuleGeometry::directionMark(m_vertices[0], m_vertices[1]);
-            m_marks[1] = RuleGeometry::directionMark(m_vertices[1], m_vertices[0]);
-            break;
-        case 1:
-            m_marks[0] = RuleGeometry::directionMark(m_vertices[0], m_vertices[1]);
-            break;
-        case 2:
-            m_marks[0] = RuleGeometry::directionMark(m_vertices[1], m_vertices[0]);
-            break;
-        default:
-            break;
-        }
-    }
+    if (marks == Marks::Backward)
+        m_marks[0] = RuleGeometry::directionMark(m_vertices[1], m_vertices[0]);
+    if (marks == Marks::Both)
+        m_marks[1] = RuleGeometry::directionMark(m_vertices[1], m_vertices[0]);
 }
 
 QByteArray CRegulationPaintMyLabel::lineRule()
@@ -119,10 +167,10 @@ QByteArray CRegulationPaintMyLabel::lineRule()
         ConfigRecord l = view(m_line);
         const QPoint s = RuleGeometry::toUnits(m_vertices[0], drawSize());
         const QPoint e = RuleGeometry::toUnits(m_vertices[1], drawSize());
-        l.setUInt16(LineStart, uint16_t(s.x()));
-        l.setUInt16(LineStart + 2, uint16_t(s.y()));
-        l.setUInt16(LineEnd, uint16_t(e.x()));
-        l.setUInt16(LineEnd + 2, uint16_t(e.y()));
+        l.setUInt16(m_layout.lineStart, uint16_t(s.x()));
+        l.setUInt16(m_layout.lineStart + 2, uint16_t(s.y()));
+        l.setUInt16(m_layout.lineEnd, uint16_t(e.x()));
+        l.setUInt16(m_layout.lineEnd + 2, uint16_t(e.y()));
     }
     return m_line;
 }
@@ -133,8 +181,8 @@ QByteArray CRegulationPaintMyLabel::areaRule()
         ConfigRecord a = view(m_area);
         for (int i = 0; i < m_count; ++i) {
             const QPoint u = RuleGeometry::toUnits(m_vertices[i], drawSize());
-            a.setUInt16(AreaCorners + 4 * size_t(i), uint16_t(u.x()));
-            a.setUInt16(AreaCorners + 4 * size_t(i) + 2, uint16_t(u.y()));
+            a.setUInt16(m_layout.areaCorners + 4 * size_t(i), uint16_t(u.x()));
+            a.setUInt16(m_layout.areaCorners + 4 * size_t(i) + 2, uint16_t(u.y()));
         }
     }
     return m_area;
@@ -143,14 +191,7 @@ QByteArray CRegulationPaintMyLabel::areaRule()
 bool CRegulationPaintMyLabel::hitTestShape(const QPointF &p) const
 {
     if (m_mode == LineMode) {
-        if (RuleGeometry::distanceToSegment(p, m_vertices[0], m_vertices[1]) > GrabDistance)
-            return false;
-        // A line the device fixed (every entry's first word set) stays put.
-        ConfigRecord l(const_cast<char *>(m_line.constData()), LineSize);
-        for (int i = 0; i < 8; ++i)
-            if (l.int32(LineEntries + LineEntrySize * size_t(i)) == 0)
-                return true;
-        return false;
+        return RuleGeometry::distanceToSegment(p, m_vertices[0], m_vertices[1]) <= GrabDistance && lineGrabbable();
     }
     if (m_mode == AreaMode && m_count >= 3) {
         QPolygonF polygon;
@@ -248,6 +289,7 @@ void CRegulationPaintMyLabel::paintEvent(QPaintEvent *event)
         if (secondMark())
             drawMark(m_marks[1]);
     }
+    paintOver(painter);
     painter.end();
     QLabel::paintEvent(event);
 }

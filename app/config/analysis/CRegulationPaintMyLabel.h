@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ConfigRecord.h"
 #include "RuleGeometry.h"
 
 #include <QByteArray>
 #include <QLabel>
 #include <QPixmap>
+
+class QPainter;
 
 // The drawing surface of the perimeter rule editor: the channel's snapshot
 // under the rule being edited (a tripwire or a polygon of up to 8 corners)
@@ -29,9 +32,29 @@ public:
         AreaMode = 1
     };
 
+    // Where a drawing finds its rule: the offsets of the two rules in the
+    // block handed to setPaintData, and of the endpoints, the direction, the
+    // corner count and the corners inside the copies.
+    struct Layout
+    {
+        size_t blockSize;
+        size_t line, lineSize, lineStart, lineEnd;
+        size_t area, areaSize, areaDirection, areaCount, areaCorners;
+    };
+    // Which marks a rule shows on its line or first edge: along vertex 0 to
+    // 1, the other way round, or both.
+    enum class Marks
+    {
+        None,
+        Forward,
+        Backward,
+        Both
+    };
     explicit CRegulationPaintMyLabel(QWidget *parent = nullptr);
+    ~CRegulationPaintMyLabel() override = default;
 
-    // Starts the drawing afresh from the 268-byte block: the picture (an
+    // Starts the drawing afresh from the block (the 268-byte perimeter block
+    // here, the layout's block in a twin): the picture (an
     // empty path draws nothing), the label's geometry whose size scales the
     // units, and the rule the block's switches choose.
     void setPaintData(const QString &path, const QRect &geometry, char *block);
@@ -49,6 +72,20 @@ public:
     void setMarksShown(bool shown) { m_marksShown = shown; }
 
 protected:
+    CRegulationPaintMyLabel(QWidget *parent, const Layout &layout);
+
+    // The mode the block asks for, after the clamps a load applies to it;
+    // NoMode loads no shape.
+    virtual int chooseMode(ConfigRecord &block) const;
+    virtual Marks lineMarks() const;
+    virtual Marks areaMarks() const;
+    // Whether the tripwire's body may be grabbed and moved.
+    virtual bool lineGrabbable() const;
+    // Drawn over the shape and its marks.
+    virtual void paintOver(QPainter &) const {}
+    ConfigRecord lineCopy() const;
+    ConfigRecord areaCopy() const;
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -61,6 +98,7 @@ private:
     QSize drawSize() const { return m_geometry.size(); }
     QRectF handle(int i) const;
 
+    const Layout m_layout;
     QPointF m_vertices[MaxVertices];
     RuleGeometry::Mark m_marks[2];
     QByteArray m_line;

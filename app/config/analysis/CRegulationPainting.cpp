@@ -3,10 +3,10 @@
 #include "CRegulationPaintMyLabel.h"
 #include "CSkinManager.h"
 #include "ConfigRecord.h"
+#include "RulePicture.h"
 #include "ui_CRegulationPainting.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 
 #include <utility>
@@ -276,12 +276,9 @@ void CRegulationPainting::onButtonClear()
 void CRegulationPainting::onUpdateCapturePic(const QString &strFile)
 {
     m_picture = strFile;
-    const QImage image(strFile);
     // A picture without a size has no shape to give the drawing.
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    if (!RulePicture::fitDrawing(m_ui->labelVideo, strFile))
         return;
-    const int width = m_ui->labelVideo->width();
-    m_ui->labelVideo->setFixedHeight(image.height() * width / image.width());
     adjustSize();
     redraw();
 }

@@ -1,6 +1,7 @@
 #include "CVideoAnalyseConfig.h"
 
 #include "CConfigTarget.h"
+#include "CRegulationDomeCamera.h"
 #include "CRegulationGoods.h"
 #include "CRegulationPainting.h"
 #include "CRegulationdiagnosis.h"
@@ -13,6 +14,9 @@
 #include <QToolButton>
 
 namespace {
+
+// The dome tracking's shelter areas, one record per channel.
+constexpr ConfigTable ShelterTable{CVideoAnalyseConfig::Shelters, 124, 64};
 
 LinkagePageLayout analysisLayout()
 {
@@ -56,10 +60,13 @@ CVideoAnalyseConfig::CVideoAnalyseConfig(QWidget *parent)
     m_perimeter = new CRegulationPainting(this);
     m_object = new CRegulationGoods(this);
     m_diagnosis = new CRegulationdiagnosis(this);
+    m_dome = new CRegulationDomeCamera(this);
 
     connect(this, &CVideoAnalyseConfig::updateRuleCapturePic, this, &CVideoAnalyseConfig::onRuleCapturepicType);
     connect(this, &CVideoAnalyseConfig::updateRulePEACapturepic, m_perimeter, &CRegulationPainting::updateCapturePic);
     connect(this, &CVideoAnalyseConfig::updateRuleOSACapturepic, m_object, &CRegulationGoods::updateCapturePic);
+    connect(this, &CVideoAnalyseConfig::updateRuleBCTCapturepic, m_dome, &CRegulationDomeCamera::updateCapturePic);
+    connect(m_dome, &CRegulationDomeCamera::ptzControllOrder, this, &CVideoAnalyseConfig::ptzControllOrder);
     connect(m_ui->toolButtonOK, &QToolButton::clicked, this, &CVideoAnalyseConfig::onOK);
     connect(m_ui->toolButtonCancel, &QToolButton::clicked, this, &CVideoAnalyseConfig::returnToMainPanel);
     connect(m_ui->toolButtonApply, &QToolButton::clicked, this, &CVideoAnalyseConfig::onApply);
@@ -68,6 +75,7 @@ CVideoAnalyseConfig::CVideoAnalyseConfig(QWidget *parent)
     connect(m_object, &CRegulationGoods::getStrPuleOSC, this, &CVideoAnalyseConfig::onGetStrRuleOSC);
     connect(m_perimeter, &CRegulationPainting::getStrRulePea, this, &CVideoAnalyseConfig::onGetStrRulePea);
     connect(m_diagnosis, &CRegulationdiagnosis::getStrRuleAVD, this, &CVideoAnalyseConfig::onGetStrRulwAVD);
+    connect(m_dome, &CRegulationDomeCamera::getStrRuleBCT, this, &CVideoAnalyseConfig::onGetStrRulwBCT);
 
     for (QToolButton *b : {m_ui->toolButtonApply, m_ui->toolButtonOK, m_ui->toolButtonCancel})
         b->setObjectName(QStringLiteral("NormalControlButton"));
@@ -198,6 +206,9 @@ void CVideoAnalyseConfig::readOwn(const ConfigRecord &r)
         m_object->setRuleData(r.data() + Object, r.int32(ObjectKinds));
     if (stored == DiagnosisKind)
         m_diagnosis->setRuleData(r.data() + Diagnosis, 0);
+    const ConfigRecord shelter = r.entry(ShelterTable, m_channel);
+    if (stored == DomeKind && shelter.isValid())
+        m_dome->setRuleData(r.data() + Dome, m_channel, shelter.data());
     // The enable rule last: the choice above switched the linkage rows on.
     onEnableCheckStatusChanged(r.uint8(Enable) != 0 ? Qt::Checked : Qt::Unchecked);
 }
@@ -232,6 +243,15 @@ void CVideoAnalyseConfig::onFunctionChoice()
         m_diagnosis->setRuleData(record().data() + Diagnosis, 0);
         m_diagnosis->exec();
         break;
+    case DomeKind: {
+        // A channel outside the record's 64 shelter records has no rule here.
+        const ConfigRecord shelter = record().entry(ShelterTable, m_channel);
+        if (!shelter.isValid())
+            break;
+        m_dome->setRuleData(record().data() + Dome, m_channel, shelter.data());
+        m_dome->exec();
+        break;
+    }
     default:
         break;
     }
@@ -277,6 +297,17 @@ void CVideoAnalyseConfig::onGetStrRulwAVD()
     ConfigRecord r = record();
     r.setInt32(DiagnosisSensitivity, copy.int32(CRegulationdiagnosis::Sensitivity));
     r.setInt32(DiagnosisScene, copy.int32(CRegulationdiagnosis::SceneChange));
+}
+
+void CVideoAnalyseConfig::onGetStrRulwBCT()
+{
+    ConfigRecord shelter = record().entry(ShelterTable, m_channel);
+    if (!shelter.isValid())
+        return;
+    shelter.setBytes(0, m_dome->shelterData());
+    // The tracking block but its first word (the page's own display switch)
+    // and its last 64 bytes.
+    record().setBytes(Dome + 4, m_dome->trackingData().mid(4, 320));
 }
 
 void CVideoAnalyseConfig::onRuleCapturepicType(const QString &strFile, int nIndex)

@@ -6,6 +6,7 @@ namespace Ui {
 class CVideoAnalyseConfig;
 }
 
+class CRegulationDomeCamera;
 class CRegulationdiagnosis;
 class CRegulationGoods;
 class CRegulationPainting;
@@ -25,7 +26,7 @@ public:
     static constexpr int Size = 14176;
     static constexpr size_t PerimeterOffer = 20, ObjectOffer = 152, ObjectKinds = 280, DiagnosisOffer = 284,
                             Enable = 696, Algorithm = 700, Linkage = 704, Perimeter = 3260, Object = 3528,
-                            Diagnosis = 5772, Dome = 5852;
+                            Diagnosis = 5772, Dome = 5852, Shelters = 6240;
     static constexpr size_t DiagnosisSensitivity = Diagnosis, DiagnosisScene = Diagnosis + 28;
     // The byte of the device ability record that offers dome tracking.
     static constexpr int DomeAbility = 180;
@@ -44,6 +45,7 @@ public:
     CRegulationdiagnosis *diagnosisDialog() const { return m_diagnosis; }
     CRegulationPainting *perimeterEditor() const { return m_perimeter; }
     CRegulationGoods *objectEditor() const { return m_object; }
+    CRegulationDomeCamera *domeEditor() const { return m_dome; }
     // The algorithm number of the current choice, -1 without one.
     int chosenAlgorithm() const;
 
@@ -53,6 +55,7 @@ signals:
     void updateRulePEACapturepic(QString strFile);
     void updateRuleOSACapturepic(QString strFile);
     void updateRuleBCTCapturepic(QString strFile);
+    void ptzControllOrder(int nCommand, int nValue, int nTarget, int nSpeed, int nPictureIndex);
 
 public slots:
     void onEnableCheckStatusChanged(int state) override;
@@ -61,6 +64,7 @@ public slots:
     void onGetStrRulePea();
     void onGetStrRuleOSC();
     void onGetStrRulwAVD();
+    void onGetStrRulwBCT();
     void onRuleCapturepicType(const QString &strFile, int nIndex);
 
 protected:
@@ -78,5 +82,6 @@ private:
     CRegulationPainting *m_perimeter;
     CRegulationGoods *m_object;
     CRegulationdiagnosis *m_diagnosis;
+    CRegulationDomeCamera *m_dome;
     int m_channel = -1;
 };

@@ -421,7 +421,10 @@ void CDeviceConfigWidget::onSearchWifiDevices(char *)
 
 void CDeviceConfigWidget::onPtzControllOrder(int nCommand, int nValue, int nTarget, int nSpeed, int nPictureIndex)
 {
-    facade()->sendPTZCommand(nTarget, nCommand, nSpeed, nValue);
+    // The order is for the given channel of the device configured here,
+    // whatever the live view shows.
+    if (m_lDeviceID != 0 && nTarget >= 0)
+        facade()->sendPTZCtrl(m_lDeviceID, nTarget, nCommand, nValue, nSpeed);
     onCatchRulePicture(nPictureIndex);
 }
 
@@ -433,11 +436,16 @@ void CDeviceConfigWidget::onCatchRulePicture(int nIndex)
 
 void CDeviceConfigWidget::onCatchPicture()
 {
-    facade()->captureByChannel(int(m_lDeviceID), std::max(m_nChannel, 0), 0, 0);
+    m_pictureDevice = m_lDeviceID;
+    m_pictureChannel = std::max(m_nChannel, 0);
+    facade()->captureByChannel(int(m_pictureDevice), m_pictureChannel, 0, 0);
 }
 
-void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long, int, int, QString strFile)
+void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long lDeviceID, int nChannel, int, QString strFile)
 {
+    if (m_pictureChannel < 0 || lDeviceID != m_pictureDevice || nChannel != m_pictureChannel)
+        return;
+    m_pictureChannel = -1;
     if (m_nRulePictureIndex != 0)
         emit updateRuleCapturePic(strFile, m_nRulePictureIndex);
     else

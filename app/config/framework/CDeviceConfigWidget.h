@@ -141,6 +141,11 @@ private:
     long m_lDeviceID = 0;
     int m_nChannel = 0;
     int m_nRulePictureIndex = 0;
+    // The snapshot asked for last (device, channel), until its answer: a
+    // picture of another device or channel, or one nothing asked for, is
+    // nobody's.
+    long m_pictureDevice = 0;
+    int m_pictureChannel = -1;
     std::map<const char *, PendingRead> m_reads;
     std::vector<PendingWrite> m_writes;
     std::vector<const char *> m_wifiSearches;

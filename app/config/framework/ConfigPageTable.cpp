@@ -3,6 +3,7 @@
 #include "CAlarmInputConfig.h"
 #include "CAlarmOutputConfig.h"
 #include "CCameraParamConfig.h"
+#include "CCarParkingConfig.h"
 #include "CChannelModeConfig.h"
 #include "CDeviceConfigWidget.h"
 #include "CDigitalChannelConfig.h"
@@ -115,6 +116,13 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
         {{28}, [](CDeviceConfigWidget *w) -> QWidget * { return new CAlarmOutputConfig(w); }},
         {{22}, [](CDeviceConfigWidget *w) -> QWidget * { return new CExceptionHandling(w); }},
         {{25}, [](CDeviceConfigWidget *w) -> QWidget * { return new CFaceMotionDetectConfig(w); }},
+        {{26},
+         [](CDeviceConfigWidget *w) -> QWidget * {
+             auto *p = new CCarParkingConfig(w);
+             QObject::connect(p, &CCarParkingConfig::catchPicture, w, &CDeviceConfigWidget::onCatchPicture);
+             QObject::connect(w, &CDeviceConfigWidget::updateCapturePic, p, &CCarParkingConfig::onUpdateCapturePic);
+             return p;
+         }},
         {{29},
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CIntelligentAlarmConfig(w);
@@ -128,6 +136,7 @@ QList<ConfigPageEntry> ConfigPageTable::entries()
          [](CDeviceConfigWidget *w) -> QWidget * {
              auto *p = new CVideoAnalyseConfig(w);
              QObject::connect(p, &CVideoAnalyseConfig::catchRulePicture, w, &CDeviceConfigWidget::onCatchRulePicture);
+             QObject::connect(p, &CVideoAnalyseConfig::ptzControllOrder, w, &CDeviceConfigWidget::onPtzControllOrder);
              QObject::connect(w, &CDeviceConfigWidget::updateRuleCapturePic, p,
                               &CVideoAnalyseConfig::updateRuleCapturePic);
              return p;

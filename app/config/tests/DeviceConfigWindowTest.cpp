@@ -240,12 +240,20 @@ TEST_F(DeviceConfigWindowTest, ARulePictureGoesToTheAnalysisPageOnce)
     WindowRecorder recorder(window());
     window().onCatchRulePicture(2);
     EXPECT_EQ(script().callsTo("CaptureByChannel").size(), 1);
-    window().onCapturePictureByDeviceConfig(9, 9, 0, QStringLiteral("a.jpg"));
-    window().onCapturePictureByDeviceConfig(9, 9, 0, QStringLiteral("b.jpg"));
+    // Another device's or channel's picture is not the one asked for.
+    window().onCapturePictureByDeviceConfig(9, 2, 0, QStringLiteral("other device.jpg"));
+    window().onCapturePictureByDeviceConfig(1, 3, 0, QStringLiteral("other channel.jpg"));
+    window().onCapturePictureByDeviceConfig(1, 2, 0, QStringLiteral("a.jpg"));
+    // Nothing asked for this one.
+    window().onCapturePictureByDeviceConfig(1, 2, 0, QStringLiteral("late.jpg"));
+    window().onCatchPicture();
+    window().onCapturePictureByDeviceConfig(1, 2, 0, QStringLiteral("b.jpg"));
     EXPECT_EQ(recorder.take(), (QStringList{"rulePicture a.jpg 2", "picture b.jpg"}));
+    // The dome's order goes to the channel of the device configured here.
     window().onPtzControllOrder(19, 4, 7, 5, 3);
-    ASSERT_EQ(script().callsTo("SendPTZCommand").size(), 1);
-    EXPECT_EQ(script().callsTo("SendPTZCommand").first().args, (QVariantList{7, 19, 5, 4}));
+    EXPECT_TRUE(script().callsTo("SendPTZCommand").isEmpty());
+    ASSERT_EQ(script().callsTo("SendPTZCtrl").size(), 1);
+    EXPECT_EQ(script().callsTo("SendPTZCtrl").first().args, (QVariantList{1, 7, 19, 4, 5}));
     EXPECT_EQ(window().rulePictureIndex(), 3);
 }
 

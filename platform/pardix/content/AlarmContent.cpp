@@ -2,6 +2,7 @@
 
 #include "AnalysisContent.h"
 #include "FixedText.h"
+#include "HumanoidContent.h"
 
 namespace pardix {
 
@@ -69,7 +70,7 @@ void offers(uint8_t *p, size_t size, const int (&at)[6])
             RecordField::setUInt8(p, size, size_t(k), 1);
 }
 
-QByteArray eventRecord(const devsim::Device &d, const Layout &l, int size)
+QByteArray eventRecord(const devsim::Device &d, const Layout &l, int size, int channel)
 {
     QByteArray b(qMax(size, l.size), '\0');
     auto *p = reinterpret_cast<uint8_t *>(b.data());
@@ -86,6 +87,7 @@ QByteArray eventRecord(const devsim::Device &d, const Layout &l, int size)
         RecordField::setInt32(p, n, 24, 18);  // a grid of 18 rows
         RecordField::setInt32(p, n, 28, 22);  // of 22 cells
         RecordField::setUInt8(p, n, 2724, 1); // the region grid is valid
+        humanoidFactoryRecord(d, channel, p, n);
     } else if (l.type == 48 || l.type == 73) {
         RecordField::setInt32(p, n, 24, 3);
     } else if (l.type == 76) {
@@ -132,12 +134,13 @@ QByteArray exceptionRecord(int size)
     return b;
 }
 
-bool readAlarm(const devsim::Device &d, int command, int, int size, const QByteArray *stored, QByteArray *record)
+bool readAlarm(const devsim::Device &d, int command, int channel, int size, const QByteArray *stored,
+               QByteArray *record)
 {
     if (stored)
         return false; // what was written is kept as it came
     if (const Layout *l = layoutOf(command)) {
-        *record = eventRecord(d, *l, size);
+        *record = eventRecord(d, *l, size, channel);
         return true;
     }
     if (isAlarmIn(command)) {
@@ -169,7 +172,7 @@ const ContentFamily kAlarmContent = {&readAlarm, &writeAlarm};
 QByteArray detectionFactoryRecord(const devsim::Device &d, int recordSize, int size, int block)
 {
     const Layout l{0, recordSize, block, 20, 8, 12, 16, {0, 1, 2, 3, 4, 5}};
-    return eventRecord(d, l, size);
+    return eventRecord(d, l, size, -1);
 }
 
 } // namespace pardix

@@ -1,5 +1,6 @@
 #include "AnalysisContent.h"
 
+#include "DomeContent.h"
 #include "FixedText.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ void analysisFactoryRecord(const devsim::Device &d, uint8_t *p, size_t size)
     RecordField::setInt32(p, size, Diagnosis, 1);
     for (size_t k : {4, 8, 12, 20, 24, 28})
         RecordField::setInt32(p, size, Diagnosis + k, 1);
+    domeFactoryRecord(d, p, size);
 }
 
 } // namespace pardix
