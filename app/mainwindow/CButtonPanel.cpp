@@ -2,6 +2,7 @@
 
 #include "CFunToolButton.h"
 #include "CSkinManager.h"
+#include "FlowLayout.h"
 #include "sTabInfo.h"
 
 #include <QButtonGroup>
@@ -29,9 +30,11 @@ CButtonPanel::CButtonPanel(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(m_box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_row = new QHBoxLayout();
+    m_row = new FlowLayout(0, 20, 10);
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(20);
+    m_row->setSkipHidden(true);
+    // The rows sit in the middle of the group's height.
+    column->addStretch();
     column->addLayout(m_row);
     auto *tipRow = new QHBoxLayout();
     tipRow->setContentsMargins(30, 0, 0, 0);
@@ -41,9 +44,7 @@ CButtonPanel::CButtonPanel(QWidget *parent) : QWidget(parent)
     m_tip->setFixedHeight(20);
     tipRow->addWidget(m_tip);
     column->addLayout(tipRow);
-    m_spacer = new QFrame(m_box);
-    m_spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_row->addWidget(m_spacer);
+    column->addStretch();
     m_group = new QButtonGroup(this);
     connect(m_group, &QButtonGroup::idClicked, this, &CButtonPanel::btnClicked);
 }
@@ -63,9 +64,7 @@ int CButtonPanel::appendButton(const QString &title, const QString &tip, const Q
     m_row->setContentsMargins(0, 20, 0, 0);
     button->installEventFilter(this);
     button->setWhatsThis(tip);
-    m_row->removeWidget(m_spacer);
     m_row->addWidget(button);
-    m_row->addWidget(m_spacer);
     if (id == -1)
         id = s_nextAutoId++;
     button->setButtonInfo(id, caption);

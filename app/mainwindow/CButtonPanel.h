@@ -4,13 +4,13 @@
 #include <QWidget>
 
 class QButtonGroup;
-class QFrame;
 class QGroupBox;
-class QHBoxLayout;
+class FlowLayout;
 class QLabel;
 
 // A titled row of picture buttons with a tip line that shows the hovered
 // button's tip. Used by the home page and the device configuration menu.
+// Buttons that do not fit the width go on to a further row.
 class CButtonPanel : public QWidget
 {
     Q_OBJECT
@@ -32,8 +32,7 @@ protected:
 
 private:
     QGroupBox *m_box;
-    QHBoxLayout *m_row;
+    FlowLayout *m_row;
     QLabel *m_tip;
-    QFrame *m_spacer;
     QButtonGroup *m_group;
 };

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QStackedLayout>
 
 #include <algorithm>
@@ -48,7 +49,16 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget *parent, const QList<ConfigPage
     layout->addLayout(m_stack);
     m_panel = new CDeviceConfigPanel(this);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_stack->addWidget(m_panel);
+    // The function rows wrap where the window is too narrow for them; the
+    // panel then scrolls instead of hiding the rows that do not fit.
+    m_panelScroll = new QScrollArea(this);
+    m_panelScroll->setObjectName(QStringLiteral("DeviceConfigPanelScroll"));
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->setWidgetResizable(true);
+    m_panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelScroll->setWidget(m_panel);
+    m_panelScroll->viewport()->setAutoFillBackground(false);
+    m_stack->addWidget(m_panelScroll);
     addPages(pages);
 
     const QString skin = CSkinManager::skinPath();
@@ -106,6 +116,11 @@ void CDeviceConfigWidget::addPages(const QList<ConfigPageEntry> &pages)
     }
 }
 
+QWidget *CDeviceConfigWidget::panelPage() const
+{
+    return m_panelScroll;
+}
+
 void CDeviceConfigWidget::selectDevice(long lDeviceID)
 {
     m_deviceTree->selectDevice(lDeviceID);
@@ -113,7 +128,7 @@ void CDeviceConfigWidget::selectDevice(long lDeviceID)
 
 void CDeviceConfigWidget::showEvent(QShowEvent *event)
 {
-    m_stack->setCurrentWidget(m_panel);
+    m_stack->setCurrentWidget(m_panelScroll);
     CDropWidget::showEvent(event);
 }
 
@@ -125,7 +140,7 @@ void CDeviceConfigWidget::onFunctionSelected(int nFunctionID)
 
 void CDeviceConfigWidget::onReturnMainPanel()
 {
-    m_stack->setCurrentWidget(m_panel);
+    m_stack->setCurrentWidget(m_panelScroll);
 }
 
 bool CDeviceConfigWidget::isPageVisible(int nFunctionID) const

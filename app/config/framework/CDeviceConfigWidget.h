@@ -13,6 +13,7 @@
 
 class CDeviceConfigPanel;
 class CDeviceTreeWidget;
+class QScrollArea;
 class QStackedLayout;
 
 // The remote configuration window (function page 13): the device tree
@@ -39,6 +40,8 @@ public:
     void selectDevice(long lDeviceID) override;
 
     CDeviceConfigPanel *panel() const { return m_panel; }
+    // The stack's page that shows the panel (its scroll area).
+    QWidget *panelPage() const;
     CDeviceTreeWidget *deviceTree() const { return m_deviceTree; }
     QStackedLayout *stack() const { return m_stack; }
     // The page or container that a function id opens, or null.
@@ -137,6 +140,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     CDeviceTreeWidget *m_deviceTree = nullptr;
     CDeviceConfigPanel *m_panel = nullptr;
+    QScrollArea *m_panelScroll = nullptr;
     QMap<int, QWidget *> m_pages;
     long m_lDeviceID = 0;
     int m_nChannel = 0;

@@ -274,7 +274,7 @@ TEST_F(DeviceConfigWindowTest, OfflineReturnsToThePanelAndBackRebinds)
     window().onUpdateDeviceDisconnectStatus(1, 0);
     EXPECT_EQ(recorder.take(), QStringList{"deviceChanged 0/0"});
     EXPECT_EQ(window().currentDevice(), 0);
-    EXPECT_EQ(window().stack()->currentWidget(), window().panel());
+    EXPECT_EQ(window().stack()->currentWidget(), window().panelPage());
     for (int g = 3; g <= 6; ++g)
         EXPECT_FALSE(window().panel()->group(g)->isEnabled()) << g;
     // The page's late answer is dropped: the window has no device now.
@@ -299,7 +299,7 @@ TEST_F(DeviceConfigWindowTest, BindingTheDeviceRowShowsThePanelAndTheSameChannel
         EXPECT_NE(r.type, 39);
     EXPECT_EQ(window().stack()->currentWidget(), probe());
     bind(1, -1);
-    EXPECT_EQ(window().stack()->currentWidget(), window().panel());
+    EXPECT_EQ(window().stack()->currentWidget(), window().panelPage());
     EXPECT_EQ(CConfigTarget::current().nChannel, -1);
     ASSERT_FALSE(host().pending().isEmpty());
     EXPECT_EQ(host().pending().last().type, 0);

@@ -441,6 +441,36 @@ TEST(HomePage, ButtonReleaseInsideEmitsItsId)
     EXPECT_EQ(clicked.first().at(0).toInt(), id);
 }
 
+// A row too narrow for its buttons goes on below instead of laying them over
+// each other; a hidden button takes no place.
+TEST(HomePage, ButtonsThatDoNotFitGoOnToAFurtherRow)
+{
+    CButtonPanel panel;
+    QList<int> ids;
+    for (int i = 0; i < 8; ++i)
+        ids << panel.appendButton(QStringLiteral("F%1").arg(i), QString(), QIcon(), -1, QSize(100, 100),
+                                  QStringLiteral("NoSuchKey"));
+    panel.setButtonHidden(ids[1], true);
+    panel.resize(560, 400);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QList<QRect> shown;
+    for (int id : ids)
+        if (QAbstractButton *b = panel.buttonGroup()->button(id); b->isVisible())
+            shown << QRect(b->mapTo(&panel, QPoint()), b->size());
+    ASSERT_EQ(shown.size(), 7);
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(panel.rect().contains(shown[i])) << i << ": inside the panel";
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " and " << j;
+    }
+    // Four of 100 with 20 between fit the first row; the hidden one leaves
+    // no gap.
+    EXPECT_EQ(shown[1].left() - shown[0].right() - 1, 20);
+    EXPECT_EQ(shown[3].top(), shown[0].top());
+    EXPECT_GT(shown[4].top(), shown[0].bottom());
+}
+
 TEST_F(MainWindowTest, ConfirmedCloseNotesTheOpenLivePagesAndReleasesThem)
 {
     QMap<int, bool> noted;

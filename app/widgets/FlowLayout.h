@@ -6,7 +6,8 @@
 
 // Places its items left to right in rows and starts a new row when the next
 // item would pass the right edge, so its height follows its width. Items
-// keep their size hints: none is shrunk or stretched.
+// keep their size hints: none is shrunk or stretched. A hidden item keeps
+// its spacing in the row unless the layout is told to pass over hidden items.
 class FlowLayout : public QLayout
 {
 public:
@@ -26,6 +27,8 @@ public:
     void setGeometry(const QRect &rect) override;
     QSize sizeHint() const override;
     QLayoutItem *takeAt(int index) override;
+    // Whether hidden items take no place at all (not even their spacing).
+    void setSkipHidden(bool skip) { m_skipHidden = skip; }
 
 private:
     // Lays the items out in rect (moving them unless testOnly) and returns
@@ -36,4 +39,5 @@ private:
     QList<QLayoutItem *> m_items;
     int m_hSpace;
     int m_vSpace;
+    bool m_skipHidden = false;
 };

@@ -92,6 +92,8 @@ int FlowLayout::doLayout(const QRect &rect, bool testOnly) const
     int y = effective.y();
     int lineHeight = 0;
     for (QLayoutItem *item : m_items) {
+        if (m_skipHidden && item->isEmpty())
+            continue;
         const QWidget *w = item->widget();
         // Unset spacing falls back to the style's spacing between two push
         // buttons; an item without a widget (a spacer, a nested layout)
