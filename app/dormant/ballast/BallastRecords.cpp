@@ -8,7 +8,9 @@ namespace BallastValues {
 
 Control control(int mode)
 {
-    const int k = mode > 16 ? mode - 16 : mode;
+    // The Fahrenheit bit (16) is no control of its own: 16 alone is time
+    // control without temperature or illumination control.
+    const int k = mode >= 16 ? mode - 16 : mode;
     if (k >= 8)
         return Control::Illumination;
     if (k >= 4)

@@ -139,7 +139,7 @@ void CBallastChannelSetWidget::showPower(int powerValue)
     m_ui->btnOpen->setChecked(false);
 }
 
-void CBallastChannelSetWidget::show(const View &v)
+void CBallastChannelSetWidget::showView(const View &v)
 {
     showPower(v.power);
     paint(m_ui->label_3, Cyan);
@@ -225,8 +225,8 @@ void CBallastChannelSetWidget::updateDevInfo(Halvo_EBM_Cfg cfg)
         const QSignalBlocker quiet(m_ui->horizontalSlider);
         m_ui->horizontalSlider->setRange(m_gears[3], m_gears[0]);
     }
-    show({channel.PowerValue, channel.ControlMode, channel.AlarmState, channel.BootHour, channel.BootMinute,
-          channel.ShutdownHour, channel.ShutdownMinute, channel.ProtectTemperature, channel.IllSet, false});
+    showView({channel.PowerValue, channel.ControlMode, channel.AlarmState, channel.BootHour, channel.BootMinute,
+              channel.ShutdownHour, channel.ShutdownMinute, channel.ProtectTemperature, channel.IllSet, false});
 
     if (!m_openDialog) {
         emit ballastStatusThreadControl(true);
@@ -260,8 +260,8 @@ void CBallastChannelSetWidget::updateBallastStatus(Halvo_EBMSensorInfo *status)
     const int c = m_index;
     const int boot = status->ChannelBootTime[c];
     const int shutdown = status->ChannelShutdownTime[c];
-    show({status->ChannelPower[c], status->ChannelMode[c], status->ChannelAlarmState[c], boot / 100, boot % 100,
-          shutdown / 100, shutdown % 100, status->ChannelTemperature[c], status->ChannelIllumination[c], true});
+    showView({status->ChannelPower[c], status->ChannelMode[c], status->ChannelAlarmState[c], boot / 100, boot % 100,
+              shutdown / 100, shutdown % 100, status->ChannelTemperature[c], status->ChannelIllumination[c], true});
     if (!isAbnormal(status->ChannelMode[c]) && isRemote(status->ChannelMode[c])) {
         paint(m_ui->label_bootTime, Green);
         paint(m_ui->label_shutdownTime, Green);

@@ -85,7 +85,7 @@ private:
         int illumination; // lux
         bool fromStatus;
     };
-    void show(const View &v);
+    void showView(const View &v);
     void showPower(int powerValue);
     void showOff();
     void checkGear(int percent);
