@@ -1,0 +1,198 @@
+// The ballast page and its panels over the facade and the real library with
+// the simulated recorder's lighting controller: the all-channel read, the
+// poller's changing sensor values, a power command and a settings write
+// that reach the controller, and a poller stop that joins at once.
+#include "CBallastChannelSetWidget.h"
+#include "CBallastConfigWidget.h"
+#include "CBallastSetWidget.h"
+#include "CDeviceTreeWidget.h"
+#include "CLightControlDialog.h"
+#include "DevSimFleet.h"
+#include "FancyMessageBox.h"
+#include "FleetFacade.h"
+#include "SimulatedGrid.h"
+#include "ui_CBallastChannelSet.h"
+#include "ui_CBallastSetWidget.h"
+#include "ui_CLightControlDialog.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr char Address[] = "127.0.0.12"; // "Demo DVR", which has the controller
+constexpr int ChannelsCommand = 2000 + 308;
+
+Halvo_EBM_CfgAll controllerRecord()
+{
+    Halvo_EBM_CfgAll out{};
+    for (const devsim::Device &d : devsim::Fleet::instance().devices())
+        if (d.address == QLatin1String(Address)) {
+            const QByteArray kept = d.configs.value({ChannelsCommand, -1});
+            if (kept.size() == int(sizeof out))
+                std::memcpy(&out, kept.constData(), sizeof out);
+        }
+    return out;
+}
+
+class BallastFleet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        live = std::make_unique<SimulatedGrid>();
+        ASSERT_TRUE(live->addDevice(Address, 34567, "Demo DVR", 10000));
+        fleetfacade::start();
+        page = std::make_unique<CBallastConfigWidget>();
+        page->resize(1100, 760);
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        fleetfacade::detach();
+        live.reset();
+        fleetfacade::stop();
+    }
+
+    CBallastSetWidget *set() const { return page->setPanel(); }
+    bool waitForTitle(int k, const QString &text)
+    {
+        return SimulatedGrid::waitFor([&] { return set()->channelPanel(k)->form()->label_title->text() == text; },
+                                      8000);
+    }
+    // Binds the fleet device and waits for its all-channel answer.
+    void bind()
+    {
+        emit page->deviceTree()->channelClicked(live->deviceId(), 0);
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set()->form()->label_Version->text() == "V1.02"; }, 8000));
+    }
+
+    std::unique_ptr<SimulatedGrid> live;
+    std::unique_ptr<CBallastConfigWidget> page;
+};
+
+} // namespace
+
+TEST_F(BallastFleet, ReadsTheControllerAndShowsThePollersChangingValues)
+{
+    bind();
+    EXPECT_EQ(set()->boundDevice(), live->deviceId());
+    // The factory channels: remote at full power, "Yard" under time and
+    // temperature control, time and illumination, and a line without ballast.
+    Ui::CBallastChannelSet *first = set()->channelPanel(0)->form();
+    EXPECT_EQ(first->label_title->text(), QStringLiteral("1Control bus"));
+    EXPECT_EQ(first->label_status->text(), QStringLiteral("100 %"));
+    EXPECT_TRUE(first->btnA->isChecked());
+    EXPECT_EQ(first->label_runstatus->text(), QStringLiteral("RemoteC"));
+    Ui::CBallastChannelSet *second = set()->channelPanel(1)->form();
+    EXPECT_EQ(second->label_title->text(), QStringLiteral("Yard"));
+    EXPECT_EQ(second->label_runstatus->text(), QStringLiteral("TimeC+ TempC"));
+    EXPECT_EQ(second->label_bootTime->text(), QStringLiteral("18:00"));
+    EXPECT_EQ(second->label_shutdownTime->text(), QStringLiteral("06:30"));
+    EXPECT_EQ(set()->channelPanel(2)->form()->label_runstatus->text(), QStringLiteral("TimeC+ illC"));
+    EXPECT_FALSE(set()->channelPanel(3)->form()->btnSet->isEnabled()); // no ballast answers
+    EXPECT_TRUE(set()->channelPanel(3)->abnormalBlinking());
+
+    // The poller starts two seconds after the read and brings the sensors.
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set()->form()->label_ill1->text() != " NC"; }, 8000));
+    EXPECT_TRUE(set()->isPolling());
+    EXPECT_TRUE(set()->form()->label_485Status->isHidden());
+    const QString firstIllumination = set()->form()->label_ill1->text();
+    const int firstPolls = set()->pollCount();
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set()->form()->label_ill1->text() != firstIllumination; }, 8000));
+    EXPECT_GT(set()->pollCount(), firstPolls);
+    EXPECT_EQ(set()->form()->label_temp_1->text(), QStringLiteral("C"));
+    EXPECT_FALSE(set()->form()->label_humidity->text().contains(QLatin1String("NC")));
+}
+
+TEST_F(BallastFleet, GearCommandAndSettingsWriteReachTheController)
+{
+    bind();
+    CBallastChannelSetWidget *panel = set()->channelPanel(0);
+    panel->form()->btnC->click();
+    ASSERT_TRUE(SimulatedGrid::waitFor([] { return controllerRecord().Channels[0].PowerValue == 5000; }, 8000));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Save Success !"));
+    // Re-read of that channel only; the panel shows what the controller holds.
+    ASSERT_TRUE(SimulatedGrid::waitFor(
+        [&] { return set()->pendingChannel() == 0 && !set()->loadingOverlay()->isVisible(); }, 8000));
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return panel->form()->label_status->text() == "50 %"; }, 8000));
+    EXPECT_TRUE(panel->form()->btnC->isChecked());
+    EXPECT_EQ(controllerRecord().Channels[1].PowerValue, 5000); // "Yard" kept its own output
+
+    // The settings dialog of channel 2, run without blocking.
+    CBallastChannelSetWidget *yard = set()->channelPanel(1);
+    yard->setDialogRunner([](CLightControlDialog &d) {
+        d.form()->lineEdit_CName->setText(QStringLiteral("Gate"));
+        d.form()->checkBox_remote->click(); // remote control
+        d.form()->checkBox_lllumination->click();
+        d.form()->lineEdit_lllumination->setText(QStringLiteral("1500"));
+        d.form()->timeEdit_Open->setTime(QTime(20, 15));
+        d.setBtnClicked();
+        return d.result();
+    });
+    yard->form()->btnSet->click();
+    ASSERT_TRUE(
+        SimulatedGrid::waitFor([] { return BallastValues::name(controllerRecord().Channels[1]) == "Gate"; }, 8000));
+    const Halvo_EBM_Cfg kept = controllerRecord().Channels[1];
+    EXPECT_EQ(kept.ControlMode, 9);
+    EXPECT_EQ(kept.IllSet, 1500);
+    EXPECT_EQ(kept.BootHour, 20);
+    EXPECT_EQ(kept.BootMinute, 15);
+    EXPECT_EQ(kept.PowerValue, 5000); // a parameter write leaves the output alone
+    ASSERT_TRUE(waitForTitle(1, QStringLiteral("Gate")));
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return yard->form()->label_runstatus->text() == "RemoteC+ illC"; }, 8000));
+    EXPECT_EQ(BallastValues::name(controllerRecord().Channels[0]), QString()); // channel 1 untouched
+}
+
+TEST_F(BallastFleet, PollerStopJoinsAtOnceAndForeignAnswersAreLeftAlone)
+{
+    bind();
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set()->isPolling() && set()->pollCount() > 0; }, 8000));
+    // The worker waits out its two seconds; the stop wakes it.
+    QElapsedTimer clock;
+    clock.start();
+    set()->StopBallastStatusThread();
+    const qint64 joinedMs = clock.elapsed();
+    EXPECT_FALSE(set()->isPolling());
+    EXPECT_LT(joinedMs, 200) << "stop waited for the poll period";
+    std::printf("poller stop joined in %lld ms\n", static_cast<long long>(joinedMs));
+
+    // An answer for a buffer this panel never lent, of its type and device,
+    // changes nothing; a status answer of another device neither.
+    const Halvo_EBM_CfgAll before = set()->record();
+    Halvo_EBM_CfgAll foreign{};
+    foreign.Version[0] = '9';
+    set()->onDeviceConfigUpdate(live->deviceId(), -1, 308, reinterpret_cast<const char *>(&foreign),
+                                int(sizeof foreign), 1);
+    Halvo_EBMSensorInfo status{};
+    status.Humidity = 99;
+    set()->onDeviceConfigUpdate(live->deviceId() + 100, -1, 309, reinterpret_cast<const char *>(&status),
+                                int(sizeof status), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(std::memcmp(&before, &set()->record(), sizeof before), 0);
+    EXPECT_NE(set()->statusRecord().Humidity, 99);
+    EXPECT_EQ(set()->form()->label_Version->text(), QStringLiteral("V1.02"));
+
+    // Unbinding (device 0) clears the panels and stops the poller.
+    set()->StartBallastStatusThread();
+    ASSERT_TRUE(set()->isPolling());
+    emit page->deviceTree()->channelClicked(0, 0);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Device Disconnected"));
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !set()->isPolling(); }, 500));
+    EXPECT_EQ(set()->form()->label_humidity->text(), QStringLiteral(" NC"));
+    EXPECT_TRUE(set()->form()->label_hum_1->isHidden());
+    EXPECT_EQ(set()->channelPanel(0)->form()->label_status->text(), QStringLiteral("OFF"));
+
+    // Destroying the page while the poller runs joins it as well.
+    emit page->deviceTree()->channelClicked(live->deviceId(), 0);
+    set()->StartBallastStatusThread();
+    clock.restart();
+    page.reset();
+    EXPECT_LT(clock.elapsed(), 200);
+}
