@@ -1,5 +1,7 @@
 #include "CBallastChannelSetWidget.h"
 
+#include "BallastLook.h"
+
 #include "CLightControlDialog.h"
 #include "ui_CBallastChannelSet.h"
 
@@ -13,15 +15,9 @@ using namespace BallastValues;
 
 namespace {
 
-const QColor Green(16, 177, 8);
-const QColor Cyan(20, 220, 220);
-
-void paint(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+using BallastLook::Cyan;
+using BallastLook::Green;
+using BallastLook::paint;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "CBallastSetWidget.h"
 
+#include "BallastLook.h"
+
 #include "CBallastChannelSetWidget.h"
 #include "CGlobalLogic.h"
 #include "CMyThread.h"
@@ -20,15 +22,9 @@ using namespace BallastValues;
 
 namespace {
 
-const QColor Green(16, 177, 8);
-const QColor Cyan(20, 220, 220);
-
-void paint(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+using BallastLook::Cyan;
+using BallastLook::Green;
+using BallastLook::paint;
 
 void clearSensors(Halvo_EBMSensorInfo &s)
 {

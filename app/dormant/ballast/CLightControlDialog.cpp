@@ -1,5 +1,6 @@
 #include "CLightControlDialog.h"
 
+#include "BallastLook.h"
 #include "CSkinManager.h"
 #include "ui_CLightControlDialog.h"
 
@@ -54,9 +55,7 @@ CLightControlDialog::CLightControlDialog(int channelIndex, QWidget *parent)
             &CLightControlDialog::tempControlModelChange);
 
     m_ui->label_channelNum->setText(QStringLiteral("%1%2").arg(tr("CH")).arg(m_channel + 1));
-    QPalette cyan = m_ui->label_channelNum->palette();
-    cyan.setColor(QPalette::WindowText, QColor(20, 220, 220));
-    m_ui->label_channelNum->setPalette(cyan);
+    BallastLook::paint(m_ui->label_channelNum, BallastLook::Cyan);
 
     m_ui->lineEdit_lllumination->setText(QStringLiteral("1000"));
     fillModelList(m_ui->comboBox_llluminationSet);
