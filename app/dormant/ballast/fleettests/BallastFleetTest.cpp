@@ -16,6 +16,7 @@
 #include "ui_CLightControlDialog.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstring>
@@ -195,4 +196,84 @@ TEST_F(BallastFleet, PollerStopJoinsAtOnceAndForeignAnswersAreLeftAlone)
     clock.restart();
     page.reset();
     EXPECT_LT(clock.elapsed(), 200);
+}
+
+TEST_F(BallastFleet, PageBindsChannelsAndShowingDrivesThePoller)
+{
+    QSignalSpy changed(page.get(), &CBallastConfigWidget::deviceChanged);
+    QSignalSpy poller(page.get(), &CBallastConfigWidget::updateBallastThreadStatus);
+    const long known = live->deviceId();
+    struct Click
+    {
+        const char *name;
+        long device;
+        int channel;
+        bool stopsPoller;
+    } clicks[] = {
+        {"a channel of the recorder", known, 1, false},
+        {"the bound channel again", known, 1, false},
+        {"a device the library does not know", known + 500, 0, true},
+        {"a device row without channel", known + 501, -1, false},
+    };
+    for (const Click &c : clicks) {
+        changed.clear();
+        poller.clear();
+        emit page->deviceTree()->channelClicked(c.device, c.channel);
+        ASSERT_EQ(changed.size(), 1) << c.name; // the set panel reads again in every case
+        EXPECT_EQ(changed[0][0].toLongLong(), c.device) << c.name;
+        EXPECT_EQ(changed[0][1].toInt(), c.channel) << c.name;
+        EXPECT_EQ(poller.size() == 1 && !poller[0][0].toBool(), c.stopsPoller) << c.name;
+    }
+
+    // Bound to the recorder again: hiding stops the poller, showing asks for
+    // it twice (once for the bound device, once whatever is bound).
+    emit page->deviceTree()->channelClicked(known, 0);
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set()->isPolling(); }, 8000));
+    poller.clear();
+    page->hide();
+    ASSERT_EQ(poller.size(), 1);
+    EXPECT_FALSE(poller[0][0].toBool());
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !set()->isPolling(); }, 500));
+    poller.clear();
+    page->show();
+    EXPECT_EQ(poller.size(), 2);
+    EXPECT_TRUE(set()->isPolling());
+}
+
+TEST(BallastFleetWithoutController, ShowsEveryChannelAbnormalAndReportsTheRefusedWrite)
+{
+    auto live = std::make_unique<SimulatedGrid>();
+    ASSERT_TRUE(live->addDevice("127.0.0.11", 34567, "Demo NVR", 10000)); // no lighting controller
+    fleetfacade::start();
+    {
+        CBallastConfigWidget page;
+        page.show();
+        emit page.deviceTree()->channelClicked(live->deviceId(), 0);
+        CBallastSetWidget *set = page.setPanel();
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set->form()->label_Version->text() != "V1.0"; }, 8000));
+        for (int k = 0; k < BallastValues::ChannelCount; ++k) {
+            EXPECT_TRUE(set->channelPanel(k)->abnormalBlinking()) << k;
+            EXPECT_FALSE(set->channelPanel(k)->form()->btnSet->isEnabled()) << k;
+        }
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !set->form()->label_485Status->isHidden(); }, 8000));
+        EXPECT_EQ(set->form()->label_485Status->text(), QStringLiteral("485Abnormal"));
+        EXPECT_EQ(set->form()->label_temp1->text(), QStringLiteral(" NC"));
+
+        Halvo_EBM_Cfg channel = set->record().Channels[1];
+        channel.PowerValue = 5000;
+        set->ballastSetUpdate(&channel, 1, 0, 1);
+        ASSERT_TRUE(SimulatedGrid::waitFor(
+            [] { return FancyMessageBox::Instance()->text().startsWith(QLatin1String("Save Fail nRet=")); }, 8000));
+        // A channel beyond the four records is no request at all.
+        const QString toast = FancyMessageBox::Instance()->text();
+        set->ballastSetUpdate(&channel, 4, 0, 1);
+        set->refreshChannel(-2);
+        QTest::qWait(100);
+        EXPECT_EQ(set->pendingChannel(), 1);
+        EXPECT_FALSE(set->loadingOverlay()->isVisible());
+        EXPECT_EQ(FancyMessageBox::Instance()->text(), toast);
+    }
+    fleetfacade::detach();
+    live.reset();
+    fleetfacade::stop();
 }
