@@ -273,23 +273,26 @@ void CBallastSetWidget::onDeviceConfigSaved(long device, int, int type, int resu
     }
 }
 
-void CBallastSetWidget::onDeviceConfigUpdate(long device, int, int type, const char *data, int length, int result)
+void CBallastSetWidget::onDeviceConfigUpdate(long device, int channel, int type, const char *data, int length,
+                                             int result)
 {
     QTimer::singleShot(AnswerPauseMs, this, [=] {
         emit hideLoading();
-        takeAnswer(device, type, data, length, result);
+        takeAnswer(device, channel, type, data, length, result);
     });
 }
 
-void CBallastSetWidget::takeAnswer(long device, int type, const char *data, int length, int result)
+void CBallastSetWidget::takeAnswer(long device, int channel, int type, const char *data, int length, int result)
 {
+    // Every request of this panel asks the device as a whole (channel -1).
+    const bool asked = device == m_device.load() && channel == -1;
     CGlobalLogic *facade = CGlobalLogic::Instance();
     if (type == ChannelsType) {
         // Only the answers to this panel's own requests: another page's
         // buffer is never read or released here.
         if (!m_channelRequests.remove(data))
             return;
-        if (length == int(sizeof m_all) && device == m_device.load()) {
+        if (length == int(sizeof m_all) && asked) {
             if (result > 0) {
                 std::memcpy(&m_all, data, sizeof m_all);
                 setOffset(clockOffset(m_all, QDateTime::currentDateTime()));
@@ -318,7 +321,7 @@ void CBallastSetWidget::takeAnswer(long device, int type, const char *data, int 
         if (!m_statusRequests.remove(data))
             return;
     }
-    if (result > 0 && length >= int(sizeof m_status) && device == m_device.load()) {
+    if (result > 0 && length >= int(sizeof m_status) && asked) {
         std::memcpy(&m_status, data, sizeof m_status);
         updateBallastStatus();
         const QDateTime controller(QDate(2000 + m_status.Year, m_status.Month, m_status.Day),

@@ -73,7 +73,7 @@ private:
     static int32_t pollLoop(void *self);
     void poll();
     void readChannels();
-    void takeAnswer(long device, int type, const char *data, int length, int result);
+    void takeAnswer(long device, int channel, int type, const char *data, int length, int result);
     void setOffset(int seconds);
     void showSensor(QLabel *value, QLabel *unit, int reading, bool temperature);
 

@@ -149,6 +149,22 @@ TEST_F(BallastFleet, GearCommandAndSettingsWriteReachTheController)
     ASSERT_TRUE(waitForTitle(1, QStringLiteral("Gate")));
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return yard->form()->label_runstatus->text() == "RemoteC+ illC"; }, 8000));
     EXPECT_EQ(BallastValues::name(controllerRecord().Channels[0]), QString()); // channel 1 untouched
+
+    // Fahrenheit on one channel turns the whole panel to Fahrenheit once the
+    // poller brings the controller's modes.
+    CBallastChannelSetWidget *third = set()->channelPanel(2);
+    third->setDialogRunner([](CLightControlDialog &d) {
+        d.form()->checkBox_temp->click();
+        d.form()->comboBox_temp->setCurrentIndex(1);
+        d.setBtnClicked();
+        return d.result();
+    });
+    third->form()->btnSet->click();
+    ASSERT_TRUE(SimulatedGrid::waitFor([] { return controllerRecord().Channels[2].ControlMode == 22; }, 8000));
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return set()->fahrenheit(); }, 10000));
+    EXPECT_EQ(set()->form()->label_temp_1->text(), QStringLiteral("F"));
+    const int celsius = set()->statusRecord().Temperature1;
+    EXPECT_EQ(set()->form()->label_temp1->text(), QStringLiteral("%1 ").arg(BallastValues::toFahrenheit(celsius)));
 }
 
 TEST_F(BallastFleet, PollerStopJoinsAtOnceAndForeignAnswersAreLeftAlone)
@@ -223,6 +239,13 @@ TEST_F(BallastFleet, PageBindsChannelsAndShowingDrivesThePoller)
         EXPECT_EQ(changed[0][0].toLongLong(), c.device) << c.name;
         EXPECT_EQ(changed[0][1].toInt(), c.channel) << c.name;
         EXPECT_EQ(poller.size() == 1 && !poller[0][0].toBool(), c.stopsPoller) << c.name;
+        if (c.device != known) {
+            // The library cannot ask a device it does not know; the panel says so.
+            EXPECT_TRUE(SimulatedGrid::waitFor(
+                [] { return FancyMessageBox::Instance()->text().startsWith(QLatin1String("Get Fail nRet=")); }, 8000))
+                << c.name;
+            FancyMessageBox::showMessage(QString());
+        }
     }
 
     // Bound to the recorder again: hiding stops the poller, showing asks for
