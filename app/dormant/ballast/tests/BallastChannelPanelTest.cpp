@@ -284,3 +284,51 @@ TEST(BallastChannelPanel, ClearBlanksThePanel)
     EXPECT_FALSE(panel.form()->btnB->isChecked());
     EXPECT_FALSE(panel.form()->btnOpen->isChecked());
 }
+
+TEST(BallastChannelPanel, SummaryFromTheDialogAndStateFromAMask)
+{
+    struct Case
+    {
+        const char *name;
+        bool illumination;
+        bool fahrenheit;
+        const char *value;
+        const char *kind;
+    } cases[] = {
+        {"illumination", true, false, "1500 Lux", "illumination control"},
+        {"temperature in F", false, true, "131 F", "temp control"},
+        {"temperature in C", false, false, "55 C", "temp control"},
+    };
+    for (const Case &c : cases) {
+        CBallastChannelSetWidget panel(nullptr, 2);
+        CLightControlDialog *d = panel.dialog();
+        d->show();
+        d->initLightSet(channel(1, 10000));
+        d->form()->checkBox_time->click();
+        if (c.illumination) {
+            d->form()->checkBox_lllumination->click();
+            d->form()->lineEdit_lllumination->setText(QStringLiteral("1500"));
+        } else {
+            d->form()->checkBox_temp->click();
+            d->form()->lineEdit_temp->setText(QStringLiteral("55"));
+            if (c.fahrenheit)
+                d->form()->comboBox_temp->setCurrentIndex(1);
+        }
+        d->form()->lineEdit_C->setText(QStringLiteral("45"));
+        d->setBtnClicked();
+        panel.updateData();
+        EXPECT_EQ(panel.form()->label_tempcontrol->text(), QLatin1String(c.value)) << c.name;
+        EXPECT_EQ(panel.form()->label_Ctype->text(), QLatin1String(c.kind)) << c.name;
+        EXPECT_TRUE(panel.form()->label_runstatus->text().startsWith(QLatin1String("TimeC"))) << c.name;
+        EXPECT_EQ(panel.gear(2), 45) << c.name;
+        EXPECT_TRUE(panel.form()->label_bootTime->text().isEmpty()) << c.name;
+    }
+
+    CBallastChannelSetWidget panel(nullptr, 2);
+    panel.updateChannelStatus(0x2); // bit of channel index 1
+    EXPECT_EQ(panel.form()->label_channelStatus->text(), QStringLiteral("channelAbnormal"));
+    EXPECT_TRUE(panel.form()->btnSet->isEnabled());
+    panel.updateChannelStatus(0x5);
+    EXPECT_EQ(panel.form()->label_channelStatus->text(), QStringLiteral("channelNormal"));
+    EXPECT_FALSE(panel.form()->btnSet->isEnabled());
+}
