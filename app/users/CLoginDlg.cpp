@@ -207,18 +207,23 @@ bool CLoginDlg::onAccept()
         return false;
     }
     if (isVisible()) {
-        if (m_save->isChecked()) {
-            char cipher[256] = {};
-            EncryptUserPassword(password.toLocal8Bit().constData(), cipher);
-            CMainIni::setLoginConfig(user, QString::fromLocal8Bit(cipher), type);
-        } else {
-            CMainIni::setLoginConfig(user, QString(), type);
-        }
-        CMainIni::setSavePassword(m_save->isChecked());
+        rememberAccount(user, password, m_save->isChecked(), type);
         hide();
         accept();
     }
     return true;
+}
+
+void CLoginDlg::rememberAccount(const QString &user, const QString &password, bool save, int type)
+{
+    if (save) {
+        char cipher[256] = {};
+        EncryptUserPassword(password.toLocal8Bit().constData(), cipher);
+        CMainIni::setLoginConfig(user, QString::fromLocal8Bit(cipher), type);
+    } else {
+        CMainIni::setLoginConfig(user, QString(), type);
+    }
+    CMainIni::setSavePassword(save);
 }
 
 void CLoginDlg::onCancel()

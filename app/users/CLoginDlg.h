@@ -26,6 +26,10 @@ public:
     QLabel *noAccountLabel() const { return m_noAccount; }
     QToolButton *acceptButton() const { return m_accept; }
 
+    // Remembers a logged-in account: the user name and type, and the
+    // enciphered password only when save is set (else an empty one).
+    static void rememberAccount(const QString &user, const QString &password, bool save, int type);
+
 public slots:
     bool onAccept();
     void onCancel();

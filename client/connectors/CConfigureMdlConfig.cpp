@@ -56,6 +56,11 @@ struct DirectCase
 constexpr DirectCase kSerialChannel{188, 188, 84, -1};
 constexpr DirectCase kLogSetting{340, 340, 2, -2};
 constexpr DirectCase kParking{345, 328, 9216, -1};
+// The lighting controller on the device's bus: its channel records (written
+// whole, the request's channel index saying which one it takes) and its
+// sensor values (read only). The device carries them as its own records.
+constexpr DirectCase kBallast{308, 2308, 516, -1};
+constexpr DirectCase kBallastSensors{309, 2309, 168, -1};
 
 bool IsMotion(int type)
 {
@@ -387,6 +392,10 @@ int CConfigureMdl::ReadByType(CDeviceConfigSession &session, const Halvo_DeviceI
         return ReadDirect(kLogSetting, device, socket, t);
     case 345:
         return ReadDirect(kParking, device, socket, t);
+    case 308:
+        return ReadDirect(kBallast, device, socket, t);
+    case 309:
+        return ReadDirect(kBallastSensors, device, socket, t);
     default:
         break;
     }
@@ -474,6 +483,8 @@ int CConfigureMdl::WriteByType(CDeviceConfigSession &session, const Halvo_Device
         return WriteDirect(kLogSetting, device, socket, t);
     case 345:
         return WriteDirect(kParking, device, socket, t);
+    case 308:
+        return WriteDirect(kBallast, device, socket, t);
     default:
         break;
     }

@@ -98,7 +98,9 @@ QList<Device> Fleet::defaultFleet()
 {
     QList<Device> f;
     f << make("Demo NVR", 0, KindNvr, "127.0.0.11", 34567, 0, 8);
-    f << make("Demo DVR", 0, KindDvr, "127.0.0.12", 34567, 4, 0);
+    Device dvr = make("Demo DVR", 0, KindDvr, "127.0.0.12", 34567, 4, 0);
+    dvr.ballast = true;
+    f << dvr;
     Device hevc = make("Demo IPC H.265", 0, KindIpc, "127.0.0.13", 34567, 1, 0);
     hevc.mainH265 = true;
     hevc.subH265 = true;

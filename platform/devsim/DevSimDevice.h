@@ -127,6 +127,10 @@ struct Device
     QString deviceText;
     QString firmware = QStringLiteral("V4.03.R11.00000001");
     bool fisheye = false;
+    // A lighting controller with four ballast channels on the device's bus:
+    // it keeps its channel records and reports sensor values that change
+    // over time ("ballast" in the fleet file).
+    bool ballast = false;
     int fisheyeLens = 1; // lens type of the fisheye stream's info frames (0: none)
     // Abilities the configuration module reads in the ability block:
     // motion detection for the live view (byte 34), the status block (179),

@@ -1,6 +1,7 @@
 #include "PardixContent.h"
 
 #include "content/AlarmContent.h"
+#include "content/BallastContent.h"
 #include "content/CameraContent.h"
 #include "content/ChannelStateContent.h"
 #include "content/DefaultsContent.h"
@@ -48,6 +49,7 @@ const ContentFamily kFamilies[] = {
     kP2PContent,
     kDigitalChannelContent,
     kParkingContent,
+    kBallastContent,
 };
 
 } // namespace

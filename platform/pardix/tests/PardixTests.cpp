@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QThread>
 #include <QTime>
 
 #include <vector>
@@ -23,6 +24,7 @@ protected:
         d.analog = 1;
         d.mac = "00:11:22:33:44:70";
         d.users = {{"admin", "pw", false, 0}};
+        d.ballast = true;
         d.log.clear();
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         for (int i = 0; i < 200; ++i)
@@ -129,4 +131,62 @@ TEST_F(PardixTest, AddressChangeStaysOnLoopback)
             << c.name;
     }
     EXPECT_GT(devsim::Fleet::instance().findByAddress("127.0.0.71", 34567), 0);
+}
+
+// The lighting controller keeps what a write names, refuses channels beyond
+// its four and reports sensor values that move with the clock.
+TEST_F(PardixTest, BallastControllerKeepsItsChannelsAndMovesItsSensors)
+{
+    constexpr int Channels = PARDIX_CMD_MODULE_FIRST + 308, Sensors = PARDIX_CMD_MODULE_FIRST + 309;
+    constexpr size_t Size = 516, At = 104, Stride = 96;
+    auto read = [&] {
+        std::vector<uint8_t> r(Size, 0);
+        int got = 0;
+        EXPECT_EQ(Pardix_GetDevConfig(login, Channels, -1, r.data(), int(Size), &got, 3000), 1);
+        return r;
+    };
+    auto get = [](const std::vector<uint8_t> &r, size_t offset) {
+        return RecordField::getInt32(r.data(), r.size(), offset);
+    };
+    std::vector<uint8_t> r = read();
+    EXPECT_EQ(get(r, At + 44), 1); // channel 1 remote control
+    EXPECT_EQ(get(r, At + 72), 10000);
+    EXPECT_EQ(get(r, At + 3 * Stride + 44), 0); // no ballast on the fourth line
+
+    struct Write
+    {
+        const char *name;
+        int index;
+        int powerCmd;
+        int expected;
+    } writes[] = {{"beyond the four", 4, 1, PARDIX_E_ILLEGAL_PARAM},
+                  {"below all", -2, 1, PARDIX_E_ILLEGAL_PARAM},
+                  {"power of channel 2", 1, 1, 1},
+                  {"parameters of channel 3", 2, 0, 1}};
+    for (const Write &w : writes) {
+        std::vector<uint8_t> out = read();
+        RecordField::setInt32(out.data(), Size, 96, w.index);
+        out[100] = uint8_t(w.powerCmd);
+        for (int k = 0; k < 4; ++k) {
+            RecordField::setInt32(out.data(), Size, At + Stride * size_t(k) + 72, 3300); // output
+            RecordField::setInt32(out.data(), Size, At + Stride * size_t(k) + 52, 4321); // illumination set point
+        }
+        EXPECT_EQ(Pardix_SetDevConfig(login, Channels, -1, out.data(), int(Size), 3000), w.expected) << w.name;
+    }
+    r = read();
+    EXPECT_EQ(get(r, At + 72), 10000);         // untouched
+    EXPECT_EQ(get(r, At + Stride + 72), 3300); // power command: the output only
+    EXPECT_NE(get(r, At + Stride + 52), 4321);
+    EXPECT_EQ(get(r, At + 2 * Stride + 52), 4321); // parameter write: the settings only
+    EXPECT_EQ(get(r, At + 2 * Stride + 72), 8000);
+
+    std::vector<uint8_t> s1(168, 0), s2(168, 0);
+    int got = 0;
+    ASSERT_EQ(Pardix_GetDevConfig(login, Sensors, -1, s1.data(), 168, &got, 3000), 1);
+    EXPECT_EQ(get(s1, 40 + 4), 3300); // the channels' outputs as the controller holds them
+    EXPECT_NE(s1[20], 0);             // the bus answers
+    QThread::msleep(1100);
+    ASSERT_EQ(Pardix_GetDevConfig(login, Sensors, -1, s2.data(), 168, &got, 3000), 1);
+    EXPECT_NE(get(s1, 0), get(s2, 0)) << "illumination moves with the clock";
+    EXPECT_EQ(Pardix_SetDevConfig(login, Sensors, -1, s2.data(), 168, 3000), PARDIX_E_SDK_NOTSUPPORT);
 }

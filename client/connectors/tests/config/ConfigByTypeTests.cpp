@@ -216,12 +216,11 @@ TEST_F(ConfigByType, ReadOnlyTypes)
         int type, size, channel, extra, reportedLength;
     };
     const Case cases[] = {
-        {0, 204, kChannel, 0, 204},  {1, 1076, -1, 0, 1076},
-        {22, 4484, -1, 0, 4484},     {54, 721972, -1, 0, 721972},
-        {62, 721972, -1, 0, 721972}, {64, 216, -1, 0, 216},
-        {65, 143364, -1, 2, 2},      {65, 72000, -1, -1, -1},
-        {70, 13696, -1, 0, 13696},   {500, 88220, kChannel, 0, 88220},
-        {9, 64, -1, 0, 64},
+        {0, 204, kChannel, 0, 204},       {1, 1076, -1, 0, 1076},      {22, 4484, -1, 0, 4484},
+        {54, 721972, -1, 0, 721972},      {62, 721972, -1, 0, 721972}, {64, 216, -1, 0, 216},
+        {65, 143364, -1, 2, 2},           {65, 72000, -1, -1, -1},     {70, 13696, -1, 0, 13696},
+        {500, 88220, kChannel, 0, 88220}, {9, 64, -1, 0, 64},          {309, 168, -1, 0, 168},
+        {308, 516, -1, 0, 516},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " extra " << c.extra);
@@ -283,7 +282,7 @@ TEST_F(ConfigByType, WriteOnlyActionsReachTheDevice)
 // leaves the buffer, a write answers -25.
 TEST_F(ConfigByType, UnservedTypesAndDirections)
 {
-    const int reads[] = {309, 308, 55, 66, 6, 25, 343, 10, 93, 77};
+    const int reads[] = {55, 66, 6, 25, 343, 10, 93, 77};
     for (int type : reads) {
         GuardedBuffer buffer(256);
         EventLog::Event e{};
@@ -291,16 +290,22 @@ TEST_F(ConfigByType, UnservedTypesAndDirections)
         EXPECT_EQ(e.a5, 0) << type;
         EXPECT_TRUE(buffer.bytes() == QByteArray(256, '\x3c')) << type;
     }
-    const int writes[] = {309, 308, 0, 1, 22, 54, 62, 64, 65, 70, 9, 500, 77};
+    const int writes[] = {309, 0, 1, 22, 54, 62, 64, 65, 70, 9, 500, 77};
     for (int type : writes) {
         const QByteArray record(256, '\x01');
         EventLog::Event e{};
         ASSERT_TRUE(Write(device, -1, type, record.constData(), record.size(), e)) << type;
         EXPECT_EQ(e.data, -25) << type;
     }
+    // The lighting controller's record is the device's own: a device
+    // without a controller refuses the write.
+    const QByteArray ballast(516, '\x01');
+    EventLog::Event e{};
+    ASSERT_TRUE(Write(device, -1, 308, ballast.constData(), ballast.size(), e));
+    EXPECT_LT(e.data, 0);
+    EXPECT_NE(e.data, -25);
     // Alarm inputs without a group read nothing.
     GuardedBuffer alarmIn(1024);
-    EventLog::Event e{};
     ASSERT_TRUE(Read(device, kChannel, 50, alarmIn.data(), 1024, -1, e));
     EXPECT_EQ(e.a5, 0);
     EXPECT_TRUE(alarmIn.bytes() == QByteArray(1024, '\x3c'));
@@ -316,7 +321,7 @@ TEST_F(ConfigByType, ShortAndLongBuffersStayInBounds)
         int type, size, channel;
     };
     const Case cases[] = {{24, 232, -1},           {30, 2104, -1},    {35, 392, -1},          {39, 8812, -1},
-                          {41, 3917152, kChannel}, {63, 1239336, -1}, {65, 143364, -1},        {188, 84, -1},
+                          {41, 3917152, kChannel}, {63, 1239336, -1}, {65, 143364, -1},       {188, 84, -1},
                           {345, 9216, -1},         {64, 216, -1},     {500, 88220, kChannel}, {504, 2564, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type);
