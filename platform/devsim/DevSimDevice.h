@@ -127,6 +127,9 @@ struct Device
     QString deviceText;
     QString firmware = QStringLiteral("V4.03.R11.00000001");
     bool fisheye = false;
+    // A licence-plate camera: it keeps the records of configuration by
+    // function code, its black and white lists and its LED screen settings.
+    bool plateCamera = false;
     int fisheyeLens = 1; // lens type of the fisheye stream's info frames (0: none)
     // Abilities the configuration module reads in the ability block:
     // motion detection for the live view (byte 34), the status block (179),

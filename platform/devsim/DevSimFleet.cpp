@@ -151,6 +151,7 @@ Device deviceFromJson(const QJsonObject &o)
     d.deviceText = o.value("deviceText").toString();
     d.firmware = o.value("firmware").toString(d.firmware);
     d.fisheye = o.value("fisheye").toBool(false);
+    d.plateCamera = o.value("plateCamera").toBool(false);
     d.fisheyeLens = qBound(0, o.value("fisheyeLens").toInt(1), 3);
     d.motionAbility = o.value("motionAbility").toBool(true);
     d.statusAbility = o.value("statusAbility").toBool(true);
@@ -228,6 +229,7 @@ QJsonObject deviceToJson(const Device &d)
     o["deviceText"] = d.deviceText;
     o["firmware"] = d.firmware;
     o["fisheye"] = d.fisheye;
+    o["plateCamera"] = d.plateCamera;
     o["fisheyeLens"] = d.fisheyeLens;
     o["motionAbility"] = d.motionAbility;
     o["statusAbility"] = d.statusAbility;
