@@ -223,9 +223,11 @@ int CConfigureMdl::ConfigByFunction(const TaskEnvelope &envelope, bool write)
     int result = 0;
     switch (t.Param2) {
     case 7:
+        // The list operations answer with the operation in the channel's
+        // place; they are reads only.
         if (!write) {
-            result = Translate(0);
-            channel = t.Param3;
+            channel = t.Param4;
+            result = PlateListOperation(t, device);
         }
         break;
     case 12: {

@@ -57,13 +57,13 @@ void CLprFunctionExchange::setDeviceChannel(long device, int channel)
     m_channel = channel;
 }
 
-bool CLprFunctionExchange::read(void *record, int length, int first, const char *text)
+bool CLprFunctionExchange::read(void *record, int length, int operation, const char *text)
 {
-    if (CGlobalLogic::Instance()->getDeviceConfigByFunction(m_device, m_channel, m_code, record, length, first, text) <=
-        0)
+    if (CGlobalLogic::Instance()->getDeviceConfigByFunction(m_device, m_channel, m_code, record, length, operation,
+                                                            text) <= 0)
         return false;
     // The list operations answer with the operation in the channel's place.
-    m_read = {true, m_device, m_code == LPRBlackWhiteImportExportConfig ? first : m_channel};
+    m_read = {true, m_device, m_code == LPRBlackWhiteImportExportConfig ? operation : m_channel};
     return true;
 }
 

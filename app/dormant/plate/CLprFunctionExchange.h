@@ -23,8 +23,9 @@ public:
     bool writePending() const { return m_write.pending; }
 
     // Queue the request; false when the library refused it at once (no
-    // answer will come). first and text are those of the list operations.
-    bool read(void *record, int length, int first = 0, const char *text = nullptr);
+    // answer will come). The list operations carry their operation value
+    // (which their answer names in the channel's place) and a file path.
+    bool read(void *record, int length, int operation = 0, const char *text = nullptr);
     bool write(const void *record, int length);
 
 signals:

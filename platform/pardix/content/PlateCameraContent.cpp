@@ -2,6 +2,7 @@
 
 #include "FixedText.h"
 #include "Pardix.h"
+#include "PlateListFile.h"
 
 namespace pardix {
 
@@ -12,7 +13,8 @@ constexpr int First = PARDIX_CMD_PLATE_FUNCTION_FIRST;
 // Factory state: the white list always works and the black list is closed,
 // both matching exactly with one misread character allowed; the entry gate
 // opens by itself, the exit gate does not; the camera watches an entry and
-// its LED screen shows 100 free spaces on the first line every 5 seconds.
+// its LED screen shows 100 free spaces on the first line every 5 seconds;
+// both lists are empty.
 QByteArray factoryRecord(int code, int size)
 {
     QByteArray r(size, '\0');
@@ -54,8 +56,20 @@ bool readFunctionRecord(const devsim::Device &d, int command, int, int size, con
     return true;
 }
 
+// A list arrives whole, as a block of entries with their count; anything
+// else is refused and the list kept as it was.
+int writeList(devsim::Device &d, int command, int, const QByteArray &record)
+{
+    if (!d.plateCamera || (command != PARDIX_CMD_PLATE_LIST_FIRST && command != PARDIX_CMD_PLATE_LIST_FIRST + 1))
+        return 0;
+    const int count = RecordField::getInt32(record.constData(), size_t(record.size()), PlateListFile::BlockSize - 4);
+    if (size_t(record.size()) != PlateListFile::BlockSize || count < 0 || count > PlateListFile::MaxEntries)
+        return PARDIX_E_ILLEGAL_PARAM;
+    return 0;
+}
+
 } // namespace
 
-const ContentFamily kPlateCameraContent = {&readFunctionRecord, nullptr};
+const ContentFamily kPlateCameraContent = {&readFunctionRecord, &writeList};
 
 } // namespace pardix

@@ -1,14 +1,26 @@
 // The licence-plate pages over the facade, the real library and the
 // simulated licence-plate camera: each record read, edited, saved and read
 // back, with every byte a page does not own arriving on the camera as read.
+#include "CLPRAutoConrolGateWidget.h"
+#include "CLPRBlackWhiteListImportOrExportWidget.h"
+#include "CLPREntryExitSetWidget.h"
 #include "CLPRPlateAreaSetDialog.h"
+#include "CLprBlackWhiteListConfigWidget.h"
 #include "CLprFunctionExchange.h"
+#include "CMessageBox.h"
 #include "DevSimFleet.h"
+#include "FancyMessageBox.h"
 #include "FleetFacade.h"
 #include "LprRecords.h"
+#include "PlateListFile.h"
 #include "SimulatedGrid.h"
+#include "ui_CLPRAutoConrolGateWidget.h"
+#include "ui_CLPRBlackWhiteListImportOrExportWidget.h"
+#include "ui_CLPREntryExitSetWidget.h"
 #include "ui_CLPRPlateAreaSetDialog.h"
+#include "ui_CLprBlackWhiteListConfigWidget.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -39,6 +51,8 @@ protected:
     {
         m_live = std::make_unique<SimulatedGrid>();
         ASSERT_TRUE(m_live->addDevice(Address, 34567, "Demo LPR Camera", 10000));
+        // Every test starts from the camera as it left the factory.
+        devsim::Fleet::instance().update(camera().id, [](devsim::Device &d) { d.configs.clear(); });
         fleetfacade::start();
     }
     void TearDown() override
@@ -48,6 +62,7 @@ protected:
         fleetfacade::stop();
     }
     long device() const { return m_live->deviceId(); }
+    static CGlobalLogic *facade() { return CGlobalLogic::Instance(); }
 
     // Reads or writes a record through an exchange; the answer's result, or
     // 0 when none came.
@@ -146,6 +161,179 @@ TEST_F(PlateFleetTest, PlateAreaDialogSavesOnlyWhatItOwns)
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return again.readSucceeded(); }, 8000));
     EXPECT_EQ(again.form()->lineEditMaxWidth->text(), "200");
     EXPECT_TRUE(again.form()->comboBoxVehicleSizeType->isItemChecked(1));
+}
+
+// Opens a page on the camera and waits for its read.
+template <class Page> std::unique_ptr<Page> opened(long device)
+{
+    auto page = std::make_unique<Page>();
+    page->setDeviceChannel(device, 0);
+    page->show();
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return !page->exchange()->readPending(); }, 8000));
+    return page;
+}
+
+// Saves the page and waits for the camera's answer.
+template <class Page> void saved(Page &page)
+{
+    page.form()->toolButtonApply->click();
+    EXPECT_TRUE(page.exchange()->writePending());
+    EXPECT_TRUE(SimulatedGrid::waitFor([&] { return !page.exchange()->writePending(); }, 8000));
+}
+
+TEST_F(PlateFleetTest, RecordPagesReadEditSaveAndReadBack)
+{
+    {
+        auto page = opened<CLPRAutoConrolGateWidget>(device());
+        EXPECT_EQ(FancyMessageBox::Instance()->text(), "Get Auto Control Gate Config Success");
+        EXPECT_TRUE(page->form()->checkBoxEntryEnable->isChecked());
+        EXPECT_FALSE(page->form()->checkBoxExitEnable->isChecked());
+        page->form()->checkBoxEntryEnable->setChecked(false);
+        page->form()->checkBoxExitEnable->setChecked(true);
+        saved(*page);
+        EXPECT_EQ(FancyMessageBox::Instance()->text(), "Set Auto Control Gate Config Success");
+        EXPECT_EQ(camera().configs.value({FunctionCommand + LPRAutoControlGateConfig, 0}), QByteArray("\x00\x01", 2));
+        auto again = opened<CLPRAutoConrolGateWidget>(device());
+        EXPECT_FALSE(again->form()->checkBoxEntryEnable->isChecked());
+        EXPECT_TRUE(again->form()->checkBoxExitEnable->isChecked());
+    }
+    {
+        auto page = opened<CLPREntryExitSetWidget>(device());
+        EXPECT_EQ(page->form()->lineEditCameraName->text(), "LPR Camera");
+        EXPECT_EQ(page->form()->comboBoxCameraMode->currentIndex(), 0);
+        page->form()->comboBoxCameraMode->setCurrentIndex(1);
+        page->form()->lineEditCameraName->setText(QString::fromUtf8("北门出口"));
+        saved(*page);
+        QByteArray expected(25, '\0');
+        expected[0] = 1;
+        const QByteArray name = QString::fromUtf8("北门出口").toUtf8();
+        std::memcpy(expected.data() + 1, name.constData(), size_t(name.size()));
+        EXPECT_EQ(camera().configs.value({FunctionCommand + LPREntryExitSetConfig, 0}), expected);
+        auto again = opened<CLPREntryExitSetWidget>(device());
+        EXPECT_EQ(again->form()->comboBoxCameraMode->currentIndex(), 1);
+        EXPECT_EQ(again->form()->lineEditCameraName->text(), QString::fromUtf8("北门出口"));
+    }
+    {
+        auto page = opened<CLprBlackWhiteListConfigWidget>(device());
+        Ui::CLprBlackWhiteListConfigWidget *f = page->form();
+        EXPECT_TRUE(f->radioButtonAlwaysWorkWhite->isChecked());
+        EXPECT_TRUE(f->radioButtonCloseBlack->isChecked());
+        EXPECT_TRUE(f->checkBoxExactBlack->isChecked());
+        page->buttonOf(0)->click();  // black: offline work
+        page->buttonOf(19)->click(); // white: plain char
+        page->buttonOf(15)->click(); // white: length 3
+        saved(*page);
+        EXPECT_EQ(camera().configs.value({FunctionCommand + LPRBlackWhiteListMode, 0}),
+                  QByteArray("\x00\x01\x01\x01\x01\x02\x08\x03", 8));
+        auto again = opened<CLprBlackWhiteListConfigWidget>(device());
+        EXPECT_TRUE(again->form()->radioButtonOfflineWorkBlack->isChecked());
+        EXPECT_TRUE(again->form()->checkBoxPlainCharWhite->isChecked());
+        EXPECT_FALSE(again->form()->checkBoxExactWhite->isChecked());
+        EXPECT_TRUE(again->form()->radioButtonMisunderstandingLength3White->isChecked());
+    }
+}
+
+TEST_F(PlateFleetTest, ListImportThenExportKeepsExactlyTheGoodEntries)
+{
+    struct Line
+    {
+        const char *text;
+        bool kept;
+    };
+    const Line lines[] = {
+        {"Plate,Begin Time,End Time,List", false},
+        {"\xe4\xba\xac"
+         "A12345,2026-01-01,2026-12-31,White",
+         true},
+        {"\xe6\xb2\xaa"
+         "B00001 , 2026-02-01 , 2026-02-28 , white",
+         true},
+        {"AB12345,2025-06-01,2025-06-01,White", true},
+        {"\xe4\xba\xac"
+         "A12345,2026-01-01,2026-12-31,White",
+         false},                                                     // given twice
+        {"TOOLONGPLATE12345678,2026-01-01,2026-12-31,White", false}, // 20 bytes
+        {"A1\x01"
+         "2,2026-01-01,2026-12-31,White",
+         false},                                      // control character
+        {"A1\"2,2026-01-01,2026-12-31,White", false}, // quote
+        {"../../etc,2026-01-01,2026-12-31,White", false},
+        {"AB1,2026-02-30,2026-12-31,White", false}, // no such day
+        {"AB2,2026-12-31,2026-01-01,White", false}, // ends before it begins
+        {"AB3,2026-01-01 00:00,2026-12-31,White", false},
+        {"AB4,2026-01-01,2026-12-31,Black", false}, // the other list
+        {"AB5,2026-01-01,2026-12-31", false},
+        {"AB6,2026-01-01,2026-12-31,White,extra", false},
+        {",2026-01-01,2026-12-31,White", false},
+        {"\xff\xfe"
+         "A,2026-01-01,2026-12-31,White",
+         false}, // not UTF-8
+    };
+    QTemporaryDir dir;
+    QByteArray csv;
+    QList<PlateListFile::Entry> good;
+    for (const Line &l : lines) {
+        csv += QByteArray(l.text) + "\r\n";
+        if (l.kept) {
+            const QStringList f = QString::fromUtf8(l.text).split(QLatin1Char(','));
+            good.append({f.at(0).trimmed(), QDate::fromString(f.at(1).trimmed(), "yyyy-MM-dd"),
+                         QDate::fromString(f.at(2).trimmed(), "yyyy-MM-dd")});
+        }
+    }
+    const QString source = dir.filePath("import.csv");
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(csv);
+    in.close();
+    const QByteArray blackBefore = camera().configs.value({3121, -1});
+    const QByteArray modeBefore = camera().configs.value({FunctionCommand + LPRBlackWhiteListMode, 0});
+
+    QString choice = source;
+    CLPRBlackWhiteListImportOrExportWidget::setChooser(
+        [&](QWidget *, bool, const QString &, const QString &) { return choice; });
+    CLPRBlackWhiteListImportOrExportWidget page;
+    page.setDeviceChannel(device(), 0);
+    // The page shows each answer as its toast.
+    const auto answered = [](const char *start) {
+        return SimulatedGrid::waitFor([&] { return FancyMessageBox::Instance()->text().startsWith(start); }, 8000);
+    };
+    FancyMessageBox::showMessage(QString());
+    page.form()->toolButtonImportBrowseWhite->click();
+    page.form()->toolButtonImportWhite->click();
+    ASSERT_TRUE(answered("Import White ListSuccess (13 entries skipped"))
+        << qPrintable(FancyMessageBox::Instance()->text());
+    EXPECT_EQ(page.skipped().size(), 13);
+    EXPECT_EQ(camera().configs.value({3121, -1}), blackBefore) << "the other list is not touched";
+    EXPECT_EQ(camera().configs.value({FunctionCommand + LPRBlackWhiteListMode, 0}), modeBefore);
+
+    choice = dir.filePath("out");
+    QDir(dir.path()).mkdir("out");
+    page.form()->toolButtonExportBrowseWhite->click();
+    page.form()->toolButtonExportWhite->click();
+    ASSERT_TRUE(answered("Export White ListSuccess"));
+    QFile out(dir.filePath("out/WhiteList.csv"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const PlateListFile::Parsed back = PlateListFile::parse(out.readAll(), PlateListFile::White);
+    EXPECT_TRUE(back.rejected.isEmpty());
+    EXPECT_EQ(back.entries, good) << "exactly the good entries, in file order";
+    out.close();
+
+    // Exporting again asks first; declined, the file stays as it is.
+    QFile::resize(dir.filePath("out/WhiteList.csv"), 3);
+    CMessageBox::setExecHook([](CMessageBox &) { return 1; });
+    page.form()->toolButtonExportWhite->click();
+    CMessageBox::setExecHook(nullptr);
+    EXPECT_EQ(QFileInfo(dir.filePath("out/WhiteList.csv")).size(), 3);
+
+    // The black list exported empty: a file with its header only.
+    choice = dir.filePath("out");
+    page.form()->toolButtonExportBrowseBlack->click();
+    page.form()->toolButtonExportBlack->click();
+    ASSERT_TRUE(answered("Export Black ListSuccess"));
+    QFile black(dir.filePath("out/BlackList.csv"));
+    ASSERT_TRUE(black.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(PlateListFile::parse(black.readAll(), PlateListFile::Black).entries.isEmpty());
+    CLPRBlackWhiteListImportOrExportWidget::setChooser(nullptr);
 }
 
 } // namespace
