@@ -2,6 +2,7 @@
 // simulated licence-plate camera: each record read, edited, saved and read
 // back, with every byte a page does not own arriving on the camera as read.
 #include "CLPRAutoConrolGateWidget.h"
+#include "CLPRBlackListOpertionWidget.h"
 #include "CLPRBlackWhiteListImportOrExportWidget.h"
 #include "CLPREntryExitSetWidget.h"
 #include "CLPRPlateAreaSetDialog.h"
@@ -15,6 +16,7 @@
 #include "PlateListFile.h"
 #include "SimulatedGrid.h"
 #include "ui_CLPRAutoConrolGateWidget.h"
+#include "ui_CLPRBlackListOpertionWidget.h"
 #include "ui_CLPRBlackWhiteListImportOrExportWidget.h"
 #include "ui_CLPREntryExitSetWidget.h"
 #include "ui_CLPRPlateAreaSetDialog.h"
@@ -22,6 +24,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -334,6 +337,30 @@ TEST_F(PlateFleetTest, ListImportThenExportKeepsExactlyTheGoodEntries)
     ASSERT_TRUE(black.open(QIODevice::ReadOnly));
     EXPECT_TRUE(PlateListFile::parse(black.readAll(), PlateListFile::Black).entries.isEmpty());
     CLPRBlackWhiteListImportOrExportWidget::setChooser(nullptr);
+
+    // The imported list is searched by plate and by a span of dates.
+    CLPRBlackListOpertionWidget seek;
+    seek.setDeviceChannel(device(), 0);
+    const auto found = [&]() {
+        EXPECT_TRUE(SimulatedGrid::waitFor([&] { return !seek.exchange()->readPending(); }, 8000));
+        QStringList plates;
+        for (int r = 0; r < seek.model()->rowCount(); ++r)
+            plates << seek.model()->item(r, 0)->text();
+        return plates;
+    };
+    seek.form()->lineEditPlate->setText(QString::fromUtf8("沪B00001"));
+    seek.form()->toolButtonSeek->click();
+    EXPECT_EQ(found(), QStringList{QString::fromUtf8("沪B00001")});
+    EXPECT_EQ(seek.model()->item(0, 2)->text(), "2026-02-28");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "SeekWhite ListSuccess");
+    seek.form()->comboBoxSeekMode->setCurrentIndex(1);
+    seek.form()->dateEditBegin->setDate(QDate(2026, 3, 1));
+    seek.form()->dateEditEnd->setDate(QDate(2026, 3, 2));
+    seek.form()->toolButtonSeek->click();
+    EXPECT_EQ(found(), QStringList{QString::fromUtf8("京A12345")});
+    seek.form()->comboBoxBlackWhiteList->setCurrentIndex(1);
+    seek.form()->toolButtonSeek->click();
+    EXPECT_TRUE(found().isEmpty()) << "the black list is empty";
 }
 
 } // namespace

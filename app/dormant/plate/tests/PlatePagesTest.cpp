@@ -2,17 +2,20 @@
 // library: gate control, entry and exit, the list work modes and the list
 // import and export page.
 #include "CLPRAutoConrolGateWidget.h"
+#include "CLPRBlackListOpertionWidget.h"
 #include "CLPRBlackWhiteListImportOrExportWidget.h"
 #include "CLPREntryExitSetWidget.h"
 #include "CLprBlackWhiteListConfigWidget.h"
 #include "CMessageBox.h"
 #include "PlateTestSupport.h"
 #include "ui_CLPRAutoConrolGateWidget.h"
+#include "ui_CLPRBlackListOpertionWidget.h"
 #include "ui_CLPRBlackWhiteListImportOrExportWidget.h"
 #include "ui_CLPREntryExitSetWidget.h"
 #include "ui_CLprBlackWhiteListConfigWidget.h"
 
 #include <QFile>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -366,6 +369,64 @@ TEST(ListAnswerText, NamesOperationListAndResult)
                        {12, 1, "Success"}};
     for (const Case &c : cases)
         EXPECT_EQ(CLPRBlackWhiteListImportOrExportWidget::answerText(c.operation, c.result), c.text) << c.operation;
+}
+
+TEST_F(PlatePagesTest, SeekSendsItsKeyInTheFirstEntryOfAClearedBlock)
+{
+    CLPRBlackListOpertionWidget page;
+    Ui::CLPRBlackListOpertionWidget *f = page.form();
+    page.setDeviceChannel(3, 0);
+    page.show();
+    EXPECT_TRUE(f->lineEditPlate->isVisible());
+    EXPECT_FALSE(f->dateEditBegin->isVisible());
+    EXPECT_EQ(f->labelPlate->text(), "Plate");
+    EXPECT_EQ(f->dateEditEnd->date(), f->dateEditBegin->date().addDays(1));
+    EXPECT_EQ(f->dateEditBegin->date(), QDate::currentDate());
+
+    f->toolButtonSeek->click();
+    EXPECT_EQ(platetest::toast(), "Empty Plate Code");
+    EXPECT_TRUE(platetest::script().requests.isEmpty());
+    EXPECT_EQ(page.model()->columnCount(), 3) << "the table stays as it was";
+
+    struct Case
+    {
+        int list, mode;
+        QString plate;
+        int operation;
+    } const cases[] = {{0, 0, QString::fromUtf8("京A12345"), 3}, {1, 1, QString(), 9}};
+    for (const Case &c : cases) {
+        f->comboBoxBlackWhiteList->setCurrentIndex(c.list);
+        f->comboBoxSeekMode->setCurrentIndex(c.mode);
+        f->lineEditPlate->setText(c.plate);
+        f->dateEditBegin->setDate(QDate(2026, 3, 4));
+        f->dateEditEnd->setDate(QDate(2026, 5, 6));
+        f->toolButtonSeek->click();
+        ASSERT_FALSE(platetest::script().requests.isEmpty());
+        const platetest::Request r = platetest::script().requests.last();
+        EXPECT_EQ(r.code, LPRBlackWhiteImportExportConfig);
+        EXPECT_EQ(r.extra, c.operation);
+        EXPECT_EQ(r.length, 34820);
+        EXPECT_EQ(page.model()->columnCount(), 0) << "cleared, header labels included";
+        const QByteArray &b = page.seekBlock();
+        if (c.mode == 0) {
+            EXPECT_EQ(b.left(20), c.plate.toUtf8() + QByteArray(20 - c.plate.toUtf8().size(), '\0'));
+            EXPECT_EQ(b.mid(20), QByteArray(34800, '\0'));
+        } else {
+            EXPECT_EQ(b.left(20), QByteArray(20, '\0'));
+            EXPECT_EQ(b.mid(20, 11), QByteArray("2026-03-04\0", 11));
+            EXPECT_EQ(b.mid(44, 11), QByteArray("2026-05-06\0", 11));
+            EXPECT_EQ(b.mid(68), QByteArray(34820 - 68, '\0'));
+        }
+        emit CGlobalLogic::Instance()->updateGetDeviceConfigByFunction_LPRBlackWhiteImportExportConfig(
+            3, c.operation, LPRBlackWhiteImportExportConfig, 0);
+        platetest::settle();
+        EXPECT_EQ(platetest::toast(), c.operation == 3 ? "SeekWhite ListFailed" : "SeekBlack ListFailed");
+    }
+    f->comboBoxSeekMode->setCurrentIndex(0);
+    f->lineEditPlate->setText(QString(20, QLatin1Char('A')));
+    const int before = int(platetest::script().requests.size());
+    f->toolButtonSeek->click();
+    EXPECT_EQ(platetest::script().requests.size(), before) << "a plate that does not fit is not sought";
 }
 
 } // namespace
