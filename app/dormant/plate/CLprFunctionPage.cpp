@@ -49,6 +49,7 @@ void CLprFunctionPage::onRead(int result)
 void CLprFunctionPage::onWrite(int result)
 {
     toast(result > 0 ? m_texts.writeOk : m_texts.writeFailed);
+    written(result > 0);
 }
 
 void CLprFunctionPage::toast(const char *text) const

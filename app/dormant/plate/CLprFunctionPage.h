@@ -29,6 +29,8 @@ protected:
     // Record to form after a good read; form to record before a write.
     virtual void showRecord() = 0;
     virtual void collectRecord() = 0;
+    // After the toast of a write answer.
+    virtual void written(bool) {}
 
 private:
     void onRead(int result);
