@@ -82,7 +82,10 @@ void CLPRLedShowConfigWidget::buildGroup(QWidget *group, int firstRow, CLprLedSc
         line->addWidget(label);
         for (int item = 0; item < ItemCount; ++item) {
             auto *b = new QCheckBox(tr(BoxTexts[item]), group);
-            b->setFixedSize(80, 25);
+            // 80 wide, or as wide as a longer (translated) text needs.
+            b->setMinimumSize(80, 25);
+            b->setFixedHeight(25);
+            b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
             line->addWidget(b);
             connect(b, &QCheckBox::clicked, m_mapper, qOverload<>(&QSignalMapper::map));
             m_mapper->setMapping(b, row * ItemCount + item);

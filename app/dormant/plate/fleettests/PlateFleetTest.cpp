@@ -5,8 +5,11 @@
 #include "CLPRBlackListOpertionWidget.h"
 #include "CLPRBlackWhiteListImportOrExportWidget.h"
 #include "CLPREntryExitSetWidget.h"
+#include "CLPRLedShowConfigWidget.h"
+#include "CLPRLedShowWidget.h"
 #include "CLPRPlateAreaSetDialog.h"
 #include "CLprBlackWhiteListConfigWidget.h"
+#include "CLprConfigDialog.h"
 #include "CLprFunctionExchange.h"
 #include "CMessageBox.h"
 #include "DevSimFleet.h"
@@ -19,12 +22,18 @@
 #include "ui_CLPRBlackListOpertionWidget.h"
 #include "ui_CLPRBlackWhiteListImportOrExportWidget.h"
 #include "ui_CLPREntryExitSetWidget.h"
+#include "ui_CLPRLedShowConfigWidget.h"
+#include "ui_CLPRLedShowWidget.h"
 #include "ui_CLPRPlateAreaSetDialog.h"
 #include "ui_CLprBlackWhiteListConfigWidget.h"
+#include "ui_CLprConfigDialog.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -361,6 +370,70 @@ TEST_F(PlateFleetTest, ListImportThenExportKeepsExactlyTheGoodEntries)
     seek.form()->comboBoxBlackWhiteList->setCurrentIndex(1);
     seek.form()->toolButtonSeek->click();
     EXPECT_TRUE(found().isEmpty()) << "the black list is empty";
+}
+
+TEST_F(PlateFleetTest, LedPagesInTheDialogKeepWhatTheyDoNotShow)
+{
+    // A camera whose LED record carries bytes the page never shows: the
+    // reserved bytes and the exit plans.
+    QByteArray factory(CLPRLedShowConfigWidget::RecordSize, '\0');
+    for (int i = 1; i < 4; ++i)
+        factory[i] = char(0x70 + i);
+    const int exitBusy = CLPRLedShowConfigWidget::planOffset(1, true);
+    factory[exitBusy] = 1;
+    factory[exitBusy + 2] = 2;
+    factory[exitBusy + 3] = CLPRLedShowConfigWidget::VehPeriod;
+    devsim::Fleet::instance().update(camera().id, [&](devsim::Device &d) {
+        d.configs.insert({FunctionCommand + LPRLedSetConfig, 0}, factory);
+    });
+
+    CLprConfigDialog dialog;
+    dialog.setDeviceChannel(device(), 0);
+    dialog.show();
+    dialog.form()->tabWidgetLPRConfig->setCurrentIndex(2);
+    CLPRLedShowConfigWidget *led = dialog.ledPage();
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !led->exchange()->readPending(); }, 8000));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Get Led Set Config Success");
+    led->box(0, CLPRLedShowConfigWidget::VehLeft)->click();
+    led->box(1, CLPRLedShowConfigWidget::Custom)->click();
+    led->customText(1)->setText(QString::fromUtf8("欢迎光临"));
+    led->box(2, CLPRLedShowConfigWidget::PlateCode)->click();
+    saved(*led);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Set Led Set Config Success");
+    const QByteArray stored = camera().configs.value({FunctionCommand + LPRLedSetConfig, 0});
+    ASSERT_EQ(stored.size(), CLPRLedShowConfigWidget::RecordSize);
+    EXPECT_EQ(stored.mid(1, 3), factory.mid(1, 3));
+    EXPECT_EQ(stored.mid(CLPRLedShowConfigWidget::planOffset(1, false)),
+              factory.mid(CLPRLedShowConfigWidget::planOffset(1, false)))
+        << "the exit plans as the camera had them";
+    const int idle = CLPRLedShowConfigWidget::planOffset(0, false);
+    EXPECT_EQ(stored.mid(idle, 4), QByteArray("\x01\x00\x01\x01", 4));
+    EXPECT_EQ(stored.mid(idle + CLPRLedShowConfigWidget::EntrySize + 4, 13),
+              QString::fromUtf8("欢迎光临").toUtf8() + '\0');
+
+    // Read back by a second use of the dialog.
+    dialog.close();
+    dialog.setDeviceChannel(device(), 0);
+    dialog.show();
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !led->exchange()->readPending(); }, 8000));
+    EXPECT_TRUE(led->box(0, CLPRLedShowConfigWidget::VehLeft)->isChecked());
+    EXPECT_EQ(led->customText(1)->text(), QString::fromUtf8("欢迎光临"));
+    EXPECT_TRUE(led->box(2, CLPRLedShowConfigWidget::PlateCode)->isChecked());
+    led->onBtnRadioOut();
+    EXPECT_TRUE(led->box(3, CLPRLedShowConfigWidget::VehPeriod)->isChecked());
+
+    // The one-line show settings of code 8.
+    auto show = opened<CLPRLedShowWidget>(device());
+    EXPECT_EQ(show->form()->lineEditData->text(), "100");
+    EXPECT_EQ(show->form()->comboBoxLineNo->currentIndex(), 0);
+    show->form()->comboBoxShowType->setCurrentIndex(1);
+    show->form()->lineEditData->setText("25");
+    saved(*show);
+    EXPECT_EQ(camera().configs.value({FunctionCommand + LPRLedShowConfig, 0}),
+              QByteArray("\x01\x01\x05\x00\x19\x00\x00\x00", 8));
+    auto again = opened<CLPRLedShowWidget>(device());
+    EXPECT_EQ(again->form()->labelData2->text(), "yuan");
+    EXPECT_EQ(again->form()->lineEditData->text(), "25");
 }
 
 } // namespace
