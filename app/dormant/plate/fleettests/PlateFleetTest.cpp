@@ -8,6 +8,7 @@
 #include "CLPRLedShowConfigWidget.h"
 #include "CLPRLedShowWidget.h"
 #include "CLPRPlateAreaSetDialog.h"
+#include "CLPRRealPlayConfigWidget.h"
 #include "CLprBlackWhiteListConfigWidget.h"
 #include "CLprConfigDialog.h"
 #include "CLprFunctionExchange.h"
@@ -25,6 +26,7 @@
 #include "ui_CLPRLedShowConfigWidget.h"
 #include "ui_CLPRLedShowWidget.h"
 #include "ui_CLPRPlateAreaSetDialog.h"
+#include "ui_CLPRRealPlayConfigWidget.h"
 #include "ui_CLprBlackWhiteListConfigWidget.h"
 #include "ui_CLprConfigDialog.h"
 
@@ -434,6 +436,30 @@ TEST_F(PlateFleetTest, LedPagesInTheDialogKeepWhatTheyDoNotShow)
     auto again = opened<CLPRLedShowWidget>(device());
     EXPECT_EQ(again->form()->labelData2->text(), "yuan");
     EXPECT_EQ(again->form()->lineEditData->text(), "25");
+}
+
+TEST_F(PlateFleetTest, LivePanelFollowsItsWindowAndDrivesTheCamera)
+{
+    m_live->makeGrid(1, 320, 240);
+    m_live->open(0, 0, QStringLiteral("Demo LPR Camera"));
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return m_live->isPlaying(0); }, 10000));
+    CLPRRealPlayConfigWidget panel;
+    panel.setWindowIndex(0);
+    EXPECT_EQ(panel.device(), device());
+    EXPECT_EQ(panel.form()->groupBoxIP->title(), "Demo LPR Camera");
+    // The factory light record is all zero: "Close", level 1.
+    panel.form()->comboBoxLightMode->setCurrentIndex(1);
+    panel.form()->comboBoxLightLevel->setCurrentIndex(4);
+    panel.form()->toolButtonOpenGate->click();
+    ASSERT_TRUE(SimulatedGrid::waitFor(
+        [] { return FancyMessageBox::Instance()->text() == QLatin1String("Open Gate Config Success"); }, 8000));
+    EXPECT_EQ(camera().configs.value({FunctionCommand + LPRLightControl, 0}), QByteArray("\x01\x05\x00\x00", 4));
+    EXPECT_EQ(camera().configs.value({FunctionCommand + LPROpenGateConfig, 0}),
+              QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00", 8));
+    CLPRRealPlayConfigWidget again;
+    again.setWindowIndex(0);
+    ASSERT_TRUE(SimulatedGrid::waitFor([&] { return again.form()->comboBoxLightLevel->currentText() == "5"; }, 8000));
+    EXPECT_EQ(again.form()->comboBoxLightMode->currentText(), "Open");
 }
 
 } // namespace

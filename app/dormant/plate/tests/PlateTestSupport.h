@@ -32,6 +32,10 @@ struct Script
     QMap<std::tuple<int, int, int>, QByteArray> records;
     void *lastRecord = nullptr;
     int queued = 1; // what the library returns at once
+    // Live-view window -> (device, channel); devices the library knows.
+    QMap<int, QPair<int, int>> windows;
+    QMap<int, QByteArray> deviceNames;
+    QList<QPair<int, int>> captures; // (device, channel) asked for a snapshot
 };
 
 inline Script &script()
@@ -65,6 +69,30 @@ inline int fakeSet(int device, int channel, int code, const void *record, int le
     return script().queued;
 }
 
+inline int fakeWindow(int window, int *device, int *channel)
+{
+    if (!script().windows.contains(window))
+        return -37;
+    *device = script().windows.value(window).first;
+    *channel = script().windows.value(window).second;
+    return 1;
+}
+
+inline int fakeDeviceInfo(int device, Halvo_DeviceInfo *out)
+{
+    if (!script().deviceNames.contains(device))
+        return 0;
+    const QByteArray name = script().deviceNames.value(device);
+    std::memcpy(out->Name, name.constData(), size_t(std::min<qsizetype>(name.size(), 63)));
+    return 1;
+}
+
+inline int fakeCapture(int device, int channel, int, const char *, int)
+{
+    script().captures.append({device, channel});
+    return 1;
+}
+
 // Starts the facade over the scripted library.
 inline CGlobalLogic *start()
 {
@@ -74,6 +102,9 @@ inline CGlobalLogic *start()
     env.api = HalvoApi();
     env.api.GetDeviceConfigByFunction = &fakeGet;
     env.api.SetDeviceConfigByFunction = &fakeSet;
+    env.api.GetWndChannelInfo = &fakeWindow;
+    env.api.GetDeviceInfo = &fakeDeviceInfo;
+    env.api.CaptureByChannel = &fakeCapture;
     env.addLog = [](const Halvo_LogInfo &) {};
     env.setLogSavingDays = [](int) {};
     env.toast = [](const QString &) {};
