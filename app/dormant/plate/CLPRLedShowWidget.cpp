@@ -2,7 +2,9 @@
 
 #include "ui_CLPRLedShowWidget.h"
 
+#include <QCoreApplication>
 #include <QIntValidator>
+#include <QLabel>
 
 CLPRLedShowWidget::CLPRLedShowWidget(QWidget *parent)
     : CLprFunctionPage(LPRLedShowConfig, &m_record, int(sizeof m_record),
@@ -36,13 +38,18 @@ CLPRLedShowWidget::~CLPRLedShowWidget()
 
 void CLPRLedShowWidget::onShowTypeChanged(int index)
 {
-    if (index == 0) {
-        m_ui->labelData->setText(tr("Free parking"));
-        m_ui->labelData2->setText(tr("ge"));
-    } else if (index == 1) {
-        m_ui->labelData->setText(tr("Amount"));
-        m_ui->labelData2->setText(tr("yuan"));
-    }
+    labelData(metaObject()->className(), m_ui->labelData, m_ui->labelData2, index);
+}
+
+void CLPRLedShowWidget::labelData(const char *context, QLabel *name, QLabel *unit, int showType)
+{
+    static const char *const Texts[2][2] = {
+        {QT_TRANSLATE_NOOP("CLPRLedShowWidget", "Free parking"), QT_TRANSLATE_NOOP("CLPRLedShowWidget", "ge")},
+        {QT_TRANSLATE_NOOP("CLPRLedShowWidget", "Amount"), QT_TRANSLATE_NOOP("CLPRLedShowWidget", "yuan")}};
+    if (showType != 0 && showType != 1)
+        return;
+    name->setText(QCoreApplication::translate(context, Texts[showType][0]));
+    unit->setText(QCoreApplication::translate(context, Texts[showType][1]));
 }
 
 void CLPRLedShowWidget::onLineNoChanged(int) {}

@@ -3,6 +3,7 @@
 #include "CLprFunctionPage.h"
 #include "LprRecords.h"
 
+class QLabel;
 namespace Ui {
 class CLPRLedShowWidget;
 }
@@ -18,6 +19,9 @@ public:
 
     Ui::CLPRLedShowWidget *form() const { return m_ui; }
     const LprLedShowRecord &record() const { return m_record; }
+    // The name and unit of the data for a show type (0 free spaces, 1 an
+    // amount), translated in the caller's context; other types change nothing.
+    static void labelData(const char *context, QLabel *name, QLabel *unit, int showType);
 
 public slots:
     void onShowTypeChanged(int index);

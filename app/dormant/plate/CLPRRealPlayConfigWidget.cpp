@@ -1,6 +1,7 @@
 #include "CLPRRealPlayConfigWidget.h"
 
 #include "CGlobalLogic.h"
+#include "CLPRLedShowWidget.h"
 #include "CLPRPlateAreaSetDialog.h"
 #include "CLprConfigDialog.h"
 #include "CLprFunctionExchange.h"
@@ -230,13 +231,7 @@ void CLPRRealPlayConfigWidget::onBtnOpenGate()
 
 void CLPRRealPlayConfigWidget::onShowTypeChanged(int index)
 {
-    if (index == 0) {
-        m_ui->labelData->setText(tr("Free parking"));
-        m_ui->labelData2->setText(tr("ge"));
-    } else if (index == 1) {
-        m_ui->labelData->setText(tr("Amount"));
-        m_ui->labelData2->setText(tr("yuan"));
-    }
+    CLPRLedShowWidget::labelData(metaObject()->className(), m_ui->labelData, m_ui->labelData2, index);
 }
 
 void CLPRRealPlayConfigWidget::onLineNoChanged(int) {}
