@@ -35,6 +35,10 @@ constexpr int kDecoderStateCommand = int(0x8000019B);
 constexpr int kDecoderStateSize = 52;
 constexpr int kSplitCommand = 235;
 constexpr int kSplitSize = 16;
+// The licence-plate camera keeps each record of configuration by function
+// under its own command, the function code above this one.
+constexpr int kPlateFunctionCommand = 3100;
+constexpr int kPlateRecordCodes[] = {0, 1, 3, 4, 5, 6, 8, 10, 11};
 constexpr int kLanEntries = 100;
 constexpr int kLanTimeoutMs = 3000;
 constexpr int kLoginNeverTried = 0;
@@ -219,9 +223,11 @@ int CConfigureMdl::ConfigByFunction(const TaskEnvelope &envelope, bool write)
     int result = 0;
     switch (t.Param2) {
     case 7:
+        // The list operations answer with the operation in the channel's
+        // place; they are reads only.
         if (!write) {
-            result = Translate(0);
-            channel = t.Param3;
+            channel = t.Param4;
+            result = PlateListOperation(t, device);
         }
         break;
     case 12: {
@@ -252,6 +258,10 @@ int CConfigureMdl::ConfigByFunction(const TaskEnvelope &envelope, bool write)
         }
         break;
     default:
+        if (std::find(std::begin(kPlateRecordCodes), std::end(kPlateRecordCodes), t.Param2) !=
+                std::end(kPlateRecordCodes) &&
+            t.Object && length > 0)
+            result = PlateFunctionRecord(t, device, write, int(length));
         break;
     }
     TaskRecord n = TaskRecord::zeroed();
@@ -261,6 +271,29 @@ int CConfigureMdl::ConfigByFunction(const TaskEnvelope &envelope, bool write)
     n.Param2 = t.Param2;
     n.Param3 = result;
     NotifyApp(n);
+    return 1;
+}
+
+int CConfigureMdl::PlateFunctionRecord(const TaskRecord &t, const Halvo_DeviceInfo &device, bool write, int length)
+{
+    ISocketInterFace *socket = Connector(device.Vendor);
+    if (!socket || device.LoginHandle <= 0)
+        return -1;
+    const int command = kPlateFunctionCommand + t.Param2;
+    if (write) {
+        const int r = socket->SetDevConfig(device.LoginHandle, device.ID, command, t.Param1,
+                                           reinterpret_cast<const void *>(t.Object), length, false);
+        return r > 0 ? 1 : (r < 0 ? r : -1);
+    }
+    // Read into a scratch record so a short or failed answer leaves the
+    // caller's record as it was.
+    Record scratch(size_t(length), 0);
+    int got = 0;
+    if (socket->GetDevConfig(device.LoginHandle, device.ID, command, t.Param1, scratch.data(), length, &got, false) <=
+            0 ||
+        got != length)
+        return -1;
+    std::memcpy(reinterpret_cast<void *>(t.Object), scratch.data(), scratch.size());
     return 1;
 }
 

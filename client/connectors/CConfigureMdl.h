@@ -123,6 +123,12 @@ private:
     int GetChannelNames(const TaskEnvelope &envelope);
     int GetDecoderStatus(const TaskEnvelope &envelope);
     int ConfigByFunction(const TaskEnvelope &envelope, bool write);
+    // A licence-plate record of a function code read from or written to the
+    // camera: 1 done, -1 failed.
+    int PlateFunctionRecord(const TaskRecord &t, const Halvo_DeviceInfo &device, bool write, int length);
+    // An operation on the camera's black or white list (the operation in
+    // Param4, the file path in the payload): 1 done, -1 failed.
+    int PlateListOperation(const TaskRecord &t, const Halvo_DeviceInfo &device);
     int SetFishEyeMode(const TaskEnvelope &envelope);
     int ReadDeviceInfoBlock(const TaskEnvelope &envelope);
     int DecoderCommand(const TaskEnvelope &envelope, bool afterLogin);

@@ -5,6 +5,7 @@ list(APPEND HALVO_SOURCES
   connectors/CConfigureHandle.h
   connectors/CConfigureMdl.cpp
   connectors/CConfigureChannelTasks.cpp
+  connectors/CConfigurePlateLists.cpp
   connectors/CConfigureUpgrade.cpp
   connectors/CDeviceLogSearch.cpp
   connectors/DeviceLogFormat.cpp

@@ -111,6 +111,9 @@ QList<Device> Fleet::defaultFleet()
     fish.fisheye = true;
     f << fish;
     f << make("Demo Decoder", 0, KindDecoder, "127.0.0.15", 34567, 0, 16);
+    Device plate = make("Demo LPR Camera", 0, KindIpc, "127.0.0.31", 34567, 1, 0);
+    plate.plateCamera = true;
+    f << plate;
     Device tamrel = make("Tamrel", 8, KindIpc, "127.0.0.16", 34567, 1, 0);
     tamrel.hostName = QStringLiteral("Tamrel");
     f << tamrel;

@@ -131,6 +131,9 @@ struct Device
     // it keeps its channel records and reports sensor values that change
     // over time ("ballast" in the fleet file).
     bool ballast = false;
+    // A licence-plate camera: it keeps the records of configuration by
+    // function code, its black and white lists and its LED screen settings.
+    bool plateCamera = false;
     int fisheyeLens = 1; // lens type of the fisheye stream's info frames (0: none)
     // Abilities the configuration module reads in the ability block:
     // motion detection for the live view (byte 34), the status block (179),

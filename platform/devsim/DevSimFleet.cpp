@@ -152,6 +152,7 @@ Device deviceFromJson(const QJsonObject &o)
     d.firmware = o.value("firmware").toString(d.firmware);
     d.fisheye = o.value("fisheye").toBool(false);
     d.ballast = o.value("ballast").toBool(false);
+    d.plateCamera = o.value("plateCamera").toBool(false);
     d.fisheyeLens = qBound(0, o.value("fisheyeLens").toInt(1), 3);
     d.motionAbility = o.value("motionAbility").toBool(true);
     d.statusAbility = o.value("statusAbility").toBool(true);
@@ -230,6 +231,7 @@ QJsonObject deviceToJson(const Device &d)
     o["firmware"] = d.firmware;
     o["fisheye"] = d.fisheye;
     o["ballast"] = d.ballast;
+    o["plateCamera"] = d.plateCamera;
     o["fisheyeLens"] = d.fisheyeLens;
     o["motionAbility"] = d.motionAbility;
     o["statusAbility"] = d.statusAbility;

@@ -85,6 +85,12 @@ extern "C" {
 #define PARDIX_CMD_MODULE_FIRST 2000
 #define PARDIX_CMD_NOTED_FIRST 2900
 #define PARDIX_CMD_NOTED_LAST 2999
+/* A licence-plate camera's records by function code: this command plus the
+ * code; other devices do not know them. */
+#define PARDIX_CMD_PLATE_FUNCTION_FIRST 3100
+#define PARDIX_CMD_PLATE_FUNCTION_LAST 3121
+/* Its white (3120) and black (3121) lists, as a block of 512 entries and a count. */
+#define PARDIX_CMD_PLATE_LIST_FIRST 3120
 
 /* Data type of real-play and playback data: the private frame stream. */
 #define PARDIX_DATA_PRIVATE 0

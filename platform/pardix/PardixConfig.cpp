@@ -212,6 +212,11 @@ bool isDecoderCommand(int command)
     return command == 97 || command == 98 || command == 102 || command == 235 || command == int(0x8000019B);
 }
 
+bool isPlateFunction(int command)
+{
+    return command >= PARDIX_CMD_PLATE_FUNCTION_FIRST && command <= PARDIX_CMD_PLATE_FUNCTION_LAST;
+}
+
 bool isNoted(int command)
 {
     return command >= PARDIX_CMD_NOTED_FIRST && command <= PARDIX_CMD_NOTED_LAST;
@@ -337,6 +342,8 @@ int Pardix_GetDevConfig(int login, int command, int channel, void *buffer, int s
         return PARDIX_E_ILLEGAL_PARAM;
     if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
         return PARDIX_E_SDK_NOTSUPPORT;
+    if (isPlateFunction(command) && !d.plateCamera)
+        return PARDIX_E_SDK_NOTSUPPORT;
     if (d.kind == devsim::KindDecoder && command == devsim::decoder::DigitalChannelsCommand)
         if (const int forced = devsim::Fleet::instance().forcedError(id, QStringLiteral("getdigital")))
             return forced;
@@ -410,6 +417,8 @@ int Pardix_SetDevConfig(int login, int command, int channel, const void *buffer,
         return PARDIX_E_ILLEGAL_PARAM;
     const QByteArray record(static_cast<const char *>(buffer), size);
     if (isDecoderCommand(command) && d.kind != devsim::KindDecoder)
+        return PARDIX_E_SDK_NOTSUPPORT;
+    if (isPlateFunction(command) && !d.plateCamera)
         return PARDIX_E_SDK_NOTSUPPORT;
     if (d.kind == devsim::KindDecoder && command == devsim::decoder::DigitalChannelsCommand)
         if (const int forced = devsim::Fleet::instance().forcedError(id, QStringLiteral("setdigital")))

@@ -14,6 +14,7 @@
 #include "content/NetworkServiceContent.h"
 #include "content/ParkingContent.h"
 #include "content/PlateContent.h"
+#include "content/PlateCameraContent.h"
 #include "content/P2PContent.h"
 #include "content/SafeQuestionContent.h"
 #include "content/StorageContent.h"
@@ -46,6 +47,7 @@ const ContentFamily kFamilies[] = {
     kNetworkServiceContent,
     kFaceContent,
     kPlateContent,
+    kPlateCameraContent,
     kP2PContent,
     kDigitalChannelContent,
     kParkingContent,

@@ -154,7 +154,7 @@ TEST_F(DigitalChannelFleet, TheChannelsShowTheFleetsCamerasAndBothSearchesFindTh
 
     openDialog();
     ASSERT_TRUE(capabilities);
-    EXPECT_EQ(search(0), (QStringList{"127.0.0.12", "127.0.0.13", "127.0.0.14"})) << "NETIP";
+    EXPECT_EQ(search(0), (QStringList{"127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.31"})) << "NETIP";
     EXPECT_EQ(search(1), QStringList{"127.0.0.21"}) << "ONVIF";
     const QStringList all = search(3);
     EXPECT_TRUE(all.contains("127.0.0.21") && all.contains("127.0.0.13") && all.contains("127.0.0.22")) << "All";
@@ -170,7 +170,7 @@ TEST_F(DigitalChannelFleet, TheChannelsShowTheFleetsCamerasAndBothSearchesFindTh
     });
     openDialog();
     ASSERT_TRUE(capabilities);
-    EXPECT_EQ(search(0), (QStringList{"0.0.0.0", "127.0.0.12", "127.0.0.13", "127.0.0.14"}))
+    EXPECT_EQ(search(0), (QStringList{"0.0.0.0", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.31"}))
         << "the free entries first, then by the last octet";
     EXPECT_EQ(dlg->model()->item(2, 1)->text(), "Demo IPC H.265");
 }

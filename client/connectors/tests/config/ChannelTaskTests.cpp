@@ -327,8 +327,15 @@ TEST_F(ChannelTasks, ConfigurationByFunctionCode)
     };
     const QByteArray plate = RandomBytes(2736, 12);
     const Case cases[] = {
-        {true, camera, 12, 1, 2736, 1, 1}, {false, camera, 12, 1, 2736, 1, 1}, {false, camera, 7, 1, 33, 33, 1},
-        {true, wall, 13, 0, 16, 0, 1},     {false, camera, 0, 1, 4, 1, 0},     {true, camera, 11, 1, 4, 1, 0},
+        {true, camera, 12, 1, 2736, 1, 1},
+        {false, camera, 12, 1, 2736, 1, 1},
+        // The licence-plate records and lists reach the camera; this one is
+        // no plate camera and refuses them. A list operation answers with
+        // the operation in the channel's place.
+        {false, camera, 7, 1, 33, 0, -1},
+        {true, wall, 13, 0, 16, 0, 1},
+        {false, camera, 0, 1, 4, 1, -1},
+        {true, camera, 11, 1, 4, 1, -1},
         {true, camera, 13, 0, 16, 0, -1},
     };
     for (const Case &c : cases) {
