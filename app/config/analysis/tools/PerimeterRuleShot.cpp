@@ -12,6 +12,7 @@
 #include "CSkinManager.h"
 #include "CVideoAnalyseConfig.h"
 #include "FleetFacade.h"
+#include "ShotInput.h"
 #include "SimulatedGrid.h"
 
 #include <QApplication>
@@ -34,18 +35,6 @@ int fail(const char *what)
 {
     std::fprintf(stderr, "torvin_perimeter_shot: %s\n", what);
     return 1;
-}
-
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace
@@ -87,9 +76,8 @@ int main(int argc, char **argv)
                 editor->findChild<QToolButton *>("toolButton_6")->click(); // five corners
                 CRegulationPaintMyLabel *label = editor->drawing();
                 const QPoint corner = label->vertex(0).toPoint();
-                drag(label, corner, corner + QPoint(60, -40));
-                SimulatedGrid::waitFor([] { return false; }, 800);
-                if (!QGuiApplication::primaryScreen()->grabWindow(0).save(shot))
+                shotinput::drag(label, corner, corner + QPoint(60, -40));
+                if (!shotinput::saveScreen(shot))
                     rc = fail("cannot write the picture");
             }
             editor->onButtonCancel();

@@ -18,6 +18,7 @@
 #include "DevSimFleet.h"
 #include "FleetFacade.h"
 #include "Pardix.h"
+#include "ShotInput.h"
 #include "SimulatedGrid.h"
 
 #include <QApplication>
@@ -37,24 +38,6 @@ int fail(const char *what)
 {
     std::fprintf(stderr, "torvin_plate_shot: %s\n", what);
     return 1;
-}
-
-// A press, a move and a release, as a user's drag.
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    auto send = [w](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-bool screen(const QString &path)
-{
-    SimulatedGrid::waitFor([] { return false; }, 800);
-    return QGuiApplication::primaryScreen()->grabWindow(0).save(path);
 }
 
 } // namespace
@@ -96,7 +79,7 @@ int main(int argc, char **argv)
         CLPRDetectConfig *plate = container ? container->platePage() : nullptr;
         if (!plate || !SimulatedGrid::waitFor([&] { return plate->readSucceeded() && plate->isEnabled(); }, 8000))
             return fail("the plate record was not read");
-        if (!pageShot.isEmpty() && !screen(pageShot))
+        if (!pageShot.isEmpty() && !shotinput::saveScreen(pageShot))
             rc = fail("cannot write the page picture");
         plate->onBtnLprInfoSetting();
         CLPRConfig *lpr = plate->plateDialog();
@@ -104,8 +87,8 @@ int main(int argc, char **argv)
             return fail("no snapshot arrived for the plate dialog");
         lpr->findChild<QComboBox *>("comboBoxProvinceName")->setCurrentIndex(2);
         lpr->findChild<QComboBox *>("comboBoxCityName")->setCurrentIndex(4);
-        drag(lpr->picture(), {60, 150}, {460, 260});
-        if (!screen(plateShot))
+        shotinput::drag(lpr->picture(), {60, 150}, {460, 260});
+        if (!shotinput::saveScreen(plateShot))
             rc = fail("cannot write the plate picture");
         lpr->onCancel();
 
@@ -117,8 +100,8 @@ int main(int argc, char **argv)
         CFaceDetectSelectAreaConfig *area = face->areaDialog();
         if (!SimulatedGrid::waitFor([&] { return area->isVisible(); }, 8000))
             return fail("no snapshot arrived for the face dialog");
-        drag(area->picture(), {420, 260}, {200, 60});
-        if (!screen(faceShot))
+        shotinput::drag(area->picture(), {420, 260}, {200, 60});
+        if (!shotinput::saveScreen(faceShot))
             rc = fail("cannot write the face picture");
         area->onCancel();
     }
