@@ -2,6 +2,8 @@
 
 // What the screenshot tools share: a mouse drag as a user makes it, and the
 // whole screen saved once the window has settled.
+#include "DevSimFleet.h"
+#include "Pardix.h"
 #include "SimulatedGrid.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+
+#include <initializer_list>
 
 namespace shotinput {
 
@@ -31,6 +35,23 @@ inline bool saveScreen(const QString &path)
 {
     SimulatedGrid::waitFor([] { return false; }, 800);
     return QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+}
+
+// Makes the simulated device at address offer the ability bytes given (the
+// device and its first channel); false when no device has the address.
+inline bool offerAbilities(const char *address, std::initializer_list<int> bytes)
+{
+    int id = 0;
+    for (const devsim::Device &d : devsim::Fleet::instance().devices())
+        if (d.address == QLatin1String(address))
+            id = d.id;
+    return id && devsim::Fleet::instance().update(id, [&bytes](devsim::Device &d) {
+        QByteArray ability(204, '\0');
+        for (int b : bytes)
+            ability[b] = 1;
+        for (int channel : {-1, 0})
+            d.configs.insert({PARDIX_CMD_SYSTEM_FUNCTION, channel}, ability);
+    });
 }
 
 } // namespace shotinput

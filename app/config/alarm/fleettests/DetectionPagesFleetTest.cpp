@@ -25,30 +25,20 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
+using fleetrecords::bufferOf;
 using fleetrecords::changedOutside;
 
 namespace {
 
 constexpr char Address[] = "127.0.0.12";
 constexpr int Motion = 2000 + 47, Masking = 2000 + 48, AlarmIn = 2000 + 50;
-
-int32_t int32At(const QByteArray &r, int offset)
-{
-    int32_t v = 0;
-    if (offset + 4 <= r.size())
-        std::memcpy(&v, r.constData() + offset, sizeof v);
-    return v;
-}
-
-QByteArray bufferOf(const CConfigPageBase *page)
-{
-    return QByteArray(page->configBuffer(), page->configLength());
-}
 
 // A drag over the grid from one cell to another: the cells of the rectangle
 // between them toggle.
@@ -113,13 +103,13 @@ TEST(DetectionPagesFleet, MotionMaskingAndAlarmInputRoundTripThroughTheLibrary)
         const QByteArray motionSaved = fleetrecords::stored(Address, Motion, 0);
         ASSERT_EQ(motionSaved.size(), CVDMotionDetect::Size);
         EXPECT_EQ(changedOutside(motionBefore, motionSaved, {{36, 4}, {40, 18 * 4}, {168 + 2344, 1}}), "");
-        EXPECT_EQ(int32At(motionSaved, 36), 6);
+        EXPECT_EQ(get32(motionSaved, 36), 6);
         // The drag toggled the cells of rows 2 to 4, columns 3 to 6.
         auto drawn = [&](int row) {
-            return uint32_t(int32At(motionBefore, 40 + 4 * row)) ^ (row >= 2 && row <= 4 ? 0x78u : 0u);
+            return uint32_t(get32(motionBefore, 40 + 4 * row)) ^ (row >= 2 && row <= 4 ? 0x78u : 0u);
         };
         for (int row = 0; row < 18; ++row)
-            EXPECT_EQ(uint32_t(int32At(motionSaved, 40 + 4 * row)), drawn(row)) << "row " << row;
+            EXPECT_EQ(uint32_t(get32(motionSaved, 40 + 4 * row)), drawn(row)) << "row " << row;
 
         // Masking: its sensitivity.
         tabs->tabs()->setCurrentIndex(1);
@@ -132,7 +122,7 @@ TEST(DetectionPagesFleet, MotionMaskingAndAlarmInputRoundTripThroughTheLibrary)
         ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !fleetrecords::stored(Address, Masking, 0).isEmpty(); }, 8000));
         const QByteArray maskingSaved = fleetrecords::stored(Address, Masking, 0);
         EXPECT_EQ(changedOutside(maskingBefore, maskingSaved, {{24, 4}, {28 + 2344, 1}}), "");
-        EXPECT_EQ(int32At(maskingSaved, 24), 1);
+        EXPECT_EQ(get32(maskingSaved, 24), 1);
 
         // Read back: both tabs show what was saved.
         window.onReturnMainPanel();

@@ -2,6 +2,7 @@
 
 // The simulated device's side of a page's round trip through the real
 // library: the records the device keeps, and the bytes a save changed.
+#include "CConfigPageBase.h"
 #include "DevSimFleet.h"
 
 #include <QByteArray>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace fleetrecords {
+
+// A copy of the record a page holds now.
+inline QByteArray bufferOf(const CConfigPageBase *page)
+{
+    return QByteArray(page->configBuffer(), page->configLength());
+}
 
 inline int fleetId(const char *address)
 {

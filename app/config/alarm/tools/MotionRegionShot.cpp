@@ -14,6 +14,7 @@
 #include "DevSimFleet.h"
 #include "FleetFacade.h"
 #include "Pardix.h"
+#include "ShotInput.h"
 #include "SimulatedGrid.h"
 
 #include <QApplication>
@@ -40,13 +41,7 @@ int fail(const char *what)
 void drawRegion(CMotionDetectArea *grid, int row0, int col0, int row1, int col1)
 {
     const QPoint from = grid->cellRect(row0, col0).center(), to = grid->cellRect(row1, col1).center();
-    auto send = [grid](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, grid->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(grid, &e);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    shotinput::drag(grid, from, to);
 }
 
 } // namespace
@@ -58,17 +53,8 @@ int main(int argc, char **argv)
     const QString editorShot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("motion-region.png");
     CSkinManager::loadSkin();
     CSkinManager::applyToApplication();
-    int id = 0;
-    for (const devsim::Device &d : devsim::Fleet::instance().devices())
-        if (d.address == QLatin1String(Address))
-            id = d.id;
-    const bool offered = devsim::Fleet::instance().update(id, [](devsim::Device &d) {
-        QByteArray ability(204, '\0');
-        ability[13] = ability[14] = ability[15] = 1; // the three video detection tabs
-        for (int channel : {-1, 0})
-            d.configs.insert({PARDIX_CMD_SYSTEM_FUNCTION, channel}, ability);
-    });
-    if (!offered)
+    // the three video detection tabs
+    if (!shotinput::offerAbilities(Address, {13, 14, 15}))
         return fail("the simulated DVR is not in the fleet");
     auto live = std::make_unique<SimulatedGrid>();
     if (!live->addDevice(Address, 34567, "Demo DVR", 10000))

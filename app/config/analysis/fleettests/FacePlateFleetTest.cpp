@@ -25,10 +25,13 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using fleetrecords::bufferOf;
 using fleetrecords::changedOutside;
 using fleetrecords::storedAny;
 
@@ -36,11 +39,6 @@ namespace {
 
 constexpr char Address[] = "127.0.0.12";
 constexpr int Plate = 2000 + 72, Face = 2000 + 74;
-
-QByteArray bufferOf(const CConfigPageBase *page)
-{
-    return QByteArray(page->configBuffer(), page->configLength());
-}
 
 void drag(QWidget *w, QPoint from, QPoint to)
 {

@@ -50,17 +50,8 @@ int main(int argc, char **argv)
     const QString pageShot = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     CSkinManager::loadSkin();
     CSkinManager::applyToApplication();
-    int id = 0;
-    for (const devsim::Device &d : devsim::Fleet::instance().devices())
-        if (d.address == QLatin1String(Address))
-            id = d.id;
-    const bool offered = devsim::Fleet::instance().update(id, [](devsim::Device &d) {
-        QByteArray ability(204, '\0');
-        ability[175] = ability[178] = 1; // plate and face detection
-        for (int channel : {-1, 0})
-            d.configs.insert({PARDIX_CMD_SYSTEM_FUNCTION, channel}, ability);
-    });
-    if (!offered)
+    // plate and face detection
+    if (!shotinput::offerAbilities(Address, {175, 178}))
         return fail("the simulated DVR is not in the fleet");
     auto live = std::make_unique<SimulatedGrid>();
     if (!live->addDevice(Address, 34567, "Demo DVR", 10000))

@@ -19,11 +19,14 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
+using fleetrecords::bufferOf;
 using fleetrecords::changedOutside;
 using fleetrecords::storedAny;
 
@@ -31,19 +34,6 @@ namespace {
 
 constexpr char Address[] = "127.0.0.12";
 constexpr int Exceptions = 2000 + 46, Blur = 2000 + 73, FaceMotion = 2000 + 344;
-
-int32_t int32At(const QByteArray &r, int offset)
-{
-    int32_t v = 0;
-    if (offset + 4 <= r.size())
-        std::memcpy(&v, r.constData() + offset, sizeof v);
-    return v;
-}
-
-QByteArray bufferOf(const CConfigPageBase *page)
-{
-    return QByteArray(page->configBuffer(), page->configLength());
-}
 
 bool shownAgain(CDeviceConfigWidget &window, int functionId, const CConfigPageBase *page)
 {
@@ -96,8 +86,8 @@ TEST(EventPagesFleet, BlurFaceMotionAndExceptionsRoundTripThroughTheLibrary)
         ASSERT_EQ(blurSaved.size(), CBlurCheckAlarmConfig::Size);
         EXPECT_EQ(changedOutside(blurBefore, blurSaved, {{24, 8}, {32 + 260 + 1, 1}, {32 + 2342, 1}, {32 + 2344, 1}}),
                   "");
-        EXPECT_EQ(int32At(blurSaved, 24), 5);
-        EXPECT_EQ(int32At(blurSaved, 28), 12);
+        EXPECT_EQ(get32(blurSaved, 24), 5);
+        EXPECT_EQ(get32(blurSaved, 28), 12);
         EXPECT_EQ(blurSaved[32 + 260 + 1], 1);
         EXPECT_EQ(blurSaved[32 + 2342], 1);
         ASSERT_TRUE(shownAgain(window, 29, blur));
@@ -119,8 +109,8 @@ TEST(EventPagesFleet, BlurFaceMotionAndExceptionsRoundTripThroughTheLibrary)
         ASSERT_TRUE(SimulatedGrid::waitFor([&] { return !storedAny(Address, FaceMotion).isEmpty(); }, 8000));
         const QByteArray faceSaved = storedAny(Address, FaceMotion);
         EXPECT_EQ(changedOutside(faceBefore, faceSaved, {{692, 8}, {2384, 1}, {2388, 1}}), "");
-        EXPECT_EQ(int32At(faceSaved, 692), 1);
-        EXPECT_EQ(int32At(faceSaved, 696), 9);
+        EXPECT_EQ(get32(faceSaved, 692), 1);
+        EXPECT_EQ(get32(faceSaved, 696), 9);
         EXPECT_EQ(faceSaved[2388], 1);
         ASSERT_TRUE(shownAgain(window, 25, face));
         EXPECT_EQ(bufferOf(face), faceSaved);
@@ -152,7 +142,7 @@ TEST(EventPagesFleet, BlurFaceMotionAndExceptionsRoundTripThroughTheLibrary)
         EXPECT_EQ(exceptionsSaved[2576], 1);
         EXPECT_EQ(exceptionsSaved[4928], 1);
         EXPECT_EQ(exceptionsSaved[5148], 1);
-        EXPECT_EQ(int32At(exceptionsSaved, 5152), 25);
+        EXPECT_EQ(get32(exceptionsSaved, 5152), 25);
         ASSERT_TRUE(shownAgain(window, 22, exceptions));
         EXPECT_EQ(bufferOf(exceptions), exceptionsSaved);
     }
