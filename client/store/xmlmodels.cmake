@@ -32,6 +32,8 @@ list(TRANSFORM _xml_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/store/tests/xml/)
 torvin_add_test(NAME HalvoXmlModelTests
   SOURCES ${_xml_tests}
   LIBS HalvoClientStatic)
-target_include_directories(HalvoXmlModelTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/store/xml)
-target_compile_definitions(HalvoXmlModelTests PRIVATE
-  XML_SCHEMA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/store/tests/xml/schemas")
+if(TARGET HalvoXmlModelTests)
+  target_include_directories(HalvoXmlModelTests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/store/xml)
+  target_compile_definitions(HalvoXmlModelTests PRIVATE
+    XML_SCHEMA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/store/tests/xml/schemas")
+endif()

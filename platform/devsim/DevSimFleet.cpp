@@ -71,7 +71,7 @@ int number(const QJsonObject &o, const char *key, int fallback, int lo, int hi)
     return number(o.value(QLatin1String(key)), fallback, lo, hi);
 }
 
-// Ranges of the fleet file's numbers (the README's fleet table gives them).
+// Ranges of the fleet file's numbers (docs/DEVELOPMENT.md gives them with the fleet file).
 constexpr int MaxChannels = 256;
 constexpr int MaxAlarms = 64;
 constexpr int MaxRecordDays = 366;

@@ -3,7 +3,7 @@
 // as the device tree's Config entry does, and saves screenshots of the
 // screen: the function panel for the device row, then for one of its
 // digital channels, and, given a function id, the page that function opens
-// for that channel. Needs a real X server (see README, Development).
+// for that channel. Needs a real X server (see docs/DEVELOPMENT.md).
 // Usage: torvin_config_shot <out-prefix> [function-id|all [channel]]
 //   writes <out-prefix>-device.png, <out-prefix>-channel.png and, with a
 //   function id, <out-prefix>-page.png; "all" gives every function a

@@ -1,6 +1,6 @@
 // Screenshot of the motion detection tab on the real library with the
 // simulated DVR: the region editor opened over the camera's snapshot and a
-// region drawn with the mouse (see README, Development):
+// region drawn with the mouse (see docs/DEVELOPMENT.md):
 //   TORVIN_APP_DIR=$PWD/build/bin TORVIN_HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1920x1080x24"
 //     scripts/with-openbox.sh build/tools/torvin_motion_shot page.png screen.png (one line)
 #include "CAreaSelect.h"

@@ -1,7 +1,7 @@
 // Screenshot of the perimeter rule editor on the real library with the
 // simulated DVR: the video analysis page's rule editor opened over the
 // channel's snapshot with an alert area, a generated pentagon whose corner
-// is then dragged with the mouse (see README, Development):
+// is then dragged with the mouse (see docs/DEVELOPMENT.md):
 //   TORVIN_APP_DIR=$PWD/build/bin TORVIN_HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1920x1080x24"
 //     scripts/with-openbox.sh build/tools/torvin_perimeter_shot editor.png (one line)
 #include "CConfigTarget.h"

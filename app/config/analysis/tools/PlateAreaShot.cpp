@@ -1,7 +1,6 @@
 // Screenshots of the plate and face detection tabs on the real library with
 // the simulated DVR: the plate dialog and the face area dialog opened over
-// the camera's snapshot, each with an area drawn with the mouse (see README,
-// Development):
+// the camera's snapshot, each with an area drawn with the mouse (see docs/DEVELOPMENT.md):
 //   TORVIN_APP_DIR=$PWD/build/bin TORVIN_HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1920x1080x24"
 //     scripts/with-openbox.sh build/tools/torvin_plate_shot plate.png face.png [page.png] (one line)
 // The optional third picture is the plate tab itself with the device's record.

@@ -1,7 +1,6 @@
 // Screenshot of the licence-plate configuration dialog on its LED screen
 // page, over the real library and the simulated licence-plate camera, and
-// optionally of the plate-area dialog over a snapshot (see README,
-// Development):
+// optionally of the plate-area dialog over a snapshot (see docs/DEVELOPMENT.md):
 //   TORVIN_APP_DIR=$PWD/build/bin TORVIN_HOME=$(mktemp -d) xvfb-run -a -s "-screen 0 1600x900x24"
 //     scripts/with-openbox.sh build/tools/torvin_plate_config_shot led.png [area.png] (one line)
 #include "CLPRLedShowConfigWidget.h"
