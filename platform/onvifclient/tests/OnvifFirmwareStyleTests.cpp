@@ -3,9 +3,12 @@
 // the account by digest, canned SOAP answers in firmware's own shapes.
 #include "CannedHttpServer.h"
 #include "DigestRtspServer.h"
+#include "OnvifAlarmSubscription.h"
 #include "OnvifClient.h"
+#include "OnvifDateTime.h"
 #include "OnvifLiveStream.h"
 #include "OnvifLogins.h"
+#include "OnvifXmlNode.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <mutex>
+#include <thread>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -71,6 +75,123 @@ QList<QPair<QByteArray, QByteArray>> firmwareCamera(const QString &streamUri, in
                                                     "</trt:MediaUri>")},
     };
 }
+
+const QByteArray EventNs = " xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+                           "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" "
+                           "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" "
+                           "xmlns:tt=\"http://www.onvif.org/ver10/schema\" "
+                           "xmlns:tns1=\"http://www.onvif.org/ver10/topics\"";
+const char *const MakerEventsNs = "http://www.maker.example/ver10/events";
+
+QByteArray eventAnswer(const QByteArray &element, const QByteArray &inside)
+{
+    return CannedHttpServer::soap(envelopeOf("<" + element + EventNs + ">" + inside + "</" + element + ">"));
+}
+
+// A digital input's change as firmware writes it.
+QByteArray inputMessage(const QByteArray &token, bool active)
+{
+    return "<wsnt:NotificationMessage><wsnt:Topic Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/"
+           "ConcreteSet\">tns1:Device/Trigger/DigitalInput</wsnt:Topic><wsnt:Message><tt:Message "
+           "UtcTime=\"2026-12-27T06:00:01Z\" PropertyOperation=\"Changed\"><tt:Source><tt:SimpleItem "
+           "Name=\"InputToken\" Value=\"" +
+           token + "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"LogicalState\" Value=\"" +
+           (active ? "true" : "false") + "\"/></tt:Data></tt:Message></wsnt:Message></wsnt:NotificationMessage>";
+}
+
+// The event answers of a camera whose subscriptions live at a path with a
+// query, carry two reference parameters and are granted two seconds at a time.
+QList<QPair<QByteArray, QByteArray>> firmwareEvents(int port, const QByteArray &pullAnswer)
+{
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(port) + "/onvif/Subscription?Idx=7";
+    return {
+        {"CreatePullPointSubscription",
+         eventAnswer("tev:CreatePullPointSubscriptionResponse",
+                     "<tev:SubscriptionReference><wsa5:Address>" + address +
+                         "</wsa5:Address><wsa5:ReferenceParameters><dom0:SubscriptionId xmlns:dom0=\"" + MakerEventsNs +
+                         "\">7</dom0:SubscriptionId><ns9:Token xmlns:ns9=\"urn:maker:token\" kind=\"a\">abc"
+                         "</ns9:Token></wsa5:ReferenceParameters></tev:SubscriptionReference>"
+                         "<wsnt:CurrentTime>2026-12-27T06:00:00Z</wsnt:CurrentTime>"
+                         "<wsnt:TerminationTime>2026-12-27T06:00:02Z</wsnt:TerminationTime>")},
+        {"PullMessages", pullAnswer},
+        {"Renew", eventAnswer("wsnt:RenewResponse", "<wsnt:TerminationTime>2026-12-27T06:00:04Z</wsnt:TerminationTime>"
+                                                    "<wsnt:CurrentTime>2026-12-27T06:00:02Z</wsnt:CurrentTime>")},
+        {"Unsubscribe", eventAnswer("wsnt:UnsubscribeResponse", "")},
+    };
+}
+
+QByteArray pullAnswerWith(const QByteArray &messages)
+{
+    return eventAnswer("tev:PullMessagesResponse", "<tev:CurrentTime>2026-12-27T06:00:01Z</tev:CurrentTime>"
+                                                   "<tev:TerminationTime>2026-12-27T06:00:02Z</tev:TerminationTime>" +
+                                                       messages);
+}
+
+// The requests that contain this action.
+QList<QByteArray> requestsFor(const CannedHttpServer &server, const QByteArray &action)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &r : server.requests())
+        if (r.contains(action))
+            out << r;
+    return out;
+}
+
+// Waits until the condition holds; false when ms pass first.
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A request to the subscription goes to its own address and sends back
+// every reference parameter as a header block marked as one.
+void expectEndpointReference(const QByteArray &request, const char *action)
+{
+    SCOPED_TRACE(action);
+    EXPECT_TRUE(request.startsWith("POST /onvif/Subscription?Idx=7 HTTP/1.1")) << request.left(60).constData();
+    OnvifXmlNode root;
+    ASSERT_TRUE(OnvifXmlNode::parse(request.mid(request.indexOf("\r\n\r\n") + 4), &root));
+    const OnvifXmlNode *header = root.child(QStringLiteral("Header"));
+    ASSERT_NE(header, nullptr);
+    const OnvifXmlNode *id = header->child(QStringLiteral("SubscriptionId"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->ns, QLatin1String(MakerEventsNs));
+    EXPECT_EQ(id->text, QStringLiteral("7"));
+    EXPECT_EQ(id->attribute(QStringLiteral("IsReferenceParameter")), QStringLiteral("true"));
+    const OnvifXmlNode *token = header->child(QStringLiteral("Token"));
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->ns, QStringLiteral("urn:maker:token"));
+    EXPECT_EQ(token->text, QStringLiteral("abc"));
+    EXPECT_EQ(token->attribute(QStringLiteral("kind")), QStringLiteral("a"));
+    EXPECT_EQ(token->attribute(QStringLiteral("IsReferenceParameter")), QStringLiteral("true"));
+    EXPECT_TRUE(header->textAt({QStringLiteral("Action")}).endsWith(QLatin1String(action)));
+    EXPECT_TRUE(header->textAt({QStringLiteral("To")}).endsWith(QLatin1String("/onvif/Subscription?Idx=7")));
+}
+
+struct Alarms
+{
+    std::mutex m;
+    QList<QList<int>> got; // login, channel, kind, status
+    static void onAlarm(int32_t login, int32_t channel, int32_t kind, int32_t status, void *user)
+    {
+        auto *self = static_cast<Alarms *>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        if (self->got.size() < 1000)
+            self->got << QList<int>{login, channel, kind, status};
+    }
+    int count()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return int(got.size());
+    }
+};
 
 struct Frames
 {
@@ -200,5 +321,99 @@ TEST(OnvifLiveStreamAccount, AccountGoesIntoTheUserInfoOnly)
         const OnvifLiveStream::Account a{QString::fromUtf8(c.user), QString::fromUtf8(c.password)};
         EXPECT_EQ(OnvifLiveStream::withAccount(QLatin1String(c.uri), a), QByteArray(c.withAccount)) << c.uri;
         EXPECT_EQ(OnvifLiveStream::masked(QString::fromLatin1(c.withAccount)), QLatin1String(c.masked)) << c.uri;
+    }
+}
+
+// A subscription reference with reference parameters, as firmware gives it:
+// pulls, renews and the unsubscribe at logout all carry it whole, and the
+// renew comes at half the life the camera granted, not the life asked for.
+TEST_F(FirmwareStyleTest, PullPointSubscriptionFollowsItsEndpointReference)
+{
+    CannedHttpServer camera(QByteArray{});
+    camera.setAnswers(firmwareEvents(camera.port(), pullAnswerWith(inputMessage("DI_0", true))) +
+                      firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
+    Alarms alarms;
+    ASSERT_EQ(Onvif_SetAlarmCallback(&Alarms::onAlarm, &alarms), 1);
+    int32_t error = 0;
+    const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", "pw", 0, 0, 0, &error);
+    ASSERT_GT(login, 0) << error;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(Onvif_StartAlarmSubscribe(login), 1);
+    ASSERT_TRUE(waitFor([&] { return !requestsFor(camera, "Renew").isEmpty(); }, 5000)) << "renewed";
+    EXPECT_LT(t.elapsed(), 2000) << "renewed before the two seconds granted run out";
+    ASSERT_TRUE(waitFor([&] { return alarms.count() > 0; }, 3000));
+    {
+        std::lock_guard<std::mutex> lk(alarms.m);
+        EXPECT_EQ(alarms.got.front(), (QList<int>{login, 0, ONVIF_ALARM_INPUT, 1}));
+    }
+    EXPECT_EQ(Onvif_Logout(login), 1);
+    EXPECT_EQ(requestsFor(camera, "CreatePullPointSubscription").size(), 1) << "one subscription, kept";
+    const QList<QByteArray> unsubscribes = requestsFor(camera, "Unsubscribe");
+    ASSERT_EQ(unsubscribes.size(), 1) << "the logout ends the subscription";
+    expectEndpointReference(unsubscribes.front(), "UnsubscribeRequest");
+    expectEndpointReference(requestsFor(camera, "Renew").front(), "RenewRequest");
+    const QList<QByteArray> pulls = requestsFor(camera, "PullMessages");
+    ASSERT_FALSE(pulls.isEmpty());
+    expectEndpointReference(pulls.front(), "PullMessagesRequest");
+    expectEndpointReference(pulls.back(), "PullMessagesRequest");
+}
+
+// A camera whose pulls keep failing: each failed subscription is given up
+// (unsubscribed) before a new one is made, and the new ones come after a
+// growing wait, not in a tight loop. The loss is reported once.
+TEST_F(FirmwareStyleTest, FailingSubscriptionsAreMadeAgainAfterABackOff)
+{
+    CannedHttpServer camera(QByteArray{});
+    const QByteArray fault = CannedHttpServer::soap(
+        envelopeOf("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Sender</SOAP-ENV:Value></SOAP-ENV:Code>"
+                   "<SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">Resource unknown</SOAP-ENV:Text>"
+                   "</SOAP-ENV:Reason></SOAP-ENV:Fault>"),
+        400);
+    camera.setAnswers(firmwareEvents(camera.port(), fault) + firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
+    auto session = std::make_unique<OnvifSession>(QStringLiteral("127.0.0.1"), camera.port(), QStringLiteral("admin"),
+                                                  QStringLiteral("pw"));
+    session->setTimeout(2000);
+    std::atomic<int> lost{0};
+    OnvifAlarmSubscription sub(
+        std::move(session), {QStringLiteral("VS0")}, [](int, bool, bool) {}, [&] { lost++; });
+    ASSERT_EQ(sub.start(), ONVIF_OK);
+    QElapsedTimer t;
+    t.start();
+    QList<qint64> made{0};
+    const auto creates = [&] { return int(requestsFor(camera, "CreatePullPointSubscription").size()); };
+    while (made.size() < 3 && t.elapsed() < 8000) {
+        if (creates() > made.size()) {
+            made << t.elapsed();
+            EXPECT_GE(requestsFor(camera, "Unsubscribe").size(), made.size() - 1)
+                << "the failed subscription was given up first";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(made.size(), 3) << "made again after the back-off";
+    EXPECT_GE(made[1] - made[0], 900) << "the first wait is about a second";
+    EXPECT_GE(made[2] - made[1], 1800) << "the wait doubles";
+    sub.stop();
+    EXPECT_EQ(lost.load(), 1);
+}
+
+// Termination and current times as cameras write them: with or without a
+// fraction (of any length), with an offset, or with no zone at all (UTC).
+TEST(OnvifDateTimeText, SubscriptionTimesReadAsCamerasWriteThem)
+{
+    const qint64 six = 1798351200; // 2026-12-27T06:00:00Z
+    struct Case
+    {
+        const char *text;
+        qint64 seconds; // -1: not a time
+    } cases[] = {
+        {"2026-12-27T06:00:00Z", six},         {"2026-12-27T06:00:00.5Z", six},
+        {"2026-12-27T06:00:00.1234567Z", six}, {"2026-12-27T07:00:00+01:00", six},
+        {" 2026-12-27T06:00:00 ", six},        {"PT60S", -1},
+        {"2026-13-27T06:00:00Z", -1},          {"", -1},
+    };
+    for (const auto &c : cases) {
+        const QDateTime t = OnvifDateTime::readXs(QLatin1String(c.text));
+        EXPECT_EQ(t.isValid() ? t.toSecsSinceEpoch() : -1, c.seconds) << c.text;
     }
 }
