@@ -40,6 +40,7 @@ OnvifSession::OnvifSession(const QString &host, int port, const QString &user, c
 {
     m_credentials.user = user;
     m_credentials.password = password;
+    m_digest.setAccount(user, password);
 }
 
 bool OnvifSession::onHost(const QString &address, const QString &host, const char *scheme)
@@ -110,15 +111,25 @@ int OnvifSession::exchange(const QString &address, const char *ns, const QString
     if (!onHost(address, m_host))
         return ONVIF_E_BADREPLY;
     const QUrl url(address);
-    const QByteArray request = OnvifSoapRequest::envelope(QLatin1String(ns), action, body,
-                                                          authenticate ? &m_credentials : nullptr, address, headers);
+    // A fresh envelope per send: a token's nonce is never sent twice.
+    const auto request = [&] {
+        return OnvifSoapRequest::envelope(QLatin1String(ns), action, body, authenticate ? &m_credentials : nullptr,
+                                          address, headers);
+    };
     QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty())
         path = QStringLiteral("/");
     if (url.hasQuery())
         path += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
     const int port = url.port(80);
-    const OnvifHttp::Reply reply = OnvifHttp::post(m_host, port, path, request, m_timeoutMs, &cancel);
+    // A camera that wants HTTP digest says so with a 401 and its challenge;
+    // once known, the challenge answers every later request at once.
+    const QByteArray uri = path.toUtf8();
+    OnvifHttp::Reply reply =
+        OnvifHttp::post(m_host, port, path, request(), m_timeoutMs, &cancel, m_digest.authorization("POST", uri));
+    if (reply.outcome == OnvifHttp::Ok && reply.status == 401 && m_digest.challenge(reply.authenticate))
+        reply =
+            OnvifHttp::post(m_host, port, path, request(), m_timeoutMs, &cancel, m_digest.authorization("POST", uri));
     if (reply.outcome != OnvifHttp::Ok)
         return codeOf(reply.outcome);
     if (reply.status == 401)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OnvifHttpDigest.h"
 #include "OnvifSoapRequest.h"
 #include "OnvifXmlNode.h"
 
@@ -134,6 +135,7 @@ private:
     QString m_host;
     int m_port;
     OnvifSoapRequest::Credentials m_credentials;
+    OnvifHttpDigest m_digest; // for cameras that want HTTP digest as well
     int m_timeoutMs = 5000;
     QString m_services[4];
     int m_alarmInputs = 0;

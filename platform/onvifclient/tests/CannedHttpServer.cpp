@@ -50,13 +50,20 @@ CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(st
                 continue;
             }
             QByteArray answer = m_answer;
+            Gate gate;
             {
                 std::lock_guard<std::mutex> lk(m_mutex);
+                gate = m_gate;
                 for (const auto &a : m_answers)
                     if (in.contains(a.first)) {
                         answer = a.second;
                         break;
                     }
+            }
+            if (gate) {
+                const QByteArray instead = gate(in);
+                if (!instead.isEmpty())
+                    answer = instead;
             }
             s->write(answer);
             while (s->bytesToWrite() > 0 && s->waitForBytesWritten(1000)) {
@@ -79,6 +86,12 @@ void CannedHttpServer::setAnswers(QList<QPair<QByteArray, QByteArray>> answers)
 {
     std::lock_guard<std::mutex> lk(m_mutex);
     m_answers = std::move(answers);
+}
+
+void CannedHttpServer::setGate(Gate gate)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_gate = std::move(gate);
 }
 
 QList<QByteArray> CannedHttpServer::requests() const

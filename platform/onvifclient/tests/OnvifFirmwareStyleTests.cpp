@@ -6,12 +6,15 @@
 #include "OnvifAlarmSubscription.h"
 #include "OnvifClient.h"
 #include "OnvifDateTime.h"
+#include "OnvifHttpDigest.h"
 #include "OnvifLiveStream.h"
 #include "OnvifLogins.h"
+#include "OnvifSession.h"
 #include "OnvifXmlNode.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QUrl>
 
@@ -415,5 +418,149 @@ TEST(OnvifDateTimeText, SubscriptionTimesReadAsCamerasWriteThem)
     for (const auto &c : cases) {
         const QDateTime t = OnvifDateTime::readXs(QLatin1String(c.text));
         EXPECT_EQ(t.isValid() ? t.toSecsSinceEpoch() : -1, c.seconds) << c.text;
+    }
+}
+
+// The published examples of RFC 7616 and RFC 2617, and two computed with
+// Python's hashlib (MD5-sess, and no qop as RFC 2069 has it).
+TEST(OnvifHttpDigestResponse, MatchesPublishedVectors)
+{
+    struct Case
+    {
+        const char *algorithm, *user, *realm, *password, *method, *uri, *nonce, *nc, *cnonce, *qop, *response;
+    } cases[] = {
+        {"MD5", "Mufasa", "http-auth@example.org", "Circle of Life", "GET", "/dir/index.html",
+         "7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v", "00000001", "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ",
+         "auth", "8ca523f5e9506fed4657c9700eebdbec"},
+        {"SHA-256", "Mufasa", "http-auth@example.org", "Circle of Life", "GET", "/dir/index.html",
+         "7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v", "00000001", "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ",
+         "auth", "753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1"},
+        {"", "Mufasa", "testrealm@host.com", "Circle Of Life", "GET", "/dir/index.html",
+         "dcd98b7102dd2f0e8b11d0f600bfb0c093", "00000001", "0a4f113b", "auth", "6629fae49393a05397450978507c4ef1"},
+        {"MD5-sess", "admin", "cam", "pw", "POST", "/onvif/device_service", "n1", "00000002", "c1", "auth",
+         "ac66b53d92ed9de1af5fa25af8eaf715"},
+        {"MD5", "admin", "cam", "pw", "POST", "/onvif/device_service", "n1", "", "", "",
+         "fb978ab2c8762695c54b74b9258770ed"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OnvifHttpDigest::response(c.algorithm, c.user, c.realm, c.password, c.method, c.uri, c.nonce, c.nc,
+                                            c.cnonce, c.qop),
+                  QByteArray(c.response))
+            << c.algorithm << " " << c.realm;
+}
+
+namespace {
+
+// A SOAP endpoint that wants HTTP digest and nothing else (it ignores the
+// WS-Security token), checking each answer the way a server does. Every
+// nonce serves staleAfter answers, then it is called stale.
+class DigestGate
+{
+public:
+    DigestGate(QByteArray password, int staleAfter) : m_password(std::move(password)), m_staleAfter(staleAfter) {}
+
+    QByteArray operator()(const QByteArray &request)
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        const qsizetype at = request.indexOf("\r\nAuthorization: ");
+        if (at < 0)
+            return challenge(false);
+        const QByteArray line = request.mid(at + 17, request.indexOf("\r\n", at + 2) - at - 17);
+        QByteArray scheme;
+        QMap<QByteArray, QByteArray> p;
+        for (const auto &kv : OnvifHttpDigest::parameters(line, &scheme))
+            p[kv.first] = kv.second;
+        const QByteArray path = request.mid(5, request.indexOf(' ', 5) - 5);
+        auto md5 = [](const QByteArray &t) { return QCryptographicHash::hash(t, QCryptographicHash::Md5).toHex(); };
+        const QByteArray expected = md5(md5(p["username"] + ":cam@example:" + m_password) + ':' + p["nonce"] + ':' +
+                                        p["nc"] + ':' + p["cnonce"] + ":auth:" + md5("POST:" + path));
+        m_answers << p;
+        if (scheme != "digest" || p["uri"] != path || p["qop"] != "auth" || p["opaque"] != "op-42" ||
+            p["response"] != expected)
+            return challenge(false);
+        if (p["nonce"] != nonce())
+            return challenge(true);
+        if (++m_uses >= m_staleAfter) {
+            ++m_generation;
+            m_uses = 0;
+        }
+        return QByteArray(); // the canned answer
+    }
+    QList<QMap<QByteArray, QByteArray>> answers()
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        return m_answers;
+    }
+    int challenges()
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        return m_challenges;
+    }
+
+private:
+    QByteArray nonce() const { return "dcd98b7102dd2f0e8b11d0f6" + QByteArray::number(m_generation); }
+    QByteArray challenge(bool stale)
+    {
+        ++m_challenges;
+        return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"cam@example\"\r\n"
+               "WWW-Authenticate: Digest realm=\"cam@example\", qop=\"auth,auth-int\", nonce=\"" +
+               nonce() + "\", opaque=\"op-42\"" + (stale ? ", stale=TRUE" : "") + "\r\nContent-Length: 0\r\n\r\n";
+    }
+
+    std::mutex m_mutex;
+    QByteArray m_password;
+    int m_staleAfter;
+    int m_generation = 0, m_uses = 0, m_challenges = 0;
+    QList<QMap<QByteArray, QByteArray>> m_answers;
+};
+
+} // namespace
+
+// A camera that checks HTTP digest only: the login answers its challenge
+// once and then answers every request at once with the nonce count rising,
+// follows a stale nonce, refuses a wrong password with the password code,
+// and never sends the password, nor a Basic answer.
+TEST_F(FirmwareStyleTest, DigestOnlyEndpointIsLoggedInWithDigest)
+{
+    struct Case
+    {
+        const char *name;
+        const char *password;
+        int staleAfter;
+        bool ok;
+    } cases[] = {
+        {"right password", "Cam-pw-1", 100, true},
+        {"stale nonces", "Cam-pw-1", 2, true},
+        {"wrong password", "Wrong-pw", 100, false},
+    };
+    for (const auto &c : cases) {
+        CannedHttpServer camera(firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
+        auto gate = std::make_shared<DigestGate>("Cam-pw-1", c.staleAfter);
+        camera.setGate([gate](const QByteArray &r) { return (*gate)(r); });
+        int32_t error = 0;
+        const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", c.password, 0, 0, 0, &error);
+        for (const QByteArray &r : camera.requests()) {
+            EXPECT_FALSE(r.contains(c.password)) << c.name;
+            EXPECT_FALSE(r.contains("Authorization: Basic")) << c.name;
+        }
+        if (!c.ok) {
+            EXPECT_EQ(login, ONVIF_E_PASSWORD) << c.name;
+            EXPECT_LE(camera.requests().size(), 4) << c.name << ": one answer to the challenge, not a loop";
+            continue;
+        }
+        ASSERT_GT(login, 0) << c.name << " " << error;
+        std::vector<uint8_t> text(64);
+        EXPECT_GT(Onvif_GetText(login, ONVIF_READ_IDENTITY, -1, text.data(), 64), 0);
+        EXPECT_STREQ(reinterpret_cast<const char *>(text.data()), "HW1") << c.name;
+        const auto answers = gate->answers();
+        ASSERT_GE(answers.size(), 4) << c.name;
+        const int nonces = c.staleAfter < 100 ? int(answers.size()) / c.staleAfter + 1 : 1;
+        EXPECT_LE(gate->challenges(), nonces) << c.name << ": a known challenge answers the next requests at once";
+        for (qsizetype i = 1; i < answers.size(); ++i)
+            if (answers[i]["nonce"] == answers[i - 1]["nonce"]) {
+                EXPECT_EQ(answers[i]["nc"].toInt(nullptr, 16), answers[i - 1]["nc"].toInt(nullptr, 16) + 1)
+                    << c.name << ": the nonce count rises";
+            }
+        EXPECT_EQ(Onvif_Logout(login), 1);
     }
 }
