@@ -6,6 +6,7 @@
 #include "OnvifAlarmSubscription.h"
 #include "OnvifClient.h"
 #include "OnvifDateTime.h"
+#include "OnvifDiscovery.h"
 #include "OnvifHttpDigest.h"
 #include "OnvifLiveStream.h"
 #include "OnvifLogins.h"
@@ -16,10 +17,13 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QUrl>
 
 #include <condition_variable>
 #include <cstdarg>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -563,4 +567,117 @@ TEST_F(FirmwareStyleTest, DigestOnlyEndpointIsLoggedInWithDigest)
             }
         EXPECT_EQ(Onvif_Logout(login), 1);
     }
+}
+
+namespace {
+
+// A ProbeMatches datagram as firmware writes it: lists apart by new lines
+// and tabs as well as spaces.
+QByteArray probeMatch(const QString &relatesTo, const QByteArray &xaddrs)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+           "xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+           "xmlns:wsa=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+           "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+           "xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\" "
+           "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\"><SOAP-ENV:Header><wsa:MessageID>uuid:"
+           "1f2e3d4c-0000-0000-0000-000000000001</wsa:MessageID><wsa:RelatesTo>" +
+           relatesTo.toUtf8() +
+           "</wsa:RelatesTo><wsa:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</wsa:To>"
+           "<wsa:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action>"
+           "</SOAP-ENV:Header><SOAP-ENV:Body><d:ProbeMatches><d:ProbeMatch><wsa:EndpointReference><wsa:Address>"
+           "urn:uuid:5f5a69c2-e0ae-504f-829b-00123f010203</wsa:Address></wsa:EndpointReference><d:Types>"
+           "dn:NetworkVideoTransmitter\ttds:Device</d:Types><d:Scopes>onvif://www.onvif.org/type/video_encoder\n"
+           "onvif://www.onvif.org/name/Yard%20Cam\r\n\tonvif://www.onvif.org/MAC/00:12:3f:01:02:03\n"
+           "onvif://www.onvif.org/hardware/FW1</d:Scopes><d:XAddrs>" +
+           xaddrs +
+           "</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch></d:ProbeMatches>"
+           "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+} // namespace
+
+// Of several service addresses the one on the sender's address is taken,
+// else the first IPv4 one that is not link-local, else the first; addresses
+// that cannot be used (port 0, not http) are skipped, and a match with none
+// left is not listed.
+TEST(OnvifDiscoveryAnswers, ServiceAddressIsChosenFromFirmwareLists)
+{
+    struct Case
+    {
+        const char *name;
+        const char *sender;
+        QByteArray xaddrs;
+        const char *address; // null: not listed
+        int port;
+    } cases[] = {
+        {"the sender's own", "192.168.1.64",
+         "http://169.254.10.2/onvif/device_service\r\nhttp://192.168.1.9/onvif/device_service\n"
+         "\thttp://192.168.1.64:8000/onvif/device_service http://[fe80::1]/onvif/device_service",
+         "192.168.1.64", 8000},
+        {"the first routable IPv4", "10.0.0.9",
+         "http://[2001:db8::5]/onvif/device_service\nhttp://169.254.1.1/onvif/device_service\n"
+         "http://192.168.1.65/onvif/device_service",
+         "192.168.1.65", 80},
+        {"the first when nothing better", "", "http://169.254.1.1:81/x\n\nhttp://[2001:db8::5]:82/x", "169.254.1.1",
+         81},
+        {"port 0 skipped", "",
+         "http://192.168.1.66:0/onvif/device_service http://192.168.1.66:8080/onvif/device_service", "192.168.1.66",
+         8080},
+        {"the sender's own with port 0 skipped", "192.168.1.68", "http://192.168.1.68:0/x\thttp://192.168.1.69/x",
+         "192.168.1.69", 80},
+        {"nothing usable", "192.168.1.67", "https://192.168.1.67/x http://192.168.1.67:0/x ftp://192.168.1.67/",
+         nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        QList<OnvifDiscovery::Match> out;
+        ASSERT_TRUE(OnvifDiscovery::parse(probeMatch(QStringLiteral("uuid:p1"), c.xaddrs), QStringLiteral("uuid:p1"),
+                                          &out, QHostAddress(QLatin1String(c.sender))))
+            << c.name;
+        if (!c.address) {
+            EXPECT_TRUE(out.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1) << c.name;
+        EXPECT_EQ(out[0].address, QLatin1String(c.address)) << c.name;
+        EXPECT_EQ(out[0].port, c.port) << c.name;
+        EXPECT_EQ(out[0].name, QStringLiteral("Yard Cam")) << c.name;
+        EXPECT_EQ(out[0].mac, QStringLiteral("00:12:3f:01:02:03")) << c.name;
+        EXPECT_EQ(out[0].hardware, QStringLiteral("FW1")) << c.name;
+    }
+}
+
+// The whole search over loopback: a firmware-style responder lists an
+// address elsewhere first; the one on the address the answer came from is taken.
+TEST(OnvifDiscoveryAnswers, SearchTakesTheAddressTheAnswerCameFrom)
+{
+    std::atomic<bool> stop{false};
+    std::promise<int> bound;
+    std::thread responder([&] {
+        QUdpSocket camera; // made on the thread that uses it
+        bound.set_value(camera.bind(QHostAddress::LocalHost, 0) ? camera.localPort() : 0);
+        while (!stop.load()) {
+            if (!camera.waitForReadyRead(20))
+                continue;
+            while (camera.hasPendingDatagrams()) {
+                const QNetworkDatagram d = camera.receiveDatagram();
+                OnvifXmlNode probe;
+                if (!OnvifXmlNode::parse(d.data(), &probe))
+                    continue;
+                const QString id = probe.textAt({QStringLiteral("Header"), QStringLiteral("MessageID")});
+                camera.writeDatagram(probeMatch(id, "http://10.9.8.7/onvif/device_service\n"
+                                                    "http://127.0.0.1:8899/onvif/device_service"),
+                                     d.senderAddress(), quint16(d.senderPort()));
+            }
+        }
+    });
+    const int port = bound.get_future().get();
+    const auto found =
+        port ? OnvifDiscovery::search(QStringLiteral("127.0.0.1"), port, 600, 4) : QList<OnvifDiscovery::Match>();
+    stop = true;
+    responder.join();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(found[0].port, 8899);
+    EXPECT_EQ(found[0].name, QStringLiteral("Yard Cam"));
 }
