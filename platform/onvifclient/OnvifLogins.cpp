@@ -290,8 +290,11 @@ int32_t OnvifLogins::alarms(int32_t login, bool on)
     const int channels = qMax(1, d->channels());
     return d->startAlarms(
         [this, login, channels](int channel, bool motion, bool active) {
-            // Counts from the camera are clamped to its channels.
-            if (channel < 0 || channel >= channels)
+            // Motion belongs to a video channel; digital inputs are numbered
+            // apart from the video channels (as the maker's devices number
+            // alarm inputs), so an input at or above the channel count is an
+            // input of its own.
+            if (channel < 0 || channel >= (motion ? channels : int(OnvifSession::MaxAlarmInputs)))
                 return;
             Onvif_AlarmCallback cb;
             void *user;

@@ -205,7 +205,7 @@ int OnvifSession::readServices()
         m_alarmInputs = qBound(
             0,
             caps->textAt({QStringLiteral("Device"), QStringLiteral("IO"), QStringLiteral("InputConnectors")}).toInt(),
-            256);
+            MaxAlarmInputs);
     } else if (rc == ONVIF_E_NOTSUPPORT) {
         rc = call(
             Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetServices"),

@@ -62,6 +62,7 @@ public:
     int deviceInformation(DeviceInformation *out);
     int readServices(); // GetCapabilities, then GetServices when that fails
     int alarmInputs() const { return m_alarmInputs; }
+    static constexpr int MaxAlarmInputs = 256;
     int networkMac(QString *mac);
     int setClock(qint64 utcSeconds);
     int reboot();

@@ -31,6 +31,8 @@ CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(st
             while (!m_stop.load() && t.elapsed() < 3000) {
                 if (s->waitForReadyRead(20))
                     in += s->readAll();
+                else if (s->state() != QAbstractSocket::ConnectedState)
+                    break; // the client gave up (a cancelled request)
                 const qsizetype end = in.indexOf("\r\n\r\n");
                 if (end < 0)
                     continue;

@@ -127,6 +127,19 @@ QList<QPair<QByteArray, QByteArray>> firmwareEvents(int port, const QByteArray &
     };
 }
 
+// A motion alarm as firmware writes it: the source names the video source configuration.
+QByteArray motionMessage(const QByteArray &configuration, bool active)
+{
+    return "<wsnt:NotificationMessage><wsnt:Topic Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/"
+           "ConcreteSet\">tns1:RuleEngine/CellMotionDetector/Motion</wsnt:Topic><wsnt:Message><tt:Message "
+           "UtcTime=\"2026-12-27T06:00:01Z\" PropertyOperation=\"Changed\"><tt:Source><tt:SimpleItem "
+           "Name=\"VideoSourceConfigurationToken\" Value=\"" +
+           configuration +
+           "\"/><tt:SimpleItem Name=\"Rule\" Value=\"MyMotionDetectorRule\"/></tt:Source><tt:Data>"
+           "<tt:SimpleItem Name=\"IsMotion\" Value=\"" +
+           (active ? "true" : "false") + "\"/></tt:Data></tt:Message></wsnt:Message></wsnt:NotificationMessage>";
+}
+
 QByteArray pullAnswerWith(const QByteArray &messages)
 {
     return eventAnswer("tev:PullMessagesResponse", "<tev:CurrentTime>2026-12-27T06:00:01Z</tev:CurrentTime>"
@@ -680,4 +693,30 @@ TEST(OnvifDiscoveryAnswers, SearchTakesTheAddressTheAnswerCameFrom)
     EXPECT_EQ(found[0].address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(found[0].port, 8899);
     EXPECT_EQ(found[0].name, QStringLiteral("Yard Cam"));
+}
+
+// A one-channel camera with four digital inputs: an input numbered at or
+// above the channel count reaches the callback as that input, while motion
+// stays on the video channels.
+TEST_F(FirmwareStyleTest, EveryDigitalInputReachesTheAlarmCallback)
+{
+    CannedHttpServer camera(QByteArray{});
+    camera.setAnswers(
+        firmwareEvents(camera.port(), pullAnswerWith(inputMessage("DI_3", true) + motionMessage("VSC9", true) +
+                                                     inputMessage("DI_1", false) + motionMessage("VSC0", true))) +
+        firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
+    Alarms alarms;
+    ASSERT_EQ(Onvif_SetAlarmCallback(&Alarms::onAlarm, &alarms), 1);
+    int32_t error = 0;
+    const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", "pw", 0, 0, 0, &error);
+    ASSERT_GT(login, 0) << error;
+    ASSERT_EQ(Onvif_StartAlarmSubscribe(login), 1);
+    ASSERT_TRUE(waitFor([&] { return alarms.count() >= 3; }, 5000));
+    EXPECT_EQ(Onvif_Logout(login), 1);
+    std::lock_guard<std::mutex> lk(alarms.m);
+    const QList<QList<int>> first = alarms.got.mid(0, 3);
+    EXPECT_EQ(first, (QList<QList<int>>{{login, 3, ONVIF_ALARM_INPUT, 1},
+                                        {login, 1, ONVIF_ALARM_INPUT, 0},
+                                        {login, 0, ONVIF_ALARM_MOTION, 1}}))
+        << "motion on a source the camera does not have is dropped";
 }
