@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <cmath>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -105,6 +107,63 @@ void OnvifLiveStream::stop()
         m_thread.join();
 }
 
+// The stream's frame rate from its first timestamps, for streams whose
+// session description tells none: the span of the first pictures' times
+// over their number, exact for the encoder's own clock (30000/1001 stays so).
+class OnvifLiveStream::MeasuredRate
+{
+public:
+    static constexpr int Pictures = 8; // measured over this many, then kept
+
+    // False until two pictures with distinct times have been seen.
+    bool add(int64_t pts, AVRational timeBase, Picture *p)
+    {
+        if (pts == AV_NOPTS_VALUE || timeBase.num <= 0 || timeBase.den <= 0)
+            return false;
+        if (m_count >= Pictures)
+            return true;
+        if (m_count == 0) {
+            m_first = m_last = pts;
+            m_count = 1;
+            return false;
+        }
+        if (pts <= m_last)
+            return m_count > 1; // a repeated or reordered time says nothing
+        m_last = pts;
+        ++m_count;
+        // (count - 1) pictures in (last - first) ticks of the time base.
+        const double fps = double(m_count - 1) * timeBase.den / (double(m_last - m_first) * timeBase.num);
+        const AVRational r = nominal(fps);
+        if (r.num > 0 && r.den > 0 && r.num / r.den <= 240) {
+            p->fpsNum = r.num;
+            p->fpsDen = r.den;
+        }
+        return true;
+    }
+
+    // Encoders stamp pictures in a clock of their own, rounded: the measure is
+    // taken as the nominal rate it is within 1 % of (a whole number, or one
+    // of the 1000/1001 rates), else as it is.
+    static AVRational nominal(double fps)
+    {
+        if (!(fps > 0))
+            return AVRational{0, 1};
+        const double whole = std::round(fps);
+        const double ntsc = std::round(fps * 1.001);
+        const double ntscRate = ntsc * 1000 / 1001;
+        if (whole >= 1 && std::abs(fps - whole) <= 0.01 * whole &&
+            std::abs(fps - whole) <= std::abs(fps - ntscRate) + 1e-9)
+            return AVRational{int(whole), 1};
+        if (ntsc >= 1 && std::abs(fps - ntscRate) <= 0.01 * ntscRate)
+            return AVRational{int(ntsc) * 1000, 1001};
+        return av_d2q(fps, 1001);
+    }
+
+private:
+    int64_t m_first = 0, m_last = 0;
+    int m_count = 0;
+};
+
 // Reads the picture size from the sequence parameter sets of whole access
 // units (or of the session's parameter sets) with the codec's parser.
 class OnvifLiveStream::PictureSize
@@ -182,14 +241,19 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
         p.h265 = codec == AV_CODEC_ID_HEVC;
         p.width = st->codecpar->width;
         p.height = st->codecpar->height;
-        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-        if (rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240) {
+        // The session description's rate (a=framerate) where it gives one;
+        // else the rate measured from the first timestamps, with the
+        // profile's rate standing in for the pictures before that.
+        const AVRational rate = st->avg_frame_rate;
+        const bool described = rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240;
+        if (described) {
             p.fpsNum = rate.num;
             p.fpsDen = rate.den;
         } else if (s->fps > 0) {
-            p.fpsNum = s->fps; // the profile's frame rate
+            p.fpsNum = s->fps;
             p.fpsDen = 1;
         }
+        MeasuredRate measured;
         {
             PictureSize size(codec);
             if (p.width <= 0 || p.height <= 0)
@@ -201,6 +265,8 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
                 if (pkt->stream_index == video && pkt->size > 0) {
                     if (p.width <= 0 || p.height <= 0)
                         size.read(pkt->data, pkt->size, &p);
+                    if (!described)
+                        measured.add(pkt->pts, st->time_base, &p);
                     p.data = pkt->data;
                     p.length = pkt->size;
                     p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;

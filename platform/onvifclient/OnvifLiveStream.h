@@ -43,7 +43,8 @@ public:
         QString password;
     };
 
-    // fps: the profile's frame rate, used when the stream does not tell its own.
+    // fps: the profile's frame rate, used until the stream's own is known
+    // (from its session description, or measured from its first timestamps).
     OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs = 5000, int stallMs = 3000,
                     int fps = 0, Account account = {});
     ~OnvifLiveStream(); // stops and joins
@@ -79,6 +80,7 @@ private:
         std::atomic<int64_t> lastActivity{0};
     };
     class PictureSize;
+    class MeasuredRate;
     static void run(const std::shared_ptr<State> &s);
     static int interrupt(void *state);
     static void finishOpen(State &s, int result);

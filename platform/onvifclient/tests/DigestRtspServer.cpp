@@ -16,7 +16,7 @@ namespace {
 struct Feed
 {
     std::shared_ptr<const devsim::Clip> clip;
-    int fps = 25;
+    int fpsNum = 25, fpsDen = 1;
     guint64 next = 0;
 };
 
@@ -26,8 +26,8 @@ void pushNext(GstElement *src, guint, gpointer data)
     const auto &frames = feed->clip->frames();
     const size_t i = size_t(feed->next % frames.size());
     GstBuffer *b = gst_buffer_new_memdup(feed->clip->frameData(i), gsize(frames[i].length));
-    GST_BUFFER_PTS(b) = feed->next * GST_SECOND / guint64(feed->fps);
-    GST_BUFFER_DURATION(b) = GST_SECOND / guint64(feed->fps);
+    GST_BUFFER_PTS(b) = gst_util_uint64_scale(feed->next, GST_SECOND * guint64(feed->fpsDen), guint64(feed->fpsNum));
+    GST_BUFFER_DURATION(b) = gst_util_uint64_scale(1, GST_SECOND * guint64(feed->fpsDen), guint64(feed->fpsNum));
     if (!frames[i].key)
         GST_BUFFER_FLAG_SET(b, GST_BUFFER_FLAG_DELTA_UNIT);
     feed->next++;
@@ -44,7 +44,7 @@ struct DigestRtspServer::Loop
     GSource *source = nullptr;
     std::thread thread;
     int port = 0;
-    int fps = 25;
+    int fpsNum = 25, fpsDen = 1;
     std::atomic<int> refused{0};
 
     static void configure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
@@ -52,7 +52,8 @@ struct DigestRtspServer::Loop
         auto *l = static_cast<Loop *>(data);
         auto *feed = new Feed;
         feed->clip = devsim::Clip::load(devsim::clipPath(false, 1), false);
-        feed->fps = l->fps;
+        feed->fpsNum = l->fpsNum;
+        feed->fpsDen = l->fpsDen;
         GstElement *bin = gst_rtsp_media_get_element(media);
         GstElement *src = gst_bin_get_by_name_recurse_up(GST_BIN(bin), "src");
         if (src && feed->clip && !feed->clip->frames().empty()) {
@@ -86,11 +87,13 @@ struct DigestRtspServer::Loop
     }
 };
 
-DigestRtspServer::DigestRtspServer(const QString &user, const QString &password, int fps) : m_loop(new Loop)
+DigestRtspServer::DigestRtspServer(const QString &user, const QString &password, int fpsNum, int fpsDen)
+    : m_loop(new Loop)
 {
     gst_init_check(nullptr, nullptr, nullptr);
     Loop *l = m_loop.get();
-    l->fps = fps > 0 ? fps : 25;
+    l->fpsNum = fpsNum > 0 && fpsDen > 0 ? fpsNum : 25;
+    l->fpsDen = fpsNum > 0 && fpsDen > 0 ? fpsDen : 1;
     l->context = g_main_context_new();
     l->loop = g_main_loop_new(l->context, FALSE);
     l->server = gst_rtsp_server_new();

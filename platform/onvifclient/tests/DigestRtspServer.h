@@ -7,12 +7,13 @@
 // A loopback RTSP server built on GStreamer's RTSP server library, set up the
 // way camera firmware is: the account is required with digest only (no
 // basic), and one mount, "/stream", plays the fleet's sub-stream clip at the
-// given frame rate from its first picture, over interleaved TCP. Without a
+// given frame rate (fpsNum / fpsDen) from its first picture, over
+// interleaved TCP; its session description names no frame rate. Without a
 // user the server asks for no login.
 class DigestRtspServer
 {
 public:
-    DigestRtspServer(const QString &user, const QString &password, int fps = 25);
+    DigestRtspServer(const QString &user, const QString &password, int fpsNum = 25, int fpsDen = 1);
     ~DigestRtspServer();
 
     int port() const;

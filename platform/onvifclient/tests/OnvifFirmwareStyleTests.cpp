@@ -3,6 +3,7 @@
 // the account by digest, canned SOAP answers in firmware's own shapes.
 #include "CannedHttpServer.h"
 #include "DigestRtspServer.h"
+#include "FixedText.h"
 #include "OnvifAlarmSubscription.h"
 #include "OnvifClient.h"
 #include "OnvifDateTime.h"
@@ -213,6 +214,14 @@ struct Alarms
     }
 };
 
+// Logs in to a canned camera: the handle, or the library's code.
+int32_t loginTo(const CannedHttpServer &camera, const char *password = "pw")
+{
+    int32_t error = 0;
+    const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", password, 0, 0, 0, &error);
+    return login > 0 ? login : error;
+}
+
 struct Frames
 {
     std::mutex m;
@@ -293,10 +302,8 @@ TEST_F(FirmwareStyleTest, LiveVideoLogsInToTheRtspServer)
         DigestRtspServer rtsp(QStringLiteral("admin"), c.rtspPassword, 25);
         ASSERT_GT(rtsp.port(), 0);
         CannedHttpServer camera(firmwareCamera(rtsp.uri()));
-        int32_t error = 0;
-        const int32_t login =
-            Onvif_Login("127.0.0.1", camera.port(), "admin", c.loginPassword.toUtf8().constData(), 0, 0, 0, &error);
-        ASSERT_GT(login, 0) << c.name << " " << error;
+        const int32_t login = loginTo(camera, c.loginPassword.toUtf8().constData());
+        ASSERT_GT(login, 0) << c.name << " " << login;
         Frames frames;
         QElapsedTimer t;
         t.start();
@@ -354,9 +361,8 @@ TEST_F(FirmwareStyleTest, PullPointSubscriptionFollowsItsEndpointReference)
                       firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
     Alarms alarms;
     ASSERT_EQ(Onvif_SetAlarmCallback(&Alarms::onAlarm, &alarms), 1);
-    int32_t error = 0;
-    const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", "pw", 0, 0, 0, &error);
-    ASSERT_GT(login, 0) << error;
+    const int32_t login = loginTo(camera);
+    ASSERT_GT(login, 0) << login;
     QElapsedTimer t;
     t.start();
     ASSERT_EQ(Onvif_StartAlarmSubscribe(login), 1);
@@ -554,8 +560,7 @@ TEST_F(FirmwareStyleTest, DigestOnlyEndpointIsLoggedInWithDigest)
         CannedHttpServer camera(firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
         auto gate = std::make_shared<DigestGate>("Cam-pw-1", c.staleAfter);
         camera.setGate([gate](const QByteArray &r) { return (*gate)(r); });
-        int32_t error = 0;
-        const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", c.password, 0, 0, 0, &error);
+        const int32_t login = loginTo(camera, c.password);
         for (const QByteArray &r : camera.requests()) {
             EXPECT_FALSE(r.contains(c.password)) << c.name;
             EXPECT_FALSE(r.contains("Authorization: Basic")) << c.name;
@@ -565,7 +570,7 @@ TEST_F(FirmwareStyleTest, DigestOnlyEndpointIsLoggedInWithDigest)
             EXPECT_LE(camera.requests().size(), 4) << c.name << ": one answer to the challenge, not a loop";
             continue;
         }
-        ASSERT_GT(login, 0) << c.name << " " << error;
+        ASSERT_GT(login, 0) << c.name << " " << login;
         std::vector<uint8_t> text(64);
         EXPECT_GT(Onvif_GetText(login, ONVIF_READ_IDENTITY, -1, text.data(), 64), 0);
         EXPECT_STREQ(reinterpret_cast<const char *>(text.data()), "HW1") << c.name;
@@ -707,9 +712,8 @@ TEST_F(FirmwareStyleTest, EveryDigitalInputReachesTheAlarmCallback)
         firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
     Alarms alarms;
     ASSERT_EQ(Onvif_SetAlarmCallback(&Alarms::onAlarm, &alarms), 1);
-    int32_t error = 0;
-    const int32_t login = Onvif_Login("127.0.0.1", camera.port(), "admin", "pw", 0, 0, 0, &error);
-    ASSERT_GT(login, 0) << error;
+    const int32_t login = loginTo(camera);
+    ASSERT_GT(login, 0) << login;
     ASSERT_EQ(Onvif_StartAlarmSubscribe(login), 1);
     ASSERT_TRUE(waitFor([&] { return alarms.count() >= 3; }, 5000));
     EXPECT_EQ(Onvif_Logout(login), 1);
@@ -719,4 +723,36 @@ TEST_F(FirmwareStyleTest, EveryDigitalInputReachesTheAlarmCallback)
                                         {login, 1, ONVIF_ALARM_INPUT, 0},
                                         {login, 0, ONVIF_ALARM_MOTION, 1}}))
         << "motion on a source the camera does not have is dropped";
+}
+
+// A stream whose session description names no frame rate: the rate each
+// picture reports is the stream's own, measured from its timestamps, not
+// the profile's limit nor a fixed 25.
+TEST_F(FirmwareStyleTest, FrameRateIsTheStreamsOwn)
+{
+    struct Case
+    {
+        int fpsNum, fpsDen, profileLimit;
+    } cases[] = {{10, 1, 25}, {15, 1, 30}, {30000, 1001, 25}};
+    for (const auto &c : cases) {
+        DigestRtspServer rtsp(QStringLiteral("admin"), QStringLiteral("pw"), c.fpsNum, c.fpsDen);
+        CannedHttpServer camera(firmwareCamera(rtsp.uri(), c.profileLimit));
+        const int32_t login = loginTo(camera);
+        ASSERT_GT(login, 0) << login;
+        Frames frames;
+        OnvifPreview preview = {};
+        const int32_t play = Onvif_StartRealPlay(login, preview, &Frames::onData, &frames);
+        ASSERT_GT(play, 0);
+        EXPECT_TRUE(frames.wait(12)) << c.fpsNum;
+        EXPECT_EQ(Onvif_StopRealPlay(play), 1);
+        std::lock_guard<std::mutex> lk(frames.m);
+        for (qsizetype i = 2; i < frames.infos.size(); ++i) {
+            const auto *info = reinterpret_cast<const uint8_t *>(frames.infos[i].constData());
+            const int num = RecordField::getInt32(info, ONVIF_FRAME_INFO_SIZE, 48);
+            const int den = RecordField::getInt32(info, ONVIF_FRAME_INFO_SIZE, 52);
+            EXPECT_EQ(qint64(num) * c.fpsDen, qint64(c.fpsNum) * den)
+                << "picture " << i << " of the " << c.fpsNum << "/" << c.fpsDen << " fps stream";
+        }
+        EXPECT_EQ(Onvif_Logout(login), 1);
+    }
 }
