@@ -70,13 +70,6 @@ QByteArray OnvifLiveStream::withAccount(const QString &uri, const Account &accou
            '@' + out.mid(at + 3);
 }
 
-QString OnvifLiveStream::masked(const QString &uri)
-{
-    QUrl url(uri);
-    url.setUserInfo(QString());
-    return url.toString();
-}
-
 int OnvifLiveStream::waitOpen(int ms)
 {
     std::unique_lock<std::mutex> lk(m_state->openMutex);

@@ -58,8 +58,6 @@ public:
 
     // The URI with the account in its user-info, percent-encoded (no account: the URI unchanged).
     static QByteArray withAccount(const QString &uri, const Account &account);
-    // The URI with any user-info taken out: the only form a log line may show.
-    static QString masked(const QString &uri);
 
 private:
     struct State

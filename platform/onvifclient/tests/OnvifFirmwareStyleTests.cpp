@@ -329,25 +329,24 @@ TEST_F(FirmwareStyleTest, LiveVideoLogsInToTheRtspServer)
     }
 }
 
+// The account goes into the URI's user-info, escaped so that reserved
+// characters stay inside it; user-info the camera put there is replaced.
 TEST(OnvifLiveStreamAccount, AccountGoesIntoTheUserInfoOnly)
 {
     struct Case
     {
-        const char *uri, *user, *password, *withAccount, *masked;
+        const char *uri, *user, *password, *withAccount;
     } cases[] = {
-        {"rtsp://10.0.0.5:554/Streaming/101", "admin", "pw", "rtsp://admin:pw@10.0.0.5:554/Streaming/101",
-         "rtsp://10.0.0.5:554/Streaming/101"},
+        {"rtsp://10.0.0.5:554/Streaming/101", "admin", "pw", "rtsp://admin:pw@10.0.0.5:554/Streaming/101"},
         {"rtsp://10.0.0.5/live?channel=1&subtype=0", "ad min", "a:b@c/d%e",
-         "rtsp://ad%20min:a%3Ab%40c%2Fd%25e@10.0.0.5/live?channel=1&subtype=0",
-         "rtsp://10.0.0.5/live?channel=1&subtype=0"},
-        {"rtsp://old:secret@10.0.0.5/s", "admin", "pw", "rtsp://admin:pw@10.0.0.5/s", "rtsp://10.0.0.5/s"},
-        {"rtsp://[fe80::1]:8554/s", "u", "p", "rtsp://u:p@[fe80::1]:8554/s", "rtsp://[fe80::1]:8554/s"},
-        {"rtsp://10.0.0.5/s", "", "", "rtsp://10.0.0.5/s", "rtsp://10.0.0.5/s"},
+         "rtsp://ad%20min:a%3Ab%40c%2Fd%25e@10.0.0.5/live?channel=1&subtype=0"},
+        {"rtsp://old:secret@10.0.0.5/s", "admin", "pw", "rtsp://admin:pw@10.0.0.5/s"},
+        {"rtsp://[fe80::1]:8554/s", "u", "p", "rtsp://u:p@[fe80::1]:8554/s"},
+        {"rtsp://10.0.0.5/s", "", "", "rtsp://10.0.0.5/s"},
     };
     for (const auto &c : cases) {
         const OnvifLiveStream::Account a{QString::fromUtf8(c.user), QString::fromUtf8(c.password)};
         EXPECT_EQ(OnvifLiveStream::withAccount(QLatin1String(c.uri), a), QByteArray(c.withAccount)) << c.uri;
-        EXPECT_EQ(OnvifLiveStream::masked(QString::fromLatin1(c.withAccount)), QLatin1String(c.masked)) << c.uri;
     }
 }
 
