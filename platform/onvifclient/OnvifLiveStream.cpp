@@ -4,7 +4,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -101,37 +103,32 @@ void OnvifLiveStream::stop()
 }
 
 // The stream's frame rate from its first timestamps, for streams whose
-// session description tells none: the span of the first pictures' times
-// over their number, exact for the encoder's own clock (30000/1001 stays so).
+// session description tells none: the median of the first pictures' time
+// steps, so that one jump (the sender's report re-basing the clock) does not
+// count.
 class OnvifLiveStream::MeasuredRate
 {
 public:
-    static constexpr int Pictures = 8; // measured over this many, then kept
+    static constexpr int Steps = 7; // measured over this many, then kept
 
-    // False until two pictures with distinct times have been seen.
-    bool add(int64_t pts, AVRational timeBase, Picture *p)
+    void add(int64_t pts, AVRational timeBase, Picture *p)
     {
-        if (pts == AV_NOPTS_VALUE || timeBase.num <= 0 || timeBase.den <= 0)
-            return false;
-        if (m_count >= Pictures)
-            return true;
-        if (m_count == 0) {
-            m_first = m_last = pts;
-            m_count = 1;
-            return false;
-        }
-        if (pts <= m_last)
-            return m_count > 1; // a repeated or reordered time says nothing
+        if (pts == AV_NOPTS_VALUE || timeBase.num <= 0 || timeBase.den <= 0 || m_steps.size() >= size_t(Steps))
+            return;
+        const bool first = m_last == AV_NOPTS_VALUE;
+        const int64_t step = pts - m_last;
         m_last = pts;
-        ++m_count;
-        // (count - 1) pictures in (last - first) ticks of the time base.
-        const double fps = double(m_count - 1) * timeBase.den / (double(m_last - m_first) * timeBase.num);
-        const AVRational r = nominal(fps);
+        if (first || step <= 0)
+            return; // a repeated or reordered time says nothing
+        m_steps.push_back(step);
+        std::vector<int64_t> sorted = m_steps;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double median = double(sorted[sorted.size() / 2]);
+        const AVRational r = nominal(double(timeBase.den) / (median * timeBase.num));
         if (r.num > 0 && r.den > 0 && r.num / r.den <= 240) {
             p->fpsNum = r.num;
             p->fpsDen = r.den;
         }
-        return true;
     }
 
     // Encoders stamp pictures in a clock of their own, rounded: the measure is
@@ -153,8 +150,8 @@ public:
     }
 
 private:
-    int64_t m_first = 0, m_last = 0;
-    int m_count = 0;
+    int64_t m_last = AV_NOPTS_VALUE;
+    std::vector<int64_t> m_steps;
 };
 
 // Reads the picture size from the sequence parameter sets of whole access
