@@ -1,6 +1,6 @@
 // Time from a login to the first decoded picture: the simulated ONVIF camera
 // through the ONVIF library (SOAP login and reads, GetStreamUri, RTSP over
-// TCP) against the maker's simulated camera through its SDK (in-process
+// TCP with the device account) against the maker's simulated camera through its SDK (in-process
 // login, private stream), in the same run, on the same clip (main stream,
 // H.264 1280 x 720). Counters: the mean milliseconds of each and their ratio.
 #include "DevSimFleet.h"
@@ -144,7 +144,7 @@ void BM_OnvifLoginToFirstPicture(benchmark::State &state)
 {
     setUpFleet();
     const int port = fleetPort(OnvifAddress);
-    double total = 0, loginTotal = 0, unitTotal = 0;
+    double total = 0, loginTotal = 0, openTotal = 0, unitTotal = 0;
     for (auto _ : state) {
         FirstPicture picture;
         const auto start = std::chrono::steady_clock::now();
@@ -152,7 +152,10 @@ void BM_OnvifLoginToFirstPicture(benchmark::State &state)
         const int login = Onvif_Login(OnvifAddress, port, "admin", "pw", 0, 0, 0, &error);
         loginTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         OnvifPreview preview = {};
+        const auto opening = std::chrono::steady_clock::now();
         const int play = login > 0 ? Onvif_StartRealPlay(login, preview, &onOnvifData, &picture) : 0;
+        // The start returns once the stream is open: GetStreamUri and the RTSP exchange up to PLAY.
+        openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
         const bool ok = play > 0 && picture.wait();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
@@ -169,8 +172,10 @@ void BM_OnvifLoginToFirstPicture(benchmark::State &state)
     }
     g_onvifMs = total * 1000 / double(state.iterations());
     state.counters["ms"] = g_onvifMs;
-    // Where the time goes: the SOAP login and reads, and the RTSP set-up until the first unit.
+    // Where the time goes: the SOAP login and reads, the stream's open (GetStreamUri, RTSP up to
+    // PLAY), and the time until the first unit (which includes the camera's start after PLAY).
     state.counters["login_ms"] = loginTotal * 1000 / double(state.iterations());
+    state.counters["open_ms"] = openTotal * 1000 / double(state.iterations());
     state.counters["first_unit_ms"] = unitTotal * 1000 / double(state.iterations());
 }
 

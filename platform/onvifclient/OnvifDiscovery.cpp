@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUdpSocket>
 #include <QUrl>
@@ -25,6 +26,37 @@ QString scopeValue(const QStringList &scopes, const QString &prefix)
         if (s.startsWith(prefix, Qt::CaseInsensitive))
             return QUrl::fromPercentEncoding(s.mid(prefix.size()).toUtf8()).left(64);
     return QString();
+}
+
+// An xs:list value: items apart by any XML white space.
+QStringList xsList(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("[ \\t\\r\\n]+"));
+    return text.split(space, Qt::SkipEmptyParts);
+}
+
+bool sameHost(const QString &host, const QHostAddress &sender)
+{
+    const QHostAddress a(host);
+    if (a.isNull() || sender.isNull())
+        return false;
+    bool v4 = false;
+    const quint32 s4 = sender.toIPv4Address(&v4); // an IPv4-mapped sender as well
+    return a.isEqual(sender) || (v4 && a.protocol() == QAbstractSocket::IPv4Protocol && a.toIPv4Address() == s4);
+}
+
+// The service address to use of the ones listed, or null.
+const QUrl *chooseAddress(const QList<QUrl> &usable, const QHostAddress &sender)
+{
+    for (const QUrl &u : usable)
+        if (sameHost(u.host(), sender))
+            return &u;
+    for (const QUrl &u : usable) {
+        const QHostAddress a(u.host());
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isInSubnet(QHostAddress(0xA9FE0000u), 16))
+            return &u;
+    }
+    return usable.isEmpty() ? nullptr : &usable.front();
 }
 
 } // namespace
@@ -56,7 +88,8 @@ QByteArray OnvifDiscovery::probe(const QString &messageId)
     return out;
 }
 
-bool OnvifDiscovery::parse(const QByteArray &datagram, const QString &messageId, QList<Match> *out)
+bool OnvifDiscovery::parse(const QByteArray &datagram, const QString &messageId, QList<Match> *out,
+                           const QHostAddress &sender)
 {
     if (datagram.size() > MaxDatagram)
         return false;
@@ -71,17 +104,21 @@ bool OnvifDiscovery::parse(const QByteArray &datagram, const QString &messageId,
     for (const OnvifXmlNode *m : matches->all(QStringLiteral("ProbeMatch"))) {
         Match r;
         r.endpoint = m->textAt({QStringLiteral("EndpointReference"), QStringLiteral("Address")}).left(128);
-        const QStringList scopes = m->textAt({QStringLiteral("Scopes")}).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList scopes = xsList(m->textAt({QStringLiteral("Scopes")}));
         r.name = scopeValue(scopes, QStringLiteral("onvif://www.onvif.org/name/"));
         r.hardware = scopeValue(scopes, QStringLiteral("onvif://www.onvif.org/hardware/"));
         r.mac = scopeValue(scopes, QStringLiteral("onvif://www.onvif.org/MAC/")).left(31);
-        for (const QString &x : m->textAt({QStringLiteral("XAddrs")}).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QList<QUrl> usable;
+        for (const QString &x : xsList(m->textAt({QStringLiteral("XAddrs")}))) {
             const QUrl url(x, QUrl::StrictMode);
-            if (url.isValid() && url.scheme() == QLatin1String("http") && !url.host().isEmpty()) {
-                r.address = url.host().left(63);
-                r.port = url.port(80);
-                break;
-            }
+            if (usable.size() < 16 && url.isValid() &&
+                url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty() &&
+                url.port(80) > 0)
+                usable << url;
+        }
+        if (const QUrl *url = chooseAddress(usable, sender)) {
+            r.address = url->host().left(63);
+            r.port = url->port(80);
         }
         if (!r.address.isEmpty())
             out->append(r);
@@ -114,7 +151,7 @@ QList<OnvifDiscovery::Match> OnvifDiscovery::search(const QString &host, int por
         while (socket.hasPendingDatagrams() && found.size() < capacity) {
             const QNetworkDatagram d = socket.receiveDatagram(MaxDatagram);
             QList<Match> matches;
-            if (!parse(d.data(), id, &matches))
+            if (!parse(d.data(), id, &matches, d.senderAddress()))
                 continue;
             for (const Match &m : matches) {
                 const QString key =

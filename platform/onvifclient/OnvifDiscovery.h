@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -30,7 +31,12 @@ public:
     // The probe message (its MessageID is messageId).
     static QByteArray probe(const QString &messageId);
     // One answer; false when it is not a ProbeMatches relating to messageId.
-    static bool parse(const QByteArray &datagram, const QString &messageId, QList<Match> *out);
+    // Of a match's service addresses (an xs:list: any XML white space apart)
+    // only usable ones count (http, a host, a port that is not 0); the one on
+    // the sender's own address is taken, else the first IPv4 one that is not
+    // link-local, else the first.
+    static bool parse(const QByteArray &datagram, const QString &messageId, QList<Match> *out,
+                      const QHostAddress &sender = QHostAddress());
 
     // Sends the probe to host:port and collects answers for timeoutMs.
     static QList<Match> search(const QString &host, int port, int timeoutMs, int capacity,

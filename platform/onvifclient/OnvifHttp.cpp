@@ -105,7 +105,7 @@ int dechunk(const QByteArray &buffer, qsizetype from, QByteArray *body)
 } // namespace
 
 OnvifHttp::Reply OnvifHttp::post(const QString &host, int port, const QString &path, const QByteArray &body,
-                                 int timeoutMs, const std::atomic<bool> *cancel)
+                                 int timeoutMs, const std::atomic<bool> *cancel, const QByteArray &authorization)
 {
     Reply r;
     QTcpSocket socket;
@@ -116,7 +116,11 @@ OnvifHttp::Reply OnvifHttp::post(const QString &host, int port, const QString &p
     QByteArray request =
         "POST " + path.toUtf8() + " HTTP/1.1\r\nHost: " + hostHeader.toUtf8() + ':' + QByteArray::number(port) +
         "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) +
-        "\r\nConnection: close\r\n\r\n";
+        "\r\nConnection: close\r\n";
+    // The value is made here, never from the camera's bytes: no line breaks can be in it.
+    if (!authorization.isEmpty() && !authorization.contains('\r') && !authorization.contains('\n'))
+        request += "Authorization: " + authorization + "\r\n";
+    request += "\r\n";
     request += body;
     socket.write(request);
 
@@ -159,6 +163,8 @@ OnvifHttp::Reply OnvifHttp::post(const QString &host, int port, const QString &p
             }
         } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
             chunked = true;
+        } else if (name == "www-authenticate" && r.authenticate.size() < 8) {
+            r.authenticate << value;
         }
     }
     if (length > MaxBody) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -30,8 +31,10 @@ public:
         Outcome outcome = Malformed;
         int status = 0;
         QByteArray body;
+        QList<QByteArray> authenticate; // the WWW-Authenticate values (at most a few)
     };
 
+    // authorization: the Authorization header's value, sent when not empty.
     static Reply post(const QString &host, int port, const QString &path, const QByteArray &body, int timeoutMs,
-                      const std::atomic<bool> *cancel = nullptr);
+                      const std::atomic<bool> *cancel = nullptr, const QByteArray &authorization = QByteArray());
 };

@@ -1,5 +1,13 @@
 #include "OnvifLiveStream.h"
 
+#include "OnvifClient.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,12 +21,25 @@ int64_t nowMs()
     return av_gettime_relative() / 1000;
 }
 
+// The library's code for a failed open.
+int openCode(int averror)
+{
+    if (averror == AVERROR_HTTP_UNAUTHORIZED)
+        return ONVIF_E_PASSWORD;
+    if (averror == AVERROR(ECONNREFUSED))
+        return ONVIF_E_OFFLINE;
+    if (averror == AVERROR_EXIT || averror == AVERROR(ETIMEDOUT) || averror == AVERROR(EAGAIN))
+        return ONVIF_E_TIMEOUT;
+    return ONVIF_E_BADREPLY;
+}
+
 } // namespace
 
 OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs, int stallMs,
-                                 int fps)
+                                 int fps, Account account)
     : m_state(std::make_shared<State>())
 {
+    m_state->account = std::move(account);
     m_state->uri = std::move(uri);
     m_state->sink = std::move(sink);
     m_state->stalled = std::move(stalled);
@@ -34,6 +55,41 @@ OnvifLiveStream::~OnvifLiveStream()
     stop();
 }
 
+QByteArray OnvifLiveStream::withAccount(const QString &uri, const Account &account)
+{
+    QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || (account.user.isEmpty() && account.password.isEmpty()))
+        return uri.toUtf8();
+    // Every byte outside the unreserved set is escaped, so ':' and '@' in a
+    // password cannot be read as the end of the user-info; libavformat
+    // decodes them again before it answers the challenge.
+    url.setUserInfo(QString());
+    QByteArray out = url.toEncoded();
+    const qsizetype at = out.indexOf("://");
+    if (at < 0)
+        return uri.toUtf8();
+    return out.left(at + 3) + QUrl::toPercentEncoding(account.user) + ':' + QUrl::toPercentEncoding(account.password) +
+           '@' + out.mid(at + 3);
+}
+
+int OnvifLiveStream::waitOpen(int ms)
+{
+    std::unique_lock<std::mutex> lk(m_state->openMutex);
+    if (!m_state->opened.wait_for(lk, std::chrono::milliseconds(qMax(0, ms)), [&] { return m_state->openDone; }))
+        return ONVIF_E_TIMEOUT;
+    return m_state->openResult;
+}
+
+void OnvifLiveStream::finishOpen(State &s, int result)
+{
+    std::lock_guard<std::mutex> lk(s.openMutex);
+    if (s.openDone)
+        return;
+    s.openDone = true;
+    s.openResult = result;
+    s.opened.notify_all();
+}
+
 void OnvifLiveStream::stop()
 {
     m_state->stop = true;
@@ -45,6 +101,58 @@ void OnvifLiveStream::stop()
     else
         m_thread.join();
 }
+
+// The stream's frame rate from its first timestamps, for streams whose
+// session description tells none: the median of the first pictures' time
+// steps, so that one jump (the sender's report re-basing the clock) does not
+// count.
+class OnvifLiveStream::MeasuredRate
+{
+public:
+    static constexpr int Steps = 7; // measured over this many, then kept
+
+    void add(int64_t pts, AVRational timeBase, Picture *p)
+    {
+        if (pts == AV_NOPTS_VALUE || timeBase.num <= 0 || timeBase.den <= 0 || m_steps.size() >= size_t(Steps))
+            return;
+        const bool first = m_last == AV_NOPTS_VALUE;
+        const int64_t step = pts - m_last;
+        m_last = pts;
+        if (first || step <= 0)
+            return; // a repeated or reordered time says nothing
+        m_steps.push_back(step);
+        std::vector<int64_t> sorted = m_steps;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double median = double(sorted[sorted.size() / 2]);
+        const AVRational r = nominal(double(timeBase.den) / (median * timeBase.num));
+        if (r.num > 0 && r.den > 0 && r.num / r.den <= 240) {
+            p->fpsNum = r.num;
+            p->fpsDen = r.den;
+        }
+    }
+
+    // Encoders stamp pictures in a clock of their own, rounded: the measure is
+    // taken as the nominal rate it is within 1 % of (a whole number, or one
+    // of the 1000/1001 rates), else as it is.
+    static AVRational nominal(double fps)
+    {
+        if (!(fps > 0))
+            return AVRational{0, 1};
+        const double whole = std::round(fps);
+        const double ntsc = std::round(fps * 1.001);
+        const double ntscRate = ntsc * 1000 / 1001;
+        if (whole >= 1 && std::abs(fps - whole) <= 0.01 * whole &&
+            std::abs(fps - whole) <= std::abs(fps - ntscRate) + 1e-9)
+            return AVRational{int(whole), 1};
+        if (ntsc >= 1 && std::abs(fps - ntscRate) <= 0.01 * ntscRate)
+            return AVRational{int(ntsc) * 1000, 1001};
+        return av_d2q(fps, 1001);
+    }
+
+private:
+    int64_t m_last = AV_NOPTS_VALUE;
+    std::vector<int64_t> m_steps;
+};
 
 // Reads the picture size from the sequence parameter sets of whole access
 // units (or of the session's parameter sets) with the codec's parser.
@@ -103,7 +211,7 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
     const int stall = s->stallMs;
     s->stallMs = qMax(s->stallMs, s->openTimeoutMs);
     s->lastActivity = nowMs();
-    int rc = avformat_open_input(&ctx, s->uri.toUtf8().constData(), nullptr, &options);
+    int rc = avformat_open_input(&ctx, withAccount(s->uri, s->account).constData(), nullptr, &options);
     av_dict_free(&options);
     int video = -1;
     if (rc >= 0) {
@@ -113,22 +221,30 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
         video = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     }
     s->stallMs = stall;
-    if (video >= 0) {
+    const bool usable = video >= 0 && (ctx->streams[video]->codecpar->codec_id == AV_CODEC_ID_H264 ||
+                                       ctx->streams[video]->codecpar->codec_id == AV_CODEC_ID_HEVC);
+    finishOpen(*s, rc < 0 ? openCode(rc) : usable ? ONVIF_OK : ONVIF_E_BADREPLY);
+    if (usable) {
         const AVStream *st = ctx->streams[video];
         const AVCodecID codec = st->codecpar->codec_id;
         Picture p;
         p.h265 = codec == AV_CODEC_ID_HEVC;
         p.width = st->codecpar->width;
         p.height = st->codecpar->height;
-        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-        if (rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240) {
+        // The session description's rate (a=framerate) where it gives one;
+        // else the rate measured from the first timestamps, with the
+        // profile's rate standing in for the pictures before that.
+        const AVRational rate = st->avg_frame_rate;
+        const bool described = rate.num > 0 && rate.den > 0 && rate.num / rate.den <= 240;
+        if (described) {
             p.fpsNum = rate.num;
             p.fpsDen = rate.den;
         } else if (s->fps > 0) {
-            p.fpsNum = s->fps; // the profile's frame rate
+            p.fpsNum = s->fps;
             p.fpsDen = 1;
         }
-        if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
+        MeasuredRate measured;
+        {
             PictureSize size(codec);
             if (p.width <= 0 || p.height <= 0)
                 size.read(st->codecpar->extradata, st->codecpar->extradata_size, &p);
@@ -139,6 +255,8 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
                 if (pkt->stream_index == video && pkt->size > 0) {
                     if (p.width <= 0 || p.height <= 0)
                         size.read(pkt->data, pkt->size, &p);
+                    if (!described)
+                        measured.add(pkt->pts, st->time_base, &p);
                     p.data = pkt->data;
                     p.length = pkt->size;
                     p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
@@ -151,6 +269,7 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
     }
     avformat_close_input(&ctx);
     s->ended = true;
-    if (!s->stop.load() && s->stalled)
+    // A stream that never opened was told through waitOpen.
+    if (usable && !s->stop.load() && s->stalled)
         s->stalled();
 }

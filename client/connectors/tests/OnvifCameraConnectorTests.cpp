@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstring>
 
 #include <thread>
@@ -244,5 +245,25 @@ TEST_F(OnvifCameraConnectorTest, ARebootIsNoticedThroughTheAlarmSubscriptionWith
         std::lock_guard<std::mutex> lk(events.m);
         EXPECT_EQ(events.disconnects, std::vector<int>{login}) << "reported once";
     }
+    m_connector->DisconnectDevice(login);
+}
+
+// The camera has one video channel and three alarm inputs: the last input,
+// numbered above the channel count, reaches the connector as that input.
+TEST_F(OnvifCameraConnectorTest, AnAlarmInputAboveTheChannelCountIsDelivered)
+{
+    devsim::Fleet::instance().update(m_id, [](devsim::Device &d) { d.alarmScript = {{100, 0, 2, 1}}; });
+    Halvo_DeviceInfo out;
+    const int login = connect("pw", &out);
+    ASSERT_GT(login, 0);
+    EXPECT_EQ(out.AlarmChan, 3);
+    Events events;
+    m_connector->SetCallback(CallbackAlarm, reinterpret_cast<void *>(&Events::onAlarm), &events);
+    ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, true));
+    EXPECT_TRUE(events.wait([&] {
+        return std::any_of(events.alarms.begin(), events.alarms.end(),
+                           [](const Events::Alarm &a) { return a.type == 1 && a.channel == 2 && a.status == 1; });
+    })) << "the third input's alarm";
+    ASSERT_TRUE(m_connector->SetAlarmSubscribe(login, false));
     m_connector->DisconnectDevice(login);
 }

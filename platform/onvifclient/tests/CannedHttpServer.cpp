@@ -8,8 +8,7 @@
 
 CannedHttpServer::CannedHttpServer(QList<QPair<QByteArray, QByteArray>> answers) : CannedHttpServer(QByteArray(), false)
 {
-    std::lock_guard<std::mutex> lk(m_mutex);
-    m_answers = std::move(answers);
+    setAnswers(std::move(answers));
 }
 
 CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(std::move(answer)), m_silent(silent)
@@ -32,6 +31,8 @@ CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(st
             while (!m_stop.load() && t.elapsed() < 3000) {
                 if (s->waitForReadyRead(20))
                     in += s->readAll();
+                else if (s->state() != QAbstractSocket::ConnectedState)
+                    break; // the client gave up (a cancelled request)
                 const qsizetype end = in.indexOf("\r\n\r\n");
                 if (end < 0)
                     continue;
@@ -51,13 +52,20 @@ CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(st
                 continue;
             }
             QByteArray answer = m_answer;
+            Gate gate;
             {
                 std::lock_guard<std::mutex> lk(m_mutex);
+                gate = m_gate;
                 for (const auto &a : m_answers)
                     if (in.contains(a.first)) {
                         answer = a.second;
                         break;
                     }
+            }
+            if (gate) {
+                const QByteArray instead = gate(in);
+                if (!instead.isEmpty())
+                    answer = instead;
             }
             s->write(answer);
             while (s->bytesToWrite() > 0 && s->waitForBytesWritten(1000)) {
@@ -74,6 +82,18 @@ CannedHttpServer::~CannedHttpServer()
 {
     m_stop = true;
     m_thread.join();
+}
+
+void CannedHttpServer::setAnswers(QList<QPair<QByteArray, QByteArray>> answers)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_answers = std::move(answers);
+}
+
+void CannedHttpServer::setGate(Gate gate)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_gate = std::move(gate);
 }
 
 QList<QByteArray> CannedHttpServer::requests() const

@@ -5,6 +5,7 @@
 #include <QPair>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -18,6 +19,12 @@ public:
     explicit CannedHttpServer(QList<QPair<QByteArray, QByteArray>> answers);
     ~CannedHttpServer();
 
+    // Replaces the answers by action (for answers that name the server's own port).
+    void setAnswers(QList<QPair<QByteArray, QByteArray>> answers);
+    // Looks at each request first: a non-empty answer is sent instead of the canned one
+    // (a login the server wants, as an HTTP 401 with its challenge).
+    using Gate = std::function<QByteArray(const QByteArray &request)>;
+    void setGate(Gate gate);
     int port() const { return m_port; }
     QList<QByteArray> requests() const;
     // A whole HTTP answer with a SOAP body and the given status.
@@ -28,6 +35,7 @@ private:
 
     QByteArray m_answer;
     QList<QPair<QByteArray, QByteArray>> m_answers;
+    Gate m_gate;
     bool m_silent;
     std::atomic<int> m_port{0};
     std::atomic<bool> m_stop{false};
