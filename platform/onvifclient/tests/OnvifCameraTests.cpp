@@ -243,9 +243,15 @@ TEST_F(OnvifCameraTest, FaultKnobsActOnTheCamera)
     EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_E_TIMEOUT);
     Fleet::instance().update(m_id, [](Device &d) { d.faults.latencyMs = 0; });
     Fleet::instance().setOnline(m_id, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     s->setTimeout(2000);
-    EXPECT_EQ(s->deviceInformation(nullptr), ONVIF_E_OFFLINE);
+    // The camera stops listening on its own thread: a request that reached it
+    // just before may still be cut off; once it is down, every request is
+    // refused as offline.
+    int result = ONVIF_OK;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < until && result != ONVIF_E_OFFLINE;)
+        result = s->deviceInformation(nullptr);
+    EXPECT_EQ(result, ONVIF_E_OFFLINE);
 }
 
 // Where the fleet's port is taken, the camera listens on the next free port
