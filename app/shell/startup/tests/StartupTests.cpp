@@ -198,6 +198,23 @@ TEST(AppVersionInfo, ReadsTheRecordsAndNumbersOfVersionTxt)
     CAppVersionInfo::setUpdateCheck(nullptr);
 }
 
+TEST(AppVersionInfo, TheBuildsApplicationFolderHasAVersionFile)
+{
+    // Every build names its version and date, so About is offered on it.
+    const CAppVersionInfo built(AppPaths::inAppDir(QStringLiteral("version.txt")));
+    ASSERT_TRUE(built.hasVersionFile());
+    const QStringList project = QStringLiteral(TORVIN_PROJECT_VERSION).split(QLatin1Char('.'));
+    const VersionRecord &main = built.getVersionInfo();
+    EXPECT_TRUE(main.version.startsWith(QStringLiteral("V") + QStringLiteral(TORVIN_PROJECT_VERSION)))
+        << main.version.toStdString();
+    for (int i = 0; i < project.size(); ++i)
+        EXPECT_EQ(main.versionNumbers[i], project[i].toInt()) << i;
+    ASSERT_TRUE(main.releaseDate.isValid());
+    EXPECT_LE(main.releaseDate.date(), QDate::currentDate());
+    EXPECT_EQ(main.appName, QStringLiteral("Torvin"));
+    EXPECT_FALSE(main.updatable) << "no update service knows a build";
+}
+
 TEST(AppVersionInfo, StartsTheUpdateProgramOnlyForAnAcceptableOffer)
 {
     struct Case
