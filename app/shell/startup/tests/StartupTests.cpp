@@ -92,9 +92,12 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
         EXPECT_TRUE(args[0].toString().endsWith(QStringLiteral("/torvin_crash_child"))) << c.how;
         EXPECT_EQ(args[1].toString(), QStringLiteral("torvin_crash_child")) << c.how;
         EXPECT_EQ(args[2].toString(), QStringLiteral("20")) << c.how;
-        EXPECT_EQ(args[3].toString(), QString()) << c.how; // no version.txt
+        // The version and the date of the build's version.txt.
+        const VersionRecord &built =
+            CAppVersionInfo(AppPaths::inAppDir(QStringLiteral("version.txt"))).getVersionInfo();
+        EXPECT_EQ(args[3].toString(), built.version) << c.how;
         EXPECT_EQ(args[4].toString(), QStringLiteral("0")) << c.how;
-        EXPECT_EQ(args[5].toString(), QString()) << c.how;
+        EXPECT_EQ(args[5].toString(), built.releaseDate.toString(QStringLiteral("yyyyMMdd"))) << c.how;
         const QRegularExpression report(
             QStringLiteral("^Exception Code:0x[0-9a-f]+\nException Address:0x[0-9a-f]+\nParam:0x[0-9a-f]+$"));
         EXPECT_TRUE(report.match(args[6].toString()).hasMatch()) << c.how << qPrintable(args[6].toString());
