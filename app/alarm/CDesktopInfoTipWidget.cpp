@@ -136,9 +136,49 @@ void CDesktopInfoTipWidget::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+void CDesktopInfoTipWidget::followRoom(QWidget *room)
+{
+    if (m_room)
+        m_room->window()->removeEventFilter(this);
+    m_room = room;
+    if (!room)
+        return;
+    room->installEventFilter(this);
+    room->window()->installEventFilter(this);
+    placeOverRoom();
+}
+
+void CDesktopInfoTipWidget::placeOverRoom()
+{
+    if (!m_room)
+        return;
+    QRect spot(QPoint(0, 0), size());
+    spot.moveCenter(m_room->mapToGlobal(m_room->rect().center()));
+    move(spot.topLeft());
+}
+
+bool CDesktopInfoTipWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+    case QEvent::WindowStateChange:
+        if (m_room && (watched == m_room || watched == m_room->window()))
+            placeOverRoom();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CDesktopInfoTipWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton) {
+        // Put somewhere by hand: it stays there.
+        followRoom(nullptr);
         move(event->globalPosition().toPoint() - m_dragOffset);
         event->accept();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -27,6 +28,11 @@ public:
     QLabel *infoLabel() const { return m_labelInfo; }
     QMovie *movie() const { return m_movie; }
     bool shownFlag() const { return m_shown; }
+    // Keeps the tip over the room (a widget of the main window that holds no
+    // control) as that window moves or changes size, until the user drags
+    // the tip somewhere else.
+    void followRoom(QWidget *room);
+    bool followsRoom() const { return m_room != nullptr; }
 
 signals:
     void showFunction(int id);
@@ -41,6 +47,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QGridLayout *m_grid = nullptr;
@@ -50,4 +57,6 @@ private:
     QMovie *m_movie = nullptr;
     bool m_shown = true;
     QPoint m_dragOffset;
+    QPointer<QWidget> m_room;
+    void placeOverRoom();
 };

@@ -96,7 +96,8 @@ void CMapLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     const QRectF box = boundingRect().adjusted(1, 1, -4, -4);
     painter->setPen(Qt::black);
     painter->setBrush(Qt::black);
-    painter->setOpacity(0.6);
+    // Dark enough under the text whatever the map shows there.
+    painter->setOpacity(0.8);
     if (option->state & QStyle::State_Sunken)
         painter->translate(2, 2);
     else if (option->state & QStyle::State_MouseOver)
@@ -104,7 +105,7 @@ void CMapLabelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     painter->drawRoundedRect(box, 3, 3, Qt::AbsoluteSize);
     painter->setOpacity(1);
     drawIcon(painter);
-    painter->setPen(QColor(m_colour));
+    painter->setPen(m_colour);
     painter->drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
     if (m_editable && (option->state & QStyle::State_MouseOver))
         painter->drawPixmap(closeRect().topLeft(), QPixmap(CSkinManager::skinPath() + "/buttons/tab_close.png"));
@@ -146,7 +147,7 @@ void CMapLabelItem::timerEvent(QTimerEvent *event)
         QGraphicsWidget::timerEvent(event);
         return;
     }
-    m_colour = m_colour == Qt::green ? Qt::red : Qt::green;
+    m_colour = m_colour == blinkGreen() ? blinkRed() : blinkGreen();
     update();
 }
 

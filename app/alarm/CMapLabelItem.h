@@ -30,7 +30,11 @@ public:
     void setEditable(bool editable) { m_editable = editable; }
     bool isBlinking() const { return m_blinkTimer != 0; }
     int blinkTimerId() const { return m_blinkTimer; }
-    Qt::GlobalColor textColour() const { return m_colour; }
+    QColor textColour() const { return m_colour; }
+    // The two colours an alarmed marker's text blinks in: light tones, which
+    // stay readable on its dark box over a dark map.
+    static QColor blinkGreen() { return QColor(110, 230, 110); }
+    static QColor blinkRed() { return QColor(255, 128, 128); }
     QTimer &stopTimer() { return m_stopTimer; }
 
     virtual tinyxml2::XMLElement *element() const { return m_element; }
@@ -81,7 +85,7 @@ private:
     bool m_editable = false;
     QPointF m_pressPos;
     QPointF m_pressScenePos;
-    Qt::GlobalColor m_colour = Qt::white;
+    QColor m_colour = Qt::white;
     int m_blinkTimer = 0;
     QTimer m_stopTimer;
 };

@@ -78,7 +78,7 @@ void CDeviceManagerWidget::onAddSearchedDevice()
         }
         const int result =
             facade->addDevice(int(m_chosenGroup), ipv6 ? 5 : -1, address, port, first->data(DeviceRole::Key).toString(),
-                              user, password, name, vendor, 1, ipv6 ? 0 : 2, 1);
+                              user, password, name, vendor, 1, DeviceFormRules::searchedDeviceType(address), 1);
         if (result > 0) {
             models->removeModelRows(model, row);
             models->changeDevicesNum(CModelManager::SearchedCounter, -1);

@@ -21,7 +21,8 @@ QStandardItem *centred(const QString &text, bool editable, bool tip = true)
 
 QString upgradeTypeText(int type)
 {
-    static const char *const texts[] = {"DVR", "NVR", "IPC", "DVR", "DVR", "DVR"};
+    // Type 3 is the decoder (the decoder page's own type), not a recorder.
+    static const char *const texts[] = {"DVR", "NVR", "IPC", "Decoder", "DVR", "DVR"};
     return type >= 0 && type < 6 ? QString::fromLatin1(texts[type]) : QString();
 }
 

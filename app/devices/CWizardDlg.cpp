@@ -5,6 +5,7 @@
 #include "CMessageBox.h"
 #include "CModelManager.h"
 #include "CWaitingWidget.h"
+#include "DeviceFormRules.h"
 #include "DeviceInputCheck.h"
 #include "FixedText.h"
 #include "IniFile.h"
@@ -99,8 +100,9 @@ void CWizardDlg::onAddAllNearbyDevice()
         if (!DeviceInputCheck::isValidName(serial) || !DeviceInputCheck::isFieldText(user) ||
             !(DeviceInputCheck::isIPv4(address) || DeviceInputCheck::isIPv6(address)))
             continue;
-        const int id = CGlobalLogic::Instance()->addDevice(group, HalvoLogin_SearchKnown, address, port, QString(),
-                                                           user, password, serial, vendor, 1, 0, 1);
+        const int id =
+            CGlobalLogic::Instance()->addDevice(group, HalvoLogin_SearchKnown, address, port, QString(), user, password,
+                                                serial, vendor, 1, DeviceFormRules::searchedDeviceType(address), 1);
         if (id > 0) {
             found->removeRow(row);
             --row;

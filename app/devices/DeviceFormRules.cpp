@@ -1,5 +1,7 @@
 #include "DeviceFormRules.h"
 
+#include "HalvoClient.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
@@ -246,6 +248,11 @@ DeviceCheck checkDeviceInput(const DeviceInput &input)
     if (input.userName.isEmpty())
         return fail(tr("User name is Empty!"));
     return check;
+}
+
+int searchedDeviceType(const QString &address)
+{
+    return address.indexOf(QLatin1Char(':')) > 0 ? HalvoDevice_DVR : HalvoDevice_IPC;
 }
 
 } // namespace DeviceFormRules

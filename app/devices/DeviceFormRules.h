@@ -41,6 +41,10 @@ QString webPageUrl(const QString &address);
 
 // Characters a device name may not hold, in the order the message lists them.
 QString forbiddenNameCharacters();
+
+// The device type a device found by a network search is added with: a
+// camera over IPv4 (what an ONVIF search finds); over IPv6 none is known.
+int searchedDeviceType(const QString &address);
 bool hasForbiddenNameCharacter(const QString &name);
 
 // Port that a vendor's devices listen on, for a new device.

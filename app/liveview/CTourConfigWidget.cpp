@@ -1,6 +1,7 @@
 #include "CTourConfigWidget.h"
 
 #include "CGlobalLogic.h"
+#include "CMessageBox.h"
 #include "CTourNodeWidget.h"
 #include "CTourProjectConfig.h"
 #include "LiveCalls.h"
@@ -82,6 +83,10 @@ void CTourConfigWidget::onRemoveProject(int index)
             liveCalls().toast(tr("please stop tour first"));
         return;
     }
+    // A tour is not removed by a stray click: ask, as a device removal does.
+    if (CMessageBox::question(window(), tr("Prompt"), tr("Are you sure to remove the tour?"), tr("Yes"), tr("No"),
+                              QString(), 0, -1, false) != 0)
+        return;
     facade->removeTourProject(index);
 }
 

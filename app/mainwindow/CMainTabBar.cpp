@@ -301,6 +301,18 @@ void CMainTabBar::onUpdate()
     CAppVersionInfo::Instance()->startUpdate();
 }
 
+QWidget *CMainTabBar::reserveRoom(QSize size)
+{
+    if (!m_room) {
+        m_room = new QWidget(this);
+        m_room->setObjectName(QStringLiteral("AlarmTipRoom"));
+        // Right after the tabs' container: left of every button of the bar.
+        m_layout->insertWidget(m_layout->indexOf(m_hiddenButton), m_room, 0, Qt::AlignVCenter);
+    }
+    m_room->setFixedSize(size);
+    return m_room;
+}
+
 void CMainTabBar::onAbout()
 {
     CAboutDialog dialog(nullptr);

@@ -36,6 +36,10 @@ public:
     int currentId() const;
     QToolButton *hiddenTabsButton() const { return m_hiddenButton; }
     QToolButton *updateButton() const { return m_updateButton; }
+    // An empty place of the given size in the bar, between the tabs and the
+    // window's buttons, that no tab or control ever takes: the desktop alarm
+    // tip sits over it. Made on the first call.
+    QWidget *reserveRoom(QSize size);
     // The tab-bar part of a drop: whether a drag from source with data would
     // be taken as a tab of another bar.
     bool takesDrop(QObject *source, const QMimeData *data) const;
@@ -86,4 +90,5 @@ private:
     QToolButton *m_updateButton;
     QToolButton *m_skinButton;
     QToolButton *m_aboutButton = nullptr;
+    QWidget *m_room = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "CGlobalData.h"
 #include "CLoginDlg.h"
 #include "CMainIni.h"
+#include "CMainTabBar.h"
 #include "CMessageBox.h"
 #include "CModelManager.h"
 #include "CSingleInstance.h"
@@ -62,7 +63,7 @@ std::unique_ptr<QSplashScreen> splash(const QString &picture, const QString &tex
 }
 
 // The desktop alarm tip: opens its functions in the main window, counts the
-// unprocessed alarms and sits near the desktop's top right corner.
+// unprocessed alarms and sits in the main window's title bar.
 void showAlarmTip(CFuncWidgetManager &factory, CTorvinMainWidget &window)
 {
     auto *tip = qobject_cast<CDesktopInfoTipWidget *>(factory.getFuncWidget(44));
@@ -71,9 +72,10 @@ void showAlarmTip(CFuncWidgetManager &factory, CTorvinMainWidget &window)
     QObject::connect(tip, &CDesktopInfoTipWidget::showFunction, &window, &CTorvinMainWidget::onSelectedFuction);
     QObject::connect(CModelManager::Instance(), &CModelManager::updateUnprocessedAlarmNum, tip,
                      &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int desktopWidth = screen ? screen->geometry().width() : 0;
-    tip->move(desktopWidth - tip->width() - 40, 70);
+    // Over a room of the main window's title bar that holds no tab or
+    // button: at a fixed place of the desktop it would cover the pages'
+    // controls and the tabs' labels.
+    tip->followRoom(window.tabBar()->reserveRoom(tip->size()));
     tip->show();
 }
 

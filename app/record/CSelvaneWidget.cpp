@@ -59,12 +59,7 @@ CSelvaneWidget::CSelvaneWidget(QWidget *parent) : QWidget(parent), ui(new Ui::CS
     m_statusButton = ui->toolButtonRunStatus;
     m_recordLabel->hide();
     ui->toolButtonUnused->hide();
-    const QString skin = CSkinManager::skinPath();
-    m_statusButton->setStyleSheet(
-        QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/Status_Off.png)}QToolButton:hover{border:0px;"
-                       "border-image:url(%1/icons/Status_On.png)}QToolButton:checked{border:0px;border-image:url(%1/"
-                       "icons/Status_On.png);color:rgb(250,250,250)}")
-            .arg(skin));
+    m_statusButton->setStyleSheet(statusButtonStyle(false));
     m_tabs->addTab(m_deviceSet, tr("Device Set"));
     m_tabs->addTab(m_diskSet, tr("Disk Set"));
     m_tabs->addTab(m_timeSet, tr("Time Set"));
@@ -124,13 +119,13 @@ void CSelvaneWidget::poll()
 
 QString CSelvaneWidget::statusButtonStyle(bool running) const
 {
-    const QString on = running ? QStringLiteral("Status_On") : QStringLiteral("Status_Off");
-    const QString off = running ? QStringLiteral("Status_Off") : QStringLiteral("Status_On");
+    // The dot tells the state, also under the pointer that just clicked it:
+    // no state shows the other state's picture.
+    const QString picture = running ? QStringLiteral("Status_On") : QStringLiteral("Status_Off");
     return QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/%2.png)}QToolButton:hover{border:0px;"
-                          "border-image:url(%1/icons/%3.png)}QToolButton:unchecked{border:0px;border-image:url(%1/"
-                          "icons/%2.png)}QToolButton:checked{border:0px;border-image:url(%1/icons/%3.png);color:rgb("
-                          "250,250,250)}")
-        .arg(CSkinManager::skinPath(), on, off);
+                          "border-image:url(%1/icons/%2.png)}QToolButton:checked{border:0px;border-image:url(%1/icons/"
+                          "%2.png);color:rgb(250,250,250)}")
+        .arg(CSkinManager::skinPath(), picture);
 }
 
 void CSelvaneWidget::onSetRunStatusStyle(bool running)

@@ -395,7 +395,11 @@ void CSqlLogManager::writeBatch(std::vector<Halvo_LogInfo> &batch)
         q.bindValue(QStringLiteral(":ChannelID"), e.ChannelID);
         q.bindValue(QStringLiteral(":LogType"), e.LogType);
         q.bindValue(QStringLiteral(":SubLogType"), e.SubLogType);
-        q.bindValue(QStringLiteral(":DeviceName"), QVariant(QMetaType::fromType<QString>()));
+        // The device's name when the entry was written, so that the log still
+        // names a device removed since; NULL as before when there is none.
+        const QString deviceName = FixedText::read(e.DeviceName);
+        q.bindValue(QStringLiteral(":DeviceName"),
+                    deviceName.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(deviceName));
         q.bindValue(QStringLiteral(":Info"), e.LogType == 0 ? FixedText::read(e.Info) : QString(""));
         q.bindValue(QStringLiteral(":Status"), e.LogType == 0 ? 0 : e.AlarmState);
         if (q.exec()) {
@@ -519,7 +523,7 @@ void CSqlLogManager::queryLogs(int pageSize, const QDateTime &begin, const QDate
                         if (rows.empty())
                             m_firstId[page] = id;
                         m_lastId[page] = id;
-                        rows.push_back(entryOf(q, false));
+                        rows.push_back(entryOf(q, true));
                     }
                     count = int(rows.size());
                     // A full page counts one more when any row at all follows

@@ -3,7 +3,6 @@
 #include "CMainIni.h"
 #include "FixedText.h"
 #include "IniFile.h"
-#include "MainValues.h"
 
 #include <QCoreApplication>
 
@@ -139,11 +138,25 @@ Halvo_LogInfo callView(const QDateTime &now, const QString &projectName)
     return withInfo(base(now, CallView, -1, -1, -1), viewRemark(projectName64(projectName)));
 }
 
-Halvo_LogInfo deviceNote(const QDateTime &now)
+namespace {
+
+Halvo_LogInfo aboutDevice(const QDateTime &now, int subType, int device, const QString &deviceName)
 {
-    Halvo_LogInfo e = base(now, DeviceNote, -1, -1, -1);
-    FixedText::write(e.DeviceName, MainValues::defaultUserText());
+    Halvo_LogInfo e = base(now, subType, device, -1, -1);
+    FixedText::write(e.DeviceName, deviceName);
     return e;
+}
+
+} // namespace
+
+Halvo_LogInfo deviceNote(const QDateTime &now, int device, const QString &deviceName)
+{
+    return aboutDevice(now, DeviceNote, device, deviceName);
+}
+
+Halvo_LogInfo removeDevice(const QDateTime &now, int device, const QString &deviceName)
+{
+    return aboutDevice(now, RemoveDevice, device, deviceName);
 }
 
 int logSavingDays(const QString &userName)

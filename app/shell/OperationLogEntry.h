@@ -34,6 +34,8 @@ enum SubType
     SaveView = 18,
     RemoveView = 19,
     CallView = 20,
+    RemoveDevice = 24,
+    // Written when a device's address was changed (Modify IP).
     DeviceNote = 26,
 };
 
@@ -57,7 +59,10 @@ std::optional<Halvo_LogInfo> preview(const QDateTime &now, int device, int chann
 Halvo_LogInfo download(const QDateTime &now, int device, int channel, const QDateTime &begin, const QDateTime &end);
 Halvo_LogInfo saveView(const QDateTime &now, const QString &viewName);
 Halvo_LogInfo callView(const QDateTime &now, const QString &projectName);
-Halvo_LogInfo deviceNote(const QDateTime &now);
+// Entries about a device itself carry its id and the name it had then, so
+// the log still names a device that is gone.
+Halvo_LogInfo deviceNote(const QDateTime &now, int device, const QString &deviceName);
+Halvo_LogInfo removeDevice(const QDateTime &now, int device, const QString &deviceName);
 
 // The log keeping time of a user: "System/LogSavingdays" of the user's
 // settings file, 30 when missing.

@@ -52,8 +52,10 @@ constexpr Operation Operations[] = {
     {21, QT_TRANSLATE_NOOP("CLogInfoClient", "Save Tour Node")},
     {22, QT_TRANSLATE_NOOP("CLogInfoClient", "Remove Tour Node")},
     {23, QT_TRANSLATE_NOOP("CLogInfoClient", "Call Tour")},
+    {24, QT_TRANSLATE_NOOP("CLogInfoClient", "Remove Device")},
+    {26, QT_TRANSLATE_NOOP("CLogInfoClient", "Modify IP")},
 };
-// Codes 21 to 23 have row texts only.
+// Codes 21 and above have row texts only.
 constexpr int LastListedCode = 20;
 
 QStandardItem *cell(const QString &text)
@@ -195,7 +197,12 @@ void CLogInfoClient::onQueryLogInfoResult(Halvo_LogInfo info)
     if (info.DeviceID > 0) {
         Halvo_DeviceInfo device{};
         const int result = facade->getDeviceInfo(info.DeviceID, &device);
-        m_model->setItem(row, 4, cell(result > 0 ? FixedText::read(device.Name) : CGlobalLogic::getErrorText(result)));
+        // A removed device keeps the name the entry was written with.
+        const QString stored = FixedText::read(info.DeviceName);
+        m_model->setItem(row, 4,
+                         cell(result > 0          ? FixedText::read(device.Name)
+                              : !stored.isEmpty() ? stored
+                                                  : CGlobalLogic::getErrorText(result)));
     }
     if (info.ChannelID >= 0)
         m_model->setItem(row, 5, cell(QString::number(info.ChannelID + 1)));

@@ -18,6 +18,10 @@
 #include <QTextDocument>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
 
 CMessageBox::ExecHook g_execHook;
@@ -35,6 +39,31 @@ Qt::WindowFlags layerFlags(QWidget *parent)
     return flags;
 }
 
+CMessageBox::CompositorProbe g_compositorProbe;
+
+// An X screen is composited while some client owns its compositing-manager
+// selection; other platforms always compose their windows.
+bool screenIsComposited()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return true;
+    static const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return true;
+    const xcb_atom_t selection = atom->atom;
+    free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false; // nobody ever claimed it
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    free(owner);
+    return owned;
+}
+
 QRect desktopGeometry()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -46,6 +75,11 @@ QRect desktopGeometry()
 void CMessageBox::setExecHook(ExecHook hook)
 {
     g_execHook = std::move(hook);
+}
+
+void CMessageBox::setCompositorProbe(CompositorProbe probe)
+{
+    g_compositorProbe = std::move(probe);
 }
 
 CMessageBox::CMessageBox(int icon, const QString &title, const QString &text, QDialogButtonBox::StandardButtons buttons,
@@ -237,7 +271,13 @@ bool CMessageBox::eventFilter(QObject *watched, QEvent *event)
 void CMessageBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_look == Look::Plain ? QColor(Qt::black) : CSkinManager::getColor(32));
+    QColor layer = m_look == Look::Plain ? QColor(Qt::black) : CSkinManager::getColor(32);
+    if (!m_under.isNull()) {
+        // The window system shows the layer opaque: tint the page under it.
+        p.drawPixmap(rect(), m_under);
+        layer.setAlphaF(0.5);
+    }
+    p.fillRect(rect(), layer);
 }
 
 void CMessageBox::paintFrame()
@@ -294,6 +334,20 @@ void CMessageBox::showEvent(QShowEvent *event)
 
 void CMessageBox::setVisible(bool visible)
 {
+    if (visible && !isVisible()) {
+        // Window opacity needs a compositing manager; without one the layer
+        // would hide the whole page, so it keeps a picture of the page
+        // (taken before it covers it) and draws that tinted.
+        const bool composited = g_compositorProbe ? g_compositorProbe() : screenIsComposited();
+        m_under = QPixmap();
+        if (!composited) {
+            if (QScreen *s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+                m_under = s->grabWindow(0, x() - s->geometry().x(), y() - s->geometry().y(), width(), height());
+            if (m_under.isNull() && parentWidget())
+                m_under = parentWidget()->window()->grab(QRect(parentWidget()->window()->mapFromGlobal(pos()), size()));
+        }
+        setWindowOpacity(composited || m_under.isNull() ? 0.5 : 1.0);
+    }
     QDialog::setVisible(visible);
     if (!visible || !isVisible())
         return;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QList>
+#include <QPixmap>
 #include <functional>
 
 class QAbstractButton;
@@ -23,6 +24,11 @@ public:
     // set one so that no static function blocks. Null restores exec().
     using ExecHook = std::function<int(CMessageBox &)>;
     static void setExecHook(ExecHook hook);
+    // Whether the screen has a compositing manager (which alone makes the
+    // layer half transparent); tests replace it. Null restores the check of
+    // the X screen's compositing-manager selection.
+    using CompositorProbe = std::function<bool()>;
+    static void setCompositorProbe(CompositorProbe probe);
 
     CMessageBox(int icon, const QString &title, const QString &text, QDialogButtonBox::StandardButtons buttons,
                 QWidget *parent, bool centreOnParent);
@@ -87,4 +93,6 @@ private:
     QDialogButtonBox *m_buttonBox = nullptr;
     QList<QAbstractButton *> m_customButtons;
     QAbstractButton *m_clicked = nullptr;
+    // Without a compositor: what lay under the layer when it was shown.
+    QPixmap m_under;
 };

@@ -9,8 +9,11 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +30,30 @@ QFont toastFont(const QFont &base)
     f.setBold(true);
     f.setPointSize(220 / SettingsKeys::CaptionHeight);
     return f;
+}
+
+// Over the middle of the window the user works in (the window system would
+// put a new window at the screen's corner), else of the screen, and always
+// wholly on that screen.
+void placeOverActiveWindow(QWidget *toast)
+{
+    QWidget *owner = QApplication::activeWindow();
+    if (owner == toast)
+        owner = nullptr;
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    QRect area = owner ? owner->frameGeometry() : QRect();
+    if (screen && area.isEmpty())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect box(QPoint(0, 0), toast->size());
+    box.moveCenter(area.center());
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        box.moveLeft(std::max(room.left(), std::min(box.left(), room.right() - box.width() + 1)));
+        box.moveTop(std::max(room.top(), std::min(box.top(), room.bottom() - box.height() + 1)));
+    }
+    toast->move(box.topLeft());
 }
 
 } // namespace
@@ -133,6 +160,7 @@ void FancyMessageBox::startFade()
     if (m_fade->state() == QAbstractAnimation::Running)
         m_fade->stop();
     followActiveWindow();
+    placeOverActiveWindow(this);
     show();
     raise();
     setOpacity(0);

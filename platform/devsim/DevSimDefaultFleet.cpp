@@ -66,6 +66,10 @@ Device make(const char *name, int vendor, int kind, const char *address, int por
     d.hostName = d.name;
     if (vendor == 0 || vendor == 8 || vendor == 9 || vendor == 10)
         d.abilityBytes = abilityOf(kind);
+    // Motion, masking and video loss are set on the Video Detect page: the
+    // smart-alert detection (byte 34), which takes that page's place and has
+    // none in the client, stays off.
+    d.motionAbility = false;
     // Factory state: the factory accounts, plus an operator account.
     d.users = Device::factoryUsers();
     d.users.append({QStringLiteral("user"), QStringLiteral("user1234"), false, 0});

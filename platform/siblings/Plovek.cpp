@@ -1,7 +1,7 @@
 // The restore program: Plovek <recovery folder> <user folder> <program name>.
 // It waits until the program has ended (its lock in the data root is free),
-// then puts the backup set of the recovery folder into the user folder. It
-// does not start the program again; the operator does.
+// then puts the backup set of the recovery folder into the user folder and
+// starts the program again, as the client's question promised.
 #include "AppPaths.h"
 #include "BackupSet.h"
 #include "SafePath.h"
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -34,7 +35,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Plovek: refused folders\n");
         return 3;
     }
-    QLockFile lock(AppPaths::inDataRoot(SafePath::component(args[3]) + QStringLiteral(".lock")));
+    const QString programName = SafePath::component(args[3]);
+    QLockFile lock(AppPaths::inDataRoot(programName + QStringLiteral(".lock")));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(WaitForExitMs)) {
         std::fprintf(stderr, "Plovek: the program did not end\n");
@@ -45,5 +47,12 @@ int main(int argc, char **argv)
     lock.unlock();
     for (const QString &entry : failed)
         std::fprintf(stderr, "Plovek: not restored: %s\n", qPrintable(entry));
+    // Back to the program, whatever could be restored: it is the operator's
+    // way to see the result (and the files that stayed as they were).
+    const QString program = AppPaths::inAppDir(programName);
+    if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {})) {
+        std::fprintf(stderr, "Plovek: could not start %s again\n", qPrintable(program));
+        return 5;
+    }
     return failed.isEmpty() ? 0 : 1;
 }

@@ -263,6 +263,7 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
     ASSERT_TRUE(waitFor([&] { return list->rowCount() >= 2; }, 15000));
     EXPECT_EQ(list->item(1, 2)->text(), "Motion Detect Stop");
     EXPECT_EQ(info->counter()->text(), "2/2");
+    EXPECT_EQ(tip->infoLabel()->text(), "2") << "the tip counts what the list counts";
     EXPECT_TRUE(stopPendingAtEnd);
     EXPECT_TRUE(blinkingAtEnd);
     EXPECT_TRUE(waitFor([&] { return !marker->isBlinking(); }, 6000));

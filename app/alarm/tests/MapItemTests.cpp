@@ -1,9 +1,12 @@
 #include "CMapImageItem.h"
 #include "CMapLabelItem.h"
 #include "CMapScene.h"
+#include "ContrastProbe.h"
 #include "EMapTestSupport.h"
 
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTimerEvent>
 
@@ -137,15 +140,15 @@ TEST_F(MapItemTest, BlinkingAlternatesAndEndsAfterTheStopDelay)
     ASSERT_NE(timer, 0);
     item.start(0);
     EXPECT_EQ(item.blinkTimerId(), timer) << "a second start keeps the one timer";
-    const Qt::GlobalColor expected[] = {Qt::green, Qt::red, Qt::green, Qt::red};
-    for (Qt::GlobalColor c : expected) {
+    const QColor green = CMapLabelItem::blinkGreen(), red = CMapLabelItem::blinkRed();
+    for (const QColor &c : {green, red, green, red}) {
         blinkTick(item);
         EXPECT_EQ(item.textColour(), c);
     }
     // An event of another timer is not a blink.
     QTimerEvent foreign(timer + 77);
     QCoreApplication::sendEvent(&item, &foreign);
-    EXPECT_EQ(item.textColour(), Qt::red);
+    EXPECT_EQ(item.textColour(), red);
 
     item.stop(1);
     EXPECT_TRUE(item.stopTimer().isActive());
@@ -157,7 +160,32 @@ TEST_F(MapItemTest, BlinkingAlternatesAndEndsAfterTheStopDelay)
     item.stop(1);
     item.onTimeOut(); // the delay is over
     EXPECT_FALSE(item.isBlinking());
-    EXPECT_EQ(item.textColour(), Qt::white);
+    EXPECT_EQ(item.textColour(), QColor(Qt::white));
+}
+
+TEST_F(MapItemTest, MarkerTextReadsInEveryBlinkColourOverADarkMap)
+{
+    // The dark grey of a map without picture, and a light one.
+    for (const QColor &map : {QColor(60, 70, 82), QColor(128, 128, 128)}) {
+        for (int tick = 0; tick < 3; ++tick) {
+            QGraphicsScene scene;
+            scene.setBackgroundBrush(map);
+            auto *shown = new CMapLabelItem(element("Camera", "5_0"), false);
+            shown->start(0);
+            for (int k = 0; k < tick; ++k)
+                blinkTick(*shown);
+            scene.addItem(shown);
+            const QRectF box = shown->boundingRect();
+            QImage picture(box.size().toSize(), QImage::Format_RGB32);
+            QPainter painter(&picture);
+            scene.render(&painter, QRectF(picture.rect()), shown->mapRectToScene(box));
+            painter.end();
+            const QRect text = shown->textRect().translated(-box.topLeft().toPoint());
+            const ContrastProbe::Sample s = ContrastProbe::sample(picture, text, QStringLiteral("marker"));
+            EXPECT_GE(s.ratio, ContrastProbe::MinimumRatio)
+                << "map " << map.name().toStdString() << ", text " << shown->textColour().name().toStdString();
+        }
+    }
 }
 
 TEST_F(MapItemTest, SceneBuildsPlacesAndRebuildsItsMarkers)

@@ -79,6 +79,14 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget *parent)
     connect(ui->comboBoxFPSExtra, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexFPSExtra);
     connect(ui->comboBoxStreamCtrlExtra, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexStreamCtrlExtra);
     connect(ui->checkBoxSmartH264Enable, &QCheckBox::stateChanged, this, &CEncodeMediaConfig::onChangedSmartH264Enable);
+    // A rate the user picks is the one later proposals keep.
+    for (bool extra : {false, true}) {
+        const Stream s = stream(extra);
+        connect(s.bitRate, &QComboBox::activated, this, [this, s] {
+            if (m_loaded)
+                entry().setInt32(s.format + E::BitRate, s.bitRate->currentText().toInt());
+        });
+    }
 }
 
 CEncodeMediaConfig::~CEncodeMediaConfig() = default;
@@ -480,7 +488,9 @@ void CEncodeMediaConfig::onChangeCurrentIndexFPSMain(int index)
     if (index < 0 || !m_loaded)
         return;
     const E::Edited e = E::edited(record(), m_channel);
-    if (e.digital && e.entry.isValid())
+    // The format just before this change, on every channel: the device
+    // derives the new bit rates from it.
+    if (e.entry.isValid())
         std::memcpy(m_workingCopy + E::Main, e.entry.data() + E::Main, E::FormatSize);
     ConfigRecord(e.entry).setInt32(E::Main + E::FramesPerSecond, index + 1);
     frameRequest(E::Main, 0);
@@ -491,7 +501,9 @@ void CEncodeMediaConfig::onChangeCurrentIndexFPSExtra(int index)
     if (index < 0 || !m_loaded)
         return;
     const E::Edited e = E::edited(record(), m_channel);
-    if (e.digital && e.entry.isValid())
+    // The format just before this change, on every channel: the device
+    // derives the new bit rates from it.
+    if (e.entry.isValid())
         std::memcpy(m_workingCopy + E::Extra, e.entry.data() + E::Extra, E::FormatSize);
     ConfigRecord(e.entry).setInt32(E::Extra + E::FramesPerSecond, index + 1);
     frameRequest(E::Extra, Extra);
@@ -523,6 +535,10 @@ void CEncodeMediaConfig::onUpdateQualifiedRate(int nStream, QByteArray values)
 
 void CEncodeMediaConfig::onUpdateEncodeBitRateValue(int nStream, QByteArray values, int nPreset)
 {
+    // A device that proposes no rate keeps the stream's own: the change of
+    // another field must not fall back to the lowest rate offered.
+    if (nPreset <= 0)
+        nPreset = entry().int32((nStream == 0 ? E::Main : E::Extra) + E::BitRate);
     fillBitRateList(stream(nStream != 0).bitRate, values, nPreset);
     if (m_resolutionChanged) {
         checkEncodeBudget();

@@ -268,6 +268,21 @@ TEST(ModelManager, DecoderConnectsIntoTheDecoderTree)
     EXPECT_EQ(f.mm->findItem(3, 40), nullptr);
 }
 
+TEST(ModelManager, BatchUpgradeListShowsTheTypeEachDeviceHas)
+{
+    const struct
+    {
+        int type;
+        const char *text;
+    } cases[] = {{0, "DVR"}, {1, "NVR"}, {2, "IPC"}, {3, "Decoder"}};
+    for (const auto &c : cases) {
+        Fixture f;
+        f.lib.devices[40] = ScriptedLibrary::device(40, 1, "Box", c.type, 0, 16);
+        f.add(40);
+        EXPECT_EQ(f.cell(11, 0, 3), c.text) << c.type;
+    }
+}
+
 TEST(ModelManager, LookUpsOfFlatModelsAndOutOfRangeIndexes)
 {
     Fixture f;

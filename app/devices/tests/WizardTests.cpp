@@ -260,11 +260,12 @@ TEST_F(WizardTest, AddsEveryResultAndKeepsTheRefusedOnes)
     EXPECT_EQ(rowAddresses(results()), (QStringList{"127.0.0.42", "127.0.0.44", "127.0.0.45", "300.0.0.46"}));
     const auto calls = script().callsTo("AddDeviceByIP");
     ASSERT_EQ(calls.size(), 4);
-    // address, port, user, password, vendor, name, group, channels, type, search values
+    // address, port, user, password, vendor, name, group, channels, type, search values; a device found
+    // over IPv4 is added as a camera, as the device manager's search adds it (an ONVIF device keeps it)
     const QVariantList first{
-        QByteArray("127.0.0.41"), 34567, QByteArray("tirbo"), QByteArray(""), 0, QByteArray("SN41"), 0, 1, 0, 1};
+        QByteArray("127.0.0.41"), 34567, QByteArray("tirbo"), QByteArray(""), 0, QByteArray("SN41"), 0, 1, 2, 1};
     const QVariantList onvif{
-        QByteArray("127.0.0.47"), 80, QByteArray("operator"), QByteArray("secret"), 1, QByteArray("SN47"), 0, 1, 0, 1};
+        QByteArray("127.0.0.47"), 80, QByteArray("operator"), QByteArray("secret"), 1, QByteArray("SN47"), 0, 1, 2, 1};
     EXPECT_EQ(calls[0].args, first);
     EXPECT_EQ(calls[2].args[1].toInt(), 25001);
     EXPECT_EQ(calls[2].args[4].toInt(), 9);

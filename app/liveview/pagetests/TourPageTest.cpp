@@ -108,6 +108,16 @@ TEST_F(TourPageTest, RemovalMovesTheRestIntoIndexOrderUnlessATourRunsOrTheLibrar
     EXPECT_EQ(page.tiles().size(), 3);
 
     refuseStore = false;
+    // Asked first, as a device removal is: No and Escape keep the tour.
+    for (int no : {1, -1}) {
+        questions.clear();
+        answer = no;
+        page.tiles().value(1)->closeButton()->click();
+        EXPECT_EQ(questions, std::vector<std::string>{"Are you sure to remove the tour?"}) << no;
+        EXPECT_EQ(page.tiles().size(), 3) << no;
+        EXPECT_EQ(tours.size(), 3u) << no;
+    }
+    answer = 0;
     CTourNodeWidget *removed = page.tiles().value(1);
     removed->closeButton()->click();
     EXPECT_EQ(tours.count(1), 0u);

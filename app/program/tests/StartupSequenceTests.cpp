@@ -16,7 +16,10 @@
 #include "IniFile.h"
 #include "StringCipher.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -348,10 +351,28 @@ TEST_F(StartupSequenceTest, DesktopAlarmTipWhileItsSettingIsOn)
         CStartupSequence::Seams s = seams("admin", 0);
         bool visible = false;
         int opened = -1;
+        QStringList covered;
+        bool followed = false;
         s.runLoop = [&](CTorvinMainWidget &window) {
             if (tips.isEmpty() || !tips[0])
                 return 0;
             visible = tips[0]->isVisible();
+            // The tip covers none of the window's controls, the tabs' labels
+            // included, and follows the window when it moves.
+            QCoreApplication::processEvents();
+            const QRect tip = tips[0]->frameGeometry();
+            for (QWidget *w : window.findChildren<QWidget *>()) {
+                const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                                     qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w) ||
+                                     (qobject_cast<QLabel *>(w) && !qobject_cast<QLabel *>(w)->text().isEmpty());
+                if (control && w->isVisible() && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersects(tip))
+                    covered << w->objectName() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className());
+            }
+            const QPoint before = tips[0]->pos();
+            window.move(window.pos() + QPoint(33, 21));
+            QCoreApplication::processEvents();
+            followed = tips[0]->pos() == before + QPoint(33, 21);
+            emit CModelManager::Instance()->updateUnprocessedAlarmNum(9, 4);
             emit CModelManager::Instance()->updateUnprocessedAlarmNum(9, 4);
             // The tip's request reaches the window's function slot.
             opened = QObject::disconnect(tips[0], &CDesktopInfoTipWidget::showFunction, &window,
@@ -367,8 +388,8 @@ TEST_F(StartupSequenceTest, DesktopAlarmTipWhileItsSettingIsOn)
         if (on) {
             CDesktopInfoTipWidget *tip = tips[0];
             EXPECT_TRUE(visible);
-            const int desktop = QGuiApplication::primaryScreen()->geometry().width();
-            EXPECT_EQ(tip->pos(), QPoint(desktop - tip->width() - 40, 70));
+            EXPECT_TRUE(covered.isEmpty()) << covered.join(", ").toStdString();
+            EXPECT_TRUE(followed) << "the tip stayed behind when the window moved";
             EXPECT_EQ(tip->infoLabel()->text(), "4");
             EXPECT_EQ(opened, 12) << "the tip's showFunction is not connected to the window";
             delete tip;

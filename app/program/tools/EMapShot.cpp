@@ -110,7 +110,7 @@ int shoot(CTorvinMainWidget &window, int device, const QString &out)
         std::fprintf(stderr, "torvin_emap_shot: the alarmed camera does not blink\n");
         return 5;
     }
-    LiveFleet::waitFor([&] { return marker->textColour() == Qt::red; }, 2000);
+    LiveFleet::waitFor([&] { return marker->textColour() == CMapLabelItem::blinkRed(); }, 2000);
     LiveFleet::waitFor([] { return false; }, 100);
     if (!QGuiApplication::primaryScreen()->grabWindow(0).save(out)) {
         std::fprintf(stderr, "torvin_emap_shot: cannot write %s\n", qPrintable(out));

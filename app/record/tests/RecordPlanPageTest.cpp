@@ -12,11 +12,13 @@
 #include "CSelvaneVersionWidget.h"
 #include "CSelvaneWidget.h"
 #include "CSingleInstance.h"
+#include "CSkinManager.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -64,6 +66,7 @@ protected:
 
 TEST_F(RecordPlanPage, RunStatusGivesTheRunTextTheButtonsPictureAndTheTabsLock)
 {
+    CSkinManager::loadSkin(); // the dot's pictures
     const struct
     {
         int value;
@@ -94,9 +97,17 @@ TEST_F(RecordPlanPage, RunStatusGivesTheRunTextTheButtonsPictureAndTheTabsLock)
         EXPECT_EQ(page->tabs()->isEnabled(), !c.running) << c.value;
         EXPECT_EQ(page->deviceSet()->isEnabled(), !c.running) << c.value;
         EXPECT_EQ(page->timeSet()->isEnabled(), !c.running) << c.value;
-        const QString firstPicture =
-            c.running ? "Status_On.png)}QToolButton:hover" : "Status_Off.png)}QToolButton:hover";
-        EXPECT_TRUE(page->statusButton()->styleSheet().contains(firstPicture)) << c.value;
+        // The dot shows the state in every state of the button, the pointer
+        // resting on it after the click included.
+        const QString own = c.running ? "Status_On.png" : "Status_Off.png";
+        const QString other = c.running ? "Status_Off.png" : "Status_On.png";
+        EXPECT_TRUE(page->statusButton()->styleSheet().contains(own)) << c.value;
+        EXPECT_FALSE(page->statusButton()->styleSheet().contains(other)) << c.value;
+        QTest::mouseMove(page->statusButton());
+        const QImage dot = page->statusButton()->grab().toImage();
+        const QColor centre = dot.pixelColor(dot.width() / 2, dot.height() / 2);
+        EXPECT_EQ(centre.green() > centre.red() + 60, c.running)
+            << c.value << ": " << centre.name().toStdString() << " under the pointer";
     }
 }
 

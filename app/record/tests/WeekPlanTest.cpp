@@ -279,6 +279,26 @@ TEST_F(WeekPlan, LeavingAnEditedChannelAsksWhetherToSaveIt)
     EXPECT_EQ(editor->editedPlan().Days[0].Periods[0].RecordType, 0);
 }
 
+TEST_F(WeekPlan, TheLegendShowsEachKindInTheColourOfItsBar)
+{
+    CSkinManager::loadSkin();
+    const struct
+    {
+        const char *picture;
+        int barRole;
+    } kinds[] = {{"normal.png", 16}, {"motion.png", 17}, {"alarm.png", 18}};
+    for (const auto &k : kinds) {
+        const QImage legend(CSkinManager::skinPath() + QStringLiteral("/icons/") + QLatin1String(k.picture));
+        ASSERT_FALSE(legend.isNull()) << k.picture;
+        const QColor dot = legend.pixelColor(legend.width() / 2, legend.height() / 2);
+        const QColor bar = CSkinManager::getColor(k.barRole);
+        EXPECT_LE(std::abs(dot.red() - bar.red()) + std::abs(dot.green() - bar.green()) +
+                      std::abs(dot.blue() - bar.blue()),
+                  12)
+            << k.picture << " is " << dot.name().toStdString() << ", its bar " << bar.name().toStdString();
+    }
+}
+
 TEST_F(WeekPlan, DayBarsPaintEachPeriodInItsKindsColour)
 {
     CSkinManager::loadSkin();

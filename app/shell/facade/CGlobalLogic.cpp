@@ -1,4 +1,5 @@
 #include "CGlobalLogic.h"
+#include "TalkSessions.h"
 
 #include "CAlarmSoundEffect.h"
 #include "CGlobalData.h"
@@ -126,6 +127,7 @@ CGlobalLogic::CGlobalLogic(const FacadeEnvironment &environment)
 
 CGlobalLogic::~CGlobalLogic()
 {
+    TalkSessions::forget(this);
     for (auto &sound : m_sounds) {
         if (sound && sound->isPlaying())
             sound->stop();

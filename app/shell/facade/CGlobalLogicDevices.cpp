@@ -287,8 +287,10 @@ int CGlobalLogic::removeDevice(int device)
     if (read <= 0)
         return read;
     const int result = m_env.api.RemoveDevice(device);
-    if (result >= 0)
+    if (result >= 0) {
+        writeLog(OperationLogEntry::removeDevice(now(), device, FixedText::read(record.Name)));
         emit deviceRemoved(record);
+    }
     return result;
 }
 
@@ -369,5 +371,5 @@ void CGlobalLogic::writeDeviceLog(int device)
 {
     Halvo_DeviceInfo record{};
     if (getDeviceInfo(device, &record) > 0)
-        writeLog(OperationLogEntry::deviceNote(now()));
+        writeLog(OperationLogEntry::deviceNote(now(), device, FixedText::read(record.Name)));
 }

@@ -8,6 +8,7 @@
 #include "OperationLogEntry.h"
 #include "ResultText.h"
 #include "SettingsKeys.h"
+#include "TalkSessions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -517,6 +518,10 @@ void CGlobalLogic::onCloseVideoByDeviceDisConnect(long device, int channel, int 
 
 void CGlobalLogic::onUpdateTalkStatus(long device, int status)
 {
+    if (status == 1)
+        TalkSessions::started(this, device);
+    else if (status == 0 && !TalkSessions::stopped(this, device))
+        return;
     if (auto entry = OperationLogEntry::talk(now(), int(device), status))
         writeLog(*entry);
 }

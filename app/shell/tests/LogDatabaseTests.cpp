@@ -187,10 +187,11 @@ TEST_F(LogDatabase, EntriesAreStoredAsTheTablesDefine)
                               "from operateLogInfo; select '--'; "
                               "select id,time,DeviceID,ChannelID,LogType,SubLogType,quote(DeviceName),quote(Info),"
                               "Status from alarmLogInfo;"});
-    EXPECT_EQ(rows, "1|2026-02-03T04:05:06|3|1|0|5|NULL|Stream Type:Main Stream|0\n"
-                    "2|2026-02-03T04:05:06|-1|-1|0|1|NULL|it's; DROP TABLE operateLogInfo; --|0\n"
+    // The device name is kept so that the log names a device removed since.
+    EXPECT_EQ(rows, "1|2026-02-03T04:05:06|3|1|0|5|'cam'|Stream Type:Main Stream|0\n"
+                    "2|2026-02-03T04:05:06|-1|-1|0|1|'cam'|it's; DROP TABLE operateLogInfo; --|0\n"
                     "--\n"
-                    "1|2026-02-03T04:05:06|4|0|1|2|NULL|''|1\n");
+                    "1|2026-02-03T04:05:06|4|0|1|2|'cam'|''|1\n");
 }
 
 TEST_F(LogDatabase, WriterGoesOnAfterAFailedInsert)

@@ -76,14 +76,16 @@ TEST(OperationLogEntry, EachWriterFillsItsEntry)
         {"call view, long name",
          [&] { return E::callView(Now, longName); },
          {20, -1, -1, -1, "View Name : " + QString(64, QChar('n'))}},
-        {"device note", [] { return E::deviceNote(Now); }, {26, -1, -1, -1, ""}},
+        {"device note", [] { return E::deviceNote(Now, 4, "Gate DVR"); }, {26, 4, -1, -1, ""}},
+        {"device removed", [] { return E::removeDevice(Now, 9, "Yard"); }, {24, 9, -1, -1, ""}},
     };
     for (const Case &c : cases) {
         const auto entry = c.build();
         ASSERT_TRUE(entry.has_value()) << c.name;
         expectEntry(*entry, c.expected, c.name);
     }
-    EXPECT_EQ(FixedText::read(E::deviceNote(Now).DeviceName), "tirbo");
+    EXPECT_EQ(FixedText::read(E::deviceNote(Now, 4, "Gate DVR").DeviceName), "Gate DVR");
+    EXPECT_EQ(FixedText::read(E::removeDevice(Now, 9, "Yard").DeviceName), "Yard");
     EXPECT_EQ(FixedText::read(E::login(Now).DeviceName), "");
 }
 

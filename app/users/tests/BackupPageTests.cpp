@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <unistd.h>
@@ -180,7 +181,17 @@ TEST_F(BackupPage, RestoreStartsPlovekWhichWaitsForTheClientAndRestoresOnlyTheSe
     QLockFile clientLock(AppPaths::inDataRoot(SafePath::component(appName) + QStringLiteral(".lock")));
     ASSERT_TRUE(clientLock.tryLock(0));
 
+    // The program Plovek starts again once it restored: a stand-in that notes
+    // its start in an application folder of its own.
+    QTemporaryDir appFolder;
+    const QString restarted = appFolder.filePath("restarted");
+    const QString stand = appFolder.filePath(SafePath::component(appName));
+    writeFile(stand, QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(restarted).toUtf8());
+    QFile::setPermissions(stand, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess plovek;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TORVIN_APP_DIR"), appFolder.path());
+    plovek.setProcessEnvironment(environment);
     QString program;
     QStringList args;
     seams.startDetached = [&](const QString &p, const QStringList &a) {
@@ -205,6 +216,8 @@ TEST_F(BackupPage, RestoreStartsPlovekWhichWaitsForTheClientAndRestoresOnlyTheSe
     clientLock.unlock();
     ASSERT_TRUE(plovek.waitForFinished(30000));
     EXPECT_EQ(plovek.exitCode(), 0) << plovek.readAllStandardError().toStdString();
+    // "reboot application now": the program comes back after the restore.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(restarted); }, 10000));
 
     for (const QString &entry : {QStringLiteral("config.ini"), QStringLiteral("maps/a.png")}) {
         int code = -1;

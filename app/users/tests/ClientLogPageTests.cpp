@@ -40,6 +40,12 @@ Halvo_LogInfo entry(int sub, const QDateTime &t, int device, int channel, const 
     return e;
 }
 
+Halvo_LogInfo named(Halvo_LogInfo e, const char *deviceName)
+{
+    FixedText::write(e.DeviceName, deviceName);
+    return e;
+}
+
 class ClientLogPage : public FacadeFixture
 {
 protected:
@@ -178,19 +184,25 @@ TEST_F(ClientLogPage, RowsShowTheirDeviceChannelTypeAndRemark)
         entry(5, Day.addSecs(2), 9, 3, "Stream Type:Sub Stream"),
         entry(26, Day.addSecs(3), 0, -1, "Maintenance of the Subway gate"),
         entry(23, Day.addSecs(4), 0, -1, ""),
+        named(entry(24, Day.addSecs(5), 9, -1, ""), "Yard"),
+        named(entry(26, Day.addSecs(6), 7, -1, ""), "Old name"),
     });
     CLogInfoClient page;
     setRange(&page, Day, Day.addDays(1));
     page.onSearchLogInfo();
     QStandardItemModel *m = model(&page);
-    ASSERT_EQ(m->rowCount(), 4);
+    ASSERT_EQ(m->rowCount(), 6);
+    // A device that is gone is named as it was when the entry was written;
+    // one that still exists by its present name.
     const QStringList expected[] = {
         {"1", "2026-05-01 00:00:01", "tirbo", "Start Preview", "Gate", "1", "Stream Type:Main Stream"},
         {"2", "2026-05-01 00:00:02", "tirbo", "Start Preview", "Device Not Exist", "4", "Stream Type:Sub Stream"},
-        {"3", "2026-05-01 00:00:03", "tirbo", "", "<none>", "<none>", "Maintenance of the Subway gate"},
+        {"3", "2026-05-01 00:00:03", "tirbo", "Modify IP", "<none>", "<none>", "Maintenance of the Subway gate"},
         {"4", "2026-05-01 00:00:04", "tirbo", "Call Tour", "<none>", "<none>", ""},
+        {"5", "2026-05-01 00:00:05", "tirbo", "Remove Device", "Yard", "<none>", ""},
+        {"6", "2026-05-01 00:00:06", "tirbo", "Modify IP", "Gate", "<none>", ""},
     };
-    for (int r = 0; r < 4; ++r)
+    for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 7; ++c)
             EXPECT_EQ(cellText(m, r, c), expected[r][c]) << "row " << r << " column " << c;
 }

@@ -1,5 +1,6 @@
 #include "CMessageBox.h"
 #include "CPlainMessageBox.h"
+#include "CSkinManager.h"
 
 #include "WidgetTestSupport.h"
 #include <QAbstractButton>
@@ -193,6 +194,47 @@ TEST(MessageBox, ShownMessageFrameIsCentredOnTheLayer)
     EXPECT_TRUE(box.messageFrame()->isVisible());
     EXPECT_EQ(f.topLeft(), box.pos() + QPoint((900 - f.width()) / 2, (700 - f.height()) / 2));
     EXPECT_GE(f.width(), 250);
+}
+
+TEST(MessageBox, WithoutACompositorTheLayerIsATintedCopyOfThePage)
+{
+    QWidget page;
+    page.setGeometry(100, 80, 900, 700);
+    page.setAutoFillBackground(true);
+    QPalette red = page.palette();
+    red.setColor(QPalette::Window, QColor(250, 10, 10));
+    page.setPalette(red);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QColor layer = CSkinManager::getColor(32);
+    const struct
+    {
+        const char *name;
+        bool composited;
+        QColor corner;  // the layer's own picture, away from the message
+        double opacity; // the window's
+    } cases[] = {
+        // The compositor blends the flat layer at half opacity.
+        {"compositor", true, layer, 0.5},
+        // Without one the layer itself shows the page, half tinted.
+        {"no compositor", false, QColor((250 + layer.red()) / 2, (10 + layer.green()) / 2, (10 + layer.blue()) / 2),
+         1.0},
+    };
+    for (const auto &c : cases) {
+        CMessageBox::setCompositorProbe([&c] { return c.composited; });
+        CMessageBox box(4, "Prompt", "Sure?", {}, &page, false);
+        box.addButton("Yes", QDialogButtonBox::ActionRole);
+        box.show();
+        QApplication::processEvents();
+        const QColor corner = box.grab().toImage().pixelColor(5, 5);
+        EXPECT_LE(std::abs(corner.red() - c.corner.red()) + std::abs(corner.green() - c.corner.green()) +
+                      std::abs(corner.blue() - c.corner.blue()),
+                  6)
+            << c.name << ": " << corner.name().toStdString() << " for " << c.corner.name().toStdString();
+        EXPECT_NEAR(box.windowOpacity(), c.opacity, 0.01) << c.name;
+        box.done(0);
+    }
+    CMessageBox::setCompositorProbe(nullptr);
 }
 
 TEST(MessageBox, TextTitleAndNamesOfBothVariants)

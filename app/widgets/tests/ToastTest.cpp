@@ -56,6 +56,36 @@ TEST(Toast, FirstUseOnAWorkerCreatesTheToastOnTheGuiThread)
     EXPECT_TRUE(FancyMessageBox::Instance()->isVisible());
 }
 
+TEST(Toast, ShowsOverTheMiddleOfTheActiveWindowAndStaysOnItsScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char *name;
+        QRect window;
+    } cases[] = {
+        {"window inside the screen", QRect(300, 200, 800, 600)},
+        {"window hanging off the left edge", QRect(screen.left() - 700, 100, 800, 600)},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.setGeometry(c.window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << c.name;
+        FancyMessageBox::showMessage(QStringLiteral("Add Device Success!"));
+        FancyMessageBox *toast = FancyMessageBox::Instance();
+        const QRect box = toast->frameGeometry();
+        EXPECT_NE(box.topLeft(), screen.topLeft()) << c.name << ": not in the screen's corner";
+        EXPECT_TRUE(screen.contains(box)) << c.name;
+        EXPECT_TRUE(window.frameGeometry().intersects(box)) << c.name;
+        if (screen.contains(window.frameGeometry())) {
+            EXPECT_LE((box.center() - window.frameGeometry().center()).manhattanLength(), 2) << c.name;
+        }
+        toast->hide();
+    }
+}
+
 TEST(Toast, NewTextReplacesTheOldAndRestartsTheFade)
 {
     FancyMessageBox::init();

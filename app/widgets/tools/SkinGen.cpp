@@ -23,7 +23,6 @@ const QColor kInk(0xe8, 0xed, 0xf2);
 const QColor kGreen(0x4c, 0xc0, 0x60);
 const QColor kGrey(0x80, 0x8a, 0x94);
 const QColor kRed(0xe0, 0x48, 0x48);
-const QColor kBlue(0x3f, 0x9b, 0xe0);
 const QColor kPanel(0x3a, 0x47, 0x56);
 
 QColor stateColour(const QString &name, const QColor &normal)
@@ -39,8 +38,10 @@ QColor stateColour(const QString &name, const QColor &normal)
         return QColor(0xe8, 0xc0, 0x30);
     if (name == "alarm")
         return kRed;
+    // The record plan's legend: each kind in the colour its bar is painted
+    // in (the skin's "#RecordRegular", "#RecordMotion", "#RecordIOAlarm").
     if (name == "normal")
-        return kBlue;
+        return QColor(0x4c, 0xb0, 0x50);
     // The live window's record and audio buttons show their state by their
     // "on" pictures: recording red, sound on green.
     if (name == "record")

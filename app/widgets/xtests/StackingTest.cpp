@@ -149,6 +149,10 @@ TEST(ToastStacking, ToastIsTransientForTheActiveWindowAndAboveIt)
         EXPECT_TRUE(above) << "stacking: " << XWindowState::describeStacking().toStdString();
         EXPECT_EQ(XWindowState::transientFor(id), owner->winId());
         EXPECT_TRUE(XWindowState::isActive(owner->winId())) << "the toast must not take the focus";
+        // Over the window that is active, not at the screen's corner.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner->frameGeometry().contains(toast->frameGeometry().center()); },
+                                    kSettleMs))
+            << "toast at " << toast->frameGeometry().x() << "," << toast->frameGeometry().y();
     }
     // Stays on top while it fades: out of the way of the next test's boxes.
     FancyMessageBox::Instance()->hide();

@@ -101,6 +101,40 @@ TEST(EncodeFleet, RecorderOffersItsCapabilitiesAndAResolutionChangeSettlesAndSav
     EXPECT_EQ(page->findChild<QComboBox *>("comboBoxFPSMain")->currentText(), "18");
 }
 
+TEST(EncodeFleet, FrameRateChangeKeepsTheBitRateTheDeviceReported)
+{
+    FleetWindow fleet;
+    ASSERT_TRUE(fleet.start("127.0.0.12", "Demo DVR", 0));
+    CDeviceConfigWidget &window = *fleet.window;
+    CEncodeMediaConfig *page = openMedia(window);
+    ASSERT_TRUE(page && page->readSucceeded());
+    QComboBox *fps = page->findChild<QComboBox *>("comboBoxFPSMain");
+    QComboBox *bitRate = page->findChild<QComboBox *>("comboBoxBitRateMain");
+    ASSERT_EQ(fps->currentText(), "25");
+    const QString reported = bitRate->currentText();
+    const QString lowest = bitRate->itemText(0);
+    ASSERT_NE(reported, lowest) << "the fleet must report a rate above the lowest offered";
+
+    // 20 fps: the device offers a lower list; the rate is the first one not
+    // below the reported rate, not the lowest.
+    const QString before = bitRate->itemText(0);
+    fps->setCurrentIndex(19);
+    SimulatedGrid::waitFor([&] { return bitRate->itemText(0) != before; }, 8000);
+    ASSERT_NE(bitRate->itemText(0), before);
+    EXPECT_GE(bitRate->currentText().toInt(), reported.toInt());
+    EXPECT_NE(bitRate->currentIndex(), 0);
+
+    // Back to 25 fps: the reported rate again, and it is what Apply stores.
+    const QString at20 = bitRate->itemText(0);
+    fps->setCurrentIndex(24);
+    SimulatedGrid::waitFor([&] { return bitRate->itemText(0) != at20; }, 8000);
+    EXPECT_EQ(bitRate->currentText(), reported);
+    clickAndSettle(window, window.page(18), "Apply");
+    page = openMedia(window);
+    ASSERT_TRUE(page && page->readSucceeded());
+    EXPECT_EQ(page->findChild<QComboBox *>("comboBoxBitRateMain")->currentText(), reported);
+}
+
 TEST(EncodeFleet, CameraOffersH265SmartModesPerStreamAndProfiles)
 {
     FleetWindow fleet;

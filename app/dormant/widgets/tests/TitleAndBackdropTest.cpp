@@ -56,9 +56,9 @@ TEST_F(NewTitleTest, ButtonsFollowTheThemeSwitchAndTheVersionFile)
         EXPECT_EQ(title->skinButton()->isVisible(), theme) << "theme switch " << theme;
         EXPECT_EQ(title->skinButton()->objectName(), QStringLiteral("BtnSkin"));
         EXPECT_EQ(title->skinButton()->toolTip(), QStringLiteral("Change skin"));
-        // The test application folder has no version.txt.
-        EXPECT_EQ(title->aboutButton(), nullptr);
-        EXPECT_EQ(title->findChild<QToolButton *>(QStringLiteral("BtnAbout")), nullptr);
+        // The build writes version.txt into the application folder.
+        ASSERT_NE(title->aboutButton(), nullptr);
+        EXPECT_EQ(title->findChild<QToolButton *>(QStringLiteral("BtnAbout")), title->aboutButton());
         // The name set after the base's skin, which names it otherwise.
         EXPECT_EQ(title->objectName(), QStringLiteral("MainTabBar"));
         EXPECT_FALSE(title->embeddedTabBar()->isVisible());

@@ -400,6 +400,11 @@ TEST_F(CompositeTest, RemovalsReadFirstAndReportWhatWasRemoved)
     EXPECT_EQ(facade()->removeDevice(7), 0);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed[0][0].value<Halvo_DeviceInfo>().ID, 7);
+    // Logged as a removal, with the name read while the device still existed.
+    ASSERT_EQ(logs().size(), 1);
+    EXPECT_EQ(logs()[0].SubLogType, 24);
+    EXPECT_EQ(logs()[0].DeviceID, 7);
+    EXPECT_STREQ(logs()[0].DeviceName, "dev7");
 
     script().setResult("RemoveGroup", 0);
     EXPECT_EQ(facade()->removeGroup(3), 0);
@@ -639,8 +644,10 @@ TEST_F(CompositeTest, LogEntriesOfWrappersAndTheLoggedInUser)
     facade()->writeDeviceLog(7);
     facade()->writeDeviceLog(5);
     ASSERT_EQ(logs().size(), 1);
+    // The address change names the device it acted on.
     EXPECT_EQ(logs()[0].SubLogType, 26);
-    EXPECT_STREQ(logs()[0].DeviceName, "tirbo");
+    EXPECT_EQ(logs()[0].DeviceID, 7);
+    EXPECT_STREQ(logs()[0].DeviceName, "dev7");
 
     Halvo_ViewProjectInfo project{};
     FixedText::write(project.Name, "Lobby 100%");
@@ -657,6 +664,23 @@ TEST_F(CompositeTest, LogEntriesOfWrappersAndTheLoggedInUser)
     EXPECT_STREQ(logs()[1].Info, "View Name : Lobby 100%");
     EXPECT_EQ(logs()[2].SubLogType, 1);
     EXPECT_EQ(logSavingDays(), QList<int>{7});
+}
+
+TEST_F(CompositeTest, TalkStopsAreLoggedOnlyForTalksThatStarted)
+{
+    devices.insert(7, deviceWith(7, 1));
+    // A removal or logout stops talk on a device that never talked.
+    script().raiseFromWorker(1, 6, 7, 0, 0);
+    settle();
+    EXPECT_TRUE(logs().isEmpty());
+    script().raiseFromWorker(1, 5, 7, 0, 0);
+    script().raiseFromWorker(1, 6, 7, 1, 0);
+    script().raiseFromWorker(1, 6, 7, 1, 0);
+    settle();
+    ASSERT_EQ(logs().size(), 2);
+    EXPECT_EQ(logs()[0].SubLogType, 14);
+    EXPECT_EQ(logs()[1].SubLogType, 15);
+    EXPECT_EQ(logs()[1].DeviceID, 7);
 }
 
 TEST_F(CompositeTest, FolderAndSoundHelpers)

@@ -92,9 +92,12 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
         EXPECT_TRUE(args[0].toString().endsWith(QStringLiteral("/torvin_crash_child"))) << c.how;
         EXPECT_EQ(args[1].toString(), QStringLiteral("torvin_crash_child")) << c.how;
         EXPECT_EQ(args[2].toString(), QStringLiteral("20")) << c.how;
-        EXPECT_EQ(args[3].toString(), QString()) << c.how; // no version.txt
+        // The version and the date of the build's version.txt.
+        const VersionRecord &built =
+            CAppVersionInfo(AppPaths::inAppDir(QStringLiteral("version.txt"))).getVersionInfo();
+        EXPECT_EQ(args[3].toString(), built.version) << c.how;
         EXPECT_EQ(args[4].toString(), QStringLiteral("0")) << c.how;
-        EXPECT_EQ(args[5].toString(), QString()) << c.how;
+        EXPECT_EQ(args[5].toString(), built.releaseDate.toString(QStringLiteral("yyyyMMdd"))) << c.how;
         const QRegularExpression report(
             QStringLiteral("^Exception Code:0x[0-9a-f]+\nException Address:0x[0-9a-f]+\nParam:0x[0-9a-f]+$"));
         EXPECT_TRUE(report.match(args[6].toString()).hasMatch()) << c.how << qPrintable(args[6].toString());
@@ -196,6 +199,23 @@ TEST(AppVersionInfo, ReadsTheRecordsAndNumbersOfVersionTxt)
     EXPECT_FALSE(missing.getVersionInfo().releaseDate.isValid());
     EXPECT_EQ(missing.getVersionInfo().appName, QStringLiteral("Torvin")) << "questions and labels name the program";
     CAppVersionInfo::setUpdateCheck(nullptr);
+}
+
+TEST(AppVersionInfo, TheBuildsApplicationFolderHasAVersionFile)
+{
+    // Every build names its version and date, so About is offered on it.
+    const CAppVersionInfo built(AppPaths::inAppDir(QStringLiteral("version.txt")));
+    ASSERT_TRUE(built.hasVersionFile());
+    const QStringList project = QStringLiteral(TORVIN_PROJECT_VERSION).split(QLatin1Char('.'));
+    const VersionRecord &main = built.getVersionInfo();
+    EXPECT_TRUE(main.version.startsWith(QStringLiteral("V") + QStringLiteral(TORVIN_PROJECT_VERSION)))
+        << main.version.toStdString();
+    for (int i = 0; i < project.size(); ++i)
+        EXPECT_EQ(main.versionNumbers[i], project[i].toInt()) << i;
+    ASSERT_TRUE(main.releaseDate.isValid());
+    EXPECT_LE(main.releaseDate.date(), QDate::currentDate());
+    EXPECT_EQ(main.appName, QStringLiteral("Torvin"));
+    EXPECT_FALSE(main.updatable) << "no update service knows a build";
 }
 
 TEST(AppVersionInfo, StartsTheUpdateProgramOnlyForAnAcceptableOffer)
