@@ -145,7 +145,7 @@ int CDHConnect::ConnectDevice(Halvo_DeviceInfo d, Halvo_DeviceInfo *out)
     if (out) {
         const int channels = RecordField::getUInt8(info, InfoSize, 52);
         out->LoginResult = 1;
-        out->DeviceType = channels == 1 ? 2 : 0;
+        out->DeviceType = DeviceTypeOfChannels(channels, 0);
         out->AnalogChan = channels;
         out->DigitalChan = 0;
         out->AlarmChan = RecordField::getUInt8(info, InfoSize, 48);

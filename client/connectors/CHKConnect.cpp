@@ -36,10 +36,11 @@ int CHKConnect::ConnectDevice(Halvo_DeviceInfo d, Halvo_DeviceInfo *out)
     }
     if (out) {
         const int channels = RecordField::getUInt8(info, InfoSize, 52);
+        const int digital = RecordField::getUInt8(info, InfoSize, 55);
         out->LoginResult = 1;
-        out->DeviceType = channels == 1 ? 2 : 0;
+        out->DeviceType = DeviceTypeOfChannels(channels, digital);
         out->AnalogChan = channels;
-        out->DigitalChan = RecordField::getUInt8(info, InfoSize, 55);
+        out->DigitalChan = digital;
         out->AlarmChan = RecordField::getUInt8(info, InfoSize, 48);
     }
     return login + 1;

@@ -124,6 +124,13 @@ int TranslateSdkFailure(int64_t code, int kind)
     return std::min(TranslateSdkError(code, kind), 0);
 }
 
+int DeviceTypeOfChannels(int analog, int digital)
+{
+    if (analog == 1 && digital == 0)
+        return 2;
+    return analog == 0 && digital > 0 ? 1 : 0;
+}
+
 int TranslateSdkError(int64_t code, int kind)
 {
     bool found = false;

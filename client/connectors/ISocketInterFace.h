@@ -190,6 +190,11 @@ int TranslateSdkError(int64_t code, int kind);
 // for success) or to nothing known gives 0, never a success.
 int TranslateSdkFailure(int64_t code, int kind);
 
+// The device type (0 DVR, 1 NVR, 2 IP camera) of a device whose SDK tells
+// only its channel counts: one analog channel is a camera, digital channels
+// without analog ones a network recorder.
+int DeviceTypeOfChannels(int analog, int digital);
+
 // Seconds since 1970 to local date and time, with weekday and daylight flag.
 DeviceDateTime SecondsToDeviceTime(int64_t seconds);
 // To year, month, day, hour, minute, second (local time).

@@ -207,7 +207,7 @@ TEST_F(VendorConnectorTest, LoginsFillTheDeviceRecordOrExplainTheRefusal)
         {"Dahua unknown user", Dahua, DahuaDvr.address, DahuaDvr.port, "who", "pw", 0, -8, -8, -1, -1, -1, -1, ""},
         {"Dahua locked user", Dahua, DahuaDvr.address, DahuaDvr.port, "old", "x", 0, -27, -27, -1, -1, -1, -1, ""},
         {"Dahua nobody there", Dahua, "127.0.0.99", 37777, "admin", "pw", 0, -10, -10, -1, -1, -1, -1, ""},
-        {"Hikvision NVR", Hik, HikNvr.address, HikNvr.port, "admin", "pw", 0, 1, 1, 0, 0, 4, 3, ""},
+        {"Hikvision NVR", Hik, HikNvr.address, HikNvr.port, "admin", "pw", 0, 1, 1, 1, 0, 4, 3, ""},
         {"Hikvision camera", Hik, HikIpc.address, HikIpc.port, "admin", "pw", 0, 1, 1, 2, 1, 0, 3, ""},
         {"Hikvision wrong password", Hik, HikNvr.address, HikNvr.port, "admin", "bad", 0, 0, -7, -1, -1, -1, -1, ""},
         {"Hikvision unknown user", Hik, HikNvr.address, HikNvr.port, "who", "pw", 0, 0, -8, -1, -1, -1, -1, ""},
