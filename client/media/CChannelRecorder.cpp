@@ -1,6 +1,7 @@
 #include "CChannelRecorder.h"
 
 #include "CAviWriter.h"
+#include "MediaLog.h"
 #include "Quendle.h"
 
 #include <QDir>
@@ -95,11 +96,16 @@ bool CChannelRecorder::CloseLocked(Kind kind)
         std::fclose(f.file);
         closed = true;
     }
+    bool failed = f.failed;
     if (f.avi) {
-        AviFinish(f.avi);
+        // A finish that could not write the index or the last frames is kept
+        // as the kind's failure, for the caller to see after the stop.
+        if (AviFinish(f.avi) == AviWriteFailed) {
+            failed = true;
+            qCWarning(lcMedia) << "finishing the record file failed:" << QString::fromLocal8Bit(f.path.c_str());
+        }
         closed = true;
     }
-    const bool failed = f.failed;
     f = File{};
     f.failed = failed;
     return closed;
@@ -110,9 +116,7 @@ bool CChannelRecorder::Stop(Kind kind, bool *isH265)
     std::lock_guard<std::mutex> lock(m_lock);
     if (isH265)
         *isH265 = m_codec == kCodecH265;
-    const bool closed = CloseLocked(kind);
-    m_files[kind].failed = false;
-    return closed;
+    return CloseLocked(kind);
 }
 
 bool CChannelRecorder::IsRecording(Kind kind)

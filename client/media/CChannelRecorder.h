@@ -47,7 +47,8 @@ public:
     std::string Path(Kind kind);
     // True once the kind's file reached its size limit and waits to be cut.
     bool IsFull(Kind kind);
-    // True once a write of the kind's file failed; the file was finished.
+    // True once a write or the finish of the kind's file failed, until the
+    // kind starts again.
     bool HasFailed(Kind kind);
     // The most bytes an AVI file may grow to (tests cut earlier).
     void SetSizeLimit(int64_t bytes);

@@ -23,6 +23,8 @@ constexpr uint32_t kFlagsFinished = 0x910; // has index, interleaved, trust chun
 constexpr uint32_t kFlagsOpen = 0x900;     // the same without idx1 while the file grows
 constexpr uint32_t kKeyFlag = 0x10;
 constexpr auto kSyncPeriod = std::chrono::seconds(1);
+// Streams whose key-frame header names no frame rate play at the devices' usual rate.
+constexpr int32_t kDefaultFrameRate = 25;
 
 struct IndexEntry
 {
@@ -96,6 +98,7 @@ struct CAviWriter
     bool hasAudio = false;
     bool failed = false;
     int32_t videoFrames = 0;
+    int32_t audioChunks = 0;
     int codec = AviH264;
     std::string indexPath;
     bool sideFile = false;
@@ -170,7 +173,7 @@ void buildHeader(const CAviWriter &w, uint8_t *h, uint32_t riffSize, uint32_t mo
         put32(h + 236, 1);
         put32(h + 252, 2);
         put32(h + 256, 16000);
-        put32(h + 264, 3791);
+        put32(h + 264, uint32_t(w.audioChunks));
         put32(h + 268, 960);
         put32(h + 272, 0xFFFFFFFF);
         put32(h + 276, 2);
@@ -226,6 +229,8 @@ bool flushBuffer(CAviWriter &w)
             break;
         if (std::memcmp(e.id, "00dc", 4) == 0)
             --w.videoFrames;
+        else if (std::memcmp(e.id, "01wb", 4) == 0)
+            --w.audioChunks;
         w.entries.pop_back();
     }
     // Spilled entries name chunks flushed before the spill, all below the old end on disk.
@@ -287,6 +292,8 @@ int writeChunk(CAviWriter &w, const char *id, uint32_t flags, const uint8_t *pre
     w.entries.push_back(e);
     if (std::memcmp(id, "00dc", 4) == 0)
         ++w.videoFrames;
+    else if (std::memcmp(id, "01wb", 4) == 0)
+        ++w.audioChunks;
     w.nextOffset += uint32_t(size) + 8;
     w.end += 8 + int64_t(size);
     if (w.buffer.size() >= kWriteBuffer && !flushBuffer(w))
@@ -362,7 +369,11 @@ int AviWriteFrame(CAviWriter *w, const uint8_t *data, int32_t length, const AviF
         result = writeChunk(*w, "00dc", kKeyFlag, prefix, sizeof prefix, data + 16, size_t(length - 16), nullptr, 0);
         if (result == AviOk || result == AviWriteFailed) {
             w->started = true;
-            w->frameRate = rate;
+            // A header naming no rate keeps the one known so far.
+            if (rate > 0)
+                w->frameRate = rate;
+            else if (w->frameRate == 0)
+                w->frameRate = kDefaultFrameRate;
             w->width = width;
             w->height = height;
         }
@@ -412,7 +423,7 @@ int AviFinish(CAviWriter *w)
 {
     if (!w)
         return AviRejected;
-    if (w->frameRate == 0) {
+    if (!w->started) {
         ::close(w->fd);
         delete w;
         return AviRejected;

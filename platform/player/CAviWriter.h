@@ -62,7 +62,7 @@ int32_t AviVideoFrames(const CAviWriter *writer);
 // True once a write of the file failed.
 bool AviHasFailed(const CAviWriter *writer);
 // Writes the final header and index and frees the writer: AviOk; AviRejected
-// when no frame rate is known (the placeholder header stays); AviWriteFailed
+// when no key frame was written (the placeholder header stays); AviWriteFailed
 // when a write failed at any time (the file is finished over what was written).
 int AviFinish(CAviWriter *writer);
 

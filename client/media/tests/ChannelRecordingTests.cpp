@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,4 +261,33 @@ TEST_F(ChannelRecording, KilledRecorderLeavesAFileReadableUpToAboutASecondBefore
     EXPECT_LE(counted, last);
     EXPECT_GE(counted, last - 30);
     EXPECT_EQ(decodeErrors(file), "");
+}
+
+TEST_F(ChannelRecording, FinishThatCannotWriteIsReportedAfterTheStop)
+{
+    const std::vector<Chunk> stream = fleetStream("sub.h264", 640, 360, false, 50);
+    const QString file = path("capped.avi");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CChannelRecorder recorder;
+        recorder.OpenReader();
+        if (!recorder.Start(CChannelRecorder::Plain, QFile::encodeName(file).constData()))
+            _exit(2);
+        for (const Chunk &c : stream)
+            recorder.Feed(0, reinterpret_cast<const uint8_t *>(c.bytes.constData()), int(c.bytes.size()));
+        // A file size cap at what is on disk now stands in for a disk that fills before the stop.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t onDisk = rlim_t(QFileInfo(file).size());
+        rlimit cap{onDisk, onDisk};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        const bool closed = recorder.Stop(CChannelRecorder::Plain, nullptr);
+        _exit(closed && recorder.HasFailed(CChannelRecorder::Plain) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the stop closes the file and the failed finish stays visible";
+    const AviWalk walk = walkAvi(readFile(file));
+    EXPECT_EQ(walk.error, "") << "what reached the disk stays a well-formed file";
 }

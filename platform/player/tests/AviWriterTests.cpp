@@ -57,6 +57,11 @@ int videoCount(const std::vector<Frame> &frames)
     return int(std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.info.type == 1; }));
 }
 
+int chunkCount(const AviWalk &walk, const char *id)
+{
+    return int(std::count_if(walk.chunks.begin(), walk.chunks.end(), [id](const AviChunk &c) { return c.id == id; }));
+}
+
 // A frame of our own making: type, sub type and a payload of n bytes.
 Frame synthetic(int kind, int n, char fill = 'x', int rate = 25, int width = 640, int height = 360)
 {
@@ -126,8 +131,11 @@ TEST_F(AviWriterTest, RecordingsOfTheFleetClipsReadBackAsWritten)
         EXPECT_EQ(v["height"].toInt(), c.height);
         EXPECT_EQ(v["nb_read_frames"].toInt(), video);
         EXPECT_NEAR(v["duration"].toDouble(), video / 25.0, 0.05);
-        auto a = probe(file, "stream=codec_name,sample_rate,channels", {"-select_streams", "a:0"});
+        auto a = probe(file, "stream=codec_name,sample_rate,channels,nb_frames", {"-select_streams", "a:0"});
         if (c.audio) {
+            const int audioChunks = chunkCount(walkAvi(readFile(file)), "01wb");
+            EXPECT_GT(audioChunks, 0);
+            EXPECT_EQ(a["nb_frames"].toInt(), audioChunks) << "the audio stream header counts its chunks";
             EXPECT_EQ(a["codec_name"], "pcm_s16le");
             EXPECT_EQ(a["sample_rate"].toInt(), 8000);
             EXPECT_EQ(a["channels"].toInt(), 1);
@@ -190,7 +198,7 @@ TEST_F(AviWriterTest, FinishedFileHasTheDocumentedLayout)
             EXPECT_EQ(walk.audioBlockAlign, 2u);
             EXPECT_EQ(walk.audioByteRate, 16000u);
             EXPECT_EQ(le32(bytes, 256), 16000u);
-            EXPECT_EQ(le32(bytes, 264), 3791u);
+            EXPECT_EQ(le32(bytes, 264), uint32_t(chunkCount(walk, "01wb")));
         }
         // Chunks: key frame = marker, stamp, payload; then the others as they came.
         ASSERT_EQ(walk.chunks.size(), frames.size());
@@ -287,6 +295,38 @@ TEST_F(AviWriterTest, RecordingWithoutKeyFrameKeepsItsPlaceholder)
     EXPECT_EQ(AviCreate(QFile::encodeName(path("missing/x.avi")).constData()), nullptr);
 }
 
+TEST_F(AviWriterTest, KeyFramesNamingNoFrameRateKeepEveryFrame)
+{
+    // The rate of each key frame's header; the first one known holds while later headers say 0.
+    struct Case
+    {
+        const char *name;
+        std::vector<int> keyRates;
+        uint32_t microSecPerFrame;
+    } cases[] = {{"rate lost after the first key frame", {30, 0, 0}, 1000000 / 30},
+                 {"no key frame names a rate", {0, 0}, 1000000 / 25}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name) + ".avi");
+        CAviWriter *w = AviCreate(QFile::encodeName(file).constData());
+        ASSERT_NE(w, nullptr);
+        int written = 0;
+        for (int rate : c.keyRates) {
+            ASSERT_EQ(write(w, synthetic(PrivateFrame::KeyFrame, 400, 'k', rate)), AviOk);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(write(w, synthetic(PrivateFrame::VideoFrame, 100 + i, 'p')), AviOk);
+            written += 5;
+        }
+        EXPECT_EQ(AviFinish(w), AviOk);
+        const AviWalk walk = walkAvi(readFile(file));
+        ASSERT_EQ(walk.error, "");
+        EXPECT_TRUE(walk.hasIndex);
+        EXPECT_EQ(walk.microSecPerFrame, c.microSecPerFrame);
+        EXPECT_EQ(int(walk.totalFrames), written);
+        EXPECT_EQ(int(walk.index.size()), written);
+    }
+}
+
 TEST_F(AviWriterTest, SizeLimitCutsTheFileWellFormed)
 {
     const QString file = path("limit.avi");
@@ -334,8 +374,7 @@ TEST_F(AviWriterTest, FailedWriteFinishesTheFileOverWhatWasWritten)
     const AviWalk walk = walkAvi(readFile(file));
     ASSERT_EQ(walk.error, "");
     EXPECT_GT(walk.totalFrames, 0u);
-    EXPECT_EQ(int(walk.totalFrames),
-              std::count_if(walk.chunks.begin(), walk.chunks.end(), [](const AviChunk &c) { return c.id == "00dc"; }));
+    EXPECT_EQ(int(walk.totalFrames), chunkCount(walk, "00dc"));
     EXPECT_EQ(probe(file, "stream=nb_read_frames", {"-select_streams", "v:0"})["nb_read_frames"].toUInt(),
               walk.totalFrames);
     EXPECT_EQ(decodeErrors(file), "");
