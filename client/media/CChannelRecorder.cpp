@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr int kReaderBuffer = 1024000;
-constexpr size_t kPathField = 256;
+// Any path the file system takes: the longest it names.
+constexpr size_t kLongestPath = PATH_MAX;
 constexpr int kCodecH264 = QUENDLE_CODEC_H264;
 constexpr int kCodecH265 = QUENDLE_CODEC_H265;
 
@@ -41,7 +43,7 @@ bool CChannelRecorder::IsAviPath(const std::string &path)
 
 bool CChannelRecorder::Start(Kind kind, const char *path)
 {
-    if (!path || !*path || std::strlen(path) >= kPathField)
+    if (!path || !*path || std::strlen(path) >= kLongestPath)
         return false;
     std::lock_guard<std::mutex> lock(m_lock);
     return StartLocked(kind, path);

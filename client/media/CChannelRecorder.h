@@ -37,7 +37,7 @@ public:
     static bool IsAviPath(const std::string &path);
 
     // A running kind keeps its file. False when the folder or file cannot be
-    // made, or the path does not fit the channel's 256-byte path field.
+    // made, or the path is longer than the file system takes.
     bool Start(Kind kind, const char *path);
     // isH265: the stream is H.265 (its file then ends in .h265). True when
     // a file was closed.

@@ -140,8 +140,8 @@ void CMonitorHandle::StartDevAlarmRecord(int deviceId, int channel, int alarmTyp
     TaskRecord r = Request(164, deviceId, channel);
     r.Param2 = alarmType;
     r.Param3 = window;
-    r.Value1 = int32_t(start);
-    r.Value2 = int32_t(end);
+    r.Time1 = start;
+    r.Time2 = end;
     CAppThread::PostTask(r);
 }
 
@@ -158,8 +158,8 @@ void PostAlarmTask(int code, int deviceId, int channel, int kind, int64_t a, int
 {
     TaskRecord r = Request(code, deviceId, channel);
     r.Param2 = kind;
-    r.Value1 = int32_t(a);
-    r.Value2 = int32_t(b);
+    r.Time1 = a;
+    r.Time2 = b;
     CAppThread::PostTask(r);
 }
 } // namespace
@@ -226,8 +226,8 @@ void CMonitorHandle::HandleRecordClosed(const TaskRecord &n)
     entry.Channel = uint8_t(channel);
     entry.Wnd = uint8_t(n.Param3);
     entry.Type = uint8_t(n.Param4);
-    entry.StartTime = n.Value1;
-    entry.EndTime = n.Value2;
+    entry.StartTime = n.Time1;
+    entry.EndTime = n.Time2;
     entry.FileSize = int32_t(file.size() / 1024);
     entry.FilePath = QFile::encodeName(path);
     entry.Provider = record.Vendor;

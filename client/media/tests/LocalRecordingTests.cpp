@@ -413,33 +413,56 @@ TEST_F(LocalRecording, DeviceAlarmClipIsNamedAfterItsAlarmAndIndexed)
 {
     auto window = MakeWindow();
     LogIn();
-    QTemporaryDir folder;
-    char path[HALVO_RECORD_PATH_SIZE] = {};
-    FixedText::write(path, sizeof path, folder.path());
-    ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
-    char read[HALVO_RECORD_PATH_SIZE];
-    std::memset(read, 0x7F, sizeof read);
-    ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
-    EXPECT_EQ(QString(read), folder.path());
-    const int64_t start = QDateTime::currentSecsSinceEpoch();
-    ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
-    QStringList clips;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            clips = filesUnder(folder.path(), "*.avi");
-            return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
-        },
-        15000));
-    ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
-    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
-    ASSERT_EQ(clips.size(), 1);
-    const QString name = QFileInfo(clips[0]).fileName();
-    EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
-    EXPECT_EQ(name, "Motion Detect_" + QDateTime::fromSecsSinceEpoch(start + 1).toString("yyyyMMddhhmmsszzz") + ".avi")
-        << "the channel was not open: the clip starts a second later";
-    EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,Wnd,FilePath,StartTime FROM ManualRecord"),
-              QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(start + 1));
-    EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    const struct
+    {
+        const char *name;
+        int64_t start;
+        int folderLength; // of the alarm record folder, 0: the temporary folder's own
+    } cases[] = {
+        {"now", now, 0},
+        {"past 2038, beyond a 32-bit time", QDateTime(QDate(2040, 3, 1), QTime(12, 0, 0)).toSecsSinceEpoch(), 0},
+        {"clip path of 150 characters", now, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t start = c.start;
+        QTemporaryDir temporary;
+        QString folder = temporary.path();
+        if (c.folderLength > 0)
+            folder += "/" + QString(c.folderLength - folder.size() - 1, 'f');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        char path[HALVO_RECORD_PATH_SIZE] = {};
+        FixedText::write(path, sizeof path, folder);
+        ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
+        char read[HALVO_RECORD_PATH_SIZE];
+        std::memset(read, 0x7F, sizeof read);
+        ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
+        EXPECT_EQ(QString(read), folder);
+        sqlite(IndexDb(), "DELETE FROM ManualRecord");
+        ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
+        QStringList clips;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                clips = filesUnder(folder, "*.avi");
+                return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
+            },
+            15000));
+        ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
+        ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
+        ASSERT_EQ(clips.size(), 1);
+        const QString name = QFileInfo(clips[0]).fileName();
+        EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
+        const int64_t begun = start + 1; // the channel was not open: the clip starts a second later
+        EXPECT_EQ(name.toStdString(),
+                  ("Motion Detect_" + QDateTime::fromSecsSinceEpoch(begun).toString("yyyyMMddhhmmsszzz") + ".avi")
+                      .toStdString());
+        EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,Wnd,FilePath,StartTime FROM ManualRecord").toStdString(),
+                  QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(begun).toStdString());
+        EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
+        if (c.folderLength > 0) {
+            EXPECT_GE(clips[0].size(), 108) << "longer than the record search hands out";
+        }
+    }
 }
 
 TEST_F(LocalRecording, ScheduleProgramsMotionAndAlarmRecordingsFollowTheirPeriods)
