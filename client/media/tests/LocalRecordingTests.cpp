@@ -20,8 +20,10 @@
 #include <QSettings>
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -155,6 +157,46 @@ TEST_F(LocalRecording, ManualRecordingOfAWindowIsAnAviOfTheStream)
     EXPECT_GT(probe(files[0])["nb_read_frames"].toInt(), 0);
     EXPECT_EQ(probe(files[0])["codec_name"], "h264");
     EXPECT_EQ(sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord"), "0") << "a manual recording is not indexed";
+}
+
+TEST_F(LocalRecording, RecordingSwitchedOnWritesFromTheNextKeyFrameAndOffEndsAtOnce)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    UseDisk(disk.path(), 0, false);
+    ASSERT_TRUE(waitFor(
+        [] {
+            QMutexLocker lock(&CRecordSettingManager::Instance()->mutex());
+            return CRecordSettingManager::Instance()->diskReady();
+        },
+        8000))
+        << "the watcher publishes the disk";
+    // The fleet's camera sends a key frame every second.
+    const int keyFrameIntervalMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    Schedule(true); // what the live window's record button does
+    const auto firstFrameWritten = [&] {
+        for (const QString &f : filesUnder(disk.path(), "*.avi")) {
+            QFile file(f);
+            if (file.open(QIODevice::ReadOnly) && qFromLittleEndian<uint32_t>(file.read(52).constData() + 48) > 0)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(firstFrameWritten, 8000));
+    const qint64 startMs = clock.elapsed();
+    // The next key frame, or the one after when the switch falls inside a key frame's delivery;
+    // the schedule worker's pass alone took up to five seconds.
+    EXPECT_LE(startMs, 2 * keyFrameIntervalMs) << "from the switch to the first frame on disk";
+    EXPECT_EQ(Halvo_Client_isRecording(kWindow), 1);
+    clock.restart();
+    Schedule(false);
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 0; }, 8000));
+    EXPECT_LE(clock.elapsed(), 1000) << "from the switch to the end of the recording";
 }
 
 TEST_F(LocalRecording, ScheduledRecordingIsCutIntoPackagesAndIndexed)
