@@ -5,6 +5,7 @@
 #include "CPreviewSession.h"
 #include "LiveDevices.h"
 #include "LiveTask.h"
+#include "RecordRecovery.h"
 #include "api/CAppThread.h"
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kPlanWindows = 36;
-constexpr qint64 kSmallestKeptFile = 3001;
 
 TaskRecord Request(int code, int deviceId, int channel)
 {
@@ -215,8 +215,10 @@ void CMonitorHandle::HandleRecordClosed(const TaskRecord &n)
     if (!file.exists())
         return;
     const QStringList disks = CRecordSettingManager::Instance()->disksCopy();
-    if (file.size() < kSmallestKeptFile) {
-        // Only a recording of our own inside the record folders is ever deleted.
+    if (!RecordRecovery::HoldsPictures(path)) {
+        // Every file with a picture is indexed, however short; one without
+        // is no recording. Only a recording of our own inside the record
+        // folders is ever deleted.
         if (CRecordSettingManager::isInsideRecordFolders(path, disks))
             QFile::remove(path);
         return;

@@ -19,6 +19,7 @@
 
 #include <QSettings>
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -197,6 +198,67 @@ TEST_F(LocalRecording, RecordingSwitchedOnWritesFromTheNextKeyFrameAndOffEndsAtO
     Schedule(false);
     ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 0; }, 8000));
     EXPECT_LE(clock.elapsed(), 1000) << "from the switch to the end of the recording";
+}
+
+TEST_F(LocalRecording, RecordingsOfAKilledProgramAreIndexedAtTheNextStartAndFound)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    LogIn();
+    // The main program's record folder on the disk, channel 1 of the camera.
+    const QString folder = disk.path() + "/Records/Local Records/Ch1_Cam";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/20260301_080000000.avi";
+    const qint64 stamp = QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0)).toSecsSinceEpoch();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HALVO_TEST_RECORD_PATH", file);
+    env.insert("HALVO_TEST_RECORD_TIME", QString::number(stamp));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=RecordingChild.DISABLED_RecordsUntilKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    int fed = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            while (child.canReadLine())
+                fed = child.readLine().trimmed().toInt();
+            child.waitForReadyRead(10);
+            return fed >= 100;
+        },
+        20000))
+        << "the child records";
+    child.kill(); // SIGKILL: nothing is finished
+    ASSERT_TRUE(child.waitForFinished(10000));
+    const QByteArray broken("00dc not a recording");
+    {
+        QFile other(folder + "/20260301_090000000.avi");
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(broken);
+    }
+
+    UseDisk(disk.path(), 0, false); // the next start of recording on the disk
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 10000))
+        << "the killed recording is indexed";
+    const QStringList row =
+        sqlite(IndexDb(), "SELECT DevID,Channel,Type,FilePath,StartTime,EndTime FROM ManualRecord").split('|');
+    ASSERT_EQ(row.size(), 6);
+    EXPECT_EQ(row[0].toInt(), m_device);
+    EXPECT_EQ(row[1], "0");
+    EXPECT_EQ(row[2], "4");
+    EXPECT_EQ(row[3], file);
+    EXPECT_EQ(row[4].toLongLong(), stamp) << "the first key frame's time";
+    const int frames = probe(file, "stream=nb_read_frames", {"-select_streams", "v:0"})["nb_read_frames"].toInt();
+    EXPECT_GE(frames, fed - 30) << "at most about a second lost";
+    EXPECT_NEAR(double(row[5].toLongLong() - stamp), frames / 25.0, 1.0) << "the end the frames give";
+    EXPECT_EQ(readFile(folder + "/20260301_090000000.avi"), broken) << "an unreadable file is left in place";
+
+    // The local record search finds it.
+    Halvo_RecordInfo found[4] = {};
+    int count = 4;
+    ASSERT_EQ(Halvo_Client_QureyLocalRecordByChannel(m_device, 0, stamp - 60, stamp + 3600, 0, found, &count), 1);
+    EXPECT_EQ(QString(found[0].FileName), file);
+    EXPECT_EQ(found[0].StartTime, stamp);
 }
 
 TEST_F(LocalRecording, ScheduledRecordingIsCutIntoPackagesAndIndexed)

@@ -4,6 +4,7 @@
 #include "RiffWalker.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -419,6 +420,58 @@ TEST_F(AviWriterTest, KilledRecordingStaysReadable)
     EXPECT_GE(counted, last - 30) << "frames up to about a second before the kill";
     EXPECT_GE(int(walk.totalFrames), last - 30);
     EXPECT_EQ(decodeErrors(file), "");
+
+    // Repaired, with the start of a chunk the kill tore off behind the last whole one.
+    {
+        QFile torn(file);
+        ASSERT_TRUE(torn.open(QIODevice::Append));
+        torn.write(QByteArray("00dc\x00\x10\x00\x00", 8) + QByteArray(100, 'x'));
+    }
+    const qint64 tornSize = QFileInfo(file).size();
+    ASSERT_EQ(AviRepair(QFile::encodeName(file).constData()), AviOk);
+    const AviWalk repaired = walkAvi(readFile(file));
+    ASSERT_EQ(repaired.error, "");
+    EXPECT_EQ(repaired.flags, 0x910u);
+    ASSERT_TRUE(repaired.hasIndex);
+    EXPECT_LT(repaired.dataEnd, tornSize) << "the torn chunk is cut off";
+    ASSERT_EQ(repaired.index.size(), repaired.chunks.size());
+    for (size_t i = 0; i < repaired.index.size(); ++i) {
+        EXPECT_EQ(repaired.index[i].offset, repaired.chunks[i].offset) << i;
+        EXPECT_EQ(repaired.index[i].size, repaired.chunks[i].size) << i;
+    }
+    EXPECT_EQ(int(repaired.index.front().flags), 0x10);
+    const int videoChunks = chunkCount(repaired, "00dc");
+    EXPECT_GE(videoChunks, counted);
+    EXPECT_EQ(int(repaired.totalFrames), videoChunks);
+    EXPECT_EQ(probe(file, "stream=nb_read_frames", {"-select_streams", "v:0"})["nb_read_frames"].toInt(), videoChunks);
+    EXPECT_EQ(probe(file, "stream=nb_frames", {"-select_streams", "a:0"})["nb_frames"].toInt(),
+              chunkCount(repaired, "01wb"));
+    EXPECT_EQ(decodeErrors(file), "");
+    const QByteArray finished = readFile(file);
+    EXPECT_EQ(AviRepair(QFile::encodeName(file).constData()), AviOk) << "a finished file";
+    EXPECT_EQ(readFile(file), finished) << "is left as it is";
+}
+
+TEST_F(AviWriterTest, RepairLeavesWhatIsNoRecordingAlone)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"placeholder of a recording without key frame", QByteArray(2048, '\0')},
+                 {"text", QByteArray("not a recording at all").repeated(200)},
+                 {"short", QByteArray("RIFF")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name) + ".avi");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(AviRepair(QFile::encodeName(file).constData()), AviRejected);
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+    EXPECT_EQ(AviRepair(QFile::encodeName(path("missing.avi")).constData()), AviRejected);
 }
 
 TEST(AlawToPcm16, MatchesFfmpegOnTheFleetAudioOfAnyLength)
