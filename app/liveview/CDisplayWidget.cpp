@@ -1,6 +1,7 @@
 #include "CDisplayWidget.h"
 
 #include "CMessageBox.h"
+#include "CMonitorWidget.h"
 #include "CVideoFrame.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 constexpr int DefaultColour = 64;
@@ -133,6 +135,12 @@ void CDisplayWidget::setOverlayRect(int wnd, int x, int y, int width, int height
 int CDisplayWidget::getWndValue(int position) const
 {
     return m_grid->GetWndValue(m_grid->GetWnd(position));
+}
+
+bool CDisplayWidget::recordButtonOn(int position) const
+{
+    const auto *w = dynamic_cast<const CMonitorWidget *>(m_grid->FindWnd(m_grid->GetWnd(position)));
+    return w && w->recordButton()->isChecked();
 }
 
 void CDisplayWidget::setRecordButton(int position, bool on)

@@ -8,6 +8,7 @@
 #include "CMonitorWidget.h"
 #include "CRealPlayWidget.h"
 #include "CVideoWnd.h"
+#include "FancyMessageBox.h"
 #include "FixedText.h"
 #include "FleetFacade.h"
 #include "LiveCalls.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -82,9 +84,10 @@ TEST(LivePageRecord, OnAFreshDataRootTheButtonStaysIdleAndOffersTheRecordSetting
 
 TEST(LivePageRecord, TheRecordButtonStartsTheWindowsRecordingAtOnceAndStopsIt)
 {
-    DiskSpace::set([](const QString &, DiskSpace::Space &out) {
+    std::atomic<int64_t> freeMiB{50000};
+    DiskSpace::set([&freeMiB](const QString &, DiskSpace::Space &out) {
         out.totalBytes = int64_t(100000) << 20;
-        out.freeBytes = int64_t(50000) << 20;
+        out.freeBytes = freeMiB.load() << 20;
         return true;
     });
     auto live = std::make_unique<SimulatedGrid>();
@@ -135,6 +138,17 @@ TEST(LivePageRecord, TheRecordButtonStartsTheWindowsRecordingAtOnceAndStopsIt)
         while (it.hasNext())
             files << it.next();
         EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
+
+        // A recording the library ends by itself (the disk ran out of room)
+        // turns the button back, with the reason.
+        display->onVideoOpration(display->grid()->GetWnd(0), Btn_Record);
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return recordButtonChecked(display); }, 2000));
+        FancyMessageBox::Instance()->setText(QString());
+        freeMiB = 0;
+        EXPECT_TRUE(SimulatedGrid::waitFor([&] { return !facade->isRecording(64); }, 8000));
+        EXPECT_TRUE(SimulatedGrid::waitFor([&] { return !recordButtonChecked(display); }, 2000));
+        EXPECT_TRUE(FancyMessageBox::Instance()->text().startsWith("Window 1 does not record: the record disk is full"))
+            << FancyMessageBox::Instance()->text().toStdString();
         facade->closeAllVideo(64);
         page.hide();
     }
