@@ -95,7 +95,15 @@ int CSelvaneProgram::run(QApplication &app, const QStringList &arguments)
     QString userName = arguments.value(0);
     QString password;
     // The hand-over is read and removed even when this instance gives up.
-    CSelvaneHandover::takePassword(CSelvaneHandover::passwordFileArgument(arguments), password);
+    const QString passwordFile = CSelvaneHandover::passwordFileArgument(arguments);
+    if (!passwordFile.isEmpty() && !CSelvaneHandover::takePassword(passwordFile, password)) {
+        // Said on the error output, since the login that follows fails without a word of why.
+        qCWarning(lcSelvane).noquote() << QStringLiteral("Selvane: the password file \"%1\" was not read: only a file "
+                                                         "named Selvane-XXXXXX.handover (six or more letters or digits "
+                                                         "for the X) in the data root %2 is accepted, a regular file "
+                                                         "of this user with mode 0600; it is removed once read.")
+                                              .arg(passwordFile, AppPaths::dataRoot());
+    }
 
     CSingleInstance guard(appName);
     if (!acquireInstance(guard, CSingleInstance::restartWaitMs())) {

@@ -1,5 +1,7 @@
 #include "CDisplayWidget.h"
 
+#include "CMessageBox.h"
+#include "CMonitorWidget.h"
 #include "CVideoFrame.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 constexpr int DefaultColour = 64;
@@ -132,6 +135,12 @@ void CDisplayWidget::setOverlayRect(int wnd, int x, int y, int width, int height
 int CDisplayWidget::getWndValue(int position) const
 {
     return m_grid->GetWndValue(m_grid->GetWnd(position));
+}
+
+bool CDisplayWidget::recordButtonOn(int position) const
+{
+    const auto *w = dynamic_cast<const CMonitorWidget *>(m_grid->FindWnd(m_grid->GetWnd(position)));
+    return w && w->recordButton()->isChecked();
 }
 
 void CDisplayWidget::setRecordButton(int position, bool on)
@@ -270,10 +279,18 @@ void CDisplayWidget::onVideoOpration(void *hWnd, Btn_Type_EX operation)
         m_draw->clearOverlay(number - m_first);
         break;
     case Btn_Record:
-        // The button keeps the state the click gave it; the recording follows
-        // at the library's next schedule check. Without the library's
-        // recording the button stays off and says so.
-        if (liveCalls().switchRecord) {
+        // The button keeps the state the click gave it until the library
+        // reports the recording started or ended. Without a record disk
+        // nothing could be written: the button stays off, the operator is
+        // offered the record settings and nothing is started. Without the
+        // library's recording the button stays off and says so.
+        if (liveCalls().switchRecord && liveCalls().hasRecordDisk && !liveCalls().hasRecordDisk() &&
+            !(liveCalls().isRecording && liveCalls().isRecording(number))) {
+            m_grid->SetWndBtnState(hWnd, Btn_Record, false);
+            if (CMessageBox::question(window(), tr("Prompt"), tr("No disk has been set yet, go to set?"), tr("Yes"),
+                                      tr("No")) == 0)
+                emit gotoFunctionWidget(8);
+        } else if (liveCalls().switchRecord) {
             liveCalls().switchRecord(number);
         } else {
             m_grid->SetWndBtnState(hWnd, Btn_Record, false);

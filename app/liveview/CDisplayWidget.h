@@ -34,6 +34,8 @@ public:
     void setOverlayRect(int wnd, int x, int y, int width, int height);
     int getWndValue(int position) const;
     void setRecordButton(int position, bool on);
+    // Whether the window's record button shows recording.
+    bool recordButtonOn(int position) const;
     void activeNext(bool);
     bool isActiveWndPlaying() const;
     bool isChannelShown(long device, int channel) const;

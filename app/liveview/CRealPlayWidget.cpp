@@ -468,6 +468,13 @@ void CRealPlayWidget::onToggleDeviceTree()
 
 void CRealPlayWidget::onUpdateRecordStatus(long, int, int window, bool recording)
 {
-    if (window >= m_first && window < m_first + WindowsPerPage)
-        m_display->setRecordButton(window - m_first, recording);
+    if (window < m_first || window >= m_first + WindowsPerPage)
+        return;
+    // The operator's own stop turns the button off before the library's
+    // report; a button still on was stopped or refused by the library.
+    if (!recording && m_display->recordButtonOn(window - m_first) && liveCalls().toast)
+        liveCalls().toast(tr("Window %1 does not record: the record disk is full or missing, the device went offline "
+                             "or the file could not be written")
+                              .arg(window - m_first + 1));
+    m_display->setRecordButton(window - m_first, recording);
 }

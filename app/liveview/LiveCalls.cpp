@@ -39,6 +39,11 @@ LiveCalls LiveCalls::library()
     c.getColorInfo = &Halvo_Client_GetColorInfo;
     c.isRecording = [](int window) { return CGlobalLogic::Instance()->isRecording(window); };
     c.switchRecord = [](int window) { CGlobalLogic::Instance()->switchRecord(window); };
+    c.hasRecordDisk = [] {
+        Halvo_RecordSettings settings{};
+        CGlobalLogic::Instance()->getRecordSettings(&settings);
+        return settings.DiskCount > 0;
+    };
     c.setColorInfo = &Halvo_Client_SetColorInfo;
     c.registerDraw = [](int slot, void *callback, void *user) {
         return Halvo_Client_RegisterAllCallback(0, slot, callback, user);

@@ -29,9 +29,11 @@ struct LiveCalls
     std::function<int(int slot, void *callback, void *user)> registerDraw;
     std::function<int(int window, int command, int speed, int value)> sendPtz;
     // Whether the window's device channel is being recorded; the window's
-    // recording switched on or off (it starts or ends at the library's next check).
+    // recording switched on or off (at once, from the next key frame).
     std::function<bool(int window)> isRecording;
     std::function<void(int window)> switchRecord;
+    // Whether the local record settings name a disk to record on.
+    std::function<bool()> hasRecordDisk;
     // Whether the logged-in user holds the right (bit number).
     std::function<bool(int right)> userPower;
     // Whether GUI/ShowBitRate asks for the frame-rate and bit-rate text.

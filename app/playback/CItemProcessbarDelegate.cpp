@@ -28,10 +28,20 @@ void CItemProcessbarDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     }
     painter->setBrush(brush);
     painter->setPen(Qt::transparent);
-    painter->drawRect(r.x() + 2, r.y() + 2, int((r.width() - 5) * f), r.height() - 5);
-    painter->setPen(Qt::black);
+    const QRect bar(r.x() + 2, r.y() + 2, int((r.width() - 5) * f), r.height() - 5);
+    painter->drawRect(bar);
     painter->setFont(option.font);
-    painter->drawText(r, Qt::AlignCenter, label(index.data(Qt::EditRole).toString(), v));
+    const QString text = label(index.data(Qt::EditRole).toString(), v);
+    // The row's own text colour like the other columns; black where the bright bar lies behind it.
+    const QPalette::ColorRole role = option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->setClipRegion(QRegion(r).subtracted(bar));
+    painter->setPen(option.palette.color(role));
+    painter->drawText(r, Qt::AlignCenter, text);
+    if (!bar.isEmpty()) {
+        painter->setClipRect(bar);
+        painter->setPen(Qt::black);
+        painter->drawText(r, Qt::AlignCenter, text);
+    }
     painter->restore();
 }
 

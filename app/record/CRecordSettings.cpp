@@ -171,6 +171,9 @@ void CRecordSettings::showEvent(QShowEvent *event)
     CLoadingWidget::showEvent(event);
     loadStorage();
     fillWindows();
+    // The read is over, whatever it gave: the page is usable unless a save still runs.
+    if (isEnabled())
+        emit hideLoading();
 }
 
 void CRecordSettings::loadStorage()

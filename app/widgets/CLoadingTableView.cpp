@@ -20,8 +20,6 @@ CLoadingTableView::CLoadingTableView(QWidget *parent, int a, bool b) : FreezeTab
 
     connect(this, &CLoadingTableView::showLoading, m_overlay, &QWidget::show);
     connect(this, &CLoadingTableView::hideLoading, m_overlay, &QWidget::hide);
-    connect(this, &CLoadingTableView::showLoading, m_movie, &QMovie::start);
-    connect(this, &CLoadingTableView::hideLoading, m_movie, &QMovie::stop);
 }
 
 void CLoadingTableView::showEvent(QShowEvent *event)

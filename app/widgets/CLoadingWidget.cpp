@@ -37,8 +37,6 @@ CLoadingWidget::CLoadingWidget(QWidget *parent) : QWidget(parent)
 
     connect(this, &CLoadingWidget::showLoading, m_overlay, &QWidget::show);
     connect(this, &CLoadingWidget::hideLoading, m_overlay, &QWidget::hide);
-    connect(this, &CLoadingWidget::showLoading, m_movie, &QMovie::start);
-    connect(this, &CLoadingWidget::hideLoading, m_movie, &QMovie::stop);
     connect(this, &CLoadingWidget::showUpgrading, m_spinner, &QWidget::hide);
     connect(this, &CLoadingWidget::hideUpgrading, m_spinner, &QWidget::show);
 }

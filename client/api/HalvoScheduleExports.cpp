@@ -4,6 +4,7 @@
 #include "CRecordSettingManager.h"
 #include "ClientSettingsKeys.h"
 #include "FixedText.h"
+#include "media/RecordClock.h"
 #include "store/CSelvaneManager.h"
 #include "store/CStorageManager.h"
 
@@ -64,6 +65,10 @@ HALVO_API int Halvo_Client_SetSelvane(const Halvo_SelvaneInfo *info)
     } else {
         holder->Update(*info);
     }
+    // The record button and the page write plans: what they ask for takes
+    // effect now, not at the schedule worker's next pass seconds later.
+    if (manager->diskReady() && CRecordSettingManager::clientType() != HalvoClientType_Selvane)
+        manager->ApplyWindow(*holder, RecordClock::now());
     return 1;
 }
 

@@ -23,6 +23,9 @@ struct TaskRecord
     int32_t Value2;
     intptr_t Value3;
     char Payload[516]; // last 4 bytes: pending-task id of a deferred login
+    // Times in seconds since 1970 of the recording requests and notices.
+    int64_t Time1;
+    int64_t Time2;
 
     static TaskRecord zeroed()
     {

@@ -1,18 +1,21 @@
 #include "CChannelRecorder.h"
 
 #include "CAviWriter.h"
+#include "MediaLog.h"
 #include "Quendle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
 constexpr int kReaderBuffer = 1024000;
-constexpr size_t kPathField = 256;
+// Any path the file system takes: the longest it names.
+constexpr size_t kLongestPath = PATH_MAX;
 constexpr int kCodecH264 = QUENDLE_CODEC_H264;
 constexpr int kCodecH265 = QUENDLE_CODEC_H265;
 
@@ -40,7 +43,7 @@ bool CChannelRecorder::IsAviPath(const std::string &path)
 
 bool CChannelRecorder::Start(Kind kind, const char *path)
 {
-    if (!path || !*path || std::strlen(path) >= kPathField)
+    if (!path || !*path || std::strlen(path) >= kLongestPath)
         return false;
     std::lock_guard<std::mutex> lock(m_lock);
     return StartLocked(kind, path);
@@ -95,11 +98,16 @@ bool CChannelRecorder::CloseLocked(Kind kind)
         std::fclose(f.file);
         closed = true;
     }
+    bool failed = f.failed;
     if (f.avi) {
-        AviFinish(f.avi);
+        // A finish that could not write the index or the last frames is kept
+        // as the kind's failure, for the caller to see after the stop.
+        if (AviFinish(f.avi) == AviWriteFailed) {
+            failed = true;
+            qCWarning(lcMedia) << "finishing the record file failed:" << QString::fromLocal8Bit(f.path.c_str());
+        }
         closed = true;
     }
-    const bool failed = f.failed;
     f = File{};
     f.failed = failed;
     return closed;
@@ -110,9 +118,7 @@ bool CChannelRecorder::Stop(Kind kind, bool *isH265)
     std::lock_guard<std::mutex> lock(m_lock);
     if (isH265)
         *isH265 = m_codec == kCodecH265;
-    const bool closed = CloseLocked(kind);
-    m_files[kind].failed = false;
-    return closed;
+    return CloseLocked(kind);
 }
 
 bool CChannelRecorder::IsRecording(Kind kind)

@@ -37,7 +37,7 @@ public:
     static bool IsAviPath(const std::string &path);
 
     // A running kind keeps its file. False when the folder or file cannot be
-    // made, or the path does not fit the channel's 256-byte path field.
+    // made, or the path is longer than the file system takes.
     bool Start(Kind kind, const char *path);
     // isH265: the stream is H.265 (its file then ends in .h265). True when
     // a file was closed.
@@ -47,7 +47,8 @@ public:
     std::string Path(Kind kind);
     // True once the kind's file reached its size limit and waits to be cut.
     bool IsFull(Kind kind);
-    // True once a write of the kind's file failed; the file was finished.
+    // True once a write or the finish of the kind's file failed, until the
+    // kind starts again.
     bool HasFailed(Kind kind);
     // The most bytes an AVI file may grow to (tests cut earlier).
     void SetSizeLimit(int64_t bytes);

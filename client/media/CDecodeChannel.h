@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class QWidget;
 
@@ -97,7 +98,7 @@ public:
     virtual bool OpenQuendle() = 0;
     virtual bool CloseQuendle() = 0;
 
-    const char *GetRecordPath() const { return m_recordPath; }
+    const char *GetRecordPath() const { return m_recordPath.c_str(); }
     bool IsOpened() const { return m_opened; }
     int VendorType() const { return m_vendorType; }
 
@@ -111,7 +112,7 @@ protected:
     uintptr_t m_playWnd = 0;
     std::FILE *m_playerRecordFile = nullptr;
     std::FILE *m_recordFile = nullptr;
-    char m_recordPath[256] = {};
+    std::string m_recordPath;
 
 private:
     QPointer<QWidget> m_connectedWidget;

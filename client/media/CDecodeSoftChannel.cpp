@@ -432,7 +432,7 @@ bool CDecodeSoftChannel::StartRecord(const char *path)
     const bool started = m_recorder.Start(CChannelRecorder::Plain, path);
     if (started) {
         const std::string avi = m_recorder.Path(CChannelRecorder::Plain);
-        std::snprintf(m_recordPath, sizeof m_recordPath, "%s", avi.c_str());
+        m_recordPath = avi;
     }
     return started;
 }

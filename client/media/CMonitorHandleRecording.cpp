@@ -5,6 +5,7 @@
 #include "CPreviewSession.h"
 #include "LiveDevices.h"
 #include "LiveTask.h"
+#include "RecordRecovery.h"
 #include "api/CAppThread.h"
 #include "api/CDataCenter.h"
 #include "api/CMessageCenter.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kPlanWindows = 36;
-constexpr qint64 kSmallestKeptFile = 3001;
 
 TaskRecord Request(int code, int deviceId, int channel)
 {
@@ -140,8 +140,8 @@ void CMonitorHandle::StartDevAlarmRecord(int deviceId, int channel, int alarmTyp
     TaskRecord r = Request(164, deviceId, channel);
     r.Param2 = alarmType;
     r.Param3 = window;
-    r.Value1 = int32_t(start);
-    r.Value2 = int32_t(end);
+    r.Time1 = start;
+    r.Time2 = end;
     CAppThread::PostTask(r);
 }
 
@@ -158,8 +158,8 @@ void PostAlarmTask(int code, int deviceId, int channel, int kind, int64_t a, int
 {
     TaskRecord r = Request(code, deviceId, channel);
     r.Param2 = kind;
-    r.Value1 = int32_t(a);
-    r.Value2 = int32_t(b);
+    r.Time1 = a;
+    r.Time2 = b;
     CAppThread::PostTask(r);
 }
 } // namespace
@@ -215,8 +215,10 @@ void CMonitorHandle::HandleRecordClosed(const TaskRecord &n)
     if (!file.exists())
         return;
     const QStringList disks = CRecordSettingManager::Instance()->disksCopy();
-    if (file.size() < kSmallestKeptFile) {
-        // Only a recording of our own inside the record folders is ever deleted.
+    if (!RecordRecovery::HoldsPictures(path)) {
+        // Every file with a picture is indexed, however short; one without
+        // is no recording. Only a recording of our own inside the record
+        // folders is ever deleted.
         if (CRecordSettingManager::isInsideRecordFolders(path, disks))
             QFile::remove(path);
         return;
@@ -226,8 +228,8 @@ void CMonitorHandle::HandleRecordClosed(const TaskRecord &n)
     entry.Channel = uint8_t(channel);
     entry.Wnd = uint8_t(n.Param3);
     entry.Type = uint8_t(n.Param4);
-    entry.StartTime = n.Value1;
-    entry.EndTime = n.Value2;
+    entry.StartTime = n.Time1;
+    entry.EndTime = n.Time2;
     entry.FileSize = int32_t(file.size() / 1024);
     entry.FilePath = QFile::encodeName(path);
     entry.Provider = record.Vendor;

@@ -53,9 +53,9 @@ void SetHalf(TaskRecord &r, int half, const QString &text)
 
 // Seconds since a start, as an unsigned 32-bit difference: a start later
 // than now counts as a very long recording.
-uint32_t Elapsed(int64_t now, int32_t start)
+uint32_t Elapsed(int64_t now, int64_t start)
 {
-    return uint32_t(now) - uint32_t(start);
+    return uint32_t(now - start);
 }
 
 bool ChannelSchedule(int deviceId, int channel, Halvo_SelvaneTimeInfo &out)
@@ -99,8 +99,8 @@ void CMonitorMdl::PostRecordClosed(CPreviewSession &session, int kind, int conti
     n.Param2 = continueFlag;
     n.Param3 = session.WindowNo();
     n.Param4 = recordType;
-    n.Value1 = r.startTime;
-    n.Value2 = r.stopTime;
+    n.Time1 = r.startTime;
+    n.Time2 = r.stopTime;
     SetHalf(n, 0, r.fileName);
     SetHalf(n, 1, r.rootDir);
     PostToApp(n);
@@ -295,7 +295,7 @@ void CMonitorMdl::HandleStopAlarmRecord(const TaskEnvelope &envelope)
     CPreviewSession::RecordFile &r =
         session->Record(t.Param2 == kMotionKind ? CPreviewSession::Motion : CPreviewSession::Alarm);
     --r.activeAlarms;
-    r.stopTime = t.Value2;
+    r.stopTime = t.Time2;
 }
 
 int CMonitorMdl::HandleStartDevAlarmRecord(const TaskEnvelope &envelope)
@@ -304,7 +304,7 @@ int CMonitorMdl::HandleStartDevAlarmRecord(const TaskEnvelope &envelope)
     const int window = t.Param3;
     const QString key = SessionKey(t.DeviceId, t.Param1, window);
     CPreviewSession *session = FindOrCreate(key, t.DeviceId, t.Param1, window);
-    int64_t start = t.Value1, end = t.Value2;
+    int64_t start = t.Time1, end = t.Time2;
     if (!session->IsOpen()) {
         session->OpenVideo(0, window);
         // No lock is held while the picture warms up.

@@ -49,8 +49,8 @@ public:
     struct RecordFile
     {
         bool running = false;
-        int32_t startTime = 0; // seconds since 1970
-        int32_t stopTime = 0;
+        int64_t startTime = 0; // seconds since 1970
+        int64_t stopTime = 0;
         QString fileName;
         QString rootDir; // the folder the notification names (motion and alarm: with their sub-folder)
         int activeAlarms = 0;

@@ -3,6 +3,7 @@
 #include "CDecodeChannel.h"
 #include "CPreviewSession.h"
 #include "LiveDevices.h"
+#include "MediaLog.h"
 #include "RecordClock.h"
 #include "api/CMessageCenter.h"
 #include "api/ClientHelpers.h"
@@ -20,11 +21,20 @@ bool IsMaker(int vendor)
     return vendor == 0 || vendor == 1 || vendor == 8 || vendor == 9 || vendor == 10;
 }
 
-// The index hands paths out in a fixed field: a path that would not fit is
-// never started rather than cut later.
-bool FitsTheIndex(const QString &path)
+// The record search hands paths out in a fixed field. A longer path is still
+// recorded and indexed (a recording is worth more than its listing), but said.
+void WarnIfUnlisted(const QString &path)
 {
-    return LocalRecordEntry::pathFits(path.toLocal8Bit());
+    if (!LocalRecordEntry::pathFits(QFile::encodeName(path)))
+        qCWarning(lcMedia).noquote() << "recording" << path << "is written, but its path is longer than the"
+                                     << LocalRecordEntry::kPathField - 1
+                                     << "bytes the record search hands out: playback will not list it";
+}
+
+void WarnRefused(const QString &path)
+{
+    qCWarning(lcMedia).noquote() << "recording" << path
+                                 << "could not be started: the folder or the file cannot be made";
 }
 
 } // namespace
@@ -59,7 +69,7 @@ bool CPreviewSession::StartManualRecord(int type, const QString &rootDir)
     r.running = channel->StartPlayerRecord(QFile::encodeName(folder + "/" + name).constData(), type);
     if (r.running) {
         r.fileName = name;
-        r.startTime = int32_t(now.toSecsSinceEpoch());
+        r.startTime = now.toSecsSinceEpoch();
     }
     return r.running;
 }
@@ -68,7 +78,7 @@ void CPreviewSession::StopManualRecord()
 {
     RecordFile &r = m_records[Manual];
     r.running = false;
-    r.stopTime = int32_t(RecordClock::nowSeconds());
+    r.stopTime = RecordClock::nowSeconds();
     if (CDecodeChannel *channel = DecodeChannel())
         channel->StopPlayerRecord();
 }
@@ -84,14 +94,16 @@ bool CPreviewSession::StartPlayerRecord(int type, const QString &rootDir, const 
         return false;
     const QString folder = ChannelFolder(rootDir);
     const QString path = folder + "/" + SafePath::component(fileName);
-    if (!FitsTheIndex(path))
-        return false;
     QDir().mkpath(folder);
     r.running = channel->StartPlayerRecord(QFile::encodeName(path).constData(), type);
+    if (!r.running)
+        WarnRefused(path);
+    else
+        WarnIfUnlisted(path);
     if (r.running) {
         r.fileName = SafePath::component(fileName);
-        r.startTime = int32_t(valueA);
-        r.stopTime = int32_t(valueB);
+        r.startTime = valueA;
+        r.stopTime = valueB;
         m_namedValues[0] = valueA;
         m_namedValues[1] = valueB;
     }
@@ -124,16 +136,22 @@ bool CPreviewSession::StartChannelKind(RecordKind kind, const QString &rootDir, 
     bool result = ChannelKindRuns(kind);
     if (!result) {
         const QString path = folder + "/" + name;
-        if (FitsTheIndex(path)) {
-            QDir().mkpath(folder);
-            const QByteArray local = QFile::encodeName(path);
-            result = kind == Schedule ? channel->StartRecord(local.constData())
-                     : kind == Motion ? channel->StartMotionRecord(local.constData())
-                                      : channel->StartAlarmRecord(local.constData());
+        QDir().mkpath(folder);
+        const QByteArray local = QFile::encodeName(path);
+        result = kind == Schedule ? channel->StartRecord(local.constData())
+                 : kind == Motion ? channel->StartMotionRecord(local.constData())
+                                  : channel->StartAlarmRecord(local.constData());
+        if (!result) {
+            WarnRefused(path);
+            // A refused start is an event even when nothing ran before, so it is never silent.
+            if (!r.running)
+                CMessageCenter::NotifyClient(3, 3, m_deviceId, m_channel, m_windowNo, 0, 0, 0);
+        } else {
+            WarnIfUnlisted(path);
         }
         if (result) {
             r.fileName = name;
-            r.startTime = int32_t(now.toSecsSinceEpoch());
+            r.startTime = now.toSecsSinceEpoch();
         }
     }
     if (result != r.running)
@@ -146,7 +164,7 @@ bool CPreviewSession::StopChannelKind(RecordKind kind)
 {
     RecordFile &r = m_records[kind];
     r.running = false;
-    r.stopTime = int32_t(RecordClock::nowSeconds());
+    r.stopTime = RecordClock::nowSeconds();
     CDecodeChannel *channel = DecodeChannel();
     bool isH265 = false;
     bool stopped = false;

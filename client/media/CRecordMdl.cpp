@@ -4,6 +4,7 @@
 #include "DiskSpace.h"
 #include "LiveDevices.h"
 #include "RecordClock.h"
+#include "RecordRecovery.h"
 #include "api/CRecordSettingManager.h"
 #include "store/CSelvaneManager.h"
 #include "store/CStorageManager.h"
@@ -30,6 +31,7 @@ void CRecordMdl::startRecordThread()
     if (m_watcher.joinable())
         return;
     m_stop.store(false);
+    m_recovered.clear();
     CMonitorHandle::BindScheduleActions();
     m_watcher = std::thread([this] { DiskLoop(); });
 }
@@ -72,11 +74,14 @@ void CRecordMdl::DiskLoop()
 void CRecordMdl::WatchDisksOnce()
 {
     CRecordSettingManager *settings = CRecordSettingManager::Instance();
+    // Before a disk can be published: files of this run are newer.
+    const QDateTime passStart = QDateTime::currentDateTime();
     bool stopAll = false, clean = false, startWorker = false;
+    QStringList disks;
     {
         QMutexLocker lock(&settings->mutex());
         settings->LoadSelvaneSettings();
-        QStringList disks = settings->activeDisks();
+        disks = settings->activeDisks();
         disks.removeAll(QString());
         if (disks.isEmpty()) {
             if (m_hadDisks) {
@@ -122,6 +127,14 @@ void CRecordMdl::WatchDisksOnce()
                 startWorker = true;
             }
         }
+    }
+    // Once per start and disk, before anything new is recorded on it: what a
+    // killed program left unindexed is found again.
+    for (const QString &disk : disks) {
+        if (m_recovered.contains(disk) || m_stop.load())
+            continue;
+        m_recovered << disk;
+        RecordRecovery::ScanDisk(disk, disks, CRecordSettingManager::clientType(), passStart);
     }
     if (stopAll)
         CMonitorHandle::Instance()->StopAllRecord();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -53,4 +54,6 @@ private:
     bool m_hadDisks = false;
     // The watcher's pass decides how long it sleeps.
     int m_nextSleepMs = 1000;
+    // The disks whose record folder was searched for unindexed files since the start.
+    QStringList m_recovered;
 };

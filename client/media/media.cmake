@@ -43,6 +43,8 @@ list(APPEND HALVO_SOURCES
   media/RecordClock.cpp
   api/HalvoRecordExports.cpp
   media/CRecordMdl.cpp
+  media/RecordRecovery.h
+  media/RecordRecovery.cpp
   media/CTcpSocket.h
   media/CTcpSocket.cpp
   media/LiveDevices.cpp

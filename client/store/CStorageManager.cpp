@@ -34,6 +34,7 @@ const QString kInsertRecord = QStringLiteral(
     "INSERT INTO ManualRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,FileDriver,FilePath,Provider) "
     "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
 const QString kDeleteRecord = QStringLiteral("DELETE FROM ManualRecord WHERE FilePath=?");
+const QString kHoldsRecord = QStringLiteral("SELECT ID FROM ManualRecord WHERE FilePath=? LIMIT 1");
 const QString kInsertPlan =
     QStringLiteral("INSERT INTO Plan (Wnd,Enable,DaysOfWeek,Begin,End,bDaysWeek,bMon,bTue,bWedn,"
                    "bThur,bFri,bSat,bSun) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -204,6 +205,16 @@ bool CStorageManager::insertManualRecord(const LocalRecordEntry &entry, const QS
     if (!ok)
         qCDebug(lcStore) << "CStorageManager::insertManualRecord failed" << entry.FilePath;
     return ok;
+}
+
+bool CStorageManager::holdsManualRecord(const QByteArray &path)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_db)
+        return true;
+    bool ok = false;
+    const QList<QVariantList> rows = m_db->select(kHoldsRecord, {pathText(path)}, &ok);
+    return !ok || !rows.isEmpty();
 }
 
 bool CStorageManager::removeManualRecord(const QByteArray &path)

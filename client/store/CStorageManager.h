@@ -42,6 +42,9 @@ public:
     // disks: the configured disks, one of which holds the file (FileDriver).
     bool insertManualRecord(const LocalRecordEntry &entry, const QStringList &disks);
     bool removeManualRecord(const QByteArray &path);
+    // Whether the index holds a row for the file; true when it cannot be
+    // read, so that nothing is indexed twice.
+    bool holdsManualRecord(const QByteArray &path);
     // Frees room: deletes the calling program's oldest files (at most 10)
     // on its disks with their rows; only files inside the disks' record folders.
     void RemoveFile();

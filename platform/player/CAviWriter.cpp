@@ -23,6 +23,8 @@ constexpr uint32_t kFlagsFinished = 0x910; // has index, interleaved, trust chun
 constexpr uint32_t kFlagsOpen = 0x900;     // the same without idx1 while the file grows
 constexpr uint32_t kKeyFlag = 0x10;
 constexpr auto kSyncPeriod = std::chrono::seconds(1);
+// Streams whose key-frame header names no frame rate play at the devices' usual rate.
+constexpr int32_t kDefaultFrameRate = 25;
 
 struct IndexEntry
 {
@@ -96,6 +98,7 @@ struct CAviWriter
     bool hasAudio = false;
     bool failed = false;
     int32_t videoFrames = 0;
+    int32_t audioChunks = 0;
     int codec = AviH264;
     std::string indexPath;
     bool sideFile = false;
@@ -170,7 +173,7 @@ void buildHeader(const CAviWriter &w, uint8_t *h, uint32_t riffSize, uint32_t mo
         put32(h + 236, 1);
         put32(h + 252, 2);
         put32(h + 256, 16000);
-        put32(h + 264, 3791);
+        put32(h + 264, uint32_t(w.audioChunks));
         put32(h + 268, 960);
         put32(h + 272, 0xFFFFFFFF);
         put32(h + 276, 2);
@@ -226,6 +229,8 @@ bool flushBuffer(CAviWriter &w)
             break;
         if (std::memcmp(e.id, "00dc", 4) == 0)
             --w.videoFrames;
+        else if (std::memcmp(e.id, "01wb", 4) == 0)
+            --w.audioChunks;
         w.entries.pop_back();
     }
     // Spilled entries name chunks flushed before the spill, all below the old end on disk.
@@ -287,6 +292,8 @@ int writeChunk(CAviWriter &w, const char *id, uint32_t flags, const uint8_t *pre
     w.entries.push_back(e);
     if (std::memcmp(id, "00dc", 4) == 0)
         ++w.videoFrames;
+    else if (std::memcmp(id, "01wb", 4) == 0)
+        ++w.audioChunks;
     w.nextOffset += uint32_t(size) + 8;
     w.end += 8 + int64_t(size);
     if (w.buffer.size() >= kWriteBuffer && !flushBuffer(w))
@@ -362,7 +369,11 @@ int AviWriteFrame(CAviWriter *w, const uint8_t *data, int32_t length, const AviF
         result = writeChunk(*w, "00dc", kKeyFlag, prefix, sizeof prefix, data + 16, size_t(length - 16), nullptr, 0);
         if (result == AviOk || result == AviWriteFailed) {
             w->started = true;
-            w->frameRate = rate;
+            // A header naming no rate keeps the one known so far.
+            if (rate > 0)
+                w->frameRate = rate;
+            else if (w->frameRate == 0)
+                w->frameRate = kDefaultFrameRate;
             w->width = width;
             w->height = height;
         }
@@ -412,7 +423,7 @@ int AviFinish(CAviWriter *w)
 {
     if (!w)
         return AviRejected;
-    if (w->frameRate == 0) {
+    if (!w->started) {
         ::close(w->fd);
         delete w;
         return AviRejected;
@@ -479,6 +490,110 @@ int AviFinish(CAviWriter *w)
     ::close(w->fd);
     delete w;
     return failed ? AviWriteFailed : AviOk;
+}
+
+namespace {
+
+uint32_t get32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool readAll(int fd, uint8_t *data, size_t size, int64_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, off_t(offset));
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int AviRepair(const char *path)
+{
+    if (!path)
+        return AviRejected;
+    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return AviRejected;
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const off_t fileSize = ::lseek(fd, 0, SEEK_END);
+    uint8_t h[kHeaderArea];
+    if (fileSize < kHeaderArea || !readAll(fd, h, sizeof h, 0))
+        return AviRejected;
+    // Only the layout this writer leaves on disk from its first key frame on.
+    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "AVI ", 4) != 0 || std::memcmp(h + 24, "avih", 4) != 0 ||
+        std::memcmp(h + kMoviList, "LIST", 4) != 0 || std::memcmp(h + kMoviList + 8, "movi", 4) != 0)
+        return AviRejected;
+    if (get32(h + 44) == kFlagsFinished)
+        return AviOk;
+    const bool audio = get32(h + 56) == 2;
+    std::vector<IndexEntry> entries;
+    uint32_t video = 0, sound = 0;
+    int64_t pos = kHeaderArea;
+    while (pos + 8 <= fileSize) {
+        uint8_t head[12];
+        const bool withMarker = pos + 12 <= fileSize;
+        if (!readAll(fd, head, withMarker ? 12 : 8, pos))
+            break;
+        const bool isVideo = std::memcmp(head, "00dc", 4) == 0, isAudio = std::memcmp(head, "01wb", 4) == 0;
+        const uint32_t size = get32(head + 4);
+        if ((!isVideo && !isAudio) || pos + 8 + int64_t(size) > fileSize)
+            break; // the end of what was written whole
+        IndexEntry e;
+        std::memcpy(e.id, head, 4);
+        const bool key =
+            isVideo && withMarker && size >= 4 && head[8] == 0 && head[9] == 0 && head[10] == 0 && head[11] == 0xFD;
+        e.flags = key ? kKeyFlag : 0;
+        e.offset = uint32_t(pos - (kMoviList + 8));
+        e.size = size;
+        entries.push_back(e);
+        video += isVideo;
+        sound += isAudio;
+        pos += 8 + int64_t(size);
+    }
+    if (video == 0)
+        return AviRejected;
+    const int64_t dataEnd = pos;
+    bool ok = ::ftruncate(fd, off_t(dataEnd)) == 0;
+    if (ok && (pos & 1)) {
+        const uint8_t pad = '0';
+        ok = writeAll(fd, &pad, 1, pos);
+        ++pos;
+    }
+    const int64_t L = pos;
+    const uint32_t I = uint32_t(entries.size() * kEntrySize);
+    uint8_t idx[8];
+    putCode(idx, "idx1");
+    put32(idx + 4, I);
+    const uint8_t zero[16] = {};
+    ok = ok && writeAll(fd, idx, sizeof idx, pos) &&
+         writeAll(fd, reinterpret_cast<const uint8_t *>(entries.data()), I, pos + 8) &&
+         writeAll(fd, zero, sizeof zero, pos + 8 + I);
+    if (ok) {
+        // The same fields the finish writes, the rest of the header as the writer left it.
+        put32(h + 4, uint32_t(L) + I);
+        put32(h + 44, kFlagsFinished);
+        put32(h + 48, video);
+        put32(h + 140, video);
+        if (audio)
+            put32(h + 264, sound);
+        put32(h + kMoviList + 4, uint32_t(L - (kMoviList + 8)));
+        ok = writeAll(fd, h, sizeof h, 0) && ::fsync(fd) == 0;
+    }
+    if (!ok)
+        return AviWriteFailed;
+    std::remove((std::string(path) + ".idx").c_str());
+    return AviOk;
 }
 
 void AlawToPcm16(const uint8_t *alaw, int32_t count, int16_t *out, int32_t *outBytes)

@@ -62,9 +62,18 @@ int32_t AviVideoFrames(const CAviWriter *writer);
 // True once a write of the file failed.
 bool AviHasFailed(const CAviWriter *writer);
 // Writes the final header and index and frees the writer: AviOk; AviRejected
-// when no frame rate is known (the placeholder header stays); AviWriteFailed
+// when no key frame was written (the placeholder header stays); AviWriteFailed
 // when a write failed at any time (the file is finished over what was written).
 int AviFinish(CAviWriter *writer);
+
+// Finishes a recording of this writer that was never finished (the program
+// was killed or the power cut): the chunks that lie whole in the file are
+// kept, a torn last chunk is cut off, the header's sizes and frame counts are
+// rewritten from the chunks and the index is appended. AviOk when the file is
+// finished (or already was); AviRejected when it is no recording of this
+// writer or holds no frame (the file is left as it is); AviWriteFailed when
+// it could not be written.
+int AviRepair(const char *path);
 
 // G.711 A-law to 16-bit linear PCM; *outBytes = count * 2.
 void AlawToPcm16(const uint8_t *alaw, int32_t count, int16_t *out, int32_t *outBytes);

@@ -107,12 +107,17 @@ bool FileSource::indexAvi(const uint8_t *p, size_t n)
     }
     size_t movi = 0;
     for (size_t i = 12; i + 12 <= n;) {
-        const uint32_t size = le32(p + i + 4);
+        const uint64_t size = le32(p + i + 4);
         if (std::memcmp(p + i, "LIST", 4) == 0 && std::memcmp(p + i + 8, "movi", 4) == 0) {
             movi = i + 12;
             break;
         }
-        i += 8 + size + (size & 1);
+        // In 64 bits a damaged size cannot wrap the step to zero; a chunk
+        // reaching past the end ends the walk.
+        const uint64_t next = uint64_t(i) + 8 + size + (size & 1);
+        if (next <= i || next > n)
+            break;
+        i = size_t(next);
     }
     if (movi == 0)
         return false;

@@ -25,6 +25,7 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -100,6 +101,53 @@ TEST_F(SelvaneTest, LogsInWithTheHandedOverOrTheStoredAccount)
         if (!c.loginPassword.isEmpty()) {
             for (const QString &message : g_messages)
                 EXPECT_FALSE(message.contains(c.loginPassword)) << message.toStdString();
+        }
+        restartScript();
+    }
+}
+
+TEST_F(SelvaneTest, APasswordFileThatIsNotAHandOverIsRefusedAloud)
+{
+    struct Case
+    {
+        const char *what;
+        bool inDataRoot;
+        const char *name;
+        QFile::Permissions permissions;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const Case cases[] = {{"outside the data root", false, "password.txt", owner},
+                          {"another name in the data root", true, "password.txt", owner},
+                          {"readable by others", true, "Selvane-abc123.handover", owner | QFile::ReadOther}};
+    QTemporaryDir elsewhere;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        useNewRoot();
+        const QString path = c.inDataRoot ? AppPaths::inDataRoot(c.name) : elsewhere.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pw1");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(c.permissions));
+        {
+            QMutexLocker lock(&g_messagesMutex);
+            g_messages.clear();
+        }
+        qInstallMessageHandler(&keepMessage);
+        CSelvaneProgram program(seams([] { return 0; }));
+        program.run(application(),
+                    {QStringLiteral("rec"), QStringLiteral("--password-file"), c.inDataRoot ? QString(c.name) : path});
+        qInstallMessageHandler(nullptr);
+        EXPECT_EQ(m_loginPassword, "") << "nothing read from it";
+        QMutexLocker lock(&g_messagesMutex);
+        const QStringList said = g_messages.filter(QStringLiteral("was not read"));
+        ASSERT_EQ(said.size(), 1) << g_messages.join('\n').toStdString();
+        EXPECT_TRUE(said.first().contains(c.inDataRoot ? QString(c.name) : path));
+        EXPECT_TRUE(said.first().contains("Selvane-XXXXXX.handover"));
+        EXPECT_TRUE(said.first().contains(AppPaths::dataRoot()));
+        EXPECT_TRUE(said.first().contains("0600"));
+        if (!c.inDataRoot) {
+            EXPECT_TRUE(QFile::exists(path)) << "a file outside the data root is never removed";
         }
         restartScript();
     }

@@ -6,6 +6,7 @@
 #include "CItemProcessbarDelegate.h"
 #include "CMainIni.h"
 #include "CPlaybackRecordList.h"
+#include "CSkinManager.h"
 #include "PlaybackTestSupport.h"
 #include "RecordKinds.h"
 #include "ResultText.h"
@@ -13,6 +14,7 @@
 #include "ui_CDownloadByTimeDialog.h"
 #include "ui_CDownloadByTimeFinishedDialog.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -443,6 +445,67 @@ TEST(DownloadByTimeDialog, ASpanMustShrinkInsideTheRecordAndBeginBeforeEnd)
     empty.onOK();
     EXPECT_EQ(empty.result(), int(QDialog::Rejected));
     EXPECT_EQ(FancyMessageBox::Instance()->text(), "Begin time must be earlier end time.");
+}
+
+namespace {
+
+double luminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The contrast of a cell's text as drawn: the most frequent colour is the
+// background, the colour farthest from it in luminance the text.
+double drawnContrast(const QImage &cell)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            ++counts[cell.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    const double b = luminance(background);
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double t = luminance(it.key());
+        best = std::max(best, (std::max(b, t) + 0.05) / (std::min(b, t) + 0.05));
+    }
+    return best;
+}
+
+} // namespace
+
+TEST_F(RecordList, EveryColumnOfAnUnselectedRowIsReadableOnTheSkin)
+{
+    const QPalette before = QApplication::palette();
+    CSkinManager::loadSkin();
+    CSkinManager::applyToApplication();
+    Halvo_RecordInfo r{};
+    r.DeviceID = 7;
+    r.StartTime = Ten.toSecsSinceEpoch();
+    r.EndTime = r.StartTime + 600;
+    r.Source[2] = 2048;
+    add(r);
+    list->show();
+    QApplication::processEvents();
+    QTableView *view = list->view();
+    view->clearSelection();
+    const QImage shot = view->viewport()->grab().toImage();
+    for (int column : {int(CPlaybackRecordList::LengthColumn) - 1, int(CPlaybackRecordList::LengthColumn)}) {
+        SCOPED_TRACE(list->model()->horizontalHeaderItem(column)->text().toStdString());
+        const QRect cell = view->visualRect(list->model()->index(0, column));
+        ASSERT_FALSE(cell.isEmpty());
+        EXPECT_GE(drawnContrast(shot.copy(cell)), 4.5);
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(before);
 }
 
 TEST(ProgressPainter, TheLabelOverTheBar)

@@ -12,10 +12,12 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMovie>
 #include <QMutex>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -326,6 +328,22 @@ TEST_F(RecordSettingsPage, TheLimitsComeFromTheUsersSettingsFile)
         EXPECT_EQ(page.packageTimeBox()->maximum(), c.maxPackage);
         EXPECT_EQ(page.packageTimeBox()->singleStep(), 5);
     }
+}
+
+TEST_F(RecordSettingsPage, OnceReadTheDrivesTakeTheOperatorsClicks)
+{
+    const QString d = addDrive("d", 100, 50);
+    showPage();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    EXPECT_FALSE(page->overlay()->isVisible()) << "the read is over: no loading overlay";
+    EXPECT_EQ(page->spinnerMovie()->state(), QMovie::NotRunning);
+    QCheckBox *box = page->driveBoxes().value(d);
+    ASSERT_TRUE(box && box->isVisible());
+    ASSERT_FALSE(box->isChecked());
+    // Clicked on the page's window where the box is, so whatever lies on top takes the click.
+    const QPoint at = box->mapTo(page.get(), QPoint(8, box->height() / 2));
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(box->isChecked());
 }
 
 TEST_F(RecordSettingsPage, ApplyToAllGivesEveryWindowThePlanAndTheLibraryTheDrives)

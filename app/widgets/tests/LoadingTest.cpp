@@ -40,6 +40,36 @@ TEST(LoadingWidget, DisablingShowsTheRunningSpinnerOverTheWholePage)
     EXPECT_EQ(page.overlay()->size(), QSize(640, 480));
 }
 
+TEST(LoadingWidget, SpinnerPlaysOnlyWhileALoadIsShownOnAVisiblePage)
+{
+    CSkinManager::loadSkin();
+    CLoadingWidget page;
+    page.resize(400, 300);
+    ASSERT_TRUE(page.spinnerMovie()->isValid());
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::NotRunning) << "built, never shown";
+    page.show();
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::Running) << "shown, the read outstanding";
+    emit page.hideLoading(); // the read is answered
+    EXPECT_FALSE(page.overlay()->isVisible());
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::NotRunning);
+    page.hide();
+    emit page.showLoading();
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::NotRunning) << "a load on a hidden page";
+    page.show();
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::Running);
+    page.hide();
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::NotRunning) << "the page went away while loading";
+    page.show();
+    page.showUpgradeProgress(7, 0, 0, 40, 3, 0);
+    EXPECT_EQ(page.spinnerMovie()->state(), QMovie::NotRunning) << "the upgrade panel hides the spinner";
+
+    CLoadingTableView view(nullptr, 0, true);
+    EXPECT_EQ(view.spinnerMovie()->state(), QMovie::NotRunning) << "a table view built, never shown";
+    view.resize(300, 200);
+    view.show();
+    EXPECT_EQ(view.spinnerMovie()->state(), QMovie::NotRunning) << "an enabled table view has nothing to load";
+}
+
 TEST(LoadingWidget, UpgradeReportsDriveTheProgressPanelAndTheToast)
 {
     CSkinManager::loadSkin();

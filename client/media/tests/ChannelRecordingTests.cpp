@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ struct Chunk
 };
 
 // The frames a simulated camera sends for a clip, framed as on the wire.
-std::vector<Chunk> fleetStream(const char *clip, int width, int height, bool audio, int frames)
+std::vector<Chunk> fleetStream(const char *clip, int width, int height, bool audio, int frames, qint64 baseTime = 0)
 {
     const bool h265 = QString(clip).endsWith("265");
     devsim::Streamer::Params p;
@@ -40,6 +41,7 @@ std::vector<Chunk> fleetStream(const char *clip, int width, int height, bool aud
     p.height = height;
     p.totalFrames = frames;
     p.pace = 0.001;
+    p.baseTime = baseTime;
     std::vector<Chunk> out;
     std::mutex m;
     bool finished = false;
@@ -260,4 +262,59 @@ TEST_F(ChannelRecording, KilledRecorderLeavesAFileReadableUpToAboutASecondBefore
     EXPECT_LE(counted, last);
     EXPECT_GE(counted, last - 30);
     EXPECT_EQ(decodeErrors(file), "");
+}
+
+TEST_F(ChannelRecording, FinishThatCannotWriteIsReportedAfterTheStop)
+{
+    const std::vector<Chunk> stream = fleetStream("sub.h264", 640, 360, false, 50);
+    const QString file = path("capped.avi");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CChannelRecorder recorder;
+        recorder.OpenReader();
+        if (!recorder.Start(CChannelRecorder::Plain, QFile::encodeName(file).constData()))
+            _exit(2);
+        for (const Chunk &c : stream)
+            recorder.Feed(0, reinterpret_cast<const uint8_t *>(c.bytes.constData()), int(c.bytes.size()));
+        // A file size cap at what is on disk now stands in for a disk that fills before the stop.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t onDisk = rlim_t(QFileInfo(file).size());
+        rlimit cap{onDisk, onDisk};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        const bool closed = recorder.Stop(CChannelRecorder::Plain, nullptr);
+        _exit(closed && recorder.HasFailed(CChannelRecorder::Plain) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the stop closes the file and the failed finish stays visible";
+    const AviWalk walk = walkAvi(readFile(file));
+    EXPECT_EQ(walk.error, "") << "what reached the disk stays a well-formed file";
+}
+
+// Started as a process of its own by the local recording's recovery test,
+// which kills it: records the fleet's sub stream, its key frames stamped from
+// HALVO_TEST_RECORD_TIME on, at the stream's pace into HALVO_TEST_RECORD_PATH
+// and prints the count of video frames fed, one line each.
+TEST(RecordingChild, DISABLED_RecordsUntilKilled)
+{
+    const QByteArray file = qgetenv("HALVO_TEST_RECORD_PATH");
+    if (file.isEmpty())
+        GTEST_SKIP() << "run by the recovery test only";
+    const std::vector<Chunk> stream =
+        fleetStream("sub.h264", 640, 360, false, 100, qgetenv("HALVO_TEST_RECORD_TIME").toLongLong());
+    CChannelRecorder recorder;
+    recorder.OpenReader();
+    ASSERT_TRUE(recorder.Start(CChannelRecorder::Plain, file.constData()));
+    for (int sent = 0;;) {
+        for (const Chunk &c : stream) {
+            recorder.Feed(0, reinterpret_cast<const uint8_t *>(c.bytes.constData()), int(c.bytes.size()));
+            if (c.kind == PrivateFrame::KeyFrame || c.kind == PrivateFrame::VideoFrame) {
+                std::printf("%d\n", ++sent);
+                std::fflush(stdout);
+                usleep(40000);
+            }
+        }
+    }
 }

@@ -19,9 +19,12 @@
 
 #include <QSettings>
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -155,6 +158,107 @@ TEST_F(LocalRecording, ManualRecordingOfAWindowIsAnAviOfTheStream)
     EXPECT_GT(probe(files[0])["nb_read_frames"].toInt(), 0);
     EXPECT_EQ(probe(files[0])["codec_name"], "h264");
     EXPECT_EQ(sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord"), "0") << "a manual recording is not indexed";
+}
+
+TEST_F(LocalRecording, RecordingSwitchedOnWritesFromTheNextKeyFrameAndOffEndsAtOnce)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    UseDisk(disk.path(), 0, false);
+    ASSERT_TRUE(waitFor(
+        [] {
+            QMutexLocker lock(&CRecordSettingManager::Instance()->mutex());
+            return CRecordSettingManager::Instance()->diskReady();
+        },
+        8000))
+        << "the watcher publishes the disk";
+    // The fleet's camera sends a key frame every second.
+    const int keyFrameIntervalMs = 1000;
+    QElapsedTimer clock;
+    clock.start();
+    Schedule(true); // what the live window's record button does
+    const auto firstFrameWritten = [&] {
+        for (const QString &f : filesUnder(disk.path(), "*.avi")) {
+            QFile file(f);
+            if (file.open(QIODevice::ReadOnly) && qFromLittleEndian<uint32_t>(file.read(52).constData() + 48) > 0)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(firstFrameWritten, 8000));
+    const qint64 startMs = clock.elapsed();
+    // The next key frame, or the one after when the switch falls inside a key frame's delivery;
+    // the schedule worker's pass alone took up to five seconds.
+    EXPECT_LE(startMs, 2 * keyFrameIntervalMs) << "from the switch to the first frame on disk";
+    EXPECT_EQ(Halvo_Client_isRecording(kWindow), 1);
+    clock.restart();
+    Schedule(false);
+    ASSERT_TRUE(waitFor([] { return Halvo_Client_isRecording(kWindow) == 0; }, 8000));
+    EXPECT_LE(clock.elapsed(), 1000) << "from the switch to the end of the recording";
+}
+
+TEST_F(LocalRecording, RecordingsOfAKilledProgramAreIndexedAtTheNextStartAndFound)
+{
+    FakeDisks disks;
+    QTemporaryDir disk;
+    LogIn();
+    // The main program's record folder on the disk, channel 1 of the camera.
+    const QString folder = disk.path() + "/Records/Local Records/Ch1_Cam";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/20260301_080000000.avi";
+    const qint64 stamp = QDateTime(QDate(2026, 3, 1), QTime(8, 0, 0)).toSecsSinceEpoch();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HALVO_TEST_RECORD_PATH", file);
+    env.insert("HALVO_TEST_RECORD_TIME", QString::number(stamp));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=RecordingChild.DISABLED_RecordsUntilKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    int fed = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            while (child.canReadLine())
+                fed = child.readLine().trimmed().toInt();
+            child.waitForReadyRead(10);
+            return fed >= 100;
+        },
+        20000))
+        << "the child records";
+    child.kill(); // SIGKILL: nothing is finished
+    ASSERT_TRUE(child.waitForFinished(10000));
+    const QByteArray broken("00dc not a recording");
+    {
+        QFile other(folder + "/20260301_090000000.avi");
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(broken);
+    }
+
+    UseDisk(disk.path(), 0, false); // the next start of recording on the disk
+    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 10000))
+        << "the killed recording is indexed";
+    const QStringList row =
+        sqlite(IndexDb(), "SELECT DevID,Channel,Type,FilePath,StartTime,EndTime FROM ManualRecord").split('|');
+    ASSERT_EQ(row.size(), 6);
+    EXPECT_EQ(row[0].toInt(), m_device);
+    EXPECT_EQ(row[1], "0");
+    EXPECT_EQ(row[2], "4");
+    EXPECT_EQ(row[3], file);
+    EXPECT_EQ(row[4].toLongLong(), stamp) << "the first key frame's time";
+    const int frames = probe(file, "stream=nb_read_frames", {"-select_streams", "v:0"})["nb_read_frames"].toInt();
+    EXPECT_GE(frames, fed - 30) << "at most about a second lost";
+    EXPECT_NEAR(double(row[5].toLongLong() - stamp), frames / 25.0, 1.0) << "the end the frames give";
+    EXPECT_EQ(readFile(folder + "/20260301_090000000.avi"), broken) << "an unreadable file is left in place";
+
+    // The local record search finds it.
+    Halvo_RecordInfo found[4] = {};
+    int count = 4;
+    ASSERT_EQ(Halvo_Client_QureyLocalRecordByChannel(m_device, 0, stamp - 60, stamp + 3600, 0, found, &count), 1);
+    EXPECT_EQ(QString(found[0].FileName), file);
+    EXPECT_EQ(found[0].StartTime, stamp);
 }
 
 TEST_F(LocalRecording, ScheduledRecordingIsCutIntoPackagesAndIndexed)
@@ -413,33 +517,56 @@ TEST_F(LocalRecording, DeviceAlarmClipIsNamedAfterItsAlarmAndIndexed)
 {
     auto window = MakeWindow();
     LogIn();
-    QTemporaryDir folder;
-    char path[HALVO_RECORD_PATH_SIZE] = {};
-    FixedText::write(path, sizeof path, folder.path());
-    ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
-    char read[HALVO_RECORD_PATH_SIZE];
-    std::memset(read, 0x7F, sizeof read);
-    ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
-    EXPECT_EQ(QString(read), folder.path());
-    const int64_t start = QDateTime::currentSecsSinceEpoch();
-    ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
-    QStringList clips;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            clips = filesUnder(folder.path(), "*.avi");
-            return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
-        },
-        15000));
-    ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
-    ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
-    ASSERT_EQ(clips.size(), 1);
-    const QString name = QFileInfo(clips[0]).fileName();
-    EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
-    EXPECT_EQ(name, "Motion Detect_" + QDateTime::fromSecsSinceEpoch(start + 1).toString("yyyyMMddhhmmsszzz") + ".avi")
-        << "the channel was not open: the clip starts a second later";
-    EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,Wnd,FilePath,StartTime FROM ManualRecord"),
-              QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(start + 1));
-    EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    const struct
+    {
+        const char *name;
+        int64_t start;
+        int folderLength; // of the alarm record folder, 0: the temporary folder's own
+    } cases[] = {
+        {"now", now, 0},
+        {"past 2038, beyond a 32-bit time", QDateTime(QDate(2040, 3, 1), QTime(12, 0, 0)).toSecsSinceEpoch(), 0},
+        {"clip path of 150 characters", now, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t start = c.start;
+        QTemporaryDir temporary;
+        QString folder = temporary.path();
+        if (c.folderLength > 0)
+            folder += "/" + QString(c.folderLength - folder.size() - 1, 'f');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        char path[HALVO_RECORD_PATH_SIZE] = {};
+        FixedText::write(path, sizeof path, folder);
+        ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
+        char read[HALVO_RECORD_PATH_SIZE];
+        std::memset(read, 0x7F, sizeof read);
+        ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
+        EXPECT_EQ(QString(read), folder);
+        sqlite(IndexDb(), "DELETE FROM ManualRecord");
+        ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
+        QStringList clips;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                clips = filesUnder(folder, "*.avi");
+                return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
+            },
+            15000));
+        ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
+        ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
+        ASSERT_EQ(clips.size(), 1);
+        const QString name = QFileInfo(clips[0]).fileName();
+        EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
+        const int64_t begun = start + 1; // the channel was not open: the clip starts a second later
+        EXPECT_EQ(name.toStdString(),
+                  ("Motion Detect_" + QDateTime::fromSecsSinceEpoch(begun).toString("yyyyMMddhhmmsszzz") + ".avi")
+                      .toStdString());
+        EXPECT_EQ(sqlite(IndexDb(), "SELECT Type,Wnd,FilePath,StartTime FROM ManualRecord").toStdString(),
+                  QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(begun).toStdString());
+        EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
+        if (c.folderLength > 0) {
+            EXPECT_GE(clips[0].size(), 108) << "longer than the record search hands out";
+        }
+    }
 }
 
 TEST_F(LocalRecording, ScheduleProgramsMotionAndAlarmRecordingsFollowTheirPeriods)

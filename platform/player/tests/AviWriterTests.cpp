@@ -4,6 +4,7 @@
 #include "RiffWalker.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,6 +56,11 @@ int write(CAviWriter *w, const Frame &f)
 int videoCount(const std::vector<Frame> &frames)
 {
     return int(std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.info.type == 1; }));
+}
+
+int chunkCount(const AviWalk &walk, const char *id)
+{
+    return int(std::count_if(walk.chunks.begin(), walk.chunks.end(), [id](const AviChunk &c) { return c.id == id; }));
 }
 
 // A frame of our own making: type, sub type and a payload of n bytes.
@@ -126,8 +132,11 @@ TEST_F(AviWriterTest, RecordingsOfTheFleetClipsReadBackAsWritten)
         EXPECT_EQ(v["height"].toInt(), c.height);
         EXPECT_EQ(v["nb_read_frames"].toInt(), video);
         EXPECT_NEAR(v["duration"].toDouble(), video / 25.0, 0.05);
-        auto a = probe(file, "stream=codec_name,sample_rate,channels", {"-select_streams", "a:0"});
+        auto a = probe(file, "stream=codec_name,sample_rate,channels,nb_frames", {"-select_streams", "a:0"});
         if (c.audio) {
+            const int audioChunks = chunkCount(walkAvi(readFile(file)), "01wb");
+            EXPECT_GT(audioChunks, 0);
+            EXPECT_EQ(a["nb_frames"].toInt(), audioChunks) << "the audio stream header counts its chunks";
             EXPECT_EQ(a["codec_name"], "pcm_s16le");
             EXPECT_EQ(a["sample_rate"].toInt(), 8000);
             EXPECT_EQ(a["channels"].toInt(), 1);
@@ -190,7 +199,7 @@ TEST_F(AviWriterTest, FinishedFileHasTheDocumentedLayout)
             EXPECT_EQ(walk.audioBlockAlign, 2u);
             EXPECT_EQ(walk.audioByteRate, 16000u);
             EXPECT_EQ(le32(bytes, 256), 16000u);
-            EXPECT_EQ(le32(bytes, 264), 3791u);
+            EXPECT_EQ(le32(bytes, 264), uint32_t(chunkCount(walk, "01wb")));
         }
         // Chunks: key frame = marker, stamp, payload; then the others as they came.
         ASSERT_EQ(walk.chunks.size(), frames.size());
@@ -287,6 +296,38 @@ TEST_F(AviWriterTest, RecordingWithoutKeyFrameKeepsItsPlaceholder)
     EXPECT_EQ(AviCreate(QFile::encodeName(path("missing/x.avi")).constData()), nullptr);
 }
 
+TEST_F(AviWriterTest, KeyFramesNamingNoFrameRateKeepEveryFrame)
+{
+    // The rate of each key frame's header; the first one known holds while later headers say 0.
+    struct Case
+    {
+        const char *name;
+        std::vector<int> keyRates;
+        uint32_t microSecPerFrame;
+    } cases[] = {{"rate lost after the first key frame", {30, 0, 0}, 1000000 / 30},
+                 {"no key frame names a rate", {0, 0}, 1000000 / 25}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name) + ".avi");
+        CAviWriter *w = AviCreate(QFile::encodeName(file).constData());
+        ASSERT_NE(w, nullptr);
+        int written = 0;
+        for (int rate : c.keyRates) {
+            ASSERT_EQ(write(w, synthetic(PrivateFrame::KeyFrame, 400, 'k', rate)), AviOk);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ(write(w, synthetic(PrivateFrame::VideoFrame, 100 + i, 'p')), AviOk);
+            written += 5;
+        }
+        EXPECT_EQ(AviFinish(w), AviOk);
+        const AviWalk walk = walkAvi(readFile(file));
+        ASSERT_EQ(walk.error, "");
+        EXPECT_TRUE(walk.hasIndex);
+        EXPECT_EQ(walk.microSecPerFrame, c.microSecPerFrame);
+        EXPECT_EQ(int(walk.totalFrames), written);
+        EXPECT_EQ(int(walk.index.size()), written);
+    }
+}
+
 TEST_F(AviWriterTest, SizeLimitCutsTheFileWellFormed)
 {
     const QString file = path("limit.avi");
@@ -334,8 +375,7 @@ TEST_F(AviWriterTest, FailedWriteFinishesTheFileOverWhatWasWritten)
     const AviWalk walk = walkAvi(readFile(file));
     ASSERT_EQ(walk.error, "");
     EXPECT_GT(walk.totalFrames, 0u);
-    EXPECT_EQ(int(walk.totalFrames),
-              std::count_if(walk.chunks.begin(), walk.chunks.end(), [](const AviChunk &c) { return c.id == "00dc"; }));
+    EXPECT_EQ(int(walk.totalFrames), chunkCount(walk, "00dc"));
     EXPECT_EQ(probe(file, "stream=nb_read_frames", {"-select_streams", "v:0"})["nb_read_frames"].toUInt(),
               walk.totalFrames);
     EXPECT_EQ(decodeErrors(file), "");
@@ -380,6 +420,58 @@ TEST_F(AviWriterTest, KilledRecordingStaysReadable)
     EXPECT_GE(counted, last - 30) << "frames up to about a second before the kill";
     EXPECT_GE(int(walk.totalFrames), last - 30);
     EXPECT_EQ(decodeErrors(file), "");
+
+    // Repaired, with the start of a chunk the kill tore off behind the last whole one.
+    {
+        QFile torn(file);
+        ASSERT_TRUE(torn.open(QIODevice::Append));
+        torn.write(QByteArray("00dc\x00\x10\x00\x00", 8) + QByteArray(100, 'x'));
+    }
+    const qint64 tornSize = QFileInfo(file).size();
+    ASSERT_EQ(AviRepair(QFile::encodeName(file).constData()), AviOk);
+    const AviWalk repaired = walkAvi(readFile(file));
+    ASSERT_EQ(repaired.error, "");
+    EXPECT_EQ(repaired.flags, 0x910u);
+    ASSERT_TRUE(repaired.hasIndex);
+    EXPECT_LT(repaired.dataEnd, tornSize) << "the torn chunk is cut off";
+    ASSERT_EQ(repaired.index.size(), repaired.chunks.size());
+    for (size_t i = 0; i < repaired.index.size(); ++i) {
+        EXPECT_EQ(repaired.index[i].offset, repaired.chunks[i].offset) << i;
+        EXPECT_EQ(repaired.index[i].size, repaired.chunks[i].size) << i;
+    }
+    EXPECT_EQ(int(repaired.index.front().flags), 0x10);
+    const int videoChunks = chunkCount(repaired, "00dc");
+    EXPECT_GE(videoChunks, counted);
+    EXPECT_EQ(int(repaired.totalFrames), videoChunks);
+    EXPECT_EQ(probe(file, "stream=nb_read_frames", {"-select_streams", "v:0"})["nb_read_frames"].toInt(), videoChunks);
+    EXPECT_EQ(probe(file, "stream=nb_frames", {"-select_streams", "a:0"})["nb_frames"].toInt(),
+              chunkCount(repaired, "01wb"));
+    EXPECT_EQ(decodeErrors(file), "");
+    const QByteArray finished = readFile(file);
+    EXPECT_EQ(AviRepair(QFile::encodeName(file).constData()), AviOk) << "a finished file";
+    EXPECT_EQ(readFile(file), finished) << "is left as it is";
+}
+
+TEST_F(AviWriterTest, RepairLeavesWhatIsNoRecordingAlone)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"placeholder of a recording without key frame", QByteArray(2048, '\0')},
+                 {"text", QByteArray("not a recording at all").repeated(200)},
+                 {"short", QByteArray("RIFF")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString(c.name) + ".avi");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(AviRepair(QFile::encodeName(file).constData()), AviRejected);
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+    EXPECT_EQ(AviRepair(QFile::encodeName(path("missing.avi")).constData()), AviRejected);
 }
 
 TEST(AlawToPcm16, MatchesFfmpegOnTheFleetAudioOfAnyLength)

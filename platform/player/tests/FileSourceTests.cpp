@@ -120,7 +120,17 @@ TEST(FileSource, FilesWithoutPicturesAreRefused)
                  {"sound only", QByteArray::fromHex("000001FA0E020400") + QByteArray(4, 'a')},
                  {"AVI without movi", QByteArray("RIFF\x04\x00\x00\x00"
                                                  "AVI ",
-                                                 12)}};
+                                                 12)},
+                 // Chunk sizes that wrap a 32-bit step to zero, and one that leaves the file.
+                 {"chunk size FFFFFFF8", QByteArray("RIFF\x10\x00\x00\x00"
+                                                    "AVI JUNK\xF8\xFF\xFF\xFFxxxx",
+                                                    24)},
+                 {"chunk size FFFFFFF7", QByteArray("RIFF\x10\x00\x00\x00"
+                                                    "AVI JUNK\xF7\xFF\xFF\xFFxxxx",
+                                                    24)},
+                 {"chunk past the end", QByteArray("RIFF\x10\x00\x00\x00"
+                                                   "AVI JUNK\x00\x01\x00\x00xxxx",
+                                                   24)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString(c.name) + ".h264");
