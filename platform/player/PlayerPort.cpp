@@ -227,6 +227,7 @@ bool PlayerPort::openFile(const QString &path)
         m_frameRate = m_file.frameRate();
         m_nextEntry = 0;
         m_skipBelow = -1;
+        m_showAtOnce = false;
         m_eofReported = false;
         m_shownOrdinal = -1;
         m_shownTimeMs = 0;
@@ -379,6 +380,9 @@ void PlayerPort::seekTo(int ordinal)
     m_skipBelow = ordinal;
     m_eofReported = false;
     m_resetDecoder = true;
+    // The picture at the new place is what the user waits for: it is shown
+    // as soon as it is decoded, and the pace starts again from it.
+    m_showAtOnce = true;
 }
 
 bool PlayerPort::nextFrame()
@@ -808,7 +812,7 @@ bool PlayerPort::runFile(std::unique_lock<std::mutex> &lock)
     const FileSource::Entry &e = entries[m_nextEntry];
     const bool video = e.type == MediaUnit::Video;
     const bool show = !video || e.videoOrdinal >= m_skipBelow;
-    if (video && show && !m_paused) {
+    if (video && show && !m_paused && !m_showAtOnce) {
         const auto due = m_lastShown + interval();
         if (Clock::now() < due) {
             m_wake.wait_until(lock, due);
@@ -819,8 +823,10 @@ bool PlayerPort::runFile(std::unique_lock<std::mutex> &lock)
     ++m_nextEntry;
     if (video && show && m_paused && m_steps > 0)
         --m_steps;
-    if (video && show)
+    if (video && show) {
         m_skipBelow = -1;
+        m_showAtOnce = false;
+    }
     lock.unlock();
     process(unit, show);
     lock.lock();

@@ -631,6 +631,27 @@ TEST(OstrelSteps, SingleFramesForwardAndBackShowExactlyThatPicture)
     closeFile(10);
 }
 
+// A seek while playing shows the picture at the new place as soon as it is
+// decoded, not one frame interval after the picture before it.
+TEST(OstrelSteps, ASeekWhilePlayingShowsItsPictureAtOnce)
+{
+    ASSERT_EQ(Ostrel_OpenFile(11, QFile::encodeName(clipPath("sub.h264")).constData()), 1);
+    for (int i = 0; i < 4; ++i) // the slowest speed: 640 ms between pictures
+        ASSERT_EQ(Ostrel_Slow(11), 1);
+    const double intervalMs = ostrelEngine().port(11)->frameIntervalMs();
+    ASSERT_EQ(Ostrel_Play(11, 0), 1);
+    // Right after a picture, the next one is a whole interval away.
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(11) >= 1; }, 3000));
+    const int before = Ostrel_GetPlayedFrames(11);
+    ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(11) > before; }, 3000));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Ostrel_SetPlayPos(11, 0.5f), 1);
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(11) == 51; }, 3000)) << Ostrel_GetPlayedFrames(11);
+    EXPECT_LT(double(timer.elapsed()), intervalMs / 2);
+    closeFile(11);
+}
+
 namespace {
 struct RecordingSink : AudioSink
 {
