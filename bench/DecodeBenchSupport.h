@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -103,6 +107,49 @@ struct DecodePath
     std::function<void(int port)> close;
 };
 
+// The windows the ports draw into, shown.
+inline std::vector<std::unique_ptr<QWidget>> shownWindows(int count)
+{
+    std::vector<std::unique_ptr<QWidget>> shown;
+    for (int w = 0; w < count; ++w) {
+        shown.push_back(std::make_unique<QWidget>());
+        shown.back()->resize(320, 180);
+        shown.back()->show();
+    }
+    return shown;
+}
+
+// What the ports of a run did, summed as each closes.
+struct PortTally
+{
+    qint64 frames = 0;
+    quint64 dropped = 0;
+    quint64 delivered = 0;
+    double delaySum = 0, delayMax = 0;
+
+    // Before the ports open: their delivered pictures so far are not this run's.
+    void open(int windows, const DecodePath &path, const std::vector<std::unique_ptr<QWidget>> &shown)
+    {
+        for (int w = 0; w < windows; ++w) {
+            delivered -= ostrelEngine().port(w)->deliveredPictures();
+            path.open(w, shown[size_t(w)]->winId());
+        }
+    }
+    void close(int windows, const DecodePath &path)
+    {
+        for (int w = 0; w < windows; ++w) {
+            auto *port = ostrelEngine().port(w);
+            dropped += port->droppedUnits();
+            delivered += port->deliveredPictures();
+            delaySum += port->meanDelayMs();
+            delayMax = std::max(delayMax, port->maxDelayMs());
+            frames += port->playedFrames();
+            path.close(w);
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
 // Pushes the clip's private-frame stream into one port per window (never more
 // than the player holds), waits for every picture, and reports CPU per frame
 // and its ratio to the baseline, frames dropped and the delay from the bytes
@@ -113,23 +160,12 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
     const bool main = state.range(1) != 0;
     const int frameCount = int(clipUnits(main).size());
     const QByteArray stream = player::test::privateStream(clipUnits(main), 2, main ? 1280 : 640, main ? 720 : 360);
-    std::vector<std::unique_ptr<QWidget>> shown;
-    for (int w = 0; w < windows; ++w) {
-        shown.push_back(std::make_unique<QWidget>());
-        shown.back()->resize(320, 180);
-        shown.back()->show();
-    }
+    const auto shown = shownWindows(windows);
     double cpu = 0;
-    qint64 frames = 0;
-    quint64 dropped = 0;
-    quint64 delivered = 0;
-    double delaySum = 0, delayMax = 0;
+    PortTally tally;
     for (auto _ : state) {
         const double start = cpuSeconds();
-        for (int w = 0; w < windows; ++w) {
-            delivered -= ostrelEngine().port(w)->deliveredPictures();
-            path.open(w, shown[size_t(w)]->winId());
-        }
+        tally.open(windows, path, shown);
         std::vector<qsizetype> offset(size_t(windows), 0);
         for (bool fed = false; !fed;) {
             fed = true;
@@ -159,28 +195,84 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
             },
             20000);
         QCoreApplication::processEvents();
-        for (int w = 0; w < windows; ++w) {
-            auto *port = ostrelEngine().port(w);
-            dropped += port->droppedUnits();
-            delivered += port->deliveredPictures();
-            delaySum += port->meanDelayMs();
-            delayMax = std::max(delayMax, port->maxDelayMs());
-            frames += port->playedFrames();
-            path.close(w);
-        }
-        QCoreApplication::processEvents();
+        tally.close(windows, path);
         cpu += cpuSeconds() - start;
     }
-    const double perFrame = cpu / double(std::max<qint64>(frames, 1));
+    const double perFrame = cpu / double(std::max<qint64>(tally.frames, 1));
     state.counters["cpu_us_per_frame"] = 1e6 * perFrame;
-    state.counters["frames_dropped"] = double(dropped);
+    state.counters["frames_dropped"] = double(tally.dropped);
     // Pictures that reached the window; the others were decoded while the
     // window still waited for an earlier one.
-    state.counters["shown_percent"] = 100.0 * double(delivered) / double(std::max<qint64>(frames, 1));
-    state.counters["delay_ms_mean"] = windows ? delaySum / double(windows * state.iterations()) : 0.0;
-    state.counters["delay_ms_max"] = delayMax;
+    state.counters["shown_percent"] = 100.0 * double(tally.delivered) / double(std::max<qint64>(tally.frames, 1));
+    state.counters["delay_ms_mean"] = windows ? tally.delaySum / double(windows * state.iterations()) : 0.0;
+    state.counters["delay_ms_max"] = tally.delayMax;
     if (bareCpuPerFrame().count(caseKey(windows, main)))
         state.counters["ratio_to_bare"] = perFrame / bareCpuPerFrame()[caseKey(windows, main)];
+}
+
+// Runs the GUI thread's event loop until the moment given, idle between
+// events as the program's loop is, so the feeder costs no CPU of its own.
+inline void runEventLoopUntil(std::chrono::steady_clock::time_point until)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(left, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The operator's pace: each window gets one frame every 40 ms (25 fps), as
+// a camera sends them, and the GUI thread turns between frames as it would in
+// the program. Reports CPU per picture that reached its window, its ratio to
+// bare decoding of the same frames in the same run, and the share of the
+// frames that reached the windows (all of them, at this pace, when nothing is
+// behind). Arguments as runBareLibavcodec.
+inline void runPacedDecodeAndDraw(benchmark::State &state, const DecodePath &path)
+{
+    using Clock = std::chrono::steady_clock;
+    const int windows = int(state.range(0));
+    const bool main = state.range(1) != 0;
+    const std::vector<QByteArray> &units = clipUnits(main);
+    const int frameCount = int(units.size());
+    // One private frame record per access unit, fed at its own moment.
+    std::vector<QByteArray> records;
+    for (const QByteArray &unit : units)
+        records.push_back(player::test::privateStream({unit}, 2, main ? 1280 : 640, main ? 720 : 360));
+    const auto shown = shownWindows(windows);
+    QCoreApplication::processEvents();
+    double cpu = 0;
+    PortTally tally;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        tally.open(windows, path, shown);
+        const auto begin = Clock::now();
+        for (int f = 0; f < frameCount; ++f) {
+            runEventLoopUntil(begin + std::chrono::milliseconds(40) * f);
+            for (int w = 0; w < windows; ++w)
+                path.input(w, reinterpret_cast<const uint8_t *>(records[size_t(f)].constData()),
+                           int(records[size_t(f)].size()));
+        }
+        // The last frame's picture, then a frame interval for it to reach the window.
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        for (bool played = false; !played && Clock::now() < deadline;) {
+            runEventLoopUntil(Clock::now() + std::chrono::milliseconds(5));
+            played = true;
+            for (int w = 0; w < windows; ++w)
+                played = played && ostrelEngine().port(w)->playedFrames() >= frameCount;
+        }
+        runEventLoopUntil(Clock::now() + std::chrono::milliseconds(40));
+        tally.close(windows, path);
+        cpu += cpuSeconds() - start;
+    }
+    const double perShown = cpu / double(std::max<quint64>(tally.delivered, 1));
+    state.counters["cpu_us_per_shown_frame"] = 1e6 * perShown;
+    state.counters["frames_dropped"] = double(tally.dropped);
+    state.counters["shown_percent"] = 100.0 * double(tally.delivered) / double(std::max<qint64>(tally.frames, 1));
+    if (bareCpuPerFrame().count(caseKey(windows, main)))
+        state.counters["ratio_to_bare"] = perShown / bareCpuPerFrame()[caseKey(windows, main)];
 }
 
 // The decode benchmarks draw into widgets: a GUI application on the

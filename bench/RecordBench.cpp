@@ -82,12 +82,27 @@ void BM_ChannelsPlayingAndRecording(benchmark::State &state)
         state.counters["ratio_to_playing"] = state.counters["cpu_us_per_frame"] / playingCpuPerFrame()[windows];
 }
 
+// At the operator's pace (25 fps per channel, every frame shown): CPU per
+// shown frame playing alone, against bare decoding of the same frames.
+void BM_BareDecodeForPaced(benchmark::State &state)
+{
+    runBareLibavcodec(state);
+}
+
+void BM_ChannelsPlayingPaced(benchmark::State &state)
+{
+    const auto nothing = [](CDecodeChannel &, int) {};
+    runPacedDecodeAndDraw(state, channelPath(nothing, nothing));
+}
+
 } // namespace
 
 // Arguments: channels, main stream (1) or sub stream (0).
 #define RECORD_CASES ->Args({16, 0})->Args({64, 0})->ArgNames({"channels", "main"})
 BENCHMARK(BM_ChannelsPlaying) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChannelsPlayingAndRecording) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareDecodeForPaced) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChannelsPlayingPaced) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {
