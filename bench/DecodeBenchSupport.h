@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -150,6 +152,41 @@ struct PortTally
     }
 };
 
+// Pushes a whole stream into each of the first `windows` ports as fast as
+// they take it (never more than the player holds), then waits until each has
+// played frameCount pictures.
+inline void feedWhole(int windows, const QByteArray &stream, int frameCount, const DecodePath &path)
+{
+    std::vector<qsizetype> offset(size_t(windows), 0);
+    for (bool fed = false; !fed;) {
+        fed = true;
+        bool pushed = false;
+        for (int w = 0; w < windows; ++w) {
+            qsizetype &off = offset[size_t(w)];
+            if (off >= stream.size())
+                continue;
+            fed = false;
+            if (ostrelEngine().port(w)->sourceBufferRemain() > 40000)
+                continue;
+            const int n = int(std::min<qsizetype>(8000, stream.size() - off));
+            path.input(w, reinterpret_cast<const uint8_t *>(stream.constData()) + off, n);
+            off += n;
+            pushed = true;
+        }
+        QCoreApplication::processEvents();
+        if (!pushed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the feeder is not what we measure
+    }
+    player::test::waitFor(
+        [&] {
+            for (int w = 0; w < windows; ++w)
+                if (ostrelEngine().port(w)->playedFrames() < frameCount)
+                    return false;
+            return true;
+        },
+        20000);
+}
+
 // Pushes the clip's private-frame stream into one port per window (never more
 // than the player holds), waits for every picture, and reports CPU per frame
 // and its ratio to the baseline, frames dropped and the delay from the bytes
@@ -166,34 +203,7 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
     for (auto _ : state) {
         const double start = cpuSeconds();
         tally.open(windows, path, shown);
-        std::vector<qsizetype> offset(size_t(windows), 0);
-        for (bool fed = false; !fed;) {
-            fed = true;
-            bool pushed = false;
-            for (int w = 0; w < windows; ++w) {
-                qsizetype &off = offset[size_t(w)];
-                if (off >= stream.size())
-                    continue;
-                fed = false;
-                if (ostrelEngine().port(w)->sourceBufferRemain() > 40000)
-                    continue;
-                const int n = int(std::min<qsizetype>(8000, stream.size() - off));
-                path.input(w, reinterpret_cast<const uint8_t *>(stream.constData()) + off, n);
-                off += n;
-                pushed = true;
-            }
-            QCoreApplication::processEvents();
-            if (!pushed)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the feeder is not what we measure
-        }
-        player::test::waitFor(
-            [&] {
-                for (int w = 0; w < windows; ++w)
-                    if (ostrelEngine().port(w)->playedFrames() < frameCount)
-                        return false;
-                return true;
-            },
-            20000);
+        feedWhole(windows, stream, frameCount, path);
         QCoreApplication::processEvents();
         tally.close(windows, path);
         cpu += cpuSeconds() - start;
@@ -208,6 +218,67 @@ inline void runDecodeAndDraw(benchmark::State &state, const DecodePath &path)
     state.counters["delay_ms_max"] = tally.delayMax;
     if (bareCpuPerFrame().count(caseKey(windows, main)))
         state.counters["ratio_to_bare"] = perFrame / bareCpuPerFrame()[caseKey(windows, main)];
+}
+
+// Growth of resident memory with the ports open, by window count, for the
+// ratio of 64 windows to 16.
+inline std::map<int, double> &openResidentMb()
+{
+    static std::map<int, double> mb;
+    return mb;
+}
+
+inline double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
+}
+
+// Memory over open/close cycles: `windows` ports open, play the whole sub
+// stream and close, state.range(1) times. Reports the resident memory with
+// the ports open and after they closed, for the first and the last cycle, and
+// their ratios: memory given back on close keeps the last cycle at the first.
+// Arguments: windows, cycles.
+inline void runOpenCloseCycles(benchmark::State &state, const DecodePath &path)
+{
+    const int windows = int(state.range(0));
+    const int cycles = int(state.range(1));
+    const int frameCount = int(clipUnits(false).size());
+    const QByteArray stream = player::test::privateStream(clipUnits(false), 2, 640, 360);
+    const auto shown = shownWindows(windows);
+    const double before = residentMb();
+    double openFirst = 0, closedFirst = 0, openLast = 0, closedLast = 0;
+    PortTally tally;
+    for (auto _ : state) {
+        for (int c = 0; c < cycles; ++c) {
+            tally.open(windows, path, shown);
+            feedWhole(windows, stream, frameCount, path);
+            QCoreApplication::processEvents();
+            const double open = residentMb();
+            tally.close(windows, path);
+            const double closed = residentMb();
+            if (c == 0) {
+                openFirst = open;
+                closedFirst = closed;
+            }
+            openLast = open;
+            closedLast = closed;
+        }
+    }
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_open_first_MB"] = openFirst;
+    state.counters["rss_closed_first_MB"] = closedFirst;
+    state.counters["rss_open_last_MB"] = openLast;
+    state.counters["rss_closed_last_MB"] = closedLast;
+    state.counters["ratio_open_last_to_first"] = openFirst > 0 ? openLast / openFirst : 0;
+    state.counters["ratio_closed_last_to_first"] = closedFirst > 0 ? closedLast / closedFirst : 0;
+    state.counters["ratio_closed_to_open"] = openFirst > 0 ? closedFirst / openFirst : 0;
+    openResidentMb()[windows] = openFirst - before;
+    if (windows != 16 && openResidentMb().count(16) && openResidentMb()[16] > 0)
+        state.counters["ratio_open_growth_to_16"] = (openFirst - before) / openResidentMb()[16];
 }
 
 // Runs the GUI thread's event loop until the moment given, idle between

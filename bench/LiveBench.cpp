@@ -5,7 +5,9 @@
 // Reports CPU per frame and its ratio to the baseline, frames dropped, and the
 // delay from a frame entering the decode channel to its picture in the window.
 // The paced variant feeds each window at 25 fps, as a camera does, and counts
-// CPU per picture shown.
+// CPU per picture shown. The memory variant opens and closes 64 channels
+// eleven times and reports resident memory open and closed, first against last
+// cycle, and the growth at 64 channels against 16.
 #include "DecodeBenchSupport.h"
 
 #include "HalvoClient.h"
@@ -67,7 +69,22 @@ void BM_DecodeChannelPaced(benchmark::State &state)
     state.counters["draw_calls"] = double(g_draws.load());
 }
 
+// Resident memory over open/close cycles of the decode channels.
+void BM_DecodeChannelMemoryCycles(benchmark::State &state)
+{
+    runOpenCloseCycles(state, channelPath());
+}
+
 } // namespace
+
+// Arguments: windows, cycles.
+BENCHMARK(BM_DecodeChannelMemoryCycles)
+    ->Args({16, 1})
+    ->Args({64, 11})
+    ->ArgNames({"windows", "cycles"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Arguments: windows, main stream (1) or sub stream (0).
 #define LIVE_CASES ->Args({1, 0})->Args({16, 0})->Args({64, 0})->Args({16, 1})->ArgNames({"windows", "main"})

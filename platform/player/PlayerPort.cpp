@@ -144,6 +144,9 @@ bool PlayerPort::closeStream()
     m_playing = false;
     clearQueue();
     m_splitter.clear();
+    // The worker has ended: the decoder and its frame pool go with the stream.
+    m_decoder.release();
+    m_resetDecoder = false;
     return true;
 }
 
