@@ -624,6 +624,8 @@ bool PlayerPort::resetBuffer(int kind)
     if (kind == 3)
         clearQueue();
     m_resetDecoder = true;
+    // A reset is a jump (a device seek): its first picture is not paced.
+    m_showAtOnce = true;
     return true;
 }
 
@@ -770,7 +772,7 @@ bool PlayerPort::runStream(std::unique_lock<std::mutex> &lock)
     if (!m_playing || m_queue.empty() || (m_paused && m_steps == 0))
         return false;
     const bool video = m_queue.front().type == MediaUnit::Video;
-    if (video && m_streamMode == 1 && !m_paused) {
+    if (video && m_streamMode == 1 && !m_paused && !m_showAtOnce) {
         const auto due = m_lastShown + interval();
         if (Clock::now() < due) {
             m_wake.wait_until(lock, due);
@@ -787,6 +789,8 @@ bool PlayerPort::runStream(std::unique_lock<std::mutex> &lock)
             return true;
         m_needKey = false;
     }
+    if (video)
+        m_showAtOnce = false;
     lock.unlock();
     process(unit, true);
     lock.lock();
