@@ -286,7 +286,8 @@ int CSqlLogManager::addLog(Halvo_LogInfo entry)
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool first = m_firstEntry;
     m_firstEntry = false;
-    const bool closed = m_state == State::Failed || m_state == State::Stopped || m_stop;
+    const auto isClosed = [this] { return m_state == State::Failed || m_state == State::Stopped || m_stop; };
+    const bool closed = isClosed();
     if (first && closed) {
         // The first entry is taken even when the log could not be opened:
         // its writer relies on that. It is dropped.
@@ -294,23 +295,26 @@ int CSqlLogManager::addLog(Halvo_LogInfo entry)
         ++m_done;
         return 1;
     }
-    if (closed)
-        return refuse();
+    if (closed) {
+        ++m_refused; // refused, not dropped: the log is not taking entries
+        return -1;
+    }
     const size_t capacity = size_t(std::max(1, m_options.queueCapacity));
     if (m_queue.size() >= capacity) {
         // Back-pressure: the caller waits for the writer to make room. While
         // the writer is held up, later callers are refused at once.
         if (m_writerHeldUp)
             return refuse();
-        const bool room = m_room.wait_for(lock, std::chrono::milliseconds(RoomWaitMs), [&] {
-            return m_queue.size() < capacity || m_stop || m_state == State::Failed || m_state == State::Stopped;
-        });
+        const bool room = m_room.wait_for(lock, std::chrono::milliseconds(RoomWaitMs),
+                                          [&] { return m_queue.size() < capacity || isClosed(); });
         if (!room) {
             m_writerHeldUp = true;
             return refuse();
         }
-        if (m_stop || m_state == State::Failed || m_state == State::Stopped)
-            return refuse();
+        if (isClosed()) {
+            ++m_refused;
+            return -1;
+        }
     }
     m_queue.push_back(entry);
     ++m_accepted;

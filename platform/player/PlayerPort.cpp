@@ -128,6 +128,9 @@ bool PlayerPort::closeStream()
             return false;
         }
     }
+    // A callback may close its own port on the decode thread, whose picture
+    // is still in use when the callback returns.
+    const bool fromWorker = m_worker.joinable() && m_worker.get_id() == std::this_thread::get_id();
     stopWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
     // A recording ends with its stream, so the file is finished and playable.
@@ -145,8 +148,10 @@ bool PlayerPort::closeStream()
     clearQueue();
     m_splitter.clear();
     // The worker has ended: the decoder and its frame pool go with the stream.
-    m_decoder.release();
-    m_resetDecoder = false;
+    if (!fromWorker) {
+        m_decoder.release();
+        m_resetDecoder = false;
+    }
     return true;
 }
 
