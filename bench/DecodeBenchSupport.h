@@ -250,7 +250,7 @@ inline void runOpenCloseCycles(benchmark::State &state, const DecodePath &path)
     const QByteArray stream = player::test::privateStream(clipUnits(false), 2, 640, 360);
     const auto shown = shownWindows(windows);
     const double before = residentMb();
-    double openFirst = 0, closedFirst = 0, openLast = 0, closedLast = 0;
+    double openFirst = 0, closedFirst = 0, openLast = 0, closedLast = 0, closeMs = 0;
     PortTally tally;
     for (auto _ : state) {
         for (int c = 0; c < cycles; ++c) {
@@ -258,7 +258,9 @@ inline void runOpenCloseCycles(benchmark::State &state, const DecodePath &path)
             feedWhole(windows, stream, frameCount, path);
             QCoreApplication::processEvents();
             const double open = residentMb();
+            const auto closing = std::chrono::steady_clock::now();
             tally.close(windows, path);
+            closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing).count();
             const double closed = residentMb();
             if (c == 0) {
                 openFirst = open;
@@ -268,6 +270,8 @@ inline void runOpenCloseCycles(benchmark::State &state, const DecodePath &path)
             closedLast = closed;
         }
     }
+    // What closing costs, the memory given back included.
+    state.counters["close_ms_per_channel"] = closeMs / double(std::max(1, windows * cycles));
     state.counters["rss_before_MB"] = before;
     state.counters["rss_open_first_MB"] = openFirst;
     state.counters["rss_closed_first_MB"] = closedFirst;

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -143,13 +144,19 @@ bool CDecodeSoftChannel::open(int vendorType, bool realTime)
 }
 
 namespace {
+constexpr int kClosesPerTrim = 4;
+
 // A stream's frames were decoded on its own thread, so they were freed into
 // that thread's allocator pool, which keeps them: without a trim, the memory
-// of closed windows never goes back and every open/close cycle adds more.
+// of closed windows never goes back and every open/close cycle adds more. A
+// trim walks every pool (a few milliseconds), so it is made once every few
+// closes: a page of windows closing pays it a few times, not once a window.
 void giveBackFreedMemory()
 {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    static std::atomic<int> closes{0};
+    if (++closes % kClosesPerTrim == 0)
+        malloc_trim(0);
 #endif
 }
 } // namespace
