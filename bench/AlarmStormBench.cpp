@@ -1,12 +1,15 @@
 // An alarm storm: four simulated cameras raise scripted alarms at a chosen
 // total rate for three seconds while the program's main window shows its
 // first live-view page, on the real library and facade.
-//   BM_AlarmStorm/rate:N  N alarms a second in all: the rate raised by the
+//   BM_AlarmStorm/rate:N/live:W  N alarms a second in all, W live windows of
+//     a simulated NVR playing on the page meanwhile: the rate raised by the
 //     fleet, the rates reaching the client callback and the facade's alarm
 //     slot (GUI thread), their ratios to the raised rate, the alarms lost on
 //     the way, the p50/p99 delay from the device's raise to each, and the GUI
-//     thread's timer lateness (a 5 ms timer) during the storm against the
-//     same page idle just before it, as a ratio.
+//     thread's timer lateness (a 5 ms timer: mean, 99th percentile and the
+//     longest stall) during the storm against the same page just before it
+//     (with the same windows playing), as ratios.
+#include "CDisplayWidget.h"
 #include "CFuncWidgetManager.h"
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
@@ -41,8 +44,12 @@ constexpr int TimerMs = 5;
 constexpr int AlarmEvent = 1; // the maker's external alarm: type 1
 constexpr int AlarmType = 1;
 
-std::vector<int> g_devices; // client ids
+constexpr int LiveChannels = 16;
+
+std::vector<int> g_devices; // client ids of the storm cameras
 std::vector<int> g_fleetIds;
+int g_nvr = 0; // client id of the NVR whose channels play
+CRealPlayWidget *g_page = nullptr;
 
 struct Arrivals
 {
@@ -129,6 +136,33 @@ std::vector<double> delays(const std::map<int, std::vector<Clock::time_point>> &
     return out;
 }
 
+// The NVR's first channels in the page's first windows, as the device tree
+// opens them; true once every window shows a picture.
+bool openLiveWindows(int windows)
+{
+    if (!g_page || g_nvr <= 0)
+        return false;
+    g_page->display()->setWindowMode(windows);
+    for (int w = 0; w < windows; ++w) {
+        g_page->setCurrentWnd(g_page->firstWnd() + w);
+        g_page->onRealPlay(g_nvr, w, 1, 1);
+    }
+    return LiveFleet::waitFor(
+        [windows] {
+            for (int w = 0; w < windows; ++w)
+                if (!LiveFleet::hasPicture(g_page->firstWnd() + w))
+                    return false;
+            return true;
+        },
+        30000);
+}
+
+void closeLiveWindows(int windows)
+{
+    for (int w = 0; w < windows; ++w)
+        g_page->onStopRealPlay(g_nvr, w);
+}
+
 void BM_AlarmStorm(benchmark::State &state)
 {
     if (int(g_devices.size()) != Devices) {
@@ -136,6 +170,11 @@ void BM_AlarmStorm(benchmark::State &state)
         return;
     }
     const int rate = int(state.range(0));
+    const int live = int(state.range(1));
+    if (live > 0 && !openLiveWindows(live)) {
+        state.SkipWithError("not every live window showed a picture");
+        return;
+    }
     const int perDevice = rate / Devices;
     const int count = perDevice * StormMs / 1000;
     devsim::Fleet &fleet = devsim::Fleet::instance();
@@ -187,17 +226,25 @@ void BM_AlarmStorm(benchmark::State &state)
         state.counters["gui_late_idle_p99_ms"] = percentile(idle, 0.99);
         state.counters["gui_late_storm_p99_ms"] = percentile(storm, 0.99);
         state.counters["gui_late_ratio"] = mean(idle) > 0 ? mean(storm) / mean(idle) : 0;
+        const double idleMax = idle.empty() ? 0 : *std::max_element(idle.begin(), idle.end());
+        const double stormMax = storm.empty() ? 0 : *std::max_element(storm.begin(), storm.end());
+        state.counters["gui_stall_idle_max_ms"] = idleMax;
+        state.counters["gui_stall_storm_max_ms"] = stormMax;
+        state.counters["gui_stall_max_ratio"] = idleMax > 0 ? stormMax / idleMax : 0;
         state.SetIterationTime(seconds);
     }
     fleet.removeListener(listener);
+    if (live > 0)
+        closeLiveWindows(live);
     state.SetLabel("4 cameras, external alarms, main window on its live page");
 }
 
 BENCHMARK(BM_AlarmStorm)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->ArgName("rate")
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({4000, 0})
+    ->Args({4000, LiveChannels})
+    ->ArgNames({"rate", "live"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -217,6 +264,11 @@ int main(int argc, char **argv)
                              .arg(d + 1)
                              .arg(51 + d)
                              .toUtf8()});
+    fleet.push_back({"127.0.0.59", "Storm NVR",
+                     QStringLiteral("{\"name\": \"Storm NVR\", \"type\": \"NVR\", \"address\": \"127.0.0.59\", "
+                                    "\"port\": 34567, \"analog\": 0, \"digital\": %1}")
+                         .arg(LiveChannels)
+                         .toUtf8()});
     // The program's frame: its client table, its pages and its main window,
     // made once the user is logged in, showing the first live-view page.
     bindProgramServices();
@@ -230,15 +282,19 @@ int main(int argc, char **argv)
         return qobject_cast<CRealPlayWidget *>(window->currentPage());
     };
     if (bench.start(fleet, showPage)) {
-        g_devices = bench.devices();
-        for (const LivePageBench::Device &d : fleet)
-            g_fleetIds.push_back(devsim::Fleet::instance().findByAddress(QString::fromLatin1(d.address), 34567));
+        g_devices.assign(bench.devices().begin(), bench.devices().begin() + Devices);
+        g_nvr = bench.devices()[Devices];
+        g_page = bench.page();
+        for (int d = 0; d < Devices; ++d)
+            g_fleetIds.push_back(
+                devsim::Fleet::instance().findByAddress(QString::fromLatin1(fleet[size_t(d)].address), 34567));
         CMainIni::setValue(*SettingsKeys::alarmType(AlarmType)->takeUp, true);
         // The facade's callback, counted on the way.
         Halvo_Client_Init(0, &countingCallback, nullptr, HalvoClientType_Torvin);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_page = nullptr;
     window.reset();
     bench.stop();
     CFuncWidgetManager::UnInstance();

@@ -1,7 +1,8 @@
 // Backing up a user folder whose logs.db holds many entries: the backup set's
 // copy (each database through SQLite) against a plain file copy of the same
-// folder, in one run. The backup runs on the GUI thread, so its longest event
-// loop stall is reported beside its time.
+// folder, in one run, each with the longest stall of the event loop beside its
+// time. The page copies on a worker while the event loop runs (the last
+// case); the copy on the event loop itself is the stall it replaced.
 #include "BackupSet.h"
 
 #include <benchmark/benchmark.h>
@@ -9,13 +10,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -62,8 +66,9 @@ QString userFolder()
 }
 
 // Runs work from the event loop while a 1 ms timer ticks; the longest gap
-// between ticks (or to the end of the work) in milliseconds.
-double longestStall(const std::function<void()> &work)
+// between ticks (or to the end of the work) in milliseconds. Adds the work's
+// own time to *workMs.
+double longestStall(const std::function<void()> &work, double *workMs)
 {
     QElapsedTimer clock;
     qint64 last = 0, worst = 0;
@@ -74,7 +79,10 @@ double longestStall(const std::function<void()> &work)
         last = clock.nsecsElapsed();
     });
     QTimer::singleShot(5, [&] {
+        QElapsedTimer own;
+        own.start();
         work();
+        *workMs += double(own.nsecsElapsed()) / 1e6;
         worst = qMax(worst, clock.nsecsElapsed() - last);
         QCoreApplication::quit();
     });
@@ -93,31 +101,78 @@ void plainCopy(const QString &from, const QString &to)
     }
 }
 
+// Mean time of one plain copy, the anchor of the backup's time.
+double g_plainCopyMs = 0;
+
+void ratioToPlainCopy(benchmark::State &state, double totalMs)
+{
+    const double ms = state.iterations() ? totalMs / double(state.iterations()) : 0;
+    state.counters["copy_ms"] = ms;
+    if (g_plainCopyMs > 0)
+        state.counters["ratio_to_plain_copy"] = ms / g_plainCopyMs;
+}
+
 void BM_BackupSetCopy(benchmark::State &state)
 {
     const QString from = userFolder();
-    double stall = 0;
+    double stall = 0, totalMs = 0;
     for (auto _ : state) {
         QTemporaryDir to;
-        stall = qMax(stall, longestStall([&] { benchmark::DoNotOptimize(BackupSet::copy(from, to.path())); }));
+        stall =
+            qMax(stall, longestStall([&] { benchmark::DoNotOptimize(BackupSet::copy(from, to.path())); }, &totalMs));
     }
     state.counters["gui_stall_ms"] = stall;
     state.counters["logs_db_MB"] = QFileInfo(from + QStringLiteral("/logs.db")).size() / 1e6;
+    ratioToPlainCopy(state, totalMs);
 }
 
 void BM_PlainFolderCopy(benchmark::State &state)
 {
     const QString from = userFolder();
-    double stall = 0;
+    double stall = 0, totalMs = 0;
     for (auto _ : state) {
         QTemporaryDir to;
-        stall = qMax(stall, longestStall([&] { plainCopy(from, to.path()); }));
+        stall = qMax(stall, longestStall([&] { plainCopy(from, to.path()); }, &totalMs));
     }
     state.counters["gui_stall_ms"] = stall;
+    g_plainCopyMs = totalMs / double(state.iterations());
+    state.counters["copy_ms"] = g_plainCopyMs;
 }
 
-BENCHMARK(BM_BackupSetCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+// As the backup page does it: the copy on a worker, the event loop turning
+// until its result arrives.
+void BM_BackupSetCopyOnWorker(benchmark::State &state)
+{
+    const QString from = userFolder();
+    double stall = 0, totalMs = 0;
+    for (auto _ : state) {
+        QTemporaryDir to;
+        stall = qMax(stall, longestStall(
+                                [&] {
+                                    std::atomic<bool> finished{false};
+                                    std::thread worker([&] {
+                                        benchmark::DoNotOptimize(BackupSet::copy(from, to.path()));
+                                        finished = true;
+                                    });
+                                    QEventLoop loop;
+                                    QTimer poll;
+                                    QObject::connect(&poll, &QTimer::timeout, [&] {
+                                        if (finished)
+                                            loop.quit();
+                                    });
+                                    poll.start(1);
+                                    loop.exec();
+                                    worker.join();
+                                },
+                                &totalMs));
+    }
+    state.counters["gui_stall_ms"] = stall;
+    ratioToPlainCopy(state, totalMs);
+}
+
 BENCHMARK(BM_PlainFolderCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BackupSetCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BackupSetCopyOnWorker)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -3,8 +3,9 @@
 // can; the panel's worker publishes them through the facade to both panels,
 // which crop, save and list the faces on the GUI thread. Measured: the
 // longest gap of a 1 ms timer on the GUI thread beyond its interval (the
-// stall an operator would feel), its 99th percentile, and the batches the
-// panels showed (a deposit before the last one went out replaces it).
+// stall an operator would feel) as a ratio to the same timer idle, its 99th
+// and 99.9th percentiles, and the batches the panels showed (a deposit before
+// the last one went out replaces it).
 #include "CAiFaceLeftInfoWidget.h"
 #include "CAiFaceRightInfoWidget.h"
 #include "CGlobalLogic.h"
@@ -56,6 +57,35 @@ double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
+
+// Lateness of a 1 ms timer with nothing else to do, for the same time as a
+// burst: the anchor of the burst's stalls.
+double g_idleMaxMs = 0;
+
+void BM_IdleGuiTimer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double worst = 0;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        QElapsedTimer since;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            worst = std::max(worst, double(since.nsecsElapsed()) / 1e6 - 1.0);
+            since.restart();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        since.start();
+        timer.start();
+        while (clock.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        g_idleMaxMs = std::max(0.001, worst);
+    }
+    state.counters["gui_max_stall_ms"] = g_idleMaxMs;
+}
+BENCHMARK(BM_IdleGuiTimer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FaceBurst(benchmark::State &state)
 {
@@ -128,6 +158,9 @@ void BM_FaceBurst(benchmark::State &state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         state.counters["gui_max_stall_ms"] = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
         state.counters["gui_late_p99_ms"] = percentile(late, 0.99);
+        state.counters["gui_late_p999_ms"] = percentile(late, 0.999);
+        if (g_idleMaxMs > 0)
+            state.counters["ratio_max_stall_to_idle"] = state.counters["gui_max_stall_ms"] / g_idleMaxMs;
         state.counters["batches_deposited"] = (Records + batch - 1) / batch;
         state.counters["batches_shown"] = shown.load();
         state.counters["rows"] = right.list()->count();

@@ -1,8 +1,11 @@
 // The fisheye camera's clip (720 x 720, 25 fps, H.264) through one decode
 // channel on the OpenGL path (decode, Y/U/V upload, dewarping shader, swap)
-// against the software path (decode, YUV to RGB, paint) and bare libavcodec
-// decoding of the same clip, in one run, fed at the camera's pace. Reports CPU per decoded frame, its
-// ratio to bare decoding, and the delay to the screen. Needs an X server with
+// and on the software path (decode, YUV to RGB, paint: the picture as the lens
+// gives it, not dewarped, as the program shows it without OpenGL), against
+// bare libavcodec decoding of the same clip, in one run, fed at the camera's
+// pace. The two paths do different work, so each case names what it does.
+// Reports CPU per decoded frame, its ratio to bare decoding, the delay to the
+// screen, and the decoded frames that never reached the screen. Needs an X server with
 // GLX (QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=xcb_glx under xvfb-run); the
 // GL renderer is named in the benchmark's context (llvmpipe shades on the
 // CPU, so its share is inside the OpenGL figure).
@@ -72,7 +75,7 @@ void BM_FisheyeChannel(benchmark::State &state)
     window.resize(640, 360);
     window.show();
     double cpu = 0, delaySum = 0, delayMax = 0;
-    qint64 frames = 0, draws = 0;
+    qint64 frames = 0, draws = 0, onScreen = 0;
     for (auto _ : state) {
         const double start = cpuSeconds();
         auto *channel = static_cast<CDecodeSoftChannel *>(manager->getChannel(0));
@@ -82,6 +85,7 @@ void BM_FisheyeChannel(benchmark::State &state)
         channel->StartPreview();
         auto *port = ostrelEngine().port(0);
         const quint64 decodedBefore = port->decodedFrames();
+        const quint64 deliveredBefore = port->deliveredPictures();
         // The first info frame makes the render thread, the second starts it.
         channel->InputData(reinterpret_cast<const uint8_t *>(info.constData()), int(info.size()));
         channel->InputData(reinterpret_cast<const uint8_t *>(info.constData()), int(info.size()));
@@ -112,9 +116,13 @@ void BM_FisheyeChannel(benchmark::State &state)
         if (COpenGLThread *thread = channel->RenderThreadForTest()) {
             torvin::player::test::waitFor([] { return false; }, 50); // the last picture reaches the screen
             draws += thread->DrawCount();
+            onScreen += qint64(thread->DrawCount());
             delaySum += thread->MeanDelayMs();
             delayMax = std::max(delayMax, thread->MaxDelayMs());
         } else {
+            torvin::player::test::waitFor([] { return false; }, 50); // the last picture reaches the window
+            QCoreApplication::processEvents();
+            onScreen += qint64(port->deliveredPictures() - deliveredBefore);
             delaySum += port->meanDelayMs();
             delayMax = std::max(delayMax, port->maxDelayMs());
         }
@@ -130,6 +138,8 @@ void BM_FisheyeChannel(benchmark::State &state)
     state.counters["delay_ms_mean"] = delaySum / double(state.iterations());
     state.counters["delay_ms_max"] = delayMax;
     state.counters["gl_draws"] = double(draws);
+    state.counters["frames_not_on_screen"] = double(std::max<qint64>(0, frames - onScreen));
+    state.SetLabel(gl ? "decode, Y/U/V upload, dewarping shader, swap" : "decode, YUV to RGB, paint; not dewarped");
 }
 
 QString RendererName()

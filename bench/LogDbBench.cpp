@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -39,8 +40,12 @@ Halvo_LogInfo alarmEntry(int device, int channel, int n)
     return e;
 }
 
-// Alarm storm: producers each write their share as fast as they can; the
-// manager's bounded queue refuses what does not fit.
+// Inserts per second of the baseline, measured first in the same run.
+double g_baselinePerS = 0;
+
+// Alarm storm: producers each write their share as fast as they can; a full
+// queue holds them back. Entries refused (lost) are counted; the rate is
+// also given as a ratio to the one-per-transaction baseline.
 void BM_AlarmStormInserts(benchmark::State &state)
 {
     const int producers = int(state.range(0));
@@ -48,7 +53,10 @@ void BM_AlarmStormInserts(benchmark::State &state)
     qint64 inserted = 0, refused = 0;
     int depth = 0;
     int run = 0;
+    QElapsedTimer wall;
+    qint64 wallNs = 0;
     for (auto _ : state) {
+        wall.start();
         CSqlLogManager::Options o;
         o.databaseFile = g_root + QString("/storm%1-%2/logs.db").arg(producers).arg(run++);
         o.connectionName = "bench-storm";
@@ -64,6 +72,7 @@ void BM_AlarmStormInserts(benchmark::State &state)
         for (auto &t : threads)
             t.join();
         m.waitUntilHandled(120000);
+        wallNs += wall.nsecsElapsed();
         inserted += m.insertedCount();
         refused += m.refusedCount();
         depth = std::max(depth, m.maxQueueDepth());
@@ -71,15 +80,17 @@ void BM_AlarmStormInserts(benchmark::State &state)
     state.counters["inserts_per_s"] = benchmark::Counter(double(inserted), benchmark::Counter::kIsRate);
     state.counters["refused"] = benchmark::Counter(double(refused), benchmark::Counter::kAvgIterations);
     state.counters["max_queue_depth"] = depth;
+    if (g_baselinePerS > 0 && wallNs > 0)
+        state.counters["ratio_to_one_per_transaction"] = double(inserted) / (double(wallNs) / 1e9) / g_baselinePerS;
 }
-BENCHMARK(BM_AlarmStormInserts)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Baseline: one entry per loop turn, a fresh prepare and its own transaction.
 void BM_OnePerTransactionBaseline(benchmark::State &state)
 {
-    const int count = 5000;
+    const int count = 500; // each its own commit: slow on a busy disk
     int run = 0;
-    qint64 inserted = 0;
+    qint64 inserted = 0, timedNs = 0;
+    QElapsedTimer timed;
     for (auto _ : state) {
         state.PauseTiming();
         const QString file = g_root + QString("/baseline%1.db").arg(run++);
@@ -91,6 +102,7 @@ void BM_OnePerTransactionBaseline(benchmark::State &state)
                                "DateTime,DeviceID int,ChannelID int,LogType int,SubLogType int, DeviceName "
                                "varchar(64),Info varchar(256),Status int)");
             state.ResumeTiming();
+            timed.start();
             for (int i = 0; i < count; ++i) {
                 const Halvo_LogInfo e = alarmEntry(1, i % 16, i);
                 QSqlQuery q(db);
@@ -107,6 +119,7 @@ void BM_OnePerTransactionBaseline(benchmark::State &state)
                 q.bindValue(":Status", e.AlarmState);
                 inserted += q.exec() ? 1 : 0;
             }
+            timedNs += timed.nsecsElapsed();
             state.PauseTiming();
             db.close();
         }
@@ -114,8 +127,10 @@ void BM_OnePerTransactionBaseline(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["inserts_per_s"] = benchmark::Counter(double(inserted), benchmark::Counter::kIsRate);
+    g_baselinePerS = timedNs > 0 ? double(inserted) / (double(timedNs) / 1e9) : 0;
 }
 BENCHMARK(BM_OnePerTransactionBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_AlarmStormInserts)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A database of n operation rows spread over 30 days, built once per size in
 // one transaction.

@@ -7,8 +7,11 @@
 //   BM_DeviceSeekToPicture          Halvo_Client_SeekPlayback to the first
 //                                   picture within a second of the new time
 //   BM_LocalSeekToPicture           the same for a downloaded local file
+//   BM_BareSeekDecode               the least a seek costs: bare libavcodec
+//                                   decoding from the key frame before a
+//                                   target frame of the clip to that frame
 // Times are per iteration (manual time); ratio_to_live divides by the live
-// open's mean measured before.
+// open's mean measured before, ratio_to_bare_seek by the bare seek's.
 #include "DecodeBenchSupport.h"
 
 #include "DevSimFleet.h"
@@ -198,6 +201,32 @@ void BM_PlaybackToFirstPicture(benchmark::State &state)
         state.counters["ratio_to_live"] = total / double(state.iterations()) / b.liveMeanSeconds;
 }
 
+// Mean seconds of the bare seek, measured first.
+double g_bareSeekSeconds = 0;
+
+// A fresh decoder decodes from the key frame before the target (the clips
+// have one a second) to the target frame, for targets at 20 % and 80 %.
+void BM_BareSeekDecode(benchmark::State &state)
+{
+    const std::vector<QByteArray> &units = torvin::bench::clipUnits(false);
+    constexpr size_t KeyEvery = 25;
+    double total = 0;
+    size_t permille = 200;
+    for (auto _ : state) {
+        permille = permille == 200 ? 800 : 200;
+        const size_t target = units.size() * permille / 1000;
+        const std::vector<QByteArray> run(units.begin() + long(target - target % KeyEvery),
+                                          units.begin() + long(target) + 1);
+        QElapsedTimer t;
+        t.start();
+        torvin::bench::decodeBare(run);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    g_bareSeekSeconds = total / double(state.iterations());
+}
+
 // Seeks between two positions of a playing file; done when the window shows a
 // picture within a second of the new time.
 template <typename Shown>
@@ -220,6 +249,8 @@ void SeekLoop(benchmark::State &state, int window, int64_t spanSeconds, int64_t 
     }
     if (b.liveMeanSeconds > 0)
         state.counters["ratio_to_live"] = total / double(state.iterations()) / b.liveMeanSeconds;
+    if (g_bareSeekSeconds > 0)
+        state.counters["ratio_to_bare_seek"] = total / double(state.iterations()) / g_bareSeekSeconds;
 }
 
 void BM_DeviceSeekToPicture(benchmark::State &state)
@@ -246,6 +277,7 @@ void BM_LocalSeekToPicture(benchmark::State &state)
 
 BENCHMARK(BM_LiveOpenToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_PlaybackToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BareSeekDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_DeviceSeekToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_LocalSeekToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

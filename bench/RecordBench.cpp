@@ -211,6 +211,17 @@ void BM_SwitchOnToFirstFrameWritten(benchmark::State &state)
         Halvo_Client_StopPreviewByWnd(0);
     }
     DiskSpace::set(nullptr);
+// At the operator's pace (25 fps per channel, every frame shown): CPU per
+// shown frame playing alone, against bare decoding of the same frames.
+void BM_BareDecodeForPaced(benchmark::State &state)
+{
+    runBareLibavcodec(state);
+}
+
+void BM_ChannelsPlayingPaced(benchmark::State &state)
+{
+    const auto nothing = [](CDecodeChannel &, int) {};
+    runPacedDecodeAndDraw(state, channelPath(nothing, nothing));
 }
 
 } // namespace
@@ -220,6 +231,8 @@ void BM_SwitchOnToFirstFrameWritten(benchmark::State &state)
 BENCHMARK(BM_ChannelsPlaying) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChannelsPlayingAndRecording) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SwitchOnToFirstFrameWritten)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDecodeForPaced) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChannelsPlayingPaced) RECORD_CASES->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {

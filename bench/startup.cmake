@@ -1,4 +1,13 @@
 # Torvin's start-up on the real library and the default simulated fleet: the
 # time from start to the login dialog, from the login to the shown main
-# window, and the resident memory once the main window is up.
-torvin_add_bench(NAME StartupBench SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp LIBS TorvinProgram)
+# window, and the resident memory once the main window is up; in this
+# process, and as the real program: exec to the login dialog mapped and the
+# login to the main window mapped (an X server, e.g. under xvfb-run), against
+# a bare Qt Widgets program showing one window.
+add_executable(StartupBareWindow ${CMAKE_CURRENT_LIST_DIR}/StartupBareWindow.cpp)
+target_link_libraries(StartupBareWindow PRIVATE Qt6::Widgets)
+set_target_properties(StartupBareWindow PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+torvin_add_bench(NAME StartupBench SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp LIBS TorvinProgram xcb)
+add_dependencies(StartupBench StartupBareWindow Torvin)
+target_compile_definitions(StartupBench PRIVATE TORVIN_PROGRAM="$<TARGET_FILE:Torvin>"
+  BARE_PROGRAM="$<TARGET_FILE:StartupBareWindow>")

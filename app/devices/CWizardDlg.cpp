@@ -7,8 +7,10 @@
 #include "CWaitingWidget.h"
 #include "DeviceFormRules.h"
 #include "DeviceInputCheck.h"
+#include "DevicesLog.h"
 #include "FixedText.h"
 #include "IniFile.h"
+#include "ResultText.h"
 #include "ui_CWizardDlg.h"
 
 #include <QApplication>
@@ -81,6 +83,7 @@ void CWizardDlg::onAddAllNearbyDevice()
     QStandardItemModel *found = CModelManager::Instance()->getModel(5);
     if (!found)
         return;
+    QStringList skipped;
     const int count = found->rowCount();
     // A removed row steps back one, so the row that took its place is next;
     // the rows left bound the walk as well, so it never reads past the end.
@@ -98,16 +101,34 @@ void CWizardDlg::onAddAllNearbyDevice()
         const int group = groupItem ? groupItem->data(DeviceRole::Group).toInt() : 0;
         // A search answer is outside input: it passes the checks a typed device passes.
         if (!DeviceInputCheck::isValidName(serial) || !DeviceInputCheck::isFieldText(user) ||
-            !(DeviceInputCheck::isIPv4(address) || DeviceInputCheck::isIPv6(address)))
+            !(DeviceInputCheck::isIPv4(address) || DeviceInputCheck::isIPv6(address))) {
+            skipped << tr("%1: its search answer is not a valid device").arg(address);
             continue;
-        const int id =
-            CGlobalLogic::Instance()->addDevice(group, HalvoLogin_SearchKnown, address, port, QString(), user, password,
-                                                serial, vendor, 1, DeviceFormRules::searchedDeviceType(address), 1);
+        }
+        const auto add = [&](const QString &name) {
+            return CGlobalLogic::Instance()->addDevice(group, HalvoLogin_SearchKnown, address, port, QString(), user,
+                                                       password, name, vendor, 1,
+                                                       DeviceFormRules::searchedDeviceType(address), 1);
+        };
+        int id = add(serial);
+        // Devices of one make often answer with the same default serial, and
+        // the serial is only the device's name: the device at another address
+        // is another device, named after its address instead.
+        if (id == HALVO_CLIENT_ERROR_DEVICE_NAMEHASEXIST && serial != address)
+            id = add(address);
         if (id > 0) {
             found->removeRow(row);
             --row;
+        } else {
+            skipped << address + QStringLiteral(": ") + ResultText::general(id);
         }
     }
+    if (skipped.isEmpty())
+        return;
+    qCWarning(lcDevices).noquote() << "Wizard: devices not added:" << skipped.join(QStringLiteral("; "));
+    CMessageBox::information(QApplication::activeWindow(), tr("Prompt"),
+                             tr("These devices were not added:") + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')),
+                             tr("Ok"));
 }
 
 void CWizardDlg::onNextDontShowStateChanged(int state)

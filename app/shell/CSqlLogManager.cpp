@@ -36,8 +36,14 @@ const char *const BusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
 
 // Rows an export reads per statement, so the writer is never held up for long.
 constexpr int ExportChunk = 2000;
-// Entries the writer takes from the queue per transaction.
-constexpr size_t WriteBatch = 512;
+// Entries the writer takes from the queue per transaction: a storm is written
+// in big transactions, which is what lets the writer keep up with it.
+constexpr size_t WriteBatch = 4096;
+// A writer that finds the queue full waits this long for room. The writer
+// drains a full queue well within it; only a writer held up by another
+// connection (or a failing disk) makes it run out, and then entries are
+// dropped, counted and reported, instead of every caller waiting in turn.
+constexpr int RoomWaitMs = 2000;
 
 const char *tableOf(int logType)
 {
@@ -251,6 +257,7 @@ void CSqlLogManager::stop()
         std::unique_lock<std::mutex> lock(m_mutex);
         m_stop = true;
         m_work.notify_all();
+        m_room.notify_all();
     }
     wait();
 }
@@ -262,6 +269,8 @@ void CSqlLogManager::setState(State s)
     if (s == State::Failed || s == State::Stopped) {
         m_done += qint64(m_queue.size());
         m_queue.clear();
+        m_room.notify_all();
+        reportDrops(lock);
     }
     m_handled.notify_all();
 }
@@ -277,7 +286,8 @@ int CSqlLogManager::addLog(Halvo_LogInfo entry)
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool first = m_firstEntry;
     m_firstEntry = false;
-    const bool closed = m_state == State::Failed || m_state == State::Stopped || m_stop;
+    const auto isClosed = [this] { return m_state == State::Failed || m_state == State::Stopped || m_stop; };
+    const bool closed = isClosed();
     if (first && closed) {
         // The first entry is taken even when the log could not be opened:
         // its writer relies on that. It is dropped.
@@ -285,15 +295,52 @@ int CSqlLogManager::addLog(Halvo_LogInfo entry)
         ++m_done;
         return 1;
     }
-    if (closed || m_queue.size() >= size_t(std::max(1, m_options.queueCapacity))) {
-        ++m_refused;
+    if (closed) {
+        ++m_refused; // refused, not dropped: the log is not taking entries
         return -1;
+    }
+    const size_t capacity = size_t(std::max(1, m_options.queueCapacity));
+    if (m_queue.size() >= capacity) {
+        // Back-pressure: the caller waits for the writer to make room. While
+        // the writer is held up, later callers are refused at once.
+        if (m_writerHeldUp)
+            return refuse();
+        const bool room = m_room.wait_for(lock, std::chrono::milliseconds(RoomWaitMs),
+                                          [&] { return m_queue.size() < capacity || isClosed(); });
+        if (!room) {
+            m_writerHeldUp = true;
+            return refuse();
+        }
+        if (isClosed()) {
+            ++m_refused;
+            return -1;
+        }
     }
     m_queue.push_back(entry);
     ++m_accepted;
     m_maxDepth = std::max(m_maxDepth, int(m_queue.size()));
     m_work.notify_one();
     return 1;
+}
+
+int CSqlLogManager::refuse()
+{
+    ++m_refused;
+    ++m_droppedUnreported;
+    return -1;
+}
+
+// One line per run of drops, at the first room after it or at the stop.
+void CSqlLogManager::reportDrops(std::unique_lock<std::mutex> &lock)
+{
+    const qint64 dropped = m_droppedUnreported;
+    m_droppedUnreported = 0;
+    if (dropped <= 0)
+        return;
+    lock.unlock();
+    qCWarning(lcShell, "CSqlLogManager: %lld log entries were dropped while the writer was held up",
+              static_cast<long long>(dropped));
+    lock.lock();
 }
 
 void CSqlLogManager::setLogSavingDays(int days)
@@ -421,6 +468,10 @@ void CSqlLogManager::writeBatch(std::vector<Halvo_LogInfo> &batch)
     m_failed += failed;
     m_done += qint64(batch.size());
     m_handled.notify_all();
+    if (m_writerHeldUp) {
+        m_writerHeldUp = false;
+        reportDrops(lock);
+    }
 }
 
 void CSqlLogManager::run()
@@ -444,6 +495,7 @@ void CSqlLogManager::run()
                 batch.push_back(m_queue.front());
                 m_queue.pop_front();
             }
+            m_room.notify_all();
         }
         writeBatch(batch);
         batch.clear();

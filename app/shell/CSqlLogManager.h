@@ -50,8 +50,9 @@ public:
     ~CSqlLogManager() override;
 
     // 1 when the entry was queued; -1 when the log could not be opened, has
-    // been stopped, or its queue is full. Entries are accepted while the
-    // database is still being opened. Any thread.
+    // been stopped, or its queue stayed full while the writer was held up.
+    // A full queue makes the caller wait for room. Entries are accepted while
+    // the database is still being opened. Any thread.
     int addLog(Halvo_LogInfo entry);
 
     void setLogSavingDays(int days);
@@ -109,6 +110,9 @@ private:
     void writeBatch(std::vector<Halvo_LogInfo> &batch);
     void setState(State s);
     State state() const;
+    // Counts a refused entry; m_mutex held.
+    int refuse();
+    void reportDrops(std::unique_lock<std::mutex> &lock);
 
     const Options m_options;
 
@@ -116,6 +120,7 @@ private:
     mutable std::mutex m_mutex; // queue, counters, state
     std::condition_variable m_work;
     std::condition_variable m_handled;
+    std::condition_variable m_room; // the writer took entries from the queue
     std::deque<Halvo_LogInfo> m_queue;
     State m_state = State::Opening;
     bool m_stop = false;
@@ -125,6 +130,8 @@ private:
     qint64 m_inserted = 0;
     qint64 m_failed = 0;
     qint64 m_refused = 0;
+    qint64 m_droppedUnreported = 0;
+    bool m_writerHeldUp = false; // a wait for room ran out; cleared by the next commit
     int m_maxDepth = 0;
 
     std::atomic<int> m_logSavingDays{30};

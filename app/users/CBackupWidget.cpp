@@ -72,7 +72,12 @@ CBackupWidget::CBackupWidget(QWidget *parent) : CDropWidget(parent), m_ui(std::m
     connect(CGlobalLogic::Instance(), &CGlobalLogic::emitConverSuccess, this, &CBackupWidget::onShowConverFinish);
 }
 
-CBackupWidget::~CBackupWidget() = default;
+CBackupWidget::~CBackupWidget()
+{
+    // Its result is queued to this page, and dropped with it.
+    if (m_backup.joinable())
+        m_backup.join();
+}
 
 void CBackupWidget::pickFolder(QLineEdit *field)
 {
@@ -106,12 +111,31 @@ void CBackupWidget::onDevicesExportClicked()
     const QString folder = loggedInFolder();
     if (!QFileInfo(folder).isDir())
         return;
+    if (m_backup.joinable())
+        return; // the button is off while a backup runs
+    // The copy runs on the worker so the window goes on answering; the page
+    // takes no second backup or a restore until it has ended.
+    m_ui->toolButtonBackup->setEnabled(false);
+    m_ui->toolButtonRecovery->setEnabled(false);
+    const auto copy = seams().copy ? seams().copy : BackupSet::copy;
+    m_backup = std::thread([this, copy, folder, target] {
+        const QStringList failed = copy(folder, target);
+        QMetaObject::invokeMethod(
+            this, [this, failed] { onBackupCopied(failed); }, Qt::QueuedConnection);
+    });
+}
+
+void CBackupWidget::onBackupCopied(const QStringList &failed)
+{
+    m_backup.join();
+    m_ui->toolButtonBackup->setEnabled(true);
+    m_ui->toolButtonRecovery->setEnabled(true);
     // Success is said only when every file of the set was copied.
-    const QStringList failed = BackupSet::copy(folder, target);
     if (failed.isEmpty())
         FancyMessageBox::showMessage(tr("Backup data succeed"));
     else
         FancyMessageBox::showMessage(tr("Backup data failed: %1").arg(failed.join(QStringLiteral(", "))));
+    emit backupFinished(failed);
 }
 
 void CBackupWidget::onDevicesImportClicked()

@@ -2,8 +2,11 @@
 
 #include "CDropWidget.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QLineEdit;
 namespace Ui {
@@ -13,7 +16,8 @@ class CBackupWidget;
 // The backup page: copies the logged-in user's backup set into a chosen
 // folder, and restores one by starting the restore program and ending the
 // client once it runs; converts a local H.264 recording into an AVI file
-// through the library. GUI thread only.
+// through the library. GUI thread only; the copy itself runs on a worker of
+// the page, since a large log database takes long to copy.
 class CBackupWidget : public CDropWidget
 {
     Q_OBJECT
@@ -26,11 +30,17 @@ public:
         std::function<bool()> confirmRestore;
         std::function<bool(const QString &program, const QStringList &args)> startDetached;
         std::function<void(int code)> quit;
+        // The copy the worker makes (BackupSet::copy when empty).
+        std::function<QStringList(const QString &from, const QString &to)> copy;
     };
     static void setSeams(const Seams &seams);
 
     explicit CBackupWidget(QWidget *parent = nullptr);
+    // Waits for a backup under way.
     ~CBackupWidget() override;
+
+    // A backup is being copied; its message follows when it ends.
+    bool backupRunning() const { return m_backup.joinable(); }
 
 public slots:
     void onDevicesExportPathBtnClicked();
@@ -42,8 +52,14 @@ public slots:
     void onbtnConvertClicked();
     void onShowConverFinish();
 
+signals:
+    // The backup's copy ended; failed names the entries not copied.
+    void backupFinished(const QStringList &failed);
+
 private:
     void pickFolder(QLineEdit *field);
+    void onBackupCopied(const QStringList &failed);
 
     std::unique_ptr<Ui::CBackupWidget> m_ui;
+    std::thread m_backup;
 };

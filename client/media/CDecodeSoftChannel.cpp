@@ -12,9 +12,14 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -138,22 +143,43 @@ bool CDecodeSoftChannel::open(int vendorType, bool realTime)
     return ok;
 }
 
+namespace {
+constexpr int kClosesPerTrim = 4;
+
+// A stream's frames were decoded on its own thread, so they were freed into
+// that thread's allocator pool, which keeps them: without a trim, the memory
+// of closed windows never goes back and every open/close cycle adds more. A
+// trim walks every pool (a few milliseconds), so it is made once every few
+// closes: a page of windows closing pays it a few times, not once a window.
+void giveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    static std::atomic<int> closes{0};
+    if (++closes % kClosesPerTrim == 0)
+        malloc_trim(0);
+#endif
+}
+} // namespace
+
 bool CDecodeSoftChannel::CloseStream()
 {
     m_opened = false;
     // A recording ends with its stream, so its files are finished and playable.
     m_recorder.StopAll();
     const int v = m_vendorType;
+    bool ok = false;
     if (IsMakerOr5(v)) {
-        const bool ok = Ostrel_CloseStream(m_port) != 0;
+        ok = Ostrel_CloseStream(m_port) != 0;
         m_recorder.CloseReader();
-        return ok;
+    } else if (v == kHik) {
+        ok = PlayM4_CloseStream(m_port) != 0;
+    } else if (v == kDahua) {
+        ok = Dhplay_CloseStream(m_port) != 0;
+    } else {
+        return false;
     }
-    if (v == kHik)
-        return PlayM4_CloseStream(m_port) != 0;
-    if (v == kDahua)
-        return Dhplay_CloseStream(m_port) != 0;
-    return false;
+    giveBackFreedMemory();
+    return ok;
 }
 
 bool CDecodeSoftChannel::OpenFile(int vendorType, const char *path)

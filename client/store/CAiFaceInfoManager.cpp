@@ -5,7 +5,6 @@
 #include "api/CDataCenter.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -155,9 +154,9 @@ CAiFaceInfoManager::CAiFaceInfoManager()
 CAiFaceInfoManager::~CAiFaceInfoManager()
 {
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_stop.store(true);
-        m_queued.wakeAll();
+        m_queued.notify_all();
     }
     wait(); // a running QThread must not be destroyed
     m_queue.clear();
@@ -172,15 +171,15 @@ QString CAiFaceInfoManager::databasePath() const
 int CAiFaceInfoManager::addAiFaceInfo(const Halvo_AIFaceInfo_CV_Face &face)
 {
     auto copy = std::make_unique<Halvo_AIFaceInfo_CV_Face>(face);
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.push_back(std::move(copy));
-    m_queued.wakeOne();
+    m_queued.notify_one();
     return 1;
 }
 
 void CAiFaceInfoManager::ensureDayTable(const QDate &day, const QString &table)
 {
-    QMutexLocker lock(&m_dayMutex);
+    std::lock_guard<std::mutex> lock(m_dayMutex);
     if (day == m_tableDay)
         return;
     m_db->exec(createStatement(table)); // fails when the table exists: the normal case
@@ -213,9 +212,8 @@ void CAiFaceInfoManager::run()
     for (;;) {
         std::unique_ptr<Halvo_AIFaceInfo_CV_Face> face;
         {
-            QMutexLocker lock(&m_queueMutex);
-            while (m_queue.empty() && !m_stop.load())
-                m_queued.wait(&m_queueMutex);
+            std::unique_lock<std::mutex> lock(m_queueMutex);
+            m_queued.wait(lock, [this] { return !m_queue.empty() || m_stop.load(); });
             if (m_stop.load())
                 return;
             face = std::move(m_queue.front());

@@ -4,15 +4,15 @@
 #include "StoreSupport.h"
 
 #include <QDate>
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class CStoreDatabase;
 
@@ -60,10 +60,11 @@ private:
     void ensureDayTable(const QDate &day, const QString &table);
 
     std::unique_ptr<CStoreDatabase> m_db;
-    QMutex m_queueMutex;
-    QWaitCondition m_queued;
+    // std types rather than Qt's, so thread checkers follow the waits.
+    std::mutex m_queueMutex;
+    std::condition_variable m_queued;
     std::deque<std::unique_ptr<Halvo_AIFaceInfo_CV_Face>> m_queue;
     std::atomic<bool> m_stop{false};
-    QMutex m_dayMutex;
+    std::mutex m_dayMutex;
     QDate m_tableDay; // the day whose table was made sure of last
 };

@@ -128,6 +128,9 @@ bool PlayerPort::closeStream()
             return false;
         }
     }
+    // A callback may close its own port on the decode thread, whose picture
+    // is still in use when the callback returns.
+    const bool fromWorker = m_worker.joinable() && m_worker.get_id() == std::this_thread::get_id();
     stopWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
     // A recording ends with its stream, so the file is finished and playable.
@@ -144,6 +147,11 @@ bool PlayerPort::closeStream()
     m_playing = false;
     clearQueue();
     m_splitter.clear();
+    // The worker has ended: the decoder and its frame pool go with the stream.
+    if (!fromWorker) {
+        m_decoder.release();
+        m_resetDecoder = false;
+    }
     return true;
 }
 
@@ -227,6 +235,7 @@ bool PlayerPort::openFile(const QString &path)
         m_frameRate = m_file.frameRate();
         m_nextEntry = 0;
         m_skipBelow = -1;
+        m_showAtOnce = false;
         m_eofReported = false;
         m_shownOrdinal = -1;
         m_shownTimeMs = 0;
@@ -379,6 +388,9 @@ void PlayerPort::seekTo(int ordinal)
     m_skipBelow = ordinal;
     m_eofReported = false;
     m_resetDecoder = true;
+    // The picture at the new place is what the user waits for: it is shown
+    // as soon as it is decoded, and the pace starts again from it.
+    m_showAtOnce = true;
 }
 
 bool PlayerPort::nextFrame()
@@ -617,6 +629,8 @@ bool PlayerPort::resetBuffer(int kind)
     if (kind == 3)
         clearQueue();
     m_resetDecoder = true;
+    // A reset is a jump (a device seek): its first picture is not paced.
+    m_showAtOnce = true;
     return true;
 }
 
@@ -763,7 +777,7 @@ bool PlayerPort::runStream(std::unique_lock<std::mutex> &lock)
     if (!m_playing || m_queue.empty() || (m_paused && m_steps == 0))
         return false;
     const bool video = m_queue.front().type == MediaUnit::Video;
-    if (video && m_streamMode == 1 && !m_paused) {
+    if (video && m_streamMode == 1 && !m_paused && !m_showAtOnce) {
         const auto due = m_lastShown + interval();
         if (Clock::now() < due) {
             m_wake.wait_until(lock, due);
@@ -780,6 +794,8 @@ bool PlayerPort::runStream(std::unique_lock<std::mutex> &lock)
             return true;
         m_needKey = false;
     }
+    if (video)
+        m_showAtOnce = false;
     lock.unlock();
     process(unit, true);
     lock.lock();
@@ -808,7 +824,7 @@ bool PlayerPort::runFile(std::unique_lock<std::mutex> &lock)
     const FileSource::Entry &e = entries[m_nextEntry];
     const bool video = e.type == MediaUnit::Video;
     const bool show = !video || e.videoOrdinal >= m_skipBelow;
-    if (video && show && !m_paused) {
+    if (video && show && !m_paused && !m_showAtOnce) {
         const auto due = m_lastShown + interval();
         if (Clock::now() < due) {
             m_wake.wait_until(lock, due);
@@ -819,8 +835,10 @@ bool PlayerPort::runFile(std::unique_lock<std::mutex> &lock)
     ++m_nextEntry;
     if (video && show && m_paused && m_steps > 0)
         --m_steps;
-    if (video && show)
+    if (video && show) {
         m_skipBelow = -1;
+        m_showAtOnce = false;
+    }
     lock.unlock();
     process(unit, show);
     lock.lock();

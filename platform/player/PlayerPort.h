@@ -199,7 +199,8 @@ private:
     bool m_needKey = true;
     FileSource m_file;
     size_t m_nextEntry = 0;
-    int m_skipBelow = -1; // frames below this ordinal are decoded, not shown
+    int m_skipBelow = -1;      // frames below this ordinal are decoded, not shown
+    bool m_showAtOnce = false; // the next shown picture follows a seek or a reset: not paced
     bool m_eofReported = false;
     bool m_playing = false;
     bool m_paused = false;

@@ -200,6 +200,14 @@ void VideoDecoder::reset()
         avcodec_flush_buffers(m_ctx);
 }
 
+void VideoDecoder::release()
+{
+    avcodec_free_context(&m_ctx);
+    av_frame_unref(m_frame);
+    av_frame_unref(m_spare);
+    m_hasPicture = false;
+}
+
 int VideoDecoder::width() const
 {
     return m_hasPicture ? m_frame->width : 0;

@@ -70,6 +70,9 @@ public:
     // Decodes one access unit; true when it produced a picture.
     bool decode(const QByteArray &accessUnit, int codec);
     void reset();
+    // Gives back the decoder and its pictures (a closed stream keeps none);
+    // the next decode makes a new decoder.
+    void release();
     const AVFrame *frame() const { return m_frame; }
     int width() const;
     int height() const;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 const QStringList TopPatterns = {QStringLiteral("*.xml"), QStringLiteral("*.ini"), QStringLiteral("*.db")};
 const QStringList MapPatterns = {QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.jpg")};
 const QString MapsFolder = QStringLiteral("maps");
+constexpr int BusyAttempts = 3;
 
 QStringList regularFiles(const QString &folder, const QStringList &patterns)
 {
@@ -36,11 +38,17 @@ bool copyDatabase(const QString &from, const QString &to)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(from);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
+        db.open();
+        // A busy writer of many small transactions can keep the copy from
+        // its read lock for the whole busy timeout; it is tried again then.
+        for (int attempt = 0; !ok && attempt < BusyAttempts && db.isOpen(); ++attempt) {
             QSqlQuery query(db);
             query.prepare(QStringLiteral("VACUUM INTO ?"));
             query.addBindValue(to);
             ok = query.exec();
+            if (ok || query.lastError().nativeErrorCode() != QLatin1String("5")) // SQLITE_BUSY
+                break;
+            QFile::remove(to);
         }
         db.close();
     }

@@ -10,6 +10,7 @@
 #include "FacadeTestSupport.h"
 #include "FixedText.h"
 #include "IniFile.h"
+#include "ResultText.h"
 #include "ScriptedLibrary.h"
 #include "ui_CWizardDlg.h"
 
@@ -273,6 +274,50 @@ TEST_F(WizardTest, AddsEveryResultAndKeepsTheRefusedOnes)
     // The added devices reached the models before the walk went on.
     EXPECT_NE(models->findItem(6, 101), nullptr);
     EXPECT_NE(models->findItem(6, 103), nullptr);
+    // One message names every row left behind and why.
+    ASSERT_EQ(asked.size(), 1);
+    for (const char *left : {"127.0.0.42: ", "127.0.0.44: ", "127.0.0.45: ", "300.0.0.46: "})
+        EXPECT_TRUE(asked[0].contains(QLatin1String(left))) << left << " in " << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QLatin1String("127.0.0.41")));
+}
+
+// Devices answering with one default serial are different devices at
+// different addresses: each is added, the later ones named by their address.
+// Only an address the library already holds is left, and the message says so.
+TEST_F(WizardTest, ResultsSharingASerialAreAddedByTheirAddress)
+{
+    QSet<QByteArray> names, addresses{"127.0.0.64"};
+    script().handlers.AddDeviceByIP = [&](const char *address, int, const char *, const char *, int, const char *name,
+                                          int group, int, int, uint8_t) {
+        if (names.contains(name))
+            return HALVO_CLIENT_ERROR_DEVICE_NAMEHASEXIST;
+        if (addresses.contains(address))
+            return HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST;
+        names.insert(name);
+        addresses.insert(address);
+        const int id = ++lastId;
+        lib.devices[id] = ScriptedLibrary::device(id, group, name, 2, 1, 0);
+        FixedText::write(lib.devices[id].Address, address);
+        return id;
+    };
+    search({found("127.0.0.61", 34567, "CLOUD0001", 0), found("127.0.0.62", 34567, "CLOUD0001", 0),
+            found("127.0.0.63", 34567, "CLOUD0001", 0), found("127.0.0.64", 34567, "CLOUD0001", 0),
+            found("127.0.0.65", 34567, "CLOUD0001", 0)});
+    CWizardDlg wizard;
+    wizard.onAddAllNearbyDevice();
+
+    QStringList added;
+    for (auto it = lib.devices.cbegin(); it != lib.devices.cend(); ++it)
+        if (it.key() > 100) // what the walk added
+            added << FixedText::read(it.value().Name);
+    added.sort();
+    EXPECT_EQ(added, (QStringList{"127.0.0.62", "127.0.0.63", "127.0.0.65", "CLOUD0001"}));
+    EXPECT_EQ(rowAddresses(results()), QStringList{"127.0.0.64"});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(
+        asked[0].contains(QLatin1String("127.0.0.64: ") + ResultText::general(HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST)))
+        << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QLatin1String("127.0.0.62")));
 }
 
 // The group comes from the row's column-4 item: the group column when the
@@ -334,7 +379,7 @@ TEST_F(WizardTest, DoNotShowAgainWritesTheStartSetting)
 
 // The real library over the simulated fleet: after "Yes" and the countdown
 // the found devices are in the library, in the device list and online; the
-// one the library refuses (its name is taken) stays in the search results.
+// one whose serial another found device carries is named by its address.
 TEST(WizardFleet, FoundDevicesReachTheLibrary)
 {
     CModelManager::searchedDevicesNum = CModelManager::allDevicesNum = CModelManager::onlineDevicesNum = 0;
@@ -360,7 +405,7 @@ TEST(WizardFleet, FoundDevicesReachTheLibrary)
     facade->loadLocalDevices();
     ASSERT_NE(models->findGroupItem(0, 0), nullptr) << "the default group did not load";
     // What the search announces for three devices of the default fleet; the
-    // third carries the first one's serial, which the library refuses as a name.
+    // third carries the first one's serial.
     models->onStartSearchDevice();
     for (const Halvo_LanDeviceInfo &d :
          {found("127.0.0.12", 34567, "WIZ-DVR", 0), found("127.0.0.16", 34567, "WIZ-TAMREL", 8),
@@ -377,11 +422,11 @@ TEST(WizardFleet, FoundDevicesReachTheLibrary)
         ASSERT_EQ(actions.size(), 1);
         EXPECT_EQ(actions[0][0].toInt(), 6);
     }
-    EXPECT_EQ(rowAddresses(results), QStringList{"127.0.0.17"});
+    EXPECT_EQ(rowAddresses(results), QStringList{});
 
     Halvo_DeviceInfo devices[8];
     int count = 8;
-    ASSERT_EQ(Halvo_Client_GetLocalDeviceList(0, devices, &count), 2);
+    ASSERT_EQ(Halvo_Client_GetLocalDeviceList(0, devices, &count), 3);
     QStringList names;
     for (int i = 0; i < count; ++i) {
         names << FixedText::read(devices[i].Name);
@@ -393,7 +438,7 @@ TEST(WizardFleet, FoundDevicesReachTheLibrary)
         EXPECT_EQ(row->data(Owner).toInt(), 1) << names.last().toStdString() << " did not log in";
     }
     names.sort();
-    EXPECT_EQ(names, (QStringList{"WIZ-DVR", "WIZ-TAMREL"}));
+    EXPECT_EQ(names, (QStringList{"127.0.0.17", "WIZ-DVR", "WIZ-TAMREL"}));
     const IniFile user(CMainIni::userSettingsPath(QString::fromLatin1(DefaultUser::kName)));
     EXPECT_TRUE(SettingsKeys::read(user, SettingsKeys::AutoModifyIp));
 

@@ -8,8 +8,36 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
+#include <QSaveFile>
+
+#include <QLoggingCategory>
 
 #include <cstring>
+
+namespace {
+Q_LOGGING_CATEGORY(lcFace, "torvin.face")
+
+std::mutex g_hookMutex;
+std::function<void()> g_beforeCropWrite;
+
+std::function<void()> beforeCropWrite()
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_beforeCropWrite;
+}
+} // namespace
+
+void CAiFaceRightInfoWidget::setBeforeCropWriteForTesting(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_beforeCropWrite = std::move(hook);
+}
+
+bool CAiFaceRightInfoWidget::cropsPending()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_saving || !m_toSave.empty();
+}
 
 CAiFaceRightInfoWidget::CAiFaceRightInfoWidget(QWidget *parent) : QWidget(parent)
 {
@@ -86,9 +114,12 @@ void CAiFaceRightInfoWidget::publish()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
-        m_wake.wait(lock, [this] { return m_stop || (m_pending != 0 && !m_inFlight); });
+        m_wake.wait(lock, [this] { return m_stop || !m_toSave.empty() || (m_pending != 0 && !m_inFlight); });
+        saveCrops(lock);
         if (m_stop)
             break;
+        if (m_pending == 0 || m_inFlight)
+            continue;
         m_pending = 0;
         m_inFlight = true;
         m_shown.count = m_staged.count;
@@ -99,6 +130,27 @@ void CAiFaceRightInfoWidget::publish()
         CGlobalLogic::Instance()->setAiFaceInfo(m_shown.count, m_shown.faces.data(), m_shown.picture.data(),
                                                 m_shown.width, m_shown.height);
         lock.lock();
+    }
+}
+
+void CAiFaceRightInfoWidget::saveCrops(std::unique_lock<std::mutex> &lock)
+{
+    while (!m_toSave.empty()) {
+        std::vector<std::pair<QString, QImage>> crops;
+        crops.swap(m_toSave);
+        m_saving = true;
+        lock.unlock();
+        const std::function<void()> hook = beforeCropWrite();
+        for (const auto &[path, image] : crops) {
+            if (hook)
+                hook();
+            // Written whole or not at all, so a reader never sees half a file.
+            QSaveFile file(path);
+            if (!(file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()))
+                qCDebug(lcFace) << "crop not written:" << path;
+        }
+        lock.lock();
+        m_saving = false;
     }
 }
 
@@ -138,7 +190,7 @@ bool CAiFaceRightInfoWidget::crop(int k, int width, int height, QImage *cropped)
     }
     if (cropped)
         *cropped = image;
-    return image.save(cropPath(k));
+    return true;
 }
 
 void CAiFaceRightInfoWidget::SetAllAiFaceInfo(int nCount, Halvo_AIFaceInfo_CV_Face *faces, unsigned char *, int nWidth,
@@ -153,6 +205,7 @@ void CAiFaceRightInfoWidget::SetAllAiFaceInfo(int nCount, Halvo_AIFaceInfo_CV_Fa
     QList<int> noted;
     QList<QPair<bool, int>> captions; // male, age
     QList<QImage> crops;
+    std::vector<std::pair<QString, QImage>> files;
     // The faces are cut from this panel's published batch, whose buffers
     // stay unchanged until the release; the signal may carry another
     // panel's batch, so the sizes are bounded by this one's.
@@ -162,10 +215,19 @@ void CAiFaceRightInfoWidget::SetAllAiFaceInfo(int nCount, Halvo_AIFaceInfo_CV_Fa
         if (faces[k].CV_Attribute_age <= 0)
             continue;
         QImage cropped;
-        crop(k, width, height, &cropped);
+        if (crop(k, width, height, &cropped))
+            files.emplace_back(cropPath(k), cropped);
         crops.append(cropped);
         noted.append(k);
         captions.append({faces[k].CV_Attribute_male > 0, faces[k].CV_Attribute_age});
+    }
+    if (!files.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto &file : files)
+                m_toSave.push_back(std::move(file));
+        }
+        m_wake.notify_one();
     }
     if (noted.isEmpty())
         return;

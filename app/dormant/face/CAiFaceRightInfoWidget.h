@@ -10,7 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CMyThread;
@@ -19,7 +21,9 @@ class QListWidget;
 // The cropped faces of the latest detections, newest first, captioned with
 // sex and age. A producer deposits a batch (the face records and the picture
 // they were found in); the panel's worker publishes it through the facade,
-// which hands it back to every face panel on the GUI thread.
+// which hands it back to every face panel on the GUI thread. The GUI thread
+// only cuts the faces; the worker writes their crop files, since a file
+// write can block for long on a busy disk.
 class CAiFaceRightInfoWidget : public QWidget
 {
     Q_OBJECT
@@ -42,6 +46,10 @@ public:
     int maxShowFaceInfoNum() const { return m_maxRows; }
     // The crop file of a record's index in its batch.
     static QString cropPath(int index);
+    // Crops handed to the worker and not yet written.
+    bool cropsPending();
+    // Test seam: called by the worker before it writes a crop file.
+    static void setBeforeCropWriteForTesting(std::function<void()> hook);
 
 public slots:
     void onGetMaxShowFaceInfoNum(int nHeight);
@@ -52,9 +60,12 @@ private:
     static int32_t publishLoop(void *panel);
     void publish();
     void batchHandled();
-    // Cuts face k out of the panel's picture into its crop file; false when
-    // its rectangle does not lie inside the picture.
+    // Cuts face k out of the panel's picture; false when its rectangle does
+    // not lie inside the picture.
     bool crop(int k, int width, int height, QImage *cropped);
+    // Worker: writes the crops handed to it, oldest first; m_mutex held on
+    // entry and on return.
+    void saveCrops(std::unique_lock<std::mutex> &lock);
 
     CMyThread *m_worker = nullptr;
     std::atomic<bool> m_stop{false};
@@ -65,7 +76,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     int m_pending = 0;
-    bool m_inFlight = false; // a published batch not yet handled by the panels
+    bool m_inFlight = false;                          // a published batch not yet handled by the panels
+    std::vector<std::pair<QString, QImage>> m_toSave; // crop files for the worker to write
+    bool m_saving = false;                            // the worker is writing crops
 
     // Face records (room for a batch, zeroed) and a picture of up to
     // 4096 x 2048 pixels (zeroed), allocated once.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +121,26 @@ private:
     static constexpr const char *Name = "test-check";
 };
 
+// Warnings written while it lives.
+class WarningCapture
+{
+public:
+    WarningCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                s_lines << text;
+        });
+    }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines.filter(QStringLiteral("dropped")); }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
 class LogDatabase : public shelltest::FreshDataRoot
 {
 protected:
@@ -222,6 +243,7 @@ TEST_F(LogDatabase, QueueIsBoundedAndDrainedAtStop)
     ASSERT_TRUE(m->waitUntilReady(5000));
     const QDateTime t(QDate(2026, 2, 3), QTime(4, 5, 6));
     int accepted = 0, refused = 0;
+    WarningCapture warnings;
     {
         // Another connection holds the file, so the writer waits and the
         // queue fills.
@@ -237,9 +259,41 @@ TEST_F(LogDatabase, QueueIsBoundedAndDrainedAtStop)
     m->stop();
     EXPECT_EQ(m->insertedCount(), accepted);
     EXPECT_EQ(m->refusedCount(), refused);
+    EXPECT_EQ(warnings.lines(), QStringList{QStringLiteral("CSqlLogManager: %1 log entries were dropped while the "
+                                                           "writer was held up")
+                                                .arg(refused)});
     EXPECT_EQ(m->addLog(makeEntry(0, 1, 1, 0, t, "")), -1) << "a stopped log takes nothing";
     EXPECT_EQ(shelltest::runTool("sqlite3", {dbFile(), "select count(*) from operateLogInfo"}),
               QByteArray::number(accepted) + "\n");
+}
+
+// Writers far faster than one entry per transaction, over a queue much
+// smaller than what they write: they wait for room, and nothing is lost.
+TEST_F(LogDatabase, FullQueueHoldsWritersBackInsteadOfDropping)
+{
+    const int capacity = 64, writers = 8, perWriter = 1000;
+    auto m = makeManager(capacity);
+    ASSERT_TRUE(m->waitUntilReady(5000));
+    WarningCapture warnings;
+    const QDateTime t(QDate(2026, 2, 3), QTime(4, 5, 6));
+    std::atomic<int> refusedByAdd{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < perWriter; ++i)
+                if (m->addLog(makeEntry(1, 2, w + 1, i % 16, t.addSecs(i), "")) != 1)
+                    ++refusedByAdd;
+        });
+    for (auto &th : threads)
+        th.join();
+    ASSERT_TRUE(m->waitUntilHandled(60000));
+    EXPECT_EQ(refusedByAdd.load(), 0);
+    EXPECT_EQ(m->refusedCount(), 0);
+    EXPECT_EQ(m->insertedCount(), writers * perWriter);
+    EXPECT_LE(m->maxQueueDepth(), capacity);
+    EXPECT_TRUE(warnings.lines().isEmpty());
+    EXPECT_EQ(shelltest::runTool("sqlite3", {dbFile(), "select count(*), count(distinct DeviceID) from alarmLogInfo"}),
+              QByteArray::number(writers * perWriter) + "|" + QByteArray::number(writers) + "\n");
 }
 
 TEST_F(LogDatabase, LogThatCannotOpenRefusesAllButTheFirstEntry)

@@ -10,20 +10,26 @@
 #include "FixedText.h"
 #include "SafePath.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QToolButton>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <thread>
 
 using namespace facadetest;
@@ -38,6 +44,17 @@ QString run(const QString &program, const QStringList &args, int *code = nullptr
     if (code)
         *code = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 class BackupPage : public FacadeFixture
@@ -66,6 +83,15 @@ protected:
         FacadeFixture::TearDown();
     }
     static QString toast() { return FancyMessageBox::Instance()->text(); }
+    // Starts the backup and waits for its message.
+    static void backUp(CBackupWidget &page)
+    {
+        QSignalSpy finished(&page, &CBackupWidget::backupFinished);
+        page.onDevicesExportClicked();
+        ASSERT_TRUE(page.backupRunning());
+        ASSERT_TRUE(finished.wait(60000));
+        EXPECT_FALSE(page.backupRunning());
+    }
     // A log database with a table that a writer keeps adding to.
     void makeDatabase(const QString &file)
     {
@@ -132,7 +158,7 @@ TEST_F(BackupPage, BackupCopiesTheSetConsistentlyWhileAWriterAddsEntries)
     EXPECT_EQ(toast(), QStringLiteral("please select file path"));
     chosen = target.path();
     page.onDevicesExportPathBtnClicked();
-    page.onDevicesExportClicked();
+    backUp(page);
     stop = true;
     writer.join();
     EXPECT_EQ(toast(), QStringLiteral("Backup data succeed"));
@@ -151,11 +177,79 @@ TEST_F(BackupPage, BackupCopiesTheSetConsistentlyWhileAWriterAddsEntries)
     QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     chosen = readOnly.path();
     page.onDevicesExportPathBtnClicked();
-    page.onDevicesExportClicked();
+    backUp(page);
     QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0) {
         EXPECT_TRUE(toast().startsWith(QLatin1String("Backup data failed"))) << toast().toStdString();
         EXPECT_TRUE(toast().contains(QLatin1String("config.ini")));
+    }
+}
+
+// The copy runs beside the event loop: the window answers while it lasts, a
+// second backup or a restore waits for its end, and a page closed meanwhile
+// waits for the copy instead of leaving it with freed state.
+TEST_F(BackupPage, BackupCopiesOnAWorkerWhileTheWindowAnswers)
+{
+    writeFile(user + "/config.ini", "[Monitor]\nAutoStream=true\n");
+    QTemporaryDir target;
+    chosen = target.path();
+    struct Case
+    {
+        const char *name;
+        bool closeWhileCopying;
+    } cases[] = {{"copy ends, page stays", false}, {"page closed while copying", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> copies{0};
+        std::atomic<bool> onGuiThread{false};
+        seams.copy = [&, released](const QString &from, const QString &to) {
+            ++copies;
+            onGuiThread = QThread::currentThread() == qApp->thread();
+            released.wait();
+            return BackupSet::copy(from, to);
+        };
+        CBackupWidget::setSeams(seams);
+        auto page = std::make_unique<CBackupWidget>();
+        page->onDevicesExportPathBtnClicked();
+        QSignalSpy finished(page.get(), &CBackupWidget::backupFinished);
+        page->onDevicesExportClicked();
+        ASSERT_TRUE(waitFor([&] { return copies.load() == 1; }, 5000));
+        EXPECT_FALSE(onGuiThread.load());
+        // The event loop turns while the copy is held.
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        ASSERT_TRUE(waitFor([&] { return ticked; }, 5000));
+        EXPECT_TRUE(page->backupRunning());
+        // The buttons carry the skin's object name; their texts tell them apart.
+        QToolButton *backup = nullptr, *recovery = nullptr;
+        for (QToolButton *b : page->findChildren<QToolButton *>())
+            (b->text() == QLatin1String("Backup") ? backup : b->text() == QLatin1String("Recovery") ? recovery : b) = b;
+        ASSERT_TRUE(backup && recovery);
+        EXPECT_FALSE(backup->isEnabled());
+        EXPECT_FALSE(recovery->isEnabled());
+        page->onDevicesExportClicked();
+        EXPECT_TRUE(toast().isEmpty()) << toast().toStdString();
+        if (c.closeWhileCopying) {
+            std::thread later([&] {
+                QThread::msleep(50);
+                release.set_value();
+            });
+            page.reset(); // returns once the copy has ended
+            later.join();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(toast().isEmpty()) << "a closed page says nothing";
+        } else {
+            release.set_value();
+            ASSERT_TRUE(finished.wait(30000));
+            EXPECT_EQ(toast(), QStringLiteral("Backup data succeed"));
+            EXPECT_TRUE(backup->isEnabled());
+            EXPECT_TRUE(recovery->isEnabled());
+        }
+        EXPECT_EQ(copies.load(), 1);
+        EXPECT_EQ(BackupSet::entries(target.path()), QStringList{"config.ini"});
+        FancyMessageBox::Instance()->setText(QString());
     }
 }
 

@@ -631,6 +631,55 @@ TEST(OstrelSteps, SingleFramesForwardAndBackShowExactlyThatPicture)
     closeFile(10);
 }
 
+// A seek while playing shows the picture at the new place as soon as it is
+// decoded, not one frame interval after the picture before it.
+TEST(OstrelSteps, ASeekWhilePlayingShowsItsPictureAtOnce)
+{
+    ASSERT_EQ(Ostrel_OpenFile(11, QFile::encodeName(clipPath("sub.h264")).constData()), 1);
+    for (int i = 0; i < 4; ++i) // the slowest speed: 640 ms between pictures
+        ASSERT_EQ(Ostrel_Slow(11), 1);
+    const double intervalMs = ostrelEngine().port(11)->frameIntervalMs();
+    ASSERT_EQ(Ostrel_Play(11, 0), 1);
+    // Right after a picture, the next one is a whole interval away.
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(11) >= 1; }, 3000));
+    const int before = Ostrel_GetPlayedFrames(11);
+    ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(11) > before; }, 3000));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Ostrel_SetPlayPos(11, 0.5f), 1);
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(11) == 51; }, 3000)) << Ostrel_GetPlayedFrames(11);
+    EXPECT_LT(double(timer.elapsed()), intervalMs / 2);
+    closeFile(11);
+}
+
+// A paced stream that is reset (a device seek) shows the first picture after
+// the reset as soon as it is decoded, not a frame interval after the last.
+TEST(OstrelStreams, APacedStreamShowsItsFirstPictureAfterAResetAtOnce)
+{
+    const QByteArray stream = privateStream(accessUnits(clipPath("sub.h264")), 2, 640, 360);
+    ASSERT_EQ(Ostrel_OpenStream(12, nullptr, 0, 16 * 1024 * 1024), 1);
+    ASSERT_EQ(Ostrel_SetStreamOpenMode(12, OSTREL_STREAM_FILE), 1);
+    for (int i = 0; i < 4; ++i) // the slowest speed: 640 ms between pictures
+        ASSERT_EQ(Ostrel_Slow(12), 1);
+    const double intervalMs = ostrelEngine().port(12)->frameIntervalMs();
+    ASSERT_EQ(Ostrel_Play(12, 0), 1);
+    ASSERT_EQ(Ostrel_InputData(12, reinterpret_cast<const uint8_t *>(stream.constData()), int(stream.size())), 1);
+    ASSERT_TRUE(waitFor([] { return Ostrel_GetPlayedFrames(12) >= 1; }, 3000));
+    const int before = Ostrel_GetPlayedFrames(12);
+    ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(12) > before; }, 3000));
+    const int shown = Ostrel_GetPlayedFrames(12);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(Ostrel_ResetBuffer(12, 3), 1);
+    ASSERT_EQ(Ostrel_ResetBuffer(12, 1), 1);
+    ASSERT_EQ(Ostrel_ResetSourceBuffer(12), 1);
+    ASSERT_EQ(Ostrel_InputData(12, reinterpret_cast<const uint8_t *>(stream.constData()), int(stream.size())), 1);
+    ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(12) > shown; }, 3000));
+    EXPECT_LT(double(timer.elapsed()), intervalMs / 2);
+    Ostrel_Stop(12);
+    Ostrel_CloseStream(12);
+}
+
 namespace {
 struct RecordingSink : AudioSink
 {

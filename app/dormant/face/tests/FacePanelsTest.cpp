@@ -19,11 +19,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -89,6 +91,7 @@ TEST_F(FacePanelsTest, ABatchReachesBothPanelsNewestFaceFirst)
     const auto pixels = picture(320, 240);
     ASSERT_TRUE(right.setFaceInfoData(5, faces.data(), pixels.data(), 320, 240, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return right.list()->count() == 3 && left.list()->count() == 5; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !right.cropsPending(); }, 3000));
     for (int k : {0, 2, 4})
         EXPECT_TRUE(QFile::exists(crop(k))) << k;
     for (int k : {1, 3})
@@ -107,6 +110,41 @@ TEST_F(FacePanelsTest, ABatchReachesBothPanelsNewestFaceFirst)
     EXPECT_EQ(right.list()->count(), 3);
     EXPECT_EQ(right.list()->item(1)->text(), QStringLiteral("Male 51"));
     EXPECT_EQ(right.list()->item(2)->text(), QStringLiteral("Female 40"));
+}
+
+// A crop file that takes long to write (a busy disk) holds up neither the
+// panels nor the GUI thread: the rows are there before the file.
+TEST_F(FacePanelsTest, CropFilesAreWrittenBesideTheGuiThread)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> writerOnGuiThread{false};
+    std::atomic<int> writes{0};
+    CAiFaceRightInfoWidget::setBeforeCropWriteForTesting([&, released] {
+        writerOnGuiThread = writerOnGuiThread || QThread::currentThread() == qApp->thread();
+        ++writes;
+        released.wait();
+    });
+    {
+        CAiFaceRightInfoWidget right;
+        right.resize(200, 330);
+        const Faces faces = batch({30, 31});
+        const auto pixels = picture(320, 240);
+        ASSERT_TRUE(right.setFaceInfoData(2, faces.data(), pixels.data(), 320, 240, 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return right.list()->count() == 2 && writes.load() == 1; }, 3000));
+        bool ticked = false;
+        QTimer::singleShot(0, [&] { ticked = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticked; }, 3000)) << "the GUI thread waits for the disk";
+        EXPECT_TRUE(right.cropsPending());
+        EXPECT_FALSE(QFile::exists(crop(0)));
+        release.set_value();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !right.cropsPending(); }, 3000));
+        EXPECT_TRUE(QFile::exists(crop(0)));
+        EXPECT_TRUE(QFile::exists(crop(1)));
+        EXPECT_FALSE(QImage(crop(1)).isNull());
+    }
+    CAiFaceRightInfoWidget::setBeforeCropWriteForTesting({});
+    EXPECT_FALSE(writerOnGuiThread.load());
 }
 
 TEST_F(FacePanelsTest, CropIsRedGreenBlueAndItsWidthAMultipleOfFour)
@@ -143,6 +181,7 @@ TEST_F(FacePanelsTest, BadBatchesAndRectanglesOutsideThePictureAreRefused)
     EXPECT_FALSE(right.setFaceInfoData(2, faces.data(), small.data(), 0, 48, 1));
     ASSERT_TRUE(right.setFaceInfoData(2, faces.data(), small.data(), 64, 48, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return right.list()->count() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !right.cropsPending(); }, 3000));
     EXPECT_TRUE(QFile::exists(crop(0)));
     EXPECT_FALSE(QFile::exists(crop(1))) << "a face outside the picture is not cut";
 
