@@ -129,7 +129,10 @@ bool OnvifRtspServer::start(int port)
                                       " name=pay0 pt=96 config-interval=-1 )";
             gst_rtsp_media_factory_set_launch(f, launch.constData());
             gst_rtsp_media_factory_set_shared(f, FALSE);
-            gst_rtsp_media_factory_set_protocols(f, GST_RTSP_LOWER_TRANS_TCP);
+            // RTP over UDP and interleaved in the RTSP connection; RTSP over
+            // HTTP is tunnelled on the same port by the server itself.
+            gst_rtsp_media_factory_set_protocols(
+                f, GstRTSPLowerTrans(GST_RTSP_LOWER_TRANS_TCP | GST_RTSP_LOWER_TRANS_UDP));
             l->mounts.push_back(std::make_unique<Mount>(Mount{m_deviceId, s}));
             g_signal_connect(f, "media-configure", G_CALLBACK(configureMedia), l->mounts.back().get());
             gst_rtsp_mount_points_add_factory(mounts, mountPath(c, s).toUtf8().constData(), f);

@@ -24,6 +24,7 @@ QByteArray envelope(const Body &body)
     w.writeNamespace(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("tptz"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("tev"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::SchemaNs), QStringLiteral("tt"));
+    w.writeNamespace(QStringLiteral("http://www.onvif.org/ver20/imaging/wsdl"), QStringLiteral("timg"));
     w.writeNamespace(Ter, QStringLiteral("ter"));
     w.writeStartElement(Soap, QStringLiteral("Envelope"));
     w.writeStartElement(Soap, QStringLiteral("Body"));

@@ -17,6 +17,8 @@ struct Answer
 {
     int status = 200;
     QByteArray body;
+    QByteArray contentType; // empty: SOAP
+    QByteArray challenge;   // WWW-Authenticate of a 401
     // Run after the answer went out (a reboot answers first, then goes down).
     std::function<void()> after;
 };
