@@ -34,7 +34,7 @@ int OnvifAlarmSubscription::start()
 {
     if (m_thread.joinable())
         return ONVIF_OK;
-    const int rc = m_pull->session->createPullPoint(LifeSeconds, &m_pull->address);
+    const int rc = m_pull->session->createPullPoint(LifeSeconds, &m_pull->subscription);
     if (rc != ONVIF_OK)
         return rc;
     m_pull->stop = false;
@@ -46,58 +46,79 @@ void OnvifAlarmSubscription::stop()
 {
     if (!m_thread.joinable())
         return;
-    m_pull->stop = true;
-    m_pull->session->cancel = true;
     if (m_thread.get_id() == std::this_thread::get_id()) {
-        // Stopped from its own sink: the pull ends when the sink returns, and
-        // the camera drops the pull point when its time runs out.
+        // Stopped from its own sink: the thread unsubscribes when the sink returns.
+        m_pull->detached = true;
+        m_pull->stop = true;
         m_thread.detach();
         return;
     }
+    m_pull->stop = true;
+    m_pull->session->cancel = true;
     m_thread.join();
     m_pull->session->cancel = false;
-    m_pull->session->unsubscribe(m_pull->address);
+    if (!m_pull->subscription.address.isEmpty())
+        m_pull->session->unsubscribe(m_pull->subscription);
+}
+
+void OnvifAlarmSubscription::pause(const Pull &pull, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pull.stop.load() && t.elapsed() < ms)
+        std::this_thread::sleep_for(std::chrono::milliseconds(qBound(qint64(1), ms - t.elapsed(), qint64(50))));
 }
 
 void OnvifAlarmSubscription::run(const std::shared_ptr<Pull> &pull)
 {
     OnvifSession &session = *pull->session;
+    OnvifSession::Subscription &sub = pull->subscription;
     QElapsedTimer life;
     life.start();
-    int failures = 0;
+    int backOffMs = 0; // grows while pulls fail, reset by a good pull
     bool reported = false;
     while (!pull->stop.load()) {
-        // Renewed at half its life, well before the camera drops it.
-        if (life.elapsed() > LifeSeconds * 500) {
-            if (session.renew(pull->address, LifeSeconds) == ONVIF_OK ||
-                session.createPullPoint(LifeSeconds, &pull->address) == ONVIF_OK)
+        if (sub.address.isEmpty()) {
+            // No subscription held: made again after the back-off.
+            pause(*pull, backOffMs);
+            if (pull->stop.load())
+                break;
+            if (session.createPullPoint(LifeSeconds, &sub) == ONVIF_OK)
                 life.restart();
+            else
+                backOffMs = qMin(backOffMs * 2, int(MaxBackOffMs));
+            continue;
         }
+        // Renewed at half the life granted, well before the camera drops it;
+        // a renew that fails shows in the pull.
+        if (life.elapsed() >= qint64(qMax(1, sub.lifeSeconds)) * 500 && session.renew(&sub, LifeSeconds) == ONVIF_OK)
+            life.restart();
         QList<OnvifSession::Alarm> alarms;
-        const int rc = session.pullMessages(pull->address, PullSeconds, &alarms);
+        const int rc = session.pullMessages(sub, PullSeconds, &alarms);
         if (pull->stop.load())
             break;
         if (rc != ONVIF_OK) {
-            // A lost pull point (the camera rebooted) is made again; waits between tries.
-            if (++failures > 1 && session.createPullPoint(LifeSeconds, &pull->address) == ONVIF_OK) {
-                failures = 0;
-                life.restart();
-            }
             // A pull the camera does not answer, or answers with a fault,
             // means it went away or restarted (which forgets pull points).
             if (!reported && pull->lost) {
                 reported = true;
                 pull->lost();
             }
-            for (int i = 0; i < 10 && !pull->stop.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Given up: a camera that still answers is told so, so that it
+            // never holds two subscriptions of this login.
+            if (rc != ONVIF_E_OFFLINE && rc != ONVIF_E_TIMEOUT)
+                session.unsubscribe(sub);
+            sub = OnvifSession::Subscription();
+            backOffMs = qBound(int(FirstBackOffMs), backOffMs * 2, int(MaxBackOffMs));
             continue;
         }
-        failures = 0;
+        backOffMs = 0;
         for (const auto &a : alarms) {
             if (pull->stop.load())
                 break;
             pull->sink(channelOf(a.source, pull->sources), a.motion, a.active);
         }
     }
+    if (pull->detached.load() && !sub.address.isEmpty())
+        session.unsubscribe(sub);
 }

@@ -18,11 +18,18 @@
 // that stops answering the pulls (it went away or rebooted and forgot the
 // pull point) is reported once through lost, so a reboot is noticed without
 // a stream.
+// The subscription is addressed by its whole endpoint reference (address and
+// reference parameters), renewed at half the life the camera granted, and
+// unsubscribed whenever it is given up. A failed subscription is made again
+// only after a back-off (1 s, doubling up to 60 s, reset by a good pull), and
+// the old one is given up first: the login never holds two.
 class OnvifAlarmSubscription
 {
 public:
     static constexpr int LifeSeconds = 60;
     static constexpr int PullSeconds = 1;
+    static constexpr int FirstBackOffMs = 1000;
+    static constexpr int MaxBackOffMs = 60000;
 
     using Sink = std::function<void(int channel, bool motion, bool active)>;
 
@@ -43,10 +50,13 @@ private:
         QStringList sources;
         Sink sink;
         std::function<void()> lost;
-        QString address;
+        OnvifSession::Subscription subscription;
         std::atomic<bool> stop{false};
+        std::atomic<bool> detached{false}; // stopped from its own sink: the thread unsubscribes
     };
     static void run(const std::shared_ptr<Pull> &pull);
+    // Waits ms, or less when stopped.
+    static void pause(const Pull &pull, int ms);
 
     std::shared_ptr<Pull> m_pull;
     std::thread m_thread;

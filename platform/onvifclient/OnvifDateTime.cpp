@@ -3,6 +3,7 @@
 #include "OnvifSoapRequest.h"
 #include "OnvifXmlNode.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 
@@ -39,4 +40,19 @@ qint64 OnvifDateTime::read(const OnvifXmlNode *element)
     if (!date.isValid() || !time.isValid())
         return -1;
     return QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+QDateTime OnvifDateTime::readXs(const QString &text)
+{
+    // Qt reads at most milliseconds: longer fractions are cut to three digits.
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(\\.\\d+)?(Z|[+-]\\d{2}:\\d{2})?$"));
+    const auto m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QString fraction = m.captured(2).left(4);
+    QDateTime t = QDateTime::fromString(m.captured(1) + fraction + m.captured(3), Qt::ISODateWithMs);
+    if (t.isValid() && m.captured(3).isEmpty())
+        t.setTimeZone(QTimeZone::utc());
+    return t;
 }

@@ -29,6 +29,8 @@ public:
     const OnvifSession::Profile *profile(int channel, int stream) const;
     bool hasPtz() const;
     int alarmInputs() const { return m_session->alarmInputs(); }
+    // The device account, which the camera's RTSP server asks for as well.
+    OnvifLiveStream::Account account() const { return {m_user, m_password}; }
 
     int streamUri(int channel, int stream, QString *uri, const OnvifSession::Profile **used);
     int setClock(qint64 utcSeconds);

@@ -1,5 +1,9 @@
 #include "OnvifLiveStream.h"
 
+#include "OnvifClient.h"
+
+#include <QUrl>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,12 +17,25 @@ int64_t nowMs()
     return av_gettime_relative() / 1000;
 }
 
+// The library's code for a failed open.
+int openCode(int averror)
+{
+    if (averror == AVERROR_HTTP_UNAUTHORIZED)
+        return ONVIF_E_PASSWORD;
+    if (averror == AVERROR(ECONNREFUSED))
+        return ONVIF_E_OFFLINE;
+    if (averror == AVERROR_EXIT || averror == AVERROR(ETIMEDOUT) || averror == AVERROR(EAGAIN))
+        return ONVIF_E_TIMEOUT;
+    return ONVIF_E_BADREPLY;
+}
+
 } // namespace
 
 OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> stalled, int openTimeoutMs, int stallMs,
-                                 int fps)
+                                 int fps, Account account)
     : m_state(std::make_shared<State>())
 {
+    m_state->account = std::move(account);
     m_state->uri = std::move(uri);
     m_state->sink = std::move(sink);
     m_state->stalled = std::move(stalled);
@@ -32,6 +49,48 @@ OnvifLiveStream::OnvifLiveStream(QString uri, Sink sink, std::function<void()> s
 OnvifLiveStream::~OnvifLiveStream()
 {
     stop();
+}
+
+QByteArray OnvifLiveStream::withAccount(const QString &uri, const Account &account)
+{
+    QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() || (account.user.isEmpty() && account.password.isEmpty()))
+        return uri.toUtf8();
+    // Every byte outside the unreserved set is escaped, so ':' and '@' in a
+    // password cannot be read as the end of the user-info; libavformat
+    // decodes them again before it answers the challenge.
+    url.setUserInfo(QString());
+    QByteArray out = url.toEncoded();
+    const qsizetype at = out.indexOf("://");
+    if (at < 0)
+        return uri.toUtf8();
+    return out.left(at + 3) + QUrl::toPercentEncoding(account.user) + ':' + QUrl::toPercentEncoding(account.password) +
+           '@' + out.mid(at + 3);
+}
+
+QString OnvifLiveStream::masked(const QString &uri)
+{
+    QUrl url(uri);
+    url.setUserInfo(QString());
+    return url.toString();
+}
+
+int OnvifLiveStream::waitOpen(int ms)
+{
+    std::unique_lock<std::mutex> lk(m_state->openMutex);
+    if (!m_state->opened.wait_for(lk, std::chrono::milliseconds(qMax(0, ms)), [&] { return m_state->openDone; }))
+        return ONVIF_E_TIMEOUT;
+    return m_state->openResult;
+}
+
+void OnvifLiveStream::finishOpen(State &s, int result)
+{
+    std::lock_guard<std::mutex> lk(s.openMutex);
+    if (s.openDone)
+        return;
+    s.openDone = true;
+    s.openResult = result;
+    s.opened.notify_all();
 }
 
 void OnvifLiveStream::stop()
@@ -103,7 +162,7 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
     const int stall = s->stallMs;
     s->stallMs = qMax(s->stallMs, s->openTimeoutMs);
     s->lastActivity = nowMs();
-    int rc = avformat_open_input(&ctx, s->uri.toUtf8().constData(), nullptr, &options);
+    int rc = avformat_open_input(&ctx, withAccount(s->uri, s->account).constData(), nullptr, &options);
     av_dict_free(&options);
     int video = -1;
     if (rc >= 0) {
@@ -113,7 +172,10 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
         video = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     }
     s->stallMs = stall;
-    if (video >= 0) {
+    const bool usable = video >= 0 && (ctx->streams[video]->codecpar->codec_id == AV_CODEC_ID_H264 ||
+                                       ctx->streams[video]->codecpar->codec_id == AV_CODEC_ID_HEVC);
+    finishOpen(*s, rc < 0 ? openCode(rc) : usable ? ONVIF_OK : ONVIF_E_BADREPLY);
+    if (usable) {
         const AVStream *st = ctx->streams[video];
         const AVCodecID codec = st->codecpar->codec_id;
         Picture p;
@@ -128,7 +190,7 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
             p.fpsNum = s->fps; // the profile's frame rate
             p.fpsDen = 1;
         }
-        if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
+        {
             PictureSize size(codec);
             if (p.width <= 0 || p.height <= 0)
                 size.read(st->codecpar->extradata, st->codecpar->extradata_size, &p);
@@ -151,6 +213,7 @@ void OnvifLiveStream::run(const std::shared_ptr<State> &s)
     }
     avformat_close_input(&ctx);
     s->ended = true;
-    if (!s->stop.load() && s->stalled)
+    // A stream that never opened was told through waitOpen.
+    if (usable && !s->stop.load() && s->stalled)
         s->stalled();
 }

@@ -209,7 +209,14 @@ int32_t OnvifLogins::startLive(int32_t login, int channel, int stream, Onvif_Dat
         std::lock_guard<std::mutex> lk(m_mutex);
         timeout = m_timeoutMs;
     }
-    auto live = std::make_unique<OnvifLiveStream>(uri, sink, stalled, timeout, 3000, profile ? profile->fps : 0);
+    auto live =
+        std::make_unique<OnvifLiveStream>(uri, sink, stalled, timeout, 3000, profile ? profile->fps : 0, d->account());
+    // The open (DESCRIBE, SETUP, PLAY with the account) is bounded by its own
+    // time-out; a refused account or a dead server fails the call here
+    // instead of giving a handle that never delivers.
+    const int opened = live->waitOpen(timeout + 1000);
+    if (opened != ONVIF_OK)
+        return opened;
     std::lock_guard<std::mutex> lk(m_mutex);
     m_plays[h] = Play{login, std::move(live)};
     return h;

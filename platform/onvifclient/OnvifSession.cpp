@@ -89,9 +89,10 @@ int OnvifSession::call(Service s, const char *ns, const QString &action, const O
 }
 
 int OnvifSession::callAt(const QString &address, const char *ns, const QString &action,
-                         const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate)
+                         const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate,
+                         const OnvifSoapRequest::BodyWriter &headers)
 {
-    const int rc = exchange(address, ns, action, body, answer, authenticate);
+    const int rc = exchange(address, ns, action, body, answer, authenticate, headers);
     if (rc != ONVIF_E_PASSWORD || !authenticate)
         return rc;
     // The camera's clock may have moved since the offset was taken (set by
@@ -99,17 +100,18 @@ int OnvifSession::callAt(const QString &address, const char *ns, const QString &
     const qint64 before = m_credentials.clockOffset;
     if (readClock() != ONVIF_OK || qAbs(m_credentials.clockOffset - before) < 60)
         return rc;
-    return exchange(address, ns, action, body, answer, authenticate);
+    return exchange(address, ns, action, body, answer, authenticate, headers);
 }
 
 int OnvifSession::exchange(const QString &address, const char *ns, const QString &action,
-                           const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate)
+                           const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate,
+                           const OnvifSoapRequest::BodyWriter &headers)
 {
     if (!onHost(address, m_host))
         return ONVIF_E_BADREPLY;
     const QUrl url(address);
-    const QByteArray request =
-        OnvifSoapRequest::envelope(QLatin1String(ns), action, body, authenticate ? &m_credentials : nullptr, address);
+    const QByteArray request = OnvifSoapRequest::envelope(QLatin1String(ns), action, body,
+                                                          authenticate ? &m_credentials : nullptr, address, headers);
     QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty())
         path = QStringLiteral("/");
@@ -433,9 +435,20 @@ QString seconds(int s)
     return QStringLiteral("PT%1S").arg(s);
 }
 
+// The life a subscription answer grants: its termination time minus its
+// current time, both in the camera's clock (0 when the answer tells neither).
+int grantedLife(const OnvifXmlNode &answer)
+{
+    const QDateTime current = OnvifDateTime::readXs(answer.textAt({QStringLiteral("CurrentTime")}));
+    const QDateTime until = OnvifDateTime::readXs(answer.textAt({QStringLiteral("TerminationTime")}));
+    if (!current.isValid() || !until.isValid())
+        return 0;
+    return int(qBound(qint64(0), current.secsTo(until), qint64(24 * 3600)));
+}
+
 } // namespace
 
-int OnvifSession::createPullPoint(int secs, QString *address)
+int OnvifSession::createPullPoint(int secs, Subscription *out)
 {
     OnvifXmlNode a;
     const int rc = call(
@@ -447,23 +460,48 @@ int OnvifSession::createPullPoint(int secs, QString *address)
         &a);
     if (rc != ONVIF_OK)
         return rc;
-    const QString at = a.textAt({QStringLiteral("SubscriptionReference"), QStringLiteral("Address")});
+    const OnvifXmlNode *ref = a.child(QStringLiteral("SubscriptionReference"));
+    const QString at = ref ? ref->textAt({QStringLiteral("Address")}) : QString();
     // A subscription elsewhere than on the camera is not followed.
     if (!onHost(at, m_host))
         return ONVIF_E_BADREPLY;
-    if (address)
-        *address = at;
+    if (!out)
+        return ONVIF_OK;
+    out->address = at;
+    out->parameters.clear();
+    if (const OnvifXmlNode *params = ref->child(QStringLiteral("ReferenceParameters")))
+        for (const auto &p : params->children)
+            if (int(out->parameters.size()) < MaxReferenceParameters)
+                out->parameters.push_back(p);
+    const int granted = grantedLife(a);
+    out->lifeSeconds = granted > 0 ? granted : secs;
     return ONVIF_OK;
 }
 
-int OnvifSession::pullMessages(const QString &address, int timeoutSeconds, QList<Alarm> *alarms)
+int OnvifSession::subscriptionCall(const Subscription &sub, const char *ns, const QString &action,
+                                   const char *actionUri, const OnvifSoapRequest::BodyWriter &body,
+                                   OnvifXmlNode *answer)
+{
+    // WS-Addressing: the action, and each reference parameter of the
+    // subscription's endpoint reference as a header block of its own, marked as one.
+    return callAt(sub.address, ns, action, body, answer, true, [&](QXmlStreamWriter &w) {
+        const QLatin1String wsa(OnvifSoapRequest::AddressingNs);
+        w.writeTextElement(wsa, QStringLiteral("Action"), QLatin1String(actionUri));
+        const QXmlStreamAttribute marked(wsa, QStringLiteral("IsReferenceParameter"), QStringLiteral("true"));
+        for (const OnvifXmlNode &p : sub.parameters)
+            p.write(w, &marked);
+    });
+}
+
+int OnvifSession::pullMessages(const Subscription &sub, int timeoutSeconds, QList<Alarm> *alarms)
 {
     OnvifXmlNode a;
     const int keep = m_timeoutMs;
     // The pull waits on the camera: give the request that much more time.
     m_timeoutMs = keep + timeoutSeconds * 1000;
-    const int rc = callAt(
-        address, OnvifSoapRequest::EventsNs, QStringLiteral("PullMessages"),
+    const int rc = subscriptionCall(
+        sub, OnvifSoapRequest::EventsNs, QStringLiteral("PullMessages"),
+        "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest",
         [&](QXmlStreamWriter &w) {
             w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("Timeout"),
                                seconds(timeoutSeconds));
@@ -502,17 +540,24 @@ int OnvifSession::pullMessages(const QString &address, int timeoutSeconds, QList
     return ONVIF_OK;
 }
 
-int OnvifSession::renew(const QString &address, int secs)
+int OnvifSession::renew(Subscription *sub, int secs)
 {
-    return callAt(
-        address, WsntNs, QStringLiteral("Renew"),
+    OnvifXmlNode a;
+    const int rc = subscriptionCall(
+        *sub, WsntNs, QStringLiteral("Renew"), "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest",
         [&](QXmlStreamWriter &w) {
             w.writeTextElement(QLatin1String(WsntNs), QStringLiteral("TerminationTime"), seconds(secs));
         },
-        nullptr);
+        &a);
+    if (rc == ONVIF_OK) {
+        const int granted = grantedLife(a);
+        sub->lifeSeconds = granted > 0 ? granted : secs;
+    }
+    return rc;
 }
 
-int OnvifSession::unsubscribe(const QString &address)
+int OnvifSession::unsubscribe(const Subscription &sub)
 {
-    return callAt(address, WsntNs, QStringLiteral("Unsubscribe"), {}, nullptr);
+    return subscriptionCall(sub, WsntNs, QStringLiteral("Unsubscribe"),
+                            "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest", {}, nullptr);
 }

@@ -94,16 +94,26 @@ public:
         bool active = false;
     };
     static constexpr int MaxMessages = 100;
-    int createPullPoint(int seconds, QString *address);
-    int pullMessages(const QString &address, int timeoutSeconds, QList<Alarm> *alarms);
-    int renew(const QString &address, int seconds);
-    int unsubscribe(const QString &address);
+    static constexpr int MaxReferenceParameters = 16;
+    // A subscription's endpoint reference: its address and the reference
+    // parameters that go back as SOAP headers on every request to it.
+    struct Subscription
+    {
+        QString address;
+        std::vector<OnvifXmlNode> parameters;
+        int lifeSeconds = 0; // as the camera granted it (termination minus current time)
+    };
+    int createPullPoint(int seconds, Subscription *out);
+    int pullMessages(const Subscription &sub, int timeoutSeconds, QList<Alarm> *alarms);
+    int renew(Subscription *sub, int seconds); // updates the life granted
+    int unsubscribe(const Subscription &sub);
 
     // One request; on success *answer is the element inside the SOAP body.
     int call(Service s, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
              OnvifXmlNode *answer, bool authenticate = true);
+    // headers: more header blocks for the envelope.
     int callAt(const QString &address, const char *ns, const QString &action, const OnvifSoapRequest::BodyWriter &body,
-               OnvifXmlNode *answer, bool authenticate = true);
+               OnvifXmlNode *answer, bool authenticate = true, const OnvifSoapRequest::BodyWriter &headers = {});
 
     // The library's code for a SOAP fault element.
     static int faultCode(const OnvifXmlNode &fault);
@@ -115,7 +125,10 @@ public:
 
 private:
     int exchange(const QString &address, const char *ns, const QString &action,
-                 const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate);
+                 const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer, bool authenticate,
+                 const OnvifSoapRequest::BodyWriter &headers);
+    int subscriptionCall(const Subscription &sub, const char *ns, const QString &action, const char *actionUri,
+                         const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer);
     int presetCall(const char *action, const QString &profile, const QString &token);
 
     QString m_host;

@@ -57,7 +57,7 @@ void OnvifSoapRequest::writeSecurity(QXmlStreamWriter &w, const Credentials &c)
 }
 
 QByteArray OnvifSoapRequest::envelope(const QString &ns, const QString &action, const BodyWriter &body,
-                                      const Credentials *credentials, const QString &to)
+                                      const Credentials *credentials, const QString &to, const BodyWriter &headers)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -65,7 +65,7 @@ QByteArray OnvifSoapRequest::envelope(const QString &ns, const QString &action, 
     w.writeNamespace(QLatin1String(SoapNs), QStringLiteral("s"));
     w.writeNamespace(QLatin1String(SchemaNs), QStringLiteral("tt"));
     w.writeStartElement(QLatin1String(SoapNs), QStringLiteral("Envelope"));
-    if (credentials || !to.isEmpty()) {
+    if (credentials || !to.isEmpty() || headers) {
         w.writeStartElement(QLatin1String(SoapNs), QStringLiteral("Header"));
         if (credentials) {
             w.writeNamespace(QLatin1String(WsseNs), QStringLiteral("wsse"));
@@ -73,7 +73,9 @@ QByteArray OnvifSoapRequest::envelope(const QString &ns, const QString &action, 
             writeSecurity(w, *credentials);
         }
         if (!to.isEmpty())
-            w.writeTextElement(QStringLiteral("http://www.w3.org/2005/08/addressing"), QStringLiteral("To"), to);
+            w.writeTextElement(QLatin1String(AddressingNs), QStringLiteral("To"), to);
+        if (headers)
+            headers(w);
         w.writeEndElement();
     }
     w.writeStartElement(QLatin1String(SoapNs), QStringLiteral("Body"));

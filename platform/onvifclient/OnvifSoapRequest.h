@@ -26,14 +26,17 @@ public:
     static constexpr const char *PtzNs = "http://www.onvif.org/ver20/ptz/wsdl";
     static constexpr const char *EventsNs = "http://www.onvif.org/ver10/events/wsdl";
     static constexpr const char *SchemaNs = "http://www.onvif.org/ver10/schema";
+    static constexpr const char *AddressingNs = "http://www.w3.org/2005/08/addressing";
 
     using BodyWriter = std::function<void(QXmlStreamWriter &)>;
 
     // An envelope whose body holds one element `action` in namespace ns; body
     // writes its content (may be empty). credentials may be null.
     // to: the WS-Addressing destination, written when not empty (a subscription's own address).
+    // headers: more header blocks (WS-Addressing action and reference parameters), may be empty.
     static QByteArray envelope(const QString &ns, const QString &action, const BodyWriter &body,
-                               const Credentials *credentials, const QString &to = QString());
+                               const Credentials *credentials, const QString &to = QString(),
+                               const BodyWriter &headers = {});
     // The header alone, for callers that add their own addressing headers.
     static void writeSecurity(QXmlStreamWriter &w, const Credentials &c);
 

@@ -1,6 +1,7 @@
 #include "OnvifXmlNode.h"
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 bool OnvifXmlNode::parse(const QByteArray &xml, OnvifXmlNode *root, QString *error)
 {
@@ -118,4 +119,19 @@ QString OnvifXmlNode::attribute(const QString &local) const
         if (a.first == local)
             return a.second;
     return QString();
+}
+
+void OnvifXmlNode::write(QXmlStreamWriter &w, const QXmlStreamAttribute *extra) const
+{
+    w.writeStartElement(ns, name);
+    if (extra)
+        w.writeAttribute(*extra);
+    for (const auto &a : attributes)
+        if (!extra || a.first != extra->name())
+            w.writeAttribute(a.first, a.second);
+    if (!text.isEmpty())
+        w.writeCharacters(text);
+    for (const auto &c : children)
+        c.write(w);
+    w.writeEndElement();
 }

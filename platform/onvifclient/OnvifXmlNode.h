@@ -11,6 +11,9 @@
 // by local name, its own text and its children. Cameras choose any prefixes,
 // so look-ups go by local name (and namespace where it matters), never by
 // prefix. Parsing is bounded: answers are outside input.
+class QXmlStreamAttribute;
+class QXmlStreamWriter;
+
 class OnvifXmlNode
 {
 public:
@@ -39,4 +42,7 @@ public:
     // The trimmed text at a path, or an empty string.
     QString textAt(const QStringList &locals) const;
     QString attribute(const QString &local) const;
+    // Writes the element back (namespace, name, attributes, text, children);
+    // extra, when given, is written on this element in place of an attribute of its local name.
+    void write(QXmlStreamWriter &w, const QXmlStreamAttribute *extra = nullptr) const;
 };

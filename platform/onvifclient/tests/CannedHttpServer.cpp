@@ -8,8 +8,7 @@
 
 CannedHttpServer::CannedHttpServer(QList<QPair<QByteArray, QByteArray>> answers) : CannedHttpServer(QByteArray(), false)
 {
-    std::lock_guard<std::mutex> lk(m_mutex);
-    m_answers = std::move(answers);
+    setAnswers(std::move(answers));
 }
 
 CannedHttpServer::CannedHttpServer(QByteArray answer, bool silent) : m_answer(std::move(answer)), m_silent(silent)
@@ -74,6 +73,12 @@ CannedHttpServer::~CannedHttpServer()
 {
     m_stop = true;
     m_thread.join();
+}
+
+void CannedHttpServer::setAnswers(QList<QPair<QByteArray, QByteArray>> answers)
+{
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_answers = std::move(answers);
 }
 
 QList<QByteArray> CannedHttpServer::requests() const

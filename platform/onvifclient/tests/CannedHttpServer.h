@@ -18,6 +18,8 @@ public:
     explicit CannedHttpServer(QList<QPair<QByteArray, QByteArray>> answers);
     ~CannedHttpServer();
 
+    // Replaces the answers by action (for answers that name the server's own port).
+    void setAnswers(QList<QPair<QByteArray, QByteArray>> answers);
     int port() const { return m_port; }
     QList<QByteArray> requests() const;
     // A whole HTTP answer with a SOAP body and the given status.
