@@ -122,7 +122,7 @@ TEST_F(OnvifPeers, FfprobePlaysTheStreamOverTcpAndUdpWithTheAccount)
         bool account;
         bool plays;
     };
-    const Case cases[] = {{"tcp", true, true}, {"udp", true, true}};
+    const Case cases[] = {{"tcp", true, true}, {"udp", true, true}, {"tcp", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.transport);
         QUrl uri(QStringLiteral("rtsp://%1:%2/onvif/profile0_0").arg(QLatin1String(Address)).arg(server()->rtspPort()));
