@@ -113,8 +113,7 @@ async function withOnvif() {
   step('imaging');
   await call('getEventProperties');
   await call('createPullPointSubscription');
-  // Initialized states first, then the alarms the camera raises.
-  const seen = { motion: false, input: false, initialized: false };
+  const seen = { motion: false, input: false };
   const until = Date.now() + 20000;
   while (Date.now() < until && !(seen.motion && seen.input)) {
     const res = await call('pullMessages', { timeout: 'PT2S', messageLimit: 10 });
@@ -126,7 +125,6 @@ async function withOnvif() {
       const operation = msg.$.PropertyOperation;
       let data = msg.data.simpleItem;
       data = Array.isArray(data) ? data[0] : data;
-      if (operation === 'Initialized') seen.initialized = true;
       if (operation === 'Changed' && data.$.Value === true) {
         if (topic.endsWith('VideoSource/MotionAlarm')) seen.motion = true;
         if (topic.endsWith('Device/Trigger/DigitalInput')) seen.input = true;

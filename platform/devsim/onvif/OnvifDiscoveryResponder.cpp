@@ -205,15 +205,16 @@ bool OnvifDiscoveryResponder::start(const QString &address, int port)
                 if (!dg.senderAddress().isLoopback())
                     continue;
                 // A probe that matches no camera gets no answer at all.
-                bool answered = false;
+                QList<Device> matched;
                 for (const Device &d : m_provider())
-                    if (matches(types, wanted, d)) {
-                        socket.writeDatagram(probeMatch(d, id, ++m_messages), dg.senderAddress(),
-                                             quint16(dg.senderPort()));
-                        answered = true;
-                    }
-                if (answered)
-                    m_answered++;
+                    if (matches(types, wanted, d))
+                        matched.append(d);
+                if (matched.isEmpty())
+                    continue;
+                // Counted before it goes out: whoever got the answer sees the count.
+                m_answered++;
+                for (const Device &d : matched)
+                    socket.writeDatagram(probeMatch(d, id, ++m_messages), dg.senderAddress(), quint16(dg.senderPort()));
             }
         }
     });

@@ -132,9 +132,8 @@ void OnvifEventService::onAlarm(int event, int channel, int status)
     std::lock_guard<std::mutex> lk(m_mutex);
     expire();
     const qint64 now = QDateTime::currentMSecsSinceEpoch() + d.clockOffset * 1000;
-    m_states[qMakePair(event == MotionEvent ? MotionEvent : DigitalInputEvent, channel)] = status;
     for (auto &s : m_subscriptions) {
-        s.queue.push_back({event, channel, status, now, false});
+        s.queue.push_back({event, channel, status, now});
         while (s.queue.size() > MaxQueued)
             s.queue.pop_front();
     }
@@ -242,8 +241,7 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
             w.writeStartElement(Wsnt, QStringLiteral("Message"));
             w.writeStartElement(Tt, QStringLiteral("Message"));
             w.writeAttribute(QStringLiteral("UtcTime"), isoTime(a.time));
-            w.writeAttribute(QStringLiteral("PropertyOperation"),
-                             a.initialized ? QStringLiteral("Initialized") : QStringLiteral("Changed"));
+            w.writeAttribute(QStringLiteral("PropertyOperation"), QStringLiteral("Changed"));
             w.writeStartElement(Tt, QStringLiteral("Source"));
             w.writeEmptyElement(Tt, QStringLiteral("SimpleItem"));
             w.writeAttribute(QStringLiteral("Name"), motion ? QStringLiteral("Source") : QStringLiteral("InputToken"));

@@ -23,7 +23,6 @@ class OnvifEventService
 {
 public:
     static constexpr int MotionEvent = 4;
-    static constexpr int DigitalInputEvent = 0; // how the states note every input event
     static constexpr int MaxQueued = 1000;
     static constexpr int MaxPullSeconds = 10;
 
@@ -42,8 +41,7 @@ private:
         int event = 0;
         int channel = 0;
         int status = 0;
-        qint64 time = 0;          // camera clock, ms since 1970
-        bool initialized = false; // the source's state as a subscription starts
+        qint64 time = 0; // camera clock, ms since 1970
     };
     struct Subscription
     {
@@ -58,7 +56,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     QMap<int, Subscription> m_subscriptions;
-    QMap<QPair<int, int>, int> m_states; // (event, channel) -> last status
     int m_next = 1;
     bool m_shutdown = false;
 };
