@@ -23,6 +23,8 @@ namespace {
 
 using OnvifSoapAnswer::fault;
 using OnvifSoapAnswer::ok;
+using OnvifSoapAnswer::tokenIndex;
+using OnvifSoapAnswer::writeRange;
 const QLatin1String Trt(OnvifSoapRequest::MediaNs);
 const QLatin1String Tt(OnvifSoapRequest::SchemaNs);
 const QLatin1String Timg("http://www.onvif.org/ver20/imaging/wsdl");
@@ -41,14 +43,6 @@ StreamShape shapeOf(int stream)
 bool h265Of(const Device &d, int stream)
 {
     return stream == 0 ? d.mainH265 : d.subH265;
-}
-
-void writeRange(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, int min, int max)
-{
-    w.writeStartElement(ns, QLatin1String(element));
-    w.writeTextElement(Tt, QStringLiteral("Min"), QString::number(min));
-    w.writeTextElement(Tt, QStringLiteral("Max"), QString::number(max));
-    w.writeEndElement();
 }
 
 void writeSourceConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, int channel)
@@ -119,20 +113,10 @@ void writeUri(QXmlStreamWriter &w, const char *response, const QString &uri)
     w.writeEndElement();
 }
 
-// The channel a configuration or source token names ("<prefix><channel>"), or -1.
-int channelOf(const QString &token, const char *prefix, int channels)
-{
-    if (!token.startsWith(QLatin1String(prefix)))
-        return -1;
-    bool ok = false;
-    const int c = token.mid(int(qstrlen(prefix))).toInt(&ok);
-    return ok && c >= 0 && c < channels ? c : -1;
-}
-
 OnvifSoapAnswer::Answer imaging(const OnvifXmlNode &action, const Device &d)
 {
     const int channels = qMax(1, d.channels());
-    if (channelOf(action.textAt({QStringLiteral("VideoSourceToken")}), "VideoSource_", channels) < 0)
+    if (tokenIndex(action.textAt({QStringLiteral("VideoSourceToken")}), "VideoSource_", channels) < 0)
         return fault(400, "Sender", "NoSource", QStringLiteral("No such video source"));
     if (action.name == QLatin1String("GetImagingSettings"))
         return ok([&](QXmlStreamWriter &w) {
@@ -149,12 +133,12 @@ OnvifSoapAnswer::Answer imaging(const OnvifXmlNode &action, const Device &d)
     return ok([&](QXmlStreamWriter &w) {
         w.writeStartElement(Timg, QStringLiteral("GetOptionsResponse"));
         w.writeStartElement(Timg, QStringLiteral("ImagingOptions"));
-        writeRange(w, Tt, "Brightness", 0, 100);
-        writeRange(w, Tt, "ColorSaturation", 0, 100);
-        writeRange(w, Tt, "Contrast", 0, 100);
+        writeRange(w, "Brightness", 0, 100);
+        writeRange(w, "ColorSaturation", 0, 100);
+        writeRange(w, "Contrast", 0, 100);
         for (const char *mode : {"ON", "OFF", "AUTO"})
             w.writeTextElement(Tt, QStringLiteral("IrCutFilterModes"), QLatin1String(mode));
-        writeRange(w, Tt, "Sharpness", 0, 100);
+        writeRange(w, "Sharpness", 0, 100);
         w.writeEndElement();
         w.writeEndElement();
     });
@@ -307,7 +291,8 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
     if (name == QLatin1String("GetVideoSourceConfigurations") || name == QLatin1String("GetVideoSourceConfiguration")) {
         const bool one = !name.endsWith(QLatin1Char('s'));
         const int only =
-            one ? channelOf(action.textAt({QStringLiteral("ConfigurationToken")}), "VideoSourceConfig_", channels) : -1;
+            one ? tokenIndex(action.textAt({QStringLiteral("ConfigurationToken")}), "VideoSourceConfig_", channels)
+                : -1;
         if (one && only < 0)
             return fault(400, "Sender", "NoConfig", QStringLiteral("No such configuration"));
         return ok([&](QXmlStreamWriter &w) {
@@ -341,10 +326,10 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
             w.writeStartElement(Trt, QStringLiteral("GetVideoSourceConfigurationOptionsResponse"));
             w.writeStartElement(Trt, QStringLiteral("Options"));
             w.writeStartElement(Tt, QStringLiteral("BoundsRange"));
-            writeRange(w, Tt, "XRange", 0, 0);
-            writeRange(w, Tt, "YRange", 0, 0);
-            writeRange(w, Tt, "WidthRange", main.width, main.width);
-            writeRange(w, Tt, "HeightRange", main.height, main.height);
+            writeRange(w, "XRange", 0, 0);
+            writeRange(w, "YRange", 0, 0);
+            writeRange(w, "WidthRange", main.width, main.width);
+            writeRange(w, "HeightRange", main.height, main.height);
             w.writeEndElement();
             for (int c = 0; c < channels; ++c)
                 w.writeTextElement(Tt, QStringLiteral("VideoSourceTokensAvailable"),
@@ -365,16 +350,16 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
             const StreamShape shape = shapeOf(s);
             w.writeStartElement(Trt, QStringLiteral("GetVideoEncoderConfigurationOptionsResponse"));
             w.writeStartElement(Trt, QStringLiteral("Options"));
-            writeRange(w, Tt, "QualityRange", 1, 6);
+            writeRange(w, "QualityRange", 1, 6);
             if (!h265Of(d, s)) {
                 w.writeStartElement(Tt, QStringLiteral("H264"));
                 w.writeStartElement(Tt, QStringLiteral("ResolutionsAvailable"));
                 w.writeTextElement(Tt, QStringLiteral("Width"), QString::number(shape.width));
                 w.writeTextElement(Tt, QStringLiteral("Height"), QString::number(shape.height));
                 w.writeEndElement();
-                writeRange(w, Tt, "GovLengthRange", 1, 250);
-                writeRange(w, Tt, "FrameRateRange", 1, Fps);
-                writeRange(w, Tt, "EncodingIntervalRange", 1, 1);
+                writeRange(w, "GovLengthRange", 1, 250);
+                writeRange(w, "FrameRateRange", 1, Fps);
+                writeRange(w, "EncodingIntervalRange", 1, 1);
                 w.writeTextElement(Tt, QStringLiteral("H264ProfilesSupported"), QStringLiteral("Main"));
                 w.writeEndElement();
             }

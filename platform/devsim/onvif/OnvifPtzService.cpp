@@ -10,6 +10,8 @@ namespace devsim {
 
 using OnvifSoapAnswer::fault;
 using OnvifSoapAnswer::ok;
+using OnvifSoapAnswer::tokenIndex;
+using OnvifSoapAnswer::writeRange;
 
 namespace {
 
@@ -34,14 +36,6 @@ const char *const PanTiltVelocity = "http://www.onvif.org/ver10/tptz/PanTiltSpac
 const char *const ZoomVelocity = "http://www.onvif.org/ver10/tptz/ZoomSpaces/VelocityGenericSpace";
 const char *const PanTiltSpeed = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/GenericSpeedSpace";
 const char *const ZoomSpeed = "http://www.onvif.org/ver10/tptz/ZoomSpaces/ZoomGenericSpeedSpace";
-
-void writeRange(QXmlStreamWriter &w, const char *element, double min, double max)
-{
-    w.writeStartElement(Tt, QLatin1String(element));
-    w.writeTextElement(Tt, QStringLiteral("Min"), QString::number(min));
-    w.writeTextElement(Tt, QStringLiteral("Max"), QString::number(max));
-    w.writeEndElement();
-}
 
 // A space of the node: its URI and the ranges of its axes (y only for pan/tilt).
 void writeSpace(QXmlStreamWriter &w, const char *element, const char *uri, double min, double max, bool twoAxes)
@@ -89,14 +83,6 @@ void writeVector(QXmlStreamWriter &w, const char *element, double pan, double ti
     if (zoomSpace)
         w.writeAttribute(QStringLiteral("space"), QLatin1String(zoomSpace));
     w.writeEndElement();
-}
-
-// The channel a "<prefix><channel>" token names, or -1.
-int tokenChannel(const QString &token, const char *prefix, int channels)
-{
-    bool ok = false;
-    const int c = token.startsWith(QLatin1String(prefix)) ? token.mid(int(qstrlen(prefix))).toInt(&ok) : -1;
-    return ok && c >= 0 && c < channels ? c : -1;
 }
 
 } // namespace
@@ -162,7 +148,7 @@ OnvifSoapAnswer::Answer OnvifPtzService::handle(const OnvifXmlNode &action, int 
     const QString &name = action.name;
     if (name == QLatin1String("GetNodes") || name == QLatin1String("GetNode")) {
         const bool one = name == QLatin1String("GetNode");
-        const int only = one ? tokenChannel(action.textAt({QStringLiteral("NodeToken")}), "PtzNode_", channels) : -1;
+        const int only = one ? tokenIndex(action.textAt({QStringLiteral("NodeToken")}), "PtzNode_", channels) : -1;
         if (one && only < 0)
             return fault(400, "Sender", "NoEntity", QStringLiteral("No such node"));
         return ok([&](QXmlStreamWriter &w) {
@@ -176,7 +162,7 @@ OnvifSoapAnswer::Answer OnvifPtzService::handle(const OnvifXmlNode &action, int 
     if (name == QLatin1String("GetConfigurations") || name == QLatin1String("GetConfiguration")) {
         const bool one = name == QLatin1String("GetConfiguration");
         const int only =
-            one ? tokenChannel(action.textAt({QStringLiteral("PTZConfigurationToken")}), "PtzConfig_", channels) : -1;
+            one ? tokenIndex(action.textAt({QStringLiteral("PTZConfigurationToken")}), "PtzConfig_", channels) : -1;
         if (one && only < 0)
             return fault(400, "Sender", "NoConfig", QStringLiteral("No such configuration"));
         return ok([&](QXmlStreamWriter &w) {

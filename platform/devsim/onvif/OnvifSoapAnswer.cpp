@@ -70,5 +70,23 @@ Answer notAuthorized()
     return fault(400, "Sender", "NotAuthorized", QStringLiteral("Sender not authorized"));
 }
 
+void writeRange(QXmlStreamWriter &w, const char *element, double min, double max)
+{
+    const QLatin1String tt(OnvifSoapRequest::SchemaNs);
+    w.writeStartElement(tt, QLatin1String(element));
+    w.writeTextElement(tt, QStringLiteral("Min"), QString::number(min));
+    w.writeTextElement(tt, QStringLiteral("Max"), QString::number(max));
+    w.writeEndElement();
+}
+
+int tokenIndex(const QString &token, const char *prefix, int count)
+{
+    if (!token.startsWith(QLatin1String(prefix)))
+        return -1;
+    bool ok = false;
+    const int i = token.mid(int(qstrlen(prefix))).toInt(&ok);
+    return ok && i >= 0 && i < count ? i : -1;
+}
+
 } // namespace OnvifSoapAnswer
 } // namespace devsim

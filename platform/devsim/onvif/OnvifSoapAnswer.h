@@ -31,5 +31,10 @@ Answer ok(const Body &body);
 Answer fault(int status, const char *code, const char *subcode, const QString &reason);
 Answer notAuthorized();
 
+// A schema range (Min, Max) in the schema's namespace.
+void writeRange(QXmlStreamWriter &w, const char *element, double min, double max);
+// The index a "<prefix><index>" token names when it is below count, else -1.
+int tokenIndex(const QString &token, const char *prefix, int count);
+
 } // namespace OnvifSoapAnswer
 } // namespace devsim

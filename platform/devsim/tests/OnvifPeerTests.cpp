@@ -112,7 +112,7 @@ TEST_F(OnvifPeers, EachClientDrivesTheCameraWithoutErrorOrWarning)
     }
 }
 
-TEST_F(OnvifPeers, FfprobePlaysTheStreamOverTcpAndUdpWithTheAccount)
+TEST_F(OnvifPeers, FfprobePlaysTheStreamOverTcpUdpAndHttpWithTheAccountOnly)
 {
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     ASSERT_FALSE(ffprobe.isEmpty());
@@ -122,7 +122,7 @@ TEST_F(OnvifPeers, FfprobePlaysTheStreamOverTcpAndUdpWithTheAccount)
         bool account;
         bool plays;
     };
-    const Case cases[] = {{"tcp", true, true}, {"udp", true, true}, {"tcp", false, false}};
+    const Case cases[] = {{"tcp", true, true}, {"udp", true, true}, {"http", true, true}, {"tcp", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.transport);
         QUrl uri(QStringLiteral("rtsp://%1:%2/onvif/profile0_0").arg(QLatin1String(Address)).arg(server()->rtspPort()));
