@@ -28,7 +28,7 @@ using namespace devsim;
 
 namespace {
 
-const char *const Address = "127.0.0.84";
+const char *const Address = "127.0.47.3";
 
 struct Reply
 {

@@ -19,7 +19,7 @@
 int main(int argc, char **argv)
 {
     using namespace devsim;
-    const char *address = "127.0.0.85";
+    const char *address = "127.0.47.4";
     std::atomic<int> answered{0};
     std::atomic<bool> stop{false};
     std::thread requests;

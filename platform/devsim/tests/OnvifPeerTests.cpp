@@ -12,27 +12,30 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 using namespace devsim;
 
 namespace {
 
-const char *const Address = "127.0.0.83";
+// One address per test: ctest runs them side by side, and a camera that
+// reboots gives its port up for a while.
+const char *const ClientsAddress = "127.0.47.1";
+const char *const FfprobeAddress = "127.0.47.2";
 // No colon: node-onvif splits its account on the first one.
 const char *const Password = "Peer-pass@7";
 
 class OnvifPeers : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void serve(const char *address)
     {
+        m_address = QString::fromLatin1(address);
         Device d;
         d.name = QStringLiteral("peer-cam");
         d.vendor = 1;
         d.kind = KindIpc;
-        d.address = QString::fromLatin1(Address);
+        d.address = m_address;
         d.port = 8080;
         d.analog = 1;
         d.alarmIn = 2;
@@ -41,16 +44,11 @@ protected:
         // A motion and a digital input come after each new subscription.
         d.alarmScript = {{1500, 4, 0, 1, 1, 0}, {2000, 1, 1, 1, 1, 0}};
         Fleet::instance().setDevices({d});
-        Fleet::instance().setTimeScale(0.25);
         OnvifCameraFleet::instance().serveFleet();
         m_id = Fleet::instance().devices().value(0).id;
         ASSERT_NE(server(), nullptr);
     }
-    void TearDown() override
-    {
-        OnvifCameraFleet::instance().stopAll();
-        Fleet::instance().setTimeScale(1.0);
-    }
+    void TearDown() override { OnvifCameraFleet::instance().stopAll(); }
     OnvifCameraServer *server() { return OnvifCameraFleet::instance().server(m_id); }
 
     // Runs a program to its end; its output, both channels.
@@ -74,10 +72,12 @@ protected:
     static QString peersFolder() { return QStringLiteral(TORVIN_ONVIF_PEERS_DIR); }
 
     int m_id = 0;
+    QString m_address;
 };
 
 TEST_F(OnvifPeers, EachClientDrivesTheCameraWithoutErrorOrWarning)
 {
+    ASSERT_NO_FATAL_FAILURE(serve(ClientsAddress));
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     ASSERT_FALSE(node.isEmpty()) << "node is not installed (scripts/setup-deps.sh)";
     ASSERT_TRUE(QFileInfo::exists(peersFolder() + QStringLiteral("/node_modules/onvif")) &&
@@ -86,7 +86,7 @@ TEST_F(OnvifPeers, EachClientDrivesTheCameraWithoutErrorOrWarning)
     for (const char *client : {"onvif", "node-onvif"}) {
         SCOPED_TRACE(client);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CAM_ADDRESS"), QString::fromLatin1(Address));
+        env.insert(QStringLiteral("CAM_ADDRESS"), m_address);
         env.insert(QStringLiteral("CAM_PORT"), QString::number(server()->port()));
         env.insert(QStringLiteral("CAM_USER"), QStringLiteral("admin"));
         env.insert(QStringLiteral("CAM_PASS"), QString::fromLatin1(Password));
@@ -106,14 +106,12 @@ TEST_F(OnvifPeers, EachClientDrivesTheCameraWithoutErrorOrWarning)
             x.findUser(QStringLiteral("guest"))->failures = 0;
             x.findUser(QStringLiteral("guest"))->locked = false;
         });
-        // The reboot is over before the next client connects.
-        for (int i = 0; i < 200 && !Fleet::instance().online(m_id); ++i)
-            QThread::msleep(50);
     }
 }
 
 TEST_F(OnvifPeers, FfprobePlaysTheStreamOverTcpUdpAndHttpWithTheAccountOnly)
 {
+    ASSERT_NO_FATAL_FAILURE(serve(FfprobeAddress));
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     ASSERT_FALSE(ffprobe.isEmpty());
     struct Case
@@ -125,7 +123,7 @@ TEST_F(OnvifPeers, FfprobePlaysTheStreamOverTcpUdpAndHttpWithTheAccountOnly)
     const Case cases[] = {{"tcp", true, true}, {"udp", true, true}, {"http", true, true}, {"tcp", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.transport);
-        QUrl uri(QStringLiteral("rtsp://%1:%2/onvif/profile0_0").arg(QLatin1String(Address)).arg(server()->rtspPort()));
+        QUrl uri(QStringLiteral("rtsp://%1:%2/onvif/profile0_0").arg(m_address).arg(server()->rtspPort()));
         if (c.account) {
             uri.setUserName(QStringLiteral("admin"));
             uri.setPassword(QString::fromLatin1(Password));
