@@ -511,7 +511,9 @@ QString OnvifCameraServer::authenticateDigest(const Device &d, const QByteArray 
         qop == "auth"
             ? md5Hex(ha1 + ':' + nonce + ':' + f.value("nc") + ':' + f.value("cnonce") + ':' + qop + ':' + ha2)
             : md5Hex(ha1 + ':' + nonce + ':' + ha2);
-    Q_UNUSED(path);
+    // The answer holds for the resource it names; this request's must be that one.
+    if (f.value("uri") != path.toUtf8())
+        return QString();
     if (expected != f.value("response")) {
         *wrong = true;
         return QString();

@@ -175,8 +175,8 @@ TEST_F(OnvifCameraSim, HttpDigestLogsInAndRefusesACountSeenBefore)
     const QByteArray realm = field("realm"), nonce = field("nonce");
     ASSERT_FALSE(nonce.isEmpty());
     auto md5 = [](const QByteArray &x) { return QCryptographicHash::hash(x, QCryptographicHash::Md5).toHex(); };
-    auto authorization = [&](const char *password, const QByteArray &nc) {
-        const QByteArray uri = "/onvif/device_service", cnonce = "0a1b2c3d";
+    auto authorization = [&](const char *password, const QByteArray &nc, const QByteArray &uri) {
+        const QByteArray cnonce = "0a1b2c3d";
         const QByteArray response = md5(md5("admin:" + realm + ':' + password) + ':' + nonce + ':' + nc + ':' + cnonce +
                                         ":auth:" + md5("POST:" + uri));
         return "Authorization: Digest username=\"admin\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" +
@@ -185,15 +185,16 @@ TEST_F(OnvifCameraSim, HttpDigestLogsInAndRefusesACountSeenBefore)
     };
     const struct
     {
-        const char *password, *nc;
+        const char *password, *nc, *uri;
         bool ok;
-    } cases[] = {{"pw", "00000001", true},
-                 {"pw", "00000001", false}, // replayed count
-                 {"pw", "00000002", true},
-                 {"bad", "00000003", false}};
+    } cases[] = {{"pw", "00000001", "/onvif/device_service", true},
+                 {"pw", "00000001", "/onvif/device_service", false}, // replayed count
+                 {"pw", "00000002", "/onvif/device_service", true},
+                 {"pw", "00000003", "/onvif/media_service", false}, // made for another resource
+                 {"bad", "00000004", "/onvif/device_service", false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.password) + " " + c.nc);
-        const Reply r = call(soap, authorization(c.password, c.nc));
+        SCOPED_TRACE(std::string(c.password) + " " + c.nc + " " + c.uri);
+        const Reply r = call(soap, authorization(c.password, c.nc, c.uri));
         EXPECT_EQ(r.status == 200, c.ok) << r.status;
         if (c.ok) {
             EXPECT_TRUE(r.body.contains("GetDeviceInformationResponse"));
