@@ -28,6 +28,7 @@ constexpr int RequestTimeoutMs = 5000;
 constexpr qint64 CreatedWindow = 300;                      // seconds a UsernameToken may be off the camera's clock
 constexpr qint64 NonceMemoryMs = CreatedWindow * 2 * 1000; // a nonce stays refused this long
 constexpr qint64 DigestNonceMs = 300 * 1000;               // an issued digest nonce is good this long
+constexpr size_t MaxDigestNonces = 1024;                   // issued nonces kept at most
 
 // Hands accepted sockets out as descriptors, so each connection can be
 // served by a thread of its own.
@@ -448,6 +449,11 @@ OnvifCameraServer::Answer OnvifCameraServer::challenge(bool stale)
         std::lock_guard<std::mutex> lk(m_nonceMutex);
         for (auto it = m_digestNonces.begin(); it != m_digestNonces.end();)
             it = now - it->second.issuedMs > DigestNonceMs ? m_digestNonces.erase(it) : std::next(it);
+        // Anyone may ask for a challenge: the table stays bounded, the oldest going first.
+        while (m_digestNonces.size() >= MaxDigestNonces)
+            m_digestNonces.erase(
+                std::min_element(m_digestNonces.begin(), m_digestNonces.end(),
+                                 [](const auto &a, const auto &b) { return a.second.issuedMs < b.second.issuedMs; }));
         m_digestNonces[nonce] = {now, 0};
     }
     Answer a = OnvifSoapAnswer::notAuthorized();
