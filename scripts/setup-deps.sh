@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth zbar-tools sqlite3 libsqlite3-dev openssl libssl-dev libxml2-utils desktop-file-utils fonts-dejavu-core python3
   openbox xdotool x11-utils imagemagick
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  nodejs npm
 )
 
 missing=()

@@ -6,6 +6,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
 
 "$here/scripts/setup-deps.sh"
+# The third-party ONVIF clients the tests drive the simulated camera with,
+# exactly as the lock file names them.
+(cd "$here/tests/onvifpeers" && npm ci --no-audit --no-fund)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace devsim {
 
@@ -32,7 +33,9 @@ public:
     OnvifCameraServer *server(int deviceId) const;
 
 private:
-    OnvifCameraFleet() = default;
+    OnvifCameraFleet();
+    std::vector<int> deviceIds() const;
+    void stopWithApplication();
     mutable std::mutex m_mutex;
     std::map<int, std::unique_ptr<OnvifCameraServer>> m_servers;
     std::unique_ptr<OnvifDiscoveryResponder> m_discovery;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -48,15 +49,27 @@ public:
     OnvifEventService &events() { return m_events; }
     int deviceId() const { return m_deviceId; }
 
-    // One SOAP request body in, one answer out (the HTTP part is the caller's).
-    Answer handle(const QByteArray &request, const QString &path);
+    // One SOAP request body in, one answer out; authorization: the request's
+    // HTTP Authorization header (digest), method its HTTP method.
+    Answer handle(const QByteArray &request, const QString &path, const QByteArray &authorization = QByteArray(),
+                  const QByteArray &method = "POST");
 
 private:
-    void acceptLoop();
     void serve(qintptr descriptor);
     Answer dispatch(const OnvifXmlNode &action, const Device &d, const QString &user, const QString &path);
-    Answer media(const OnvifXmlNode &action, const Device &d);
+    Answer device(const OnvifXmlNode &action, const Device &d, const QString &user);
+    Answer snapshot(const QString &path, const QByteArray &authorization);
     bool bindListener(QTcpServer &server, const QString &address, int *port);
+    // The user the request proves (UsernameToken or HTTP digest), else empty;
+    // *wrong tells a known user's wrong password from no credentials at all.
+    QString authenticate(const OnvifXmlNode &envelope, const Device &d, const QByteArray &authorization,
+                         const QByteArray &method, const QString &path, bool *wrong);
+    QString authenticateDigest(const Device &d, const QByteArray &authorization, const QByteArray &method,
+                               const QString &path, bool *wrong);
+    // A UsernameToken nonce seen within the last minutes is a replay.
+    bool freshNonce(const QByteArray &nonce);
+    void noteLogin(const QString &user, bool wrong);
+    Answer challenge(bool stale = false);
 
     const int m_deviceId;
     std::atomic<int> m_port{0};
@@ -66,12 +79,21 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     std::mutex m_mutex;
+    struct DigestNonce
+    {
+        qint64 issuedMs = 0;
+        quint64 lastCount = 0; // highest nc accepted
+    };
     struct Connection
     {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::list<Connection> m_connections;
+    std::mutex m_nonceMutex;
+    std::map<QByteArray, qint64> m_seenNonces;        // UsernameToken nonce -> when seen (ms)
+    std::map<QByteArray, DigestNonce> m_digestNonces; // nonces this camera issued
+    QString m_realm;
 };
 
 } // namespace devsim

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -30,12 +31,20 @@ public:
     int port() const { return m_port.load(); }
     int probesAnswered() const { return m_answered.load(); }
 
-    static QByteArray probeMatch(const Device &d, const QString &relatesTo);
+    // messageNumber: the AppSequence's count of this responder's messages.
+    static QByteArray probeMatch(const Device &d, const QString &relatesTo, int messageNumber = 1);
+    // The scopes a device announces (and GetScopes lists).
+    static QStringList scopes(const Device &d);
+    // Whether a probe's Types (QNames, resolved against the probe's
+    // namespaces as "namespace#local") and Scopes (rfc3986 rule: each
+    // probe scope a segment-wise prefix of one of the device's) match.
+    static bool matches(const QStringList &types, const QStringList &probeScopes, const Device &d);
 
 private:
     Provider m_provider;
     std::atomic<int> m_port{0};
     std::atomic<int> m_answered{0};
+    std::atomic<int> m_messages{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

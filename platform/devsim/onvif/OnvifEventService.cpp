@@ -21,13 +21,15 @@ const QLatin1String Tt(OnvifSoapRequest::SchemaNs);
 const QLatin1String Wsnt("http://docs.oasis-open.org/wsn/b-2");
 const QLatin1String Wsa("http://www.w3.org/2005/08/addressing");
 const QLatin1String Tns1("http://www.onvif.org/ver10/topics");
+const QLatin1String Wstop("http://docs.oasis-open.org/wsn/t-1");
 constexpr qint64 DefaultTerminationMs = 60000;
 constexpr qint64 MaxTerminationMs = 3600000;
 
 // PT…S style durations ("PT60S", "PT1M", "PT0.5S"); -1 when not one.
 qint64 durationMs(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^PT(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d+)?)S)?$"));
+    // Not static: answers may still run while the exit handlers do.
+    const QRegularExpression re(QStringLiteral("^PT(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+(?:\\.\\d+)?)S)?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch() || text.trimmed() == QLatin1String("PT"))
         return -1;
@@ -37,7 +39,61 @@ qint64 durationMs(const QString &text)
 
 QString isoTime(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(Qt::ISODate);
+    // In UTC with "Z", as clients parse it (not "+00:00").
+    return QDateTime::fromMSecsSinceEpoch(ms).toUTC().toString(Qt::ISODate);
+}
+
+// One topic of the set: its message's source and data items.
+void writeTopic(QXmlStreamWriter &w, const char *topic, const char *sourceName, const char *sourceType,
+                const char *dataName)
+{
+    w.writeStartElement(Tns1, QLatin1String(topic));
+    w.writeAttribute(Wstop, QStringLiteral("topic"), QStringLiteral("true"));
+    w.writeStartElement(Tt, QStringLiteral("MessageDescription"));
+    w.writeAttribute(QStringLiteral("IsProperty"), QStringLiteral("true"));
+    w.writeStartElement(Tt, QStringLiteral("Source"));
+    w.writeEmptyElement(Tt, QStringLiteral("SimpleItemDescription"));
+    w.writeAttribute(QStringLiteral("Name"), QLatin1String(sourceName));
+    w.writeAttribute(QStringLiteral("Type"), QLatin1String(sourceType));
+    w.writeEndElement();
+    w.writeStartElement(Tt, QStringLiteral("Data"));
+    w.writeEmptyElement(Tt, QStringLiteral("SimpleItemDescription"));
+    w.writeAttribute(QStringLiteral("Name"), QLatin1String(dataName));
+    w.writeAttribute(QStringLiteral("Type"), QStringLiteral("xs:boolean"));
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+}
+
+void writeEventProperties(QXmlStreamWriter &w)
+{
+    w.writeNamespace(Tns1, QStringLiteral("tns1"));
+    w.writeNamespace(Wstop, QStringLiteral("wstop"));
+    w.writeNamespace(Wsnt, QStringLiteral("wsnt"));
+    w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema"), QStringLiteral("xs"));
+    w.writeStartElement(Tev, QStringLiteral("GetEventPropertiesResponse"));
+    w.writeTextElement(Tev, QStringLiteral("TopicNamespaceLocation"),
+                       QStringLiteral("http://www.onvif.org/onvif/ver10/topics/topicns.xml"));
+    w.writeTextElement(Wsnt, QStringLiteral("FixedTopicSet"), QStringLiteral("true"));
+    w.writeStartElement(Wstop, QStringLiteral("TopicSet"));
+    w.writeStartElement(Tns1, QStringLiteral("VideoSource"));
+    writeTopic(w, "MotionAlarm", "Source", "tt:ReferenceToken", "State");
+    w.writeEndElement();
+    w.writeStartElement(Tns1, QStringLiteral("Device"));
+    w.writeStartElement(Tns1, QStringLiteral("Trigger"));
+    writeTopic(w, "DigitalInput", "InputToken", "tt:ReferenceToken", "LogicalState");
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeTextElement(Wsnt, QStringLiteral("TopicExpressionDialect"),
+                       QStringLiteral("http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet"));
+    w.writeTextElement(Wsnt, QStringLiteral("TopicExpressionDialect"),
+                       QStringLiteral("http://docs.oasis-open.org/wsn/t-1/TopicExpression/Concrete"));
+    w.writeTextElement(Tev, QStringLiteral("MessageContentFilterDialect"),
+                       QStringLiteral("http://www.onvif.org/ver10/tev/messageContentFilter/ItemFilter"));
+    w.writeTextElement(Tev, QStringLiteral("MessageContentSchemaLocation"),
+                       QStringLiteral("http://www.onvif.org/onvif/ver10/schema/onvif.xsd"));
+    w.writeEndElement();
 }
 
 } // namespace
@@ -109,7 +165,8 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
             if (m_subscriptions.size() >= 16)
                 return fault(500, "Receiver", "MaxNotificationProducers", QStringLiteral("Too many subscriptions"));
             id = m_next++;
-            m_subscriptions[id].terminationMs = until;
+            Subscription &sub = m_subscriptions[id];
+            sub.terminationMs = until;
         }
         Fleet::instance().startAlarmScript(m_deviceId);
         const QString address =
@@ -125,8 +182,10 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
             w.writeEndElement();
         });
     }
+    if (name == QLatin1String("GetEventProperties"))
+        return ok(writeEventProperties);
     // The other operations address one subscription by its path.
-    static const QRegularExpression subPath(QStringLiteral("/onvif/events_service/sub(\\d+)$"));
+    const QRegularExpression subPath(QStringLiteral("/onvif/events_service/sub(\\d+)$"));
     const auto m = subPath.match(path);
     const int id = m.hasMatch() ? m.captured(1).toInt() : 0;
     std::unique_lock<std::mutex> lk(m_mutex);
@@ -148,14 +207,16 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
         });
     }
     if (name != QLatin1String("PullMessages"))
-        return fault(400, "Sender", "ActionNotSupported", QStringLiteral("Unknown action"));
+        return fault(500, "Receiver", "ActionNotSupported", QStringLiteral("Optional action not implemented"));
     qint64 wait = durationMs(action.textAt({QStringLiteral("Timeout")}));
     wait = qBound<qint64>(0, wait < 0 ? 1000 : wait, qint64(MaxPullSeconds) * 1000);
     const int limit = qBound(1, action.textAt({QStringLiteral("MessageLimit")}).toInt(), 100);
     m_cv.wait_for(lk, std::chrono::milliseconds(wait),
                   [&] { return m_shutdown || !m_subscriptions.contains(id) || !m_subscriptions[id].queue.empty(); });
     std::vector<Alarm> taken;
+    qint64 terminationMs = now;
     if (m_subscriptions.contains(id)) {
+        terminationMs = m_subscriptions[id].terminationMs;
         auto &q = m_subscriptions[id].queue;
         while (!q.empty() && int(taken.size()) < limit) {
             taken.push_back(q.front());
@@ -166,7 +227,7 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
     return ok([&](QXmlStreamWriter &w) {
         w.writeStartElement(Tev, QStringLiteral("PullMessagesResponse"));
         w.writeTextElement(Tev, QStringLiteral("CurrentTime"), isoTime(now + d.clockOffset * 1000));
-        w.writeTextElement(Tev, QStringLiteral("TerminationTime"), isoTime(now + DefaultTerminationMs));
+        w.writeTextElement(Tev, QStringLiteral("TerminationTime"), isoTime(terminationMs + d.clockOffset * 1000));
         for (const Alarm &a : taken) {
             const bool motion = a.event == MotionEvent;
             w.writeStartElement(Wsnt, QStringLiteral("NotificationMessage"));

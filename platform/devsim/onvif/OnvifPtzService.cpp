@@ -3,12 +3,15 @@
 #include "OnvifSoapRequest.h"
 #include "OnvifXmlNode.h"
 
+#include <QDateTime>
 #include <QXmlStreamWriter>
 
 namespace devsim {
 
 using OnvifSoapAnswer::fault;
 using OnvifSoapAnswer::ok;
+using OnvifSoapAnswer::tokenIndex;
+using OnvifSoapAnswer::writeRange;
 
 namespace {
 
@@ -23,6 +26,63 @@ double clampUnit(double v)
 double attributeValue(const OnvifXmlNode *n, const char *name)
 {
     return n ? clampUnit(n->attribute(QLatin1String(name)).toDouble()) : 0.0;
+}
+
+const char *const PanTiltPosition = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/PositionGenericSpace";
+const char *const ZoomPosition = "http://www.onvif.org/ver10/tptz/ZoomSpaces/PositionGenericSpace";
+const char *const PanTiltTranslation = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/TranslationGenericSpace";
+const char *const ZoomTranslation = "http://www.onvif.org/ver10/tptz/ZoomSpaces/TranslationGenericSpace";
+const char *const PanTiltVelocity = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/VelocityGenericSpace";
+const char *const ZoomVelocity = "http://www.onvif.org/ver10/tptz/ZoomSpaces/VelocityGenericSpace";
+const char *const PanTiltSpeed = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/GenericSpeedSpace";
+const char *const ZoomSpeed = "http://www.onvif.org/ver10/tptz/ZoomSpaces/ZoomGenericSpeedSpace";
+
+// A space of the node: its URI and the ranges of its axes (y only for pan/tilt).
+void writeSpace(QXmlStreamWriter &w, const char *element, const char *uri, double min, double max, bool twoAxes)
+{
+    w.writeStartElement(Tt, QLatin1String(element));
+    w.writeTextElement(Tt, QStringLiteral("URI"), QLatin1String(uri));
+    writeRange(w, "XRange", min, max);
+    if (twoAxes)
+        writeRange(w, "YRange", min, max);
+    w.writeEndElement();
+}
+
+void writeNode(QXmlStreamWriter &w, const char *element, int channel)
+{
+    w.writeStartElement(Tptz, QLatin1String(element));
+    w.writeAttribute(QStringLiteral("token"), QStringLiteral("PtzNode_%1").arg(channel));
+    w.writeAttribute(QStringLiteral("FixedHomePosition"), QStringLiteral("true"));
+    w.writeTextElement(Tt, QStringLiteral("Name"), QStringLiteral("PTZ %1").arg(channel + 1));
+    w.writeStartElement(Tt, QStringLiteral("SupportedPTZSpaces"));
+    writeSpace(w, "AbsolutePanTiltPositionSpace", PanTiltPosition, -1, 1, true);
+    writeSpace(w, "AbsoluteZoomPositionSpace", ZoomPosition, 0, 1, false);
+    writeSpace(w, "RelativePanTiltTranslationSpace", PanTiltTranslation, -1, 1, true);
+    writeSpace(w, "RelativeZoomTranslationSpace", ZoomTranslation, -1, 1, false);
+    writeSpace(w, "ContinuousPanTiltVelocitySpace", PanTiltVelocity, -1, 1, true);
+    writeSpace(w, "ContinuousZoomVelocitySpace", ZoomVelocity, -1, 1, false);
+    writeSpace(w, "PanTiltSpeedSpace", PanTiltSpeed, 0, 1, false);
+    writeSpace(w, "ZoomSpeedSpace", ZoomSpeed, 0, 1, false);
+    w.writeEndElement();
+    w.writeTextElement(Tt, QStringLiteral("MaximumNumberOfPresets"), QStringLiteral("255"));
+    w.writeTextElement(Tt, QStringLiteral("HomeSupported"), QStringLiteral("true"));
+    w.writeEndElement();
+}
+
+void writeVector(QXmlStreamWriter &w, const char *element, double pan, double tilt, double zoom, const char *panSpace,
+                 const char *zoomSpace)
+{
+    w.writeStartElement(Tt, QLatin1String(element));
+    w.writeEmptyElement(Tt, QStringLiteral("PanTilt"));
+    w.writeAttribute(QStringLiteral("x"), QString::number(pan));
+    w.writeAttribute(QStringLiteral("y"), QString::number(tilt));
+    if (panSpace)
+        w.writeAttribute(QStringLiteral("space"), QLatin1String(panSpace));
+    w.writeEmptyElement(Tt, QStringLiteral("Zoom"));
+    w.writeAttribute(QStringLiteral("x"), QString::number(zoom));
+    if (zoomSpace)
+        w.writeAttribute(QStringLiteral("space"), QLatin1String(zoomSpace));
+    w.writeEndElement();
 }
 
 } // namespace
@@ -55,12 +115,67 @@ OnvifPtzService::Head OnvifPtzService::head(int channel)
     return h;
 }
 
-OnvifSoapAnswer::Answer OnvifPtzService::handle(const OnvifXmlNode &action, int channel)
+bool OnvifPtzService::handles(const QString &name)
 {
+    for (const char *n :
+         {"GetNodes", "GetNode", "GetConfigurations", "GetConfiguration", "GetStatus", "ContinuousMove", "AbsoluteMove",
+          "RelativeMove", "Stop", "GotoHomePosition", "GetPresets", "SetPreset", "GotoPreset", "RemovePreset"})
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+void OnvifPtzService::writeConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, int channel)
+{
+    w.writeStartElement(ns, QLatin1String(element));
+    w.writeAttribute(QStringLiteral("token"), QStringLiteral("PtzConfig_%1").arg(channel));
+    w.writeTextElement(Tt, QStringLiteral("Name"), QStringLiteral("PTZ %1").arg(channel + 1));
+    w.writeTextElement(Tt, QStringLiteral("UseCount"), QStringLiteral("2"));
+    w.writeTextElement(Tt, QStringLiteral("NodeToken"), QStringLiteral("PtzNode_%1").arg(channel));
+    w.writeTextElement(Tt, QStringLiteral("DefaultAbsolutePantTiltPositionSpace"), QLatin1String(PanTiltPosition));
+    w.writeTextElement(Tt, QStringLiteral("DefaultAbsoluteZoomPositionSpace"), QLatin1String(ZoomPosition));
+    w.writeTextElement(Tt, QStringLiteral("DefaultRelativePanTiltTranslationSpace"), QLatin1String(PanTiltTranslation));
+    w.writeTextElement(Tt, QStringLiteral("DefaultRelativeZoomTranslationSpace"), QLatin1String(ZoomTranslation));
+    w.writeTextElement(Tt, QStringLiteral("DefaultContinuousPanTiltVelocitySpace"), QLatin1String(PanTiltVelocity));
+    w.writeTextElement(Tt, QStringLiteral("DefaultContinuousZoomVelocitySpace"), QLatin1String(ZoomVelocity));
+    writeVector(w, "DefaultPTZSpeed", 0.5, 0.5, 0.5, PanTiltSpeed, ZoomSpeed);
+    w.writeTextElement(Tt, QStringLiteral("DefaultPTZTimeout"), QStringLiteral("PT10S"));
+    w.writeEndElement();
+}
+
+OnvifSoapAnswer::Answer OnvifPtzService::handle(const OnvifXmlNode &action, int channel, int channels)
+{
+    const QString &name = action.name;
+    if (name == QLatin1String("GetNodes") || name == QLatin1String("GetNode")) {
+        const bool one = name == QLatin1String("GetNode");
+        const int only = one ? tokenIndex(action.textAt({QStringLiteral("NodeToken")}), "PtzNode_", channels) : -1;
+        if (one && only < 0)
+            return fault(400, "Sender", "NoEntity", QStringLiteral("No such node"));
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tptz, name + QStringLiteral("Response"));
+            for (int c = 0; c < channels; ++c)
+                if (!one || c == only)
+                    writeNode(w, "PTZNode", c);
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("GetConfigurations") || name == QLatin1String("GetConfiguration")) {
+        const bool one = name == QLatin1String("GetConfiguration");
+        const int only =
+            one ? tokenIndex(action.textAt({QStringLiteral("PTZConfigurationToken")}), "PtzConfig_", channels) : -1;
+        if (one && only < 0)
+            return fault(400, "Sender", "NoConfig", QStringLiteral("No such configuration"));
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tptz, name + QStringLiteral("Response"));
+            for (int c = 0; c < channels; ++c)
+                if (!one || c == only)
+                    writeConfiguration(w, Tptz, "PTZConfiguration", c);
+            w.writeEndElement();
+        });
+    }
     std::lock_guard<std::mutex> lk(m_mutex);
     Head &h = live(channel);
     advance(h);
-    const QString &name = action.name;
     auto empty = [&](const char *response) {
         return ok([response](QXmlStreamWriter &w) { w.writeEmptyElement(Tptz, QLatin1String(response)); });
     };
@@ -73,6 +188,48 @@ OnvifSoapAnswer::Answer OnvifPtzService::handle(const OnvifXmlNode &action, int 
         h.vZoom = attributeValue(z, "x");
         h.moves++;
         return empty("ContinuousMoveResponse");
+    }
+    if (name == QLatin1String("AbsoluteMove") || name == QLatin1String("RelativeMove")) {
+        const bool absolute = name == QLatin1String("AbsoluteMove");
+        const OnvifXmlNode *v = action.child(absolute ? QStringLiteral("Position") : QStringLiteral("Translation"));
+        if (!v)
+            return fault(400, "Sender", "InvalidArgVal", QStringLiteral("No position"));
+        const OnvifXmlNode *pt = v->child(QStringLiteral("PanTilt"));
+        const OnvifXmlNode *z = v->child(QStringLiteral("Zoom"));
+        // An axis the request leaves out stays where it is.
+        if (pt) {
+            h.pan = clampUnit((absolute ? 0 : h.pan) + attributeValue(pt, "x"));
+            h.tilt = clampUnit((absolute ? 0 : h.tilt) + attributeValue(pt, "y"));
+        }
+        if (z)
+            h.zoom = qBound(0.0, (absolute ? 0 : h.zoom) + attributeValue(z, "x"), 1.0);
+        h.vPan = h.vTilt = h.vZoom = 0;
+        h.moves++;
+        return empty(absolute ? "AbsoluteMoveResponse" : "RelativeMoveResponse");
+    }
+    if (name == QLatin1String("GotoHomePosition")) {
+        h.pan = h.tilt = h.zoom = 0;
+        h.vPan = h.vTilt = h.vZoom = 0;
+        h.moves++;
+        return empty("GotoHomePositionResponse");
+    }
+    if (name == QLatin1String("GetStatus")) {
+        const bool panTiltMoving = h.vPan != 0 || h.vTilt != 0;
+        const bool zoomMoving = h.vZoom != 0;
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tptz, QStringLiteral("GetStatusResponse"));
+            w.writeStartElement(Tptz, QStringLiteral("PTZStatus"));
+            writeVector(w, "Position", h.pan, h.tilt, h.zoom, PanTiltPosition, ZoomPosition);
+            w.writeStartElement(Tt, QStringLiteral("MoveStatus"));
+            w.writeTextElement(Tt, QStringLiteral("PanTilt"),
+                               panTiltMoving ? QStringLiteral("MOVING") : QStringLiteral("IDLE"));
+            w.writeTextElement(Tt, QStringLiteral("Zoom"),
+                               zoomMoving ? QStringLiteral("MOVING") : QStringLiteral("IDLE"));
+            w.writeEndElement();
+            w.writeTextElement(Tt, QStringLiteral("UtcTime"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+            w.writeEndElement();
+            w.writeEndElement();
+        });
     }
     if (name == QLatin1String("Stop")) {
         const bool panTilt = action.textAt({QStringLiteral("PanTilt")}) != QLatin1String("false");
@@ -141,7 +298,7 @@ OnvifSoapAnswer::Answer OnvifPtzService::handle(const OnvifXmlNode &action, int 
         h.vPan = h.vTilt = h.vZoom = 0;
         return empty("GotoPresetResponse");
     }
-    return fault(400, "Sender", "ActionNotSupported", QStringLiteral("Unknown action"));
+    return fault(500, "Receiver", "ActionNotSupported", QStringLiteral("Optional action not implemented"));
 }
 
 } // namespace devsim

@@ -10,6 +10,7 @@
 #include <mutex>
 
 class OnvifXmlNode;
+class QXmlStreamWriter;
 
 namespace devsim {
 
@@ -35,8 +36,13 @@ public:
         int nextPreset = 1;
     };
 
-    // channel: the profile's channel, already checked.
-    OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, int channel);
+    // Whether an operation is the PTZ service's.
+    static bool handles(const QString &name);
+    // channel: the profile's channel, already checked (0 for operations
+    // without a profile); channels: the device's count.
+    OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, int channel, int channels);
+    // A channel's PTZ configuration (in a profile or on its own).
+    static void writeConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, int channel);
     // A snapshot of a channel's head, its position brought up to now.
     Head head(int channel);
 

@@ -43,6 +43,29 @@ void pushNext(GstElement *src, guint, gpointer data)
     gst_app_src_push_buffer(GST_APP_SRC(src), b);
 }
 
+constexpr const char *AccountRole = "account";
+
+// RTSP digest (and basic) with the device's users; the passwords stay in
+// the server's own table and are never logged.
+void requireAccount(GstRTSPServer *server, const Device &d)
+{
+    GstRTSPAuth *auth = gst_rtsp_auth_new();
+    gst_rtsp_auth_set_supported_methods(auth, GstRTSPAuthMethod(GST_RTSP_AUTH_DIGEST | GST_RTSP_AUTH_BASIC));
+    GstRTSPToken *token = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, AccountRole, nullptr);
+    for (const User &u : d.users) {
+        if (u.locked)
+            continue;
+        const QByteArray name = u.name.toUtf8(), password = u.password.toUtf8();
+        gst_rtsp_auth_add_digest(auth, name.constData(), password.constData(), token);
+        gchar *basic = gst_rtsp_auth_make_basic(name.constData(), password.constData());
+        gst_rtsp_auth_add_basic(auth, basic, token);
+        g_free(basic);
+    }
+    gst_rtsp_token_unref(token);
+    gst_rtsp_server_set_auth(server, auth);
+    g_object_unref(auth);
+}
+
 void freeFeed(gpointer data)
 {
     delete static_cast<Feed *>(data);
@@ -129,12 +152,19 @@ bool OnvifRtspServer::start(int port)
                                       " name=pay0 pt=96 config-interval=-1 )";
             gst_rtsp_media_factory_set_launch(f, launch.constData());
             gst_rtsp_media_factory_set_shared(f, FALSE);
-            gst_rtsp_media_factory_set_protocols(f, GST_RTSP_LOWER_TRANS_TCP);
+            // RTP over UDP and interleaved in the RTSP connection; RTSP over
+            // HTTP is tunnelled on the same port by the server itself.
+            gst_rtsp_media_factory_set_protocols(
+                f, GstRTSPLowerTrans(GST_RTSP_LOWER_TRANS_TCP | GST_RTSP_LOWER_TRANS_UDP));
+            // Only the camera's accounts may open a stream, as on real cameras.
+            gst_rtsp_media_factory_add_role(f, AccountRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                            GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
             l->mounts.push_back(std::make_unique<Mount>(Mount{m_deviceId, s}));
             g_signal_connect(f, "media-configure", G_CALLBACK(configureMedia), l->mounts.back().get());
             gst_rtsp_mount_points_add_factory(mounts, mountPath(c, s).toUtf8().constData(), f);
         }
     g_object_unref(mounts);
+    requireAccount(l->server, d);
     int bound = 0;
     for (int p = port; p < 65536 && !bound; p = p < 8001 ? 8001 : p + 1) {
         gst_rtsp_server_set_service(l->server, QByteArray::number(p).constData());

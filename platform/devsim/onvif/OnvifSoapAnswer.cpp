@@ -24,6 +24,7 @@ QByteArray envelope(const Body &body)
     w.writeNamespace(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("tptz"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("tev"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::SchemaNs), QStringLiteral("tt"));
+    w.writeNamespace(QStringLiteral("http://www.onvif.org/ver20/imaging/wsdl"), QStringLiteral("timg"));
     w.writeNamespace(Ter, QStringLiteral("ter"));
     w.writeStartElement(Soap, QStringLiteral("Envelope"));
     w.writeStartElement(Soap, QStringLiteral("Body"));
@@ -67,6 +68,24 @@ Answer fault(int status, const char *code, const char *subcode, const QString &r
 Answer notAuthorized()
 {
     return fault(400, "Sender", "NotAuthorized", QStringLiteral("Sender not authorized"));
+}
+
+void writeRange(QXmlStreamWriter &w, const char *element, double min, double max)
+{
+    const QLatin1String tt(OnvifSoapRequest::SchemaNs);
+    w.writeStartElement(tt, QLatin1String(element));
+    w.writeTextElement(tt, QStringLiteral("Min"), QString::number(min));
+    w.writeTextElement(tt, QStringLiteral("Max"), QString::number(max));
+    w.writeEndElement();
+}
+
+int tokenIndex(const QString &token, const char *prefix, int count)
+{
+    if (!token.startsWith(QLatin1String(prefix)))
+        return -1;
+    bool ok = false;
+    const int i = token.mid(int(qstrlen(prefix))).toInt(&ok);
+    return ok && i >= 0 && i < count ? i : -1;
 }
 
 } // namespace OnvifSoapAnswer

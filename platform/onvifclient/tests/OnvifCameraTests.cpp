@@ -293,7 +293,9 @@ TEST_F(OnvifCameraTest, ProfilesAndLiveVideoMatchTheClip)
     EXPECT_TRUE(uri.startsWith(QStringLiteral("rtsp://127.0.0.122:"))) << qPrintable(uri);
 
     Collected got;
-    auto live = std::make_unique<OnvifLiveStream>(uri, got.sink(), got.onStall(), 3000, 1500);
+    auto live =
+        std::make_unique<OnvifLiveStream>(uri, got.sink(), got.onStall(), 3000, 1500, 0,
+                                          OnvifLiveStream::Account{QStringLiteral("admin"), QStringLiteral("pw")});
     ASSERT_TRUE(got.wait([&] { return got.units.size() >= 30; })) << "pictures arrive";
     {
         std::lock_guard<std::mutex> lk(got.m);
@@ -331,7 +333,8 @@ TEST_F(OnvifCameraTest, StreamOfAnOfflineCameraIsReportedOnce)
     QString uri;
     ASSERT_EQ(s->streamUri(QStringLiteral("Profile_0_1"), &uri), ONVIF_OK);
     Collected got;
-    OnvifLiveStream live(uri, got.sink(), got.onStall(), 3000, 1000);
+    OnvifLiveStream live(uri, got.sink(), got.onStall(), 3000, 1000, 0,
+                         OnvifLiveStream::Account{QStringLiteral("admin"), QStringLiteral("pw")});
     ASSERT_TRUE(got.wait([&] { return got.units.size() >= 5; }));
     Fleet::instance().setOnline(m_id, false);
     EXPECT_TRUE(got.wait([&] { return got.stalled; }, 5000));
@@ -498,7 +501,7 @@ TEST_F(OnvifCameraTest, AStreamMayBeStoppedFromItsOwnSink)
                 gone = true;
                 cv.notify_all();
             },
-            nullptr, 3000, 1500);
+            nullptr, 3000, 1500, 0, OnvifLiveStream::Account{QStringLiteral("admin"), QStringLiteral("pw")});
     }
     std::unique_lock<std::mutex> lk(m);
     EXPECT_TRUE(cv.wait_for(lk, std::chrono::seconds(8), [&] { return gone; }));

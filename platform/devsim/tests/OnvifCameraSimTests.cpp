@@ -1,0 +1,416 @@
+// The simulated ONVIF camera on the wire: logins as cameras check them,
+// HTTP as clients send it, events, discovery matching, and its servers
+// beside the fleet's lock and at the process's exit.
+#include "DevSimFleet.h"
+#include "OnvifCameraFleet.h"
+#include "OnvifCameraServer.h"
+#include "OnvifDiscoveryResponder.h"
+#include "OnvifSoapRequest.h"
+#include "OnvifXmlNode.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <QUrl>
+#include <QXmlStreamWriter>
+
+#include <atomic>
+#include <future>
+
+using namespace devsim;
+
+namespace {
+
+const char *const Address = "127.0.47.3";
+
+struct Reply
+{
+    int status = 0;
+    QByteArray headers;
+    QByteArray body;
+};
+
+// One raw HTTP request to the camera; the answer read to its end.
+Reply exchange(int port, const QByteArray &request)
+{
+    QTcpSocket s;
+    s.connectToHost(QString::fromLatin1(Address), quint16(port));
+    Reply r;
+    if (!s.waitForConnected(3000))
+        return r;
+    s.write(request);
+    QByteArray in;
+    while (s.waitForReadyRead(5000) || s.bytesAvailable())
+        in += s.readAll();
+    in += s.readAll();
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    r.headers = in.left(end);
+    r.body = in.mid(end + 4);
+    r.status = in.mid(9, 3).toInt();
+    return r;
+}
+
+QByteArray post(const QByteArray &body, const QByteArray &extraHeaders = QByteArray(),
+                const QByteArray &path = "/onvif/device_service")
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/soap+xml\r\n" + extraHeaders +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray envelope(const char *ns, const char *action, const OnvifSoapRequest::Credentials *c,
+                    const OnvifSoapRequest::BodyWriter &body = {})
+{
+    return OnvifSoapRequest::envelope(QLatin1String(ns), QLatin1String(action), body, c);
+}
+
+QString faultSubcode(const QByteArray &body)
+{
+    OnvifXmlNode root;
+    if (!OnvifXmlNode::parse(body, &root))
+        return QString();
+    return root.textAt({QStringLiteral("Body"), QStringLiteral("Fault"), QStringLiteral("Code"),
+                        QStringLiteral("Subcode"), QStringLiteral("Value")});
+}
+
+class OnvifCameraSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Device d;
+        d.name = QStringLiteral("sim-cam");
+        d.vendor = 1;
+        d.kind = KindIpc;
+        d.address = QString::fromLatin1(Address);
+        d.port = 8080;
+        d.analog = 2;
+        d.alarmIn = 1;
+        d.maxFailures = 3;
+        d.users = {{QStringLiteral("admin"), QStringLiteral("pw"), false, 0},
+                   {QStringLiteral("other"), QStringLiteral("pw2"), false, 0}};
+        Fleet::instance().setDevices({d});
+        OnvifCameraFleet::instance().serveFleet();
+        m_id = Fleet::instance().devices().value(0).id;
+        ASSERT_NE(server(), nullptr);
+        m_port = server()->port();
+    }
+    void TearDown() override { OnvifCameraFleet::instance().stopAll(); }
+    OnvifCameraServer *server() { return OnvifCameraFleet::instance().server(m_id); }
+    Reply call(const QByteArray &soap, const QByteArray &headers = QByteArray(),
+               const QByteArray &path = "/onvif/device_service")
+    {
+        return exchange(m_port, post(soap, headers, path));
+    }
+    static OnvifSoapRequest::Credentials admin(const char *password = "pw")
+    {
+        return {QStringLiteral("admin"), QLatin1String(password), 0};
+    }
+
+    int m_id = 0;
+    int m_port = 0;
+};
+
+TEST_F(OnvifCameraSim, OnlyThePreAuthenticationOperationsAnswerWithoutALogin)
+{
+    const struct
+    {
+        const char *ns, *action;
+        bool open;
+    } cases[] = {{OnvifSoapRequest::DeviceNs, "GetSystemDateAndTime", true},
+                 {OnvifSoapRequest::DeviceNs, "GetCapabilities", true},
+                 {OnvifSoapRequest::DeviceNs, "GetServices", true},
+                 {OnvifSoapRequest::DeviceNs, "GetWsdlUrl", true},
+                 {OnvifSoapRequest::DeviceNs, "GetDeviceInformation", false},
+                 {OnvifSoapRequest::DeviceNs, "GetUsers", false},
+                 {OnvifSoapRequest::MediaNs, "GetProfiles", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const Reply r = call(envelope(c.ns, c.action, nullptr));
+        if (c.open) {
+            EXPECT_EQ(r.status, 200) << r.body.constData();
+        } else {
+            // No credentials at all: the camera offers HTTP digest.
+            EXPECT_EQ(r.status, 401);
+            EXPECT_TRUE(r.headers.contains("WWW-Authenticate: Digest ")) << r.headers.constData();
+        }
+    }
+}
+
+TEST_F(OnvifCameraSim, AUsernameTokenIsGoodOnceAndWrongPasswordsLockTheUser)
+{
+    const auto right = admin();
+    const QByteArray request = envelope(OnvifSoapRequest::DeviceNs, "GetDeviceInformation", &right);
+    EXPECT_EQ(call(request).status, 200);
+    const Reply replay = call(request);
+    EXPECT_EQ(replay.status, 400);
+    EXPECT_EQ(faultSubcode(replay.body), QStringLiteral("ter:NotAuthorized"));
+
+    const auto wrong = admin("nope");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(call(envelope(OnvifSoapRequest::DeviceNs, "GetDeviceInformation", &wrong)).status, 400);
+    Device d;
+    ASSERT_TRUE(Fleet::instance().device(m_id, &d));
+    EXPECT_TRUE(d.findUser(QStringLiteral("admin"))->locked);
+    EXPECT_FALSE(d.findUser(QStringLiteral("other"))->locked);
+    EXPECT_EQ(call(envelope(OnvifSoapRequest::DeviceNs, "GetDeviceInformation", &right)).status, 400)
+        << "a locked user is refused with the right password";
+}
+
+TEST_F(OnvifCameraSim, HttpDigestLogsInAndRefusesACountSeenBefore)
+{
+    const QByteArray soap = envelope(OnvifSoapRequest::DeviceNs, "GetDeviceInformation", nullptr);
+    const Reply challenge = call(soap);
+    ASSERT_EQ(challenge.status, 401);
+    const auto field = [&](const char *name) {
+        const QRegularExpression re(QLatin1String(name) + QStringLiteral("=\"([^\"]*)\""));
+        return re.match(QString::fromLatin1(challenge.headers)).captured(1).toLatin1();
+    };
+    const QByteArray realm = field("realm"), nonce = field("nonce");
+    ASSERT_FALSE(nonce.isEmpty());
+    auto md5 = [](const QByteArray &x) { return QCryptographicHash::hash(x, QCryptographicHash::Md5).toHex(); };
+    auto authorization = [&](const char *password, const QByteArray &nc, const QByteArray &uri) {
+        const QByteArray cnonce = "0a1b2c3d";
+        const QByteArray response = md5(md5("admin:" + realm + ':' + password) + ':' + nonce + ':' + nc + ':' + cnonce +
+                                        ":auth:" + md5("POST:" + uri));
+        return "Authorization: Digest username=\"admin\", realm=\"" + realm + "\", nonce=\"" + nonce + "\", uri=\"" +
+               uri + "\", algorithm=MD5, qop=auth, nc=" + nc + ", cnonce=\"" + cnonce + "\", response=\"" + response +
+               "\"\r\n";
+    };
+    const struct
+    {
+        const char *password, *nc, *uri;
+        bool ok;
+    } cases[] = {{"pw", "00000001", "/onvif/device_service", true},
+                 {"pw", "00000001", "/onvif/device_service", false}, // replayed count
+                 {"pw", "00000002", "/onvif/device_service", true},
+                 {"pw", "00000003", "/onvif/media_service", false}, // made for another resource
+                 {"bad", "00000004", "/onvif/device_service", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.password) + " " + c.nc + " " + c.uri);
+        const Reply r = call(soap, authorization(c.password, c.nc, c.uri));
+        EXPECT_EQ(r.status == 200, c.ok) << r.status;
+        if (c.ok) {
+            EXPECT_TRUE(r.body.contains("GetDeviceInformationResponse"));
+        }
+    }
+    Device d;
+    ASSERT_TRUE(Fleet::instance().device(m_id, &d));
+    EXPECT_EQ(d.findUser(QStringLiteral("admin"))->failures, 1) << "the wrong digest counts as a failure";
+}
+
+TEST_F(OnvifCameraSim, AChunkedRequestBodyIsAnswered)
+{
+    const QByteArray soap = envelope(OnvifSoapRequest::DeviceNs, "GetSystemDateAndTime", nullptr);
+    const qsizetype half = soap.size() / 2;
+    const QByteArray request = "POST /onvif/device_service HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                               QByteArray::number(half, 16) + ";ext=1\r\n" + soap.left(half) + "\r\n" +
+                               QByteArray::number(soap.size() - half, 16) + "\r\n" + soap.mid(half) + "\r\n0\r\n\r\n";
+    const Reply r = exchange(m_port, request);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body.contains("GetSystemDateAndTimeResponse")) << r.body.constData();
+}
+
+TEST_F(OnvifCameraSim, AnswersCarryWhatTheSchemaRequires)
+{
+    const auto c = admin();
+    const Reply unknown = call(envelope(OnvifSoapRequest::DeviceNs, "GetZeroConfiguration", &c));
+    EXPECT_EQ(faultSubcode(unknown.body), QStringLiteral("ter:ActionNotSupported"));
+    EXPECT_TRUE(unknown.body.contains("env:Receiver")) << unknown.body.constData();
+    const struct
+    {
+        const char *ns, *action, *path;
+        std::vector<QStringList> paths; // each must lead to an element
+    } cases[] = {
+        {OnvifSoapRequest::MediaNs,
+         "GetProfiles",
+         "/onvif/media_service",
+         {{"GetProfilesResponse", "Profiles", "VideoSourceConfiguration", "UseCount"},
+          {"GetProfilesResponse", "Profiles", "VideoSourceConfiguration", "Bounds"},
+          {"GetProfilesResponse", "Profiles", "VideoEncoderConfiguration", "Name"},
+          {"GetProfilesResponse", "Profiles", "VideoEncoderConfiguration", "Quality"},
+          {"GetProfilesResponse", "Profiles", "VideoEncoderConfiguration", "Multicast"},
+          {"GetProfilesResponse", "Profiles", "VideoEncoderConfiguration", "SessionTimeout"},
+          {"GetProfilesResponse", "Profiles", "PTZConfiguration", "UseCount"}}},
+        {OnvifSoapRequest::DeviceNs,
+         "GetCapabilities",
+         "/onvif/device_service",
+         {{"GetCapabilitiesResponse", "Capabilities", "Media", "StreamingCapabilities"},
+          {"GetCapabilitiesResponse", "Capabilities", "Events", "WSPullPointSupport"}}},
+        {OnvifSoapRequest::DeviceNs,
+         "GetServices",
+         "/onvif/device_service",
+         {{"GetServicesResponse", "Service", "Version", "Major"}}},
+        // Last: the camera goes down after it.
+        {OnvifSoapRequest::DeviceNs, "SystemReboot", "/onvif/device_service", {{"SystemRebootResponse", "Message"}}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.action);
+        const Reply r = call(envelope(k.ns, k.action, &c), QByteArray(), k.path);
+        ASSERT_EQ(r.status, 200) << r.body.constData();
+        OnvifXmlNode root;
+        ASSERT_TRUE(OnvifXmlNode::parse(r.body, &root));
+        const OnvifXmlNode *body = root.child(QStringLiteral("Body"));
+        ASSERT_NE(body, nullptr);
+        for (const QStringList &p : k.paths)
+            EXPECT_NE(body->path(p), nullptr) << qPrintable(p.join(QLatin1Char('/')));
+    }
+}
+
+TEST_F(OnvifCameraSim, APullTellsTheSubscriptionsOwnTermination)
+{
+    const auto c = admin();
+    const Reply created =
+        call(envelope(OnvifSoapRequest::EventsNs, "CreatePullPointSubscription", &c,
+                      [](QXmlStreamWriter &w) {
+                          w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs),
+                                             QStringLiteral("InitialTerminationTime"), QStringLiteral("PT120S"));
+                      }),
+             QByteArray(), "/onvif/events_service");
+    ASSERT_EQ(created.status, 200) << created.body.constData();
+    OnvifXmlNode root;
+    ASSERT_TRUE(OnvifXmlNode::parse(created.body, &root));
+    const OnvifXmlNode *response =
+        root.path({QStringLiteral("Body"), QStringLiteral("CreatePullPointSubscriptionResponse")});
+    ASSERT_NE(response, nullptr);
+    const QString termination = response->textAt({QStringLiteral("TerminationTime")});
+    const QString address = response->textAt({QStringLiteral("SubscriptionReference"), QStringLiteral("Address")});
+    EXPECT_TRUE(termination.endsWith(QLatin1Char('Z'))) << qPrintable(termination);
+    const QByteArray path = QUrl(address).path().toLatin1();
+    const Reply pulled =
+        call(envelope(OnvifSoapRequest::EventsNs, "PullMessages", &c,
+                      [](QXmlStreamWriter &w) {
+                          const QLatin1String tev(OnvifSoapRequest::EventsNs);
+                          w.writeTextElement(tev, QStringLiteral("Timeout"), QStringLiteral("PT1S"));
+                          w.writeTextElement(tev, QStringLiteral("MessageLimit"), QStringLiteral("10"));
+                      }),
+             QByteArray(), path);
+    ASSERT_EQ(pulled.status, 200) << pulled.body.constData();
+    OnvifXmlNode pulledRoot;
+    ASSERT_TRUE(OnvifXmlNode::parse(pulled.body, &pulledRoot));
+    const OnvifXmlNode *pull = pulledRoot.path({QStringLiteral("Body"), QStringLiteral("PullMessagesResponse")});
+    ASSERT_NE(pull, nullptr);
+    EXPECT_EQ(pull->textAt({QStringLiteral("TerminationTime")}), termination);
+    EXPECT_TRUE(pull->textAt({QStringLiteral("CurrentTime")}).endsWith(QLatin1Char('Z')));
+}
+
+TEST(OnvifDiscoveryMatch, ProbesAreMatchedOnTypesAndScopes)
+{
+    Device d;
+    d.name = QStringLiteral("Gate Cam");
+    d.mac = QStringLiteral("00:11:22:33:44:55");
+    const QString dn = QStringLiteral("http://www.onvif.org/ver10/network/wsdl#");
+    const QString tds = QLatin1String(OnvifSoapRequest::DeviceNs) + QLatin1Char('#');
+    const struct
+    {
+        QStringList types, scopes;
+        bool match;
+    } cases[] = {
+        {{}, {}, true},
+        {{dn + QStringLiteral("NetworkVideoTransmitter")}, {}, true},
+        {{tds + QStringLiteral("Device")}, {}, true},
+        {{QStringLiteral("#NetworkVideoTransmitter")}, {}, true}, // a prefix the probe never declared
+        {{QStringLiteral("http://example.org/other#NetworkVideoTransmitter")}, {}, false},
+        {{dn + QStringLiteral("NetworkVideoDisplay")}, {}, false},
+        {{}, {QStringLiteral("onvif://www.onvif.org/Profile")}, true}, // a whole-segment prefix
+        {{}, {QStringLiteral("ONVIF://WWW.ONVIF.ORG/name/Gate%20Cam")}, true},
+        {{}, {QStringLiteral("onvif://www.onvif.org/Prof")}, false}, // not a whole segment
+        {{}, {QStringLiteral("onvif://www.onvif.org/name/Other")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(c.types.join(QLatin1Char(' ')) + QLatin1Char('|') + c.scopes.join(QLatin1Char(' '))));
+        EXPECT_EQ(OnvifDiscoveryResponder::matches(c.types, c.scopes, d), c.match);
+    }
+}
+
+TEST(OnvifDiscoveryMatch, AProbeOnLoopbackIsAnsweredOnlyWhenItMatches)
+{
+    Device d;
+    d.name = QStringLiteral("cam");
+    d.uuid = QStringLiteral("8f1c0e4a-0000-4000-8000-000000000001");
+    d.address = QString::fromLatin1(Address);
+    d.port = 8080;
+    OnvifDiscoveryResponder responder([d] { return QList<Device>{d}; });
+    ASSERT_TRUE(responder.start(QStringLiteral("127.0.0.1"), 0));
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    auto send = [&](const QString &types, const QString &scopes) {
+        const QByteArray xml =
+            "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+            "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+            "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+            "xmlns:net=\"http://www.onvif.org/ver10/network/wsdl\"><s:Header><a:MessageID>uuid:1</a:MessageID>"
+            "</s:Header><s:Body><d:Probe><d:Types>" +
+            types.toUtf8() + "</d:Types><d:Scopes>" + scopes.toUtf8() + "</d:Scopes></d:Probe></s:Body></s:Envelope>";
+        probe.writeDatagram(xml, QHostAddress::LocalHost, quint16(responder.port()));
+    };
+    // A miss first: had it been answered, that answer would arrive before the hit's.
+    send(QStringLiteral("net:NetworkVideoTransmitter"), QStringLiteral("onvif://www.onvif.org/name/nobody"));
+    send(QStringLiteral("\n\tnet:NetworkVideoTransmitter\r\n"), QStringLiteral("onvif://www.onvif.org/name/cam"));
+    ASSERT_TRUE(probe.waitForReadyRead(5000));
+    const QByteArray answer = probe.receiveDatagram().data();
+    EXPECT_TRUE(answer.contains("dn:NetworkVideoTransmitter tds:Device")) << answer.constData();
+    EXPECT_TRUE(answer.contains("onvif://www.onvif.org/name/cam")) << answer.constData();
+    OnvifXmlNode root;
+    ASSERT_TRUE(OnvifXmlNode::parse(answer, &root));
+    const OnvifXmlNode *sequence = root.path({QStringLiteral("Header"), QStringLiteral("AppSequence")});
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_FALSE(sequence->attribute(QStringLiteral("InstanceId")).isEmpty());
+    EXPECT_EQ(sequence->attribute(QStringLiteral("MessageNumber")), QStringLiteral("1"));
+    EXPECT_EQ(responder.probesAnswered(), 1);
+}
+
+// A reload holds the fleet's lock when it reaches the camera fleet; a
+// search meanwhile has the discovery responder list the cameras.
+TEST_F(OnvifCameraSim, TheFleetsLockBesideASearchDoesNotDeadlock)
+{
+    const int discovery = OnvifCameraFleet::instance().discoveryPort();
+    ASSERT_GT(discovery, 0);
+    std::atomic<bool> done{false};
+    auto searcher = std::async(std::launch::async, [&] {
+        QUdpSocket probe;
+        const QByteArray xml = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                               "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+                               "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\"><s:Header>"
+                               "<a:MessageID>uuid:2</a:MessageID></s:Header><s:Body><d:Probe/></s:Body></s:Envelope>";
+        while (!done.load()) {
+            probe.writeDatagram(xml, QHostAddress::LocalHost, quint16(discovery));
+            probe.waitForReadyRead(5);
+            while (probe.hasPendingDatagrams())
+                probe.receiveDatagram();
+        }
+    });
+    auto reloader = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 3000; ++i)
+            Fleet::instance().update(
+                m_id, [&](Device &) { OnvifCameraFleet::instance().serves(QString::fromLatin1(Address), m_port); });
+        done = true;
+    });
+    if (reloader.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the fleet's lock and the camera fleet's deadlocked beside a search";
+        std::_Exit(1); // the threads cannot be joined
+    }
+    searcher.wait();
+}
+
+// Requests in flight while the program ends as Selvane and Torvin do.
+TEST(OnvifCameraExit, TheProcessEndsCleanlyWithRequestsInFlight)
+{
+    for (int run = 0; run < 3; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(DEVSIM_EXIT_PROBE), QStringList());
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray out = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.constData();
+        EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    }
+}
+
+} // namespace
