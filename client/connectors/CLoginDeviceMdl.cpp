@@ -93,6 +93,18 @@ int CLoginDeviceMdl::TurnMs()
     return s_turnMs.load();
 }
 
+std::atomic<int> CLoginDeviceMdl::s_parallelLogins{16};
+
+void CLoginDeviceMdl::SetParallelLogins(int n)
+{
+    s_parallelLogins.store(n < 1 ? 16 : n);
+}
+
+int CLoginDeviceMdl::ParallelLogins()
+{
+    return s_parallelLogins.load();
+}
+
 CLoginDeviceMdl::ReloginAction CLoginDeviceMdl::ActionFor(int loginResult)
 {
     if (loginResult > 0 || loginResult == HALVO_CLIENT_ERROR_DEVICE_NOTEXIST)
@@ -598,7 +610,7 @@ bool CLoginDeviceMdl::FirstLogins()
     int running = 0;
     std::vector<std::thread> helpers;
     // Each helper logs in first logins until none is left; devices queued
-    // meanwhile start further helpers while fewer than kParallelLogins run.
+    // meanwhile start further helpers while fewer than ParallelLogins() run.
     auto help = [&](int deviceId) {
         do {
             ReloginTurn(deviceId);
@@ -617,7 +629,7 @@ bool CLoginDeviceMdl::FirstLogins()
         int room = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            room = kParallelLogins - running;
+            room = ParallelLogins() - running;
         }
         const std::vector<int> taken = wake.Stopped() ? std::vector<int>() : m_queues.TakeFirstLogins(room);
         {
@@ -628,7 +640,9 @@ bool CLoginDeviceMdl::FirstLogins()
         }
         for (int deviceId : taken)
             helpers.emplace_back(help, deviceId);
-        wake.WaitForKick(TurnMs());
+        // Woken by a helper that ends or a device queued; the bound only
+        // guards against a kick taken elsewhere.
+        wake.WaitForKick(50);
     }
     for (std::thread &t : helpers)
         t.join();

@@ -109,6 +109,10 @@ public:
     // schedules run fast.
     static void SetTurnMs(int ms);
     static int TurnMs();
+    // How many first logins run at once, 16; the benchmark sets 1 for the
+    // one-after-the-other figure it compares with (below 1: the default).
+    static void SetParallelLogins(int n);
+    static int ParallelLogins();
 
     // Alarm time of a message (local time) as seconds since 1970; 0 when the
     // date is not valid.
@@ -137,9 +141,9 @@ private:
     static int32_t LinkCheckProc(void *self);
     void ReloginTurn(int deviceId);
     // Logs in the devices of the immediate queue that have not failed since
-    // they last answered, kParallelLogins at once; false when there were none.
+    // they last answered, ParallelLogins() at once; false when there were none.
     bool FirstLogins();
-    static constexpr int kParallelLogins = 16;
+    static std::atomic<int> s_parallelLogins;
     // The bodies of LoginDevice and LogoutDevice; the caller holds m_records
     // shared. Login waits for a login of the same device that is under way
     // and then starts from its outcome.
