@@ -1,9 +1,11 @@
 // Time from a user's login until the devices of the user's list are online,
 // against the simulated fleet: N devices of the maker, every tenth refusing
 // the client's password. The load's link check queues every device, the
-// relogin worker logs one in per turn. Reported per device that came online,
-// at the worker's pace (a turn of 100 ms) and with the turn's pause at 0,
-// which leaves the cost of the login path itself.
+// relogin worker logs first logins in up to 16 at once without a turn's
+// pause and keeps the turn (100 ms) for retries. Reported per device that
+// came online; the anchor is the login path one device after the other with
+// the turn's pause at 0, and "vs_serial_pause_free" is each run's time as a
+// ratio to the anchor of the same size, measured in the same run.
 
 #include "DefaultUser.h"
 #include "DevSimFleet.h"
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -31,6 +34,8 @@ struct AlwaysAnswers : IPinger
 };
 
 std::atomic<int> g_online{0};
+// Seconds of the one-after-the-other, pause-free run, by fleet size.
+std::map<int, double> g_anchor;
 
 void OnEvent(int category, int code, int, int, int result, intptr_t, intptr_t, intptr_t, void *)
 {
@@ -98,11 +103,14 @@ void BM_DevicesOnlineAfterLogin(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const int turnMs = int(state.range(1));
+    const int parallel = int(state.range(2));
     const int accepting = n - n / 10;
     devsim::Fleet::instance().setDevices(Fleet(n));
     PrepareUser(n);
     const QByteArray user = "bench" + QByteArray::number(n);
     CLoginDeviceMdl::SetTurnMs(turnMs);
+    CLoginDeviceMdl::SetParallelLogins(parallel);
+    double seconds = 0;
     for (auto _ : state) {
         g_online.store(0);
         Halvo_Client_Init(0, &OnEvent, nullptr, HalvoClientType_Torvin);
@@ -112,25 +120,33 @@ void BM_DevicesOnlineAfterLogin(benchmark::State &state)
         Halvo_Client_UserLogin(user.constData(), "pw", 0, nullptr);
         if (!WaitFor([&] { return g_online.load() >= accepting; }, 30000 + 150 * n))
             state.SkipWithError("not every accepting device came online");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds / accepting);
         state.counters["online"] = g_online.load();
         state.counters["total_s"] = seconds;
         Halvo_Client_UnInit();
     }
     CLoginDeviceMdl::SetTurnMs(-1);
-    state.SetLabel(QStringLiteral("per device online, %1 devices, %2 refusing, turn %3 ms")
+    CLoginDeviceMdl::SetParallelLogins(0);
+    if (parallel == 1 && turnMs == 0)
+        g_anchor[n] = seconds;
+    else if (g_anchor.count(n) && g_anchor[n] > 0)
+        state.counters["vs_serial_pause_free"] = seconds / g_anchor[n];
+    state.SetLabel(QStringLiteral("per device online, %1 devices, %2 refusing, turn %3 ms, %4 at once")
                        .arg(n)
                        .arg(n / 10)
                        .arg(turnMs)
+                       .arg(parallel)
                        .toStdString());
 }
 
+// The anchors (one at a time, no pause) run first.
 BENCHMARK(BM_DevicesOnlineAfterLogin)
-    ->Args({100, 100})
-    ->Args({1000, 100})
-    ->Args({100, 0})
-    ->Args({1000, 0})
+    ->Args({100, 0, 1})
+    ->Args({1000, 0, 1})
+    ->Args({100, 100, 16})
+    ->Args({1000, 100, 16})
+    ->Args({1000, 0, 16})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

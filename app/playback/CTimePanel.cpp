@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int DefaultRows = 4;
@@ -176,11 +177,19 @@ bool CTimePanel::eventFilter(QObject *watched, QEvent *event)
         repaintRows();
         break;
     }
+    case QEvent::MouseButtonDblClick:
+        // The second click of a double-click lands where the first one
+        // already started the playbacks: starting them again would open
+        // every window twice.
+        m_secondClick = true;
+        [[fallthrough]];
     case QEvent::MouseButtonPress:
         m_last = static_cast<QMouseEvent *>(event)->position().toPoint();
         m_drag = 0;
         break;
     case QEvent::MouseButtonRelease:
+        if (std::exchange(m_secondClick, false))
+            break;
         // The time under the release itself: a click need not move first.
         if (std::fabs(m_drag) < ClickDistance)
             if (auto *row = qobject_cast<CTimePanelItem *>(watched))

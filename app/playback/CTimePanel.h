@@ -72,6 +72,7 @@ private:
     QStringList m_titles;
     QPoint m_last;
     double m_drag = 0;
+    bool m_secondClick = false;
     QPoint m_hover;
     QString m_hoverText;
     bool m_hovering = false;

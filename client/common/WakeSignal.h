@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 // Lets a worker thread sleep until it is given work or asked to stop, and
@@ -40,6 +41,13 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait(lock, [this] { return m_kicked || m_stop; });
+        m_kicked = false;
+    }
+    // The same, but no longer than ms.
+    void WaitForKick(int64_t ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_kicked || m_stop; });
         m_kicked = false;
     }
     // Sleeps the period unless the stop comes first; false once stopped.

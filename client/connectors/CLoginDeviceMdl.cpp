@@ -18,6 +18,7 @@
 #include <QSettings>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 constexpr int kWorkerPriority = 7;
@@ -90,6 +91,18 @@ void CLoginDeviceMdl::SetTurnMs(int ms)
 int CLoginDeviceMdl::TurnMs()
 {
     return s_turnMs.load();
+}
+
+std::atomic<int> CLoginDeviceMdl::s_parallelLogins{16};
+
+void CLoginDeviceMdl::SetParallelLogins(int n)
+{
+    s_parallelLogins.store(n < 1 ? 16 : n);
+}
+
+int CLoginDeviceMdl::ParallelLogins()
+{
+    return s_parallelLogins.load();
 }
 
 CLoginDeviceMdl::ReloginAction CLoginDeviceMdl::ActionFor(int loginResult)
@@ -559,24 +572,81 @@ int32_t CLoginDeviceMdl::ReloginProc(void *arg)
     auto *self = static_cast<CLoginDeviceMdl *>(arg);
     WakeSignal &wake = self->m_relogin.wake;
     while (!wake.Stopped()) {
+        bool firstLogins = false;
         bool turned = false;
         {
-            // A turn takes its device and ends within one user's stores.
+            // A turn takes its devices and ends within one user's stores.
             std::shared_lock<std::shared_mutex> records(self->m_records);
+            firstLogins = self->FirstLogins();
             int deviceId = 0;
-            turned = self->m_queues.TakeNext(deviceId);
-            if (turned)
-                self->ReloginTurn(deviceId);
+            if (!firstLogins) {
+                turned = self->m_queues.TakeNext(deviceId);
+                if (turned)
+                    self->ReloginTurn(deviceId);
+            }
         }
-        // With no device waiting the worker sleeps until one is queued. Turns
-        // keep their period, a device queued into an idle worker included:
-        // a login the client asks for meanwhile goes first, as it would
-        // with a worker that never slept.
-        if (!turned)
+        // Devices that have not failed need no pause between them; a retry
+        // keeps its turn, and with nothing due the worker sleeps until a
+        // device is queued or the next back-off has passed.
+        if (firstLogins)
+            continue;
+        if (turned) {
+            wake.Rest(TurnMs());
+            continue;
+        }
+        const int64_t wait = self->m_queues.MsUntilDue(LoginQueues::SteadyMs());
+        if (wait < 0)
             wake.WaitForKick();
-        wake.Rest(TurnMs());
+        else if (wait > 0)
+            wake.WaitForKick(wait);
     }
     return 0;
+}
+
+bool CLoginDeviceMdl::FirstLogins()
+{
+    WakeSignal &wake = m_relogin.wake;
+    std::mutex mutex;
+    int running = 0;
+    std::vector<std::thread> helpers;
+    // Each helper logs in first logins until none is left; devices queued
+    // meanwhile start further helpers while fewer than ParallelLogins() run.
+    auto help = [&](int deviceId) {
+        do {
+            ReloginTurn(deviceId);
+            const std::vector<int> next = m_queues.TakeFirstLogins(1);
+            if (next.empty() || wake.Stopped())
+                break;
+            deviceId = next.front();
+        } while (true);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            --running;
+        }
+        wake.Kick();
+    };
+    for (;;) {
+        int room = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            room = ParallelLogins() - running;
+        }
+        const std::vector<int> taken = wake.Stopped() ? std::vector<int>() : m_queues.TakeFirstLogins(room);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            running += int(taken.size());
+            if (running == 0)
+                break;
+        }
+        for (int deviceId : taken)
+            helpers.emplace_back(help, deviceId);
+        // Woken by a helper that ends or a device queued; the bound only
+        // guards against a kick taken elsewhere.
+        wake.WaitForKick(50);
+    }
+    for (std::thread &t : helpers)
+        t.join();
+    return !helpers.empty();
 }
 
 void CLoginDeviceMdl::ReloginTurn(int deviceId)
@@ -590,13 +660,15 @@ void CLoginDeviceMdl::ReloginTurn(int deviceId)
     switch (ActionFor(result)) {
     case ReloginAction::Done:
         m_queues.Remove(deviceId);
+        m_queues.Answered(deviceId);
         if (result == 100)
             Notify(TaskCode::DeviceStatus, deviceId, 0);
         break;
     case ReloginAction::Stop:
+        m_queues.Answered(deviceId);
         break;
     case ReloginAction::Retry:
-        m_queues.PushLater(deviceId);
+        m_queues.Retry(deviceId, TurnMs());
         break;
     }
 }
@@ -628,7 +700,7 @@ bool CLoginDeviceMdl::CorrectAddress(int deviceId)
     if (!socket)
         return false;
     if (!known || FixedText::read(entry.IP).isEmpty()) {
-        m_queues.PushLater(deviceId);
+        m_queues.Retry(deviceId, TurnMs());
         return false;
     }
     const std::optional<HostNetwork::Choice> host = HostNetwork::FirstUsable();

@@ -62,7 +62,7 @@ public:
     {
         Done,  // logged in, or the device is gone: out of both queues
         Stop,  // refused for good (password, user, black list): out until queued again
-        Retry, // any other failure: to the back of the deferred queue
+        Retry, // any other failure: to the back of the deferred queue, after its back-off
     };
     static ReloginAction ActionFor(int loginResult);
 
@@ -104,10 +104,15 @@ public:
     LoginQueues &Queues() { return m_queues; }
     std::size_t PendingMessages() const;
 
-    // The pause of one turn of the relogin and alarm workers, 100 ms; tests
-    // shorten it so that back-off schedules run fast.
+    // The pause of one turn of the relogin and alarm workers, 100 ms, and the
+    // unit of a failed device's back-off; tests shorten it so that back-off
+    // schedules run fast.
     static void SetTurnMs(int ms);
     static int TurnMs();
+    // How many first logins run at once, 16; the benchmark sets 1 for the
+    // one-after-the-other figure it compares with (below 1: the default).
+    static void SetParallelLogins(int n);
+    static int ParallelLogins();
 
     // Alarm time of a message (local time) as seconds since 1970; 0 when the
     // date is not valid.
@@ -135,6 +140,10 @@ private:
     static int32_t AlarmLinkProc(void *self);
     static int32_t LinkCheckProc(void *self);
     void ReloginTurn(int deviceId);
+    // Logs in the devices of the immediate queue that have not failed since
+    // they last answered, ParallelLogins() at once; false when there were none.
+    bool FirstLogins();
+    static std::atomic<int> s_parallelLogins;
     // The bodies of LoginDevice and LogoutDevice; the caller holds m_records
     // shared. Login waits for a login of the same device that is under way
     // and then starts from its outcome.

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QWidget>
 #include <QWindow>
 
 #include <chrono>
@@ -245,7 +246,7 @@ void COpenGLThread::onVRMouseEventType(int type, int x, int y, int extra)
     Queue(-1, std::move(call));
 }
 
-bool COpenGLThread::MakeContext()
+bool COpenGLThread::MakeContext(bool widgetOnly)
 {
     // The surface is a window, made on the GUI thread; this thread waits for
     // it but gives up when its stop is asked meanwhile.
@@ -264,8 +265,12 @@ bool COpenGLThread::MakeContext()
         return false;
     QMetaObject::invokeMethod(
         app,
-        [handover, window] {
-            auto *surface = new COpenGLSurface(window, COpenGLSurface::Format());
+        [handover, window, widgetOnly] {
+            // A window that replaces one goes only over a video window that
+            // still exists (the page may close meanwhile).
+            QWidget *video = QWidget::find(WId(window));
+            const bool there = video && video->isVisible() && video->windowHandle() && video->windowHandle()->handle();
+            auto *surface = widgetOnly && !there ? nullptr : new COpenGLSurface(window, COpenGLSurface::Format());
             std::lock_guard<std::mutex> lock(handover->lock);
             if (handover->abandoned) {
                 delete surface;
@@ -281,35 +286,75 @@ bool COpenGLThread::MakeContext()
         while (!handover->ready) {
             handover->done.wait_for(lock, std::chrono::milliseconds(50));
             std::lock_guard<std::mutex> queueLock(m_lock);
-            if (m_stopAsked && !handover->ready) {
+            if ((m_stopAsked || m_dropAsked) && !handover->ready) {
                 handover->abandoned = true;
                 return false;
             }
         }
         m_surface = handover->surface;
     }
+    if (!m_surface)
+        return false;
+    m_surface->SetGoing([this] { LetGo(); });
     // A resize of the video window is command 1 for this thread, which then
     // draws the view at the new size even while no new picture comes.
     connect(
         m_surface, &COpenGLSurface::resized, this, [this] { Queue(Init); }, Qt::DirectConnection);
+    if (m_context)
+        return true; // kept from the window before
     m_context = new QOpenGLContext;
     m_context->setFormat(COpenGLSurface::Format());
-    if (!m_context->create() || !m_context->makeCurrent(m_surface->Window())) {
+    if (!m_context->create()) {
         DropContext();
         return false;
     }
     return true;
 }
 
-void COpenGLThread::DropContext()
+bool COpenGLThread::MakeCurrent()
 {
-    if (m_context) {
-        if (QOpenGLContext::currentContext() == m_context)
-            m_context->doneCurrent();
-        delete m_context;
-        m_context = nullptr;
+    // Called with the surface's draw lock held.
+    if (!m_context || !m_surface || !m_surface->Usable())
+        return false;
+    return m_context->makeCurrent(m_surface->Window());
+}
+
+bool COpenGLThread::RenewSurface()
+{
+    // A new window over the video window; the context and the renderer's GL
+    // objects in it stay, and the last picture is drawn again.
+    if (!MakeContext(true))
+        return false;
+    InitView();
+    if (!m_drawPicture.empty()) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_pictureWaiting) {
+            m_picture = m_drawPicture;
+            m_pictureWaiting = true;
+            m_pictureArrivalUs = NowUs();
+        }
     }
+    return true;
+}
+
+void COpenGLThread::LetGo()
+{
+    // GUI thread: the window is about to go. The render thread drops its
+    // context and window first; a thread that has ended has done so.
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (!isRunning() || m_stopped)
+        return;
+    m_dropAsked = true;
+    m_wake.notify_all();
+    m_dropped.wait_for(lock, std::chrono::seconds(1), [this] { return !m_dropAsked; });
+}
+
+void COpenGLThread::DropWindow()
+{
+    if (m_context && QOpenGLContext::currentContext() == m_context)
+        m_context->doneCurrent();
     if (m_surface) {
+        m_surface->SetGoing(nullptr);
         disconnect(m_surface, nullptr, this, nullptr);
         if (QThread::currentThread() == m_surface->thread())
             delete m_surface;
@@ -319,14 +364,27 @@ void COpenGLThread::DropContext()
     }
 }
 
+void COpenGLThread::DropContext()
+{
+    // The window goes later, on the GUI thread: the context goes first.
+    DropWindow();
+    delete m_context;
+    m_context = nullptr;
+}
+
 void COpenGLThread::ReleaseRenderer()
 {
     if (!m_renderer)
         return;
-    // With the context current the renderer deletes its GL objects too.
-    if (m_context && m_surface && QOpenGLContext::currentContext() != m_context)
-        m_context->makeCurrent(m_surface->Window());
+    // With the context current the renderer deletes its GL objects too; on a
+    // window that is gone they go with the context.
+    std::unique_lock<std::mutex> frame;
+    if (m_surface)
+        frame = std::unique_lock<std::mutex>(m_surface->DrawLock());
+    const bool current = MakeCurrent();
     Fennic_Release(m_renderer);
+    if (current)
+        m_context->doneCurrent();
     m_renderer = nullptr;
     m_hasRenderer = false;
 }
@@ -349,6 +407,13 @@ void COpenGLThread::ApplyParameters()
                         Int16At(params + 10));
 }
 
+void COpenGLThread::InitView()
+{
+    m_viewWidth = m_surface->Width();
+    m_viewHeight = m_surface->Height();
+    Fennic_Init(m_renderer, m_viewWidth, m_viewHeight);
+}
+
 void COpenGLThread::CheckGlErrors()
 {
     m_glErrors += OpenGLProbe::DrainErrors();
@@ -356,9 +421,35 @@ void COpenGLThread::CheckGlErrors()
 
 void COpenGLThread::DrawNow()
 {
-    if (!m_renderer || !m_context || !m_surface)
+    if (!m_renderer)
         return;
+    if (m_surface) {
+        // The whole frame under the draw lock, the context released at its
+        // end: the GUI thread resizes or destroys the window only between
+        // frames, and no context stays bound to a window that goes away.
+        std::unique_lock<std::mutex> frame(m_surface->DrawLock());
+        if (MakeCurrent()) {
+            DrawFrame();
+            return;
+        }
+        frame.unlock();
+        DropWindow();
+    }
+    // No window to draw into (it went, or it moved to another top level): a
+    // new one over the video window, once that is there again.
+    const int64_t now = NowUs();
+    if (now < m_nextRenewUs)
+        return;
+    m_nextRenewUs = now + 100000;
+    if (RenewSurface())
+        DrawNow();
+}
+
+void COpenGLThread::DrawFrame()
+{
     const int w = m_surface->Width(), h = m_surface->Height();
+    if (w != m_viewWidth || h != m_viewHeight)
+        InitView();
     int pw = 0, ph = 0;
     bool fresh = false;
     int64_t arrival = 0;
@@ -382,6 +473,7 @@ void COpenGLThread::DrawNow()
         observer(w, h);
     m_context->functions()->glFlush();
     m_context->swapBuffers(m_surface->Window());
+    m_context->doneCurrent();
     if (fresh) {
         const int64_t delay = NowUs() - arrival;
         m_delaySumUs += delay;
@@ -401,24 +493,35 @@ void COpenGLThread::Execute(const Item &item, bool *ended)
             return;
         if (!MakeContext())
             return;
-        if (!OpenGLProbe::InitGlew()) {
-            qDebug() << "glewInit error!";
+        bool ready = false;
+        {
+            std::lock_guard<std::mutex> frame(m_surface->DrawLock());
+            if (MakeCurrent()) {
+                ready = OpenGLProbe::InitGlew();
+                if (ready) {
+                    OpenGLProbe::SetInitialState();
+                    CheckGlErrors();
+                } else {
+                    qDebug() << "glewInit error!";
+                }
+                m_context->doneCurrent();
+            }
+        }
+        if (!ready) {
             DropContext();
             return;
         }
-        OpenGLProbe::SetInitialState();
-        CheckGlErrors();
         m_renderer = Fennic_Create();
         Fennic_SetAttribute(m_renderer, "COPYRIGHT", kNotice);
         Fennic_SetAttribute(m_renderer, "PLATFORM", "Windows");
         Fennic_Prepare(m_renderer);
-        Fennic_Init(m_renderer, m_surface->Width(), m_surface->Height());
+        InitView();
         m_hasRenderer = true;
         return;
     }
     case Init:
         if (m_renderer && m_surface)
-            Fennic_Init(m_renderer, m_surface->Width(), m_surface->Height());
+            InitView();
         return;
     case Parameters:
         if (m_renderer)
@@ -451,13 +554,23 @@ void COpenGLThread::run()
     while (!ended) {
         std::deque<Item> batch;
         bool picture = false;
+        bool drop = false;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [&] { return !m_queue.empty() || m_pictureWaiting || m_stopAsked; });
+            m_wake.wait(lock, [&] { return !m_queue.empty() || m_pictureWaiting || m_stopAsked || m_dropAsked; });
+            drop = m_dropAsked;
             batch.swap(m_queue);
             picture = m_pictureWaiting;
             if (m_stopAsked && (batch.empty() || batch.back().command != Release))
                 batch.push_back({Release, {}});
+        }
+        if (drop) {
+            DropWindow();
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_dropAsked = false;
+            }
+            m_dropped.notify_all();
         }
         // One draw per turn, however many pictures and view changes came.
         bool draw = picture;

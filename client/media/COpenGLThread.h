@@ -106,8 +106,16 @@ private:
         std::function<void()> call; // renderer calls from other threads
     };
     void Queue(int command, std::function<void()> call = {});
-    bool MakeContext();
+    // widgetOnly: only over a video window that is a live widget.
+    bool MakeContext(bool widgetOnly = false);
+    bool MakeCurrent();
+    bool RenewSurface();
+    void LetGo();
+    void DrawFrame();
     void DropContext();
+    // Lets go of the window only; the context stays for the next one.
+    void DropWindow();
+    void InitView();
     void Execute(const Item &item, bool *ended);
     void ApplyParameters();
     void DrawNow();
@@ -128,6 +136,8 @@ private:
     bool m_pictureWaiting = false;
     int64_t m_pictureArrivalUs = 0;
     bool m_stopAsked = false;
+    bool m_dropAsked = false; // the GUI thread waits for the window to be let go
+    std::condition_variable m_dropped;
 
     // Render-thread state.
     FennicHandle m_renderer = nullptr;
@@ -135,6 +145,8 @@ private:
     QOpenGLContext *m_context = nullptr;
     COpenGLSurface *m_surface = nullptr;
     std::vector<uint8_t> m_drawPicture;
+    int m_viewWidth = 0, m_viewHeight = 0; // the size the renderer was last given
+    int64_t m_nextRenewUs = 0;
 
     RenderOption m_renderOption;
     DrawObserver m_observer;

@@ -235,6 +235,7 @@ struct Fennic
     float lastX = 0.f, lastY = 0.f;
 
     QOpenGLContext *context = nullptr;
+    QMetaObject::Connection contextGone;
     unsigned program = 0;
     unsigned textures[3] = {};
     unsigned buffer = 0;
@@ -272,6 +273,8 @@ unsigned Compile(QOpenGLExtraFunctions *gl, unsigned kind, const char *source)
     return shader;
 }
 
+void ForgetObjects(Fennic &f);
+
 bool MakeObjects(Fennic &f, QOpenGLExtraFunctions *gl)
 {
     const unsigned vs = Compile(gl, GL_VERTEX_SHADER, kVertex);
@@ -308,7 +311,24 @@ bool MakeObjects(Fennic &f, QOpenGLExtraFunctions *gl)
     gl->glBindBuffer(GL_ARRAY_BUFFER, f.buffer);
     gl->glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     f.context = QOpenGLContext::currentContext();
+    // The objects end with their context; a later context, even one at the
+    // same address, gets its own.
+    Fennic *self = &f;
+    f.contextGone = QObject::connect(f.context, &QOpenGLContext::aboutToBeDestroyed, [self] {
+        std::lock_guard<std::mutex> lock(self->mutex);
+        ForgetObjects(*self);
+    });
     return true;
+}
+
+void ForgetObjects(Fennic &f)
+{
+    QObject::disconnect(f.contextGone);
+    f.context = nullptr;
+    f.program = 0;
+    f.buffer = 0;
+    f.uploadedWidth = f.uploadedHeight = 0;
+    f.textures[0] = f.textures[1] = f.textures[2] = 0;
 }
 
 void DeleteObjects(Fennic &f)
@@ -319,7 +339,7 @@ void DeleteObjects(Fennic &f)
     gl->glDeleteProgram(f.program);
     gl->glDeleteTextures(3, f.textures);
     gl->glDeleteBuffers(1, &f.buffer);
-    f.context = nullptr;
+    ForgetObjects(f);
 }
 
 void Upload(Fennic &f, QOpenGLExtraFunctions *gl)
@@ -453,6 +473,7 @@ int32_t Fennic_Release(FennicHandle r)
     {
         std::lock_guard<std::mutex> lock(r->mutex);
         DeleteObjects(*r);
+        ForgetObjects(*r);
     }
     delete r;
     return 0;
@@ -480,7 +501,7 @@ int32_t Fennic_Drawself(FennicHandle r)
             return -1;
         QOpenGLExtraFunctions *gl = context->extraFunctions();
         if (f.context && f.context != context)
-            f.program = 0, f.buffer = 0, f.uploadedWidth = 0, f.textures[0] = f.textures[1] = f.textures[2] = 0;
+            ForgetObjects(f);
         if (!f.program && !MakeObjects(f, gl))
             return -1;
         gl->glViewport(0, 0, f.width, f.height);

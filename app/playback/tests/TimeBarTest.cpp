@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,24 @@ TEST_F(PanelFixture, AClickReportsTheRowAndTimeADragPans)
             EXPECT_EQ(clicks[0][1].toDateTime(), panel->axle()->timeAtX(p.x())) << c.name;
         }
     }
+}
+
+TEST_F(PanelFixture, ADoubleClickReportsItsTimeOnceAndTheNextClickAgain)
+{
+    // Through the window, as the window system delivers a double-click:
+    // press, release, press, double-click, release.
+    CTimePanelItem *item = row(1);
+    QWindow *window = panel->windowHandle();
+    QSignalSpy clicks(panel.get(), &CTimePanel::currentTimeChanged);
+    const QPoint p(320, 10);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, item->mapTo(panel.get(), p));
+    ASSERT_EQ(clicks.size(), 1) << "the second click of a double-click opens nothing again";
+    EXPECT_EQ(clicks[0][0].toInt(), 1);
+    EXPECT_EQ(clicks[0][1].toDateTime(), panel->axle()->timeAtX(p.x()));
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapTo(panel.get(), QPoint(400, 10)), 1000);
+    ASSERT_EQ(clicks.size(), 2) << "a click after the double-click reports again";
+    EXPECT_EQ(clicks[1][1].toDateTime(), panel->axle()->timeAtX(400));
 }
 
 TEST_F(PanelFixture, AClickOnTheScaleReportsNothing)

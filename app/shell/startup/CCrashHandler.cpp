@@ -8,8 +8,8 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -34,6 +34,10 @@ struct Prepared
     char report[ReportSize] = {};
     char *argv[MaxArgs + 1] = {};
     int argCount = 0;
+    // The report program starts with default handlers for the crash
+    // signals and none of them blocked (the handler blocks its own).
+    posix_spawnattr_t spawnAttr;
+    bool spawnReady = false;
     void *frames[MaxFrames] = {};
 };
 
@@ -144,6 +148,18 @@ void prepareCrashReport(const QString &dumpPath, const QString &reportProgram, c
     s_prep.argv[n++] = s_prep.report;
     s_prep.argv[n] = nullptr;
     s_prep.argCount = n;
+    if (!s_prep.spawnReady && ::posix_spawnattr_init(&s_prep.spawnAttr) == 0) {
+        sigset_t none;
+        sigset_t crashSignals;
+        sigemptyset(&none);
+        sigemptyset(&crashSignals);
+        for (int signo : Signals)
+            sigaddset(&crashSignals, signo);
+        ::posix_spawnattr_setsigmask(&s_prep.spawnAttr, &none);
+        ::posix_spawnattr_setsigdefault(&s_prep.spawnAttr, &crashSignals);
+        ::posix_spawnattr_setflags(&s_prep.spawnAttr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        s_prep.spawnReady = true;
+    }
 }
 
 int installCrashHandler(CrashCallback callback)
@@ -177,22 +193,13 @@ void onAppCrashed(const char *report)
     writeAll(2, " Crashed, Report Error ", 23);
     writeAll(2, text, std::strlen(text));
     writeAll(2, "\n", 1);
-    if (!s_prep.program[0] || s_prep.argCount == 0)
+    if (!s_prep.program[0] || s_prep.argCount == 0 || !s_prep.spawnReady)
         return;
-    // Detached: the child forks the report program and leaves at once, so
-    // the report program is not a child of the dying process.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::fork() == 0) {
-            ::execve(s_prep.program, s_prep.argv, environ);
-            ::_exit(127);
-        }
-        ::_exit(0);
-    }
-    if (child > 0) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }
+    // posix_spawn of the prepared vector: unlike fork() it runs no fork
+    // handlers and takes no allocator lock, which a corrupted heap may hold
+    // for ever. The report program outlives this process, which ends at once.
+    pid_t child = 0;
+    ::posix_spawn(&child, s_prep.program, nullptr, &s_prep.spawnAttr, s_prep.argv, environ);
 }
 
 QStringList crashReportArguments()

@@ -7,13 +7,16 @@
 #include <QOpenGLExtraFunctions>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -230,4 +233,94 @@ TEST_F(Rendering, RepeatedStartsStopsAndResetsLeaveNothingBehind)
     }
     QTest::qWait(50);
     EXPECT_EQ(TaskCount(), before);
+}
+
+namespace {
+// Pictures as a decoder hands them over, from its own thread, until stopped.
+class Feeder
+{
+public:
+    explicit Feeder(COpenGLThread *thread)
+        : m_worker([this, thread] {
+              const std::vector<uint8_t> yuv = Uniform(352, 288, 120, 90, 160);
+              while (!m_stop) {
+                  thread->onYuvFrame(2, yuv.data(), int(yuv.size()), 352, 288);
+                  ++m_sent;
+              }
+          })
+    {
+    }
+    int Sent() const { return m_sent.load(); }
+    ~Feeder()
+    {
+        m_stop = true;
+        m_worker.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_sent{0};
+    std::thread m_worker;
+};
+
+bool DrawsAgain(COpenGLThread *thread)
+{
+    const int draws = thread->DrawCount();
+    return QTest::qWaitFor([&] { return thread->DrawCount() > draws + 2; }, 5000);
+}
+} // namespace
+
+// The live page's windows change under a render thread that draws all the
+// time: video windows resized by grid changes, and the page closed while the
+// thread still draws. None of it may reach memory the thread draws into.
+TEST_F(Rendering, GridChangesAndPageCloseWhileDrawing)
+{
+    auto page = std::make_unique<QWidget>();
+    auto *pageLayout = new QVBoxLayout(page.get());
+    auto *grid = new QWidget;
+    pageLayout->addWidget(grid);
+    auto *gridLayout = new QVBoxLayout(grid);
+    auto *video = new QWidget;
+    auto *other = new QWidget;
+    gridLayout->addWidget(video);
+    gridLayout->addWidget(other);
+    page->resize(640, 480);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+
+    auto thread = std::make_unique<COpenGLThread>(2, uintptr_t(video->winId()));
+    thread->SetRenderOption([](int, int) {});
+    uint8_t params[40] = {};
+    params[1] = 1;
+    thread->onInfoFrame(2, 4, params, 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->HasRenderer(); }, 5000));
+    auto feeder = std::make_unique<Feeder>(thread.get());
+    ASSERT_TRUE(DrawsAgain(thread.get()));
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Grid changes: the other window comes and goes, the video window
+        // takes another size each time.
+        for (int step = 0; step < 6; ++step) {
+            other->setVisible(step % 2 == 0);
+            page->resize(640 + 40 * step, 480 - 30 * step);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(DrawsAgain(thread.get())) << "grid changes";
+    }
+    EXPECT_EQ(thread->GlErrorCount(), 0);
+
+    // The page closes while pictures still come and the thread draws; with
+    // its window gone the thread draws no more.
+    page.reset();
+    QCoreApplication::processEvents();
+    const int draws = thread->DrawCount();
+    const int sent = feeder->Sent();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feeder->Sent() > sent + 1000; }, 5000));
+    EXPECT_EQ(thread->DrawCount(), draws);
+    feeder.reset();
+    thread->stop();
+    thread->wait();
+    thread.reset();
+    QCoreApplication::processEvents();
 }

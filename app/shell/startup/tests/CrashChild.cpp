@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -23,6 +25,20 @@ int main(int argc, char **argv)
         std::abort();
     if (std::strcmp(how, "fpe") == 0)
         std::raise(SIGFPE);
+    if (std::strcmp(how, "heap") == 0) {
+        // A corrupted heap, found by the allocator while it holds its lock:
+        // a second thread makes the allocator lock for real, and freeing a
+        // block twice that sits between two live blocks makes it abort
+        // inside free().
+        std::thread([] { ::pause(); }).detach();
+        void *volatile before = std::malloc(100);
+        char *volatile block = static_cast<char *>(std::malloc(64 * 1024));
+        void *volatile after = std::malloc(100);
+        std::free(block);
+        std::free(block);
+        (void)before;
+        (void)after;
+    }
     // An address the compiler cannot see through.
     volatile uintptr_t address = 0x10;
     *reinterpret_cast<volatile int *>(address) = 1;

@@ -58,7 +58,7 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
     {
         const char *how;
         int signal;
-    } cases[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}};
+    } cases[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}, {"heap", SIGABRT}};
     for (const Case &c : cases) {
         QFile::remove(AppPaths::inDataRoot(QStringLiteral("Pellan.args.json")));
         QProcess child;

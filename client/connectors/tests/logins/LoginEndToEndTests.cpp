@@ -8,6 +8,7 @@
 #include "Pardix.h"
 #include "api/CAppThread.h"
 
+#include <algorithm>
 #include <thread>
 
 using namespace logintest;
@@ -104,7 +105,7 @@ TEST_F(DeviceLogins, RefusedLoginsRetryOrStopByTheirResult)
         const int attempts = recorder.CountEvents(recorder.LoginEnded(ids[i], 0, true));
         EXPECT_EQ(recorder.CountEvents(recorder.LoginEnded(ids[i], c.result)), attempts) << c.name;
         if (c.retried) {
-            EXPECT_GT(attempts, 5) << c.name;
+            EXPECT_GE(attempts, 5) << c.name;
         } else {
             EXPECT_EQ(attempts, 1) << c.name;
             const std::deque<int> later = Module()->Queues().Later();
@@ -114,6 +115,70 @@ TEST_F(DeviceLogins, RefusedLoginsRetryOrStopByTheirResult)
     // The retried device gets in as soon as it is back.
     devsim::Fleet::instance().setOnline(FleetId("127.0.5.34"), true);
     EXPECT_TRUE(recorder.WaitEvents(recorder.LoginEnded(ids[3], 1)));
+}
+
+// A device that does not answer is not hammered: each retry waits twice as
+// long as the one before, and once the device has answered a later failure
+// starts again from one turn.
+TEST_F(DeviceLogins, AnOfflineDeviceIsRetriedLessAndLessOftenAndAfreshOnceItAnswered)
+{
+    constexpr int turnMs = 20;
+    CLoginDeviceMdl::SetTurnMs(turnMs);
+    devsim::Fleet::instance().setOnline(FleetId("127.0.5.34"), false);
+    const int id = AddByAddress("127.0.5.34");
+    ASSERT_GT(id, 0);
+    const auto offline = recorder.LoginEnded(id, HALVO_CLIENT_ERROR_DEVICE_OFFLINE);
+    ASSERT_TRUE(recorder.WaitEvents(offline, 6));
+    const auto times = recorder.Times(offline);
+    // One turn after the first failure, doubling after each further one; the
+    // gaps from the third failure on are long enough to measure against the
+    // event delivery's own delays.
+    const struct
+    {
+        int failure;
+        int waitMs;
+    } waits[] = {{3, 4 * turnMs}, {4, 8 * turnMs}, {5, 16 * turnMs}};
+    for (const auto &w : waits) {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[size_t(w.failure)] -
+                                                                               times[size_t(w.failure - 1)]);
+        EXPECT_GE(gap.count(), w.waitMs * 3 / 4) << "after failure " << w.failure;
+    }
+
+    devsim::Fleet::instance().setOnline(FleetId("127.0.5.34"), true);
+    ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1)));
+    ASSERT_TRUE(WaitStatus(id, CLoginDeviceMdl::StatusLoggedIn));
+    const int handle = Info(id).LoginHandle;
+    devsim::Fleet::instance().setOnline(FleetId("127.0.5.34"), false);
+    ASSERT_TRUE(WaitStatus(id, CLoginDeviceMdl::StatusDisconnected));
+    TaskRecord logout = LogoutNote(id, handle);
+    CAppThread::PostTask(logout);
+    ASSERT_TRUE(recorder.WaitEvents(offline, 8));
+    const auto again = recorder.Times(offline);
+    const auto firstGap = std::chrono::duration_cast<std::chrono::milliseconds>(again[7] - again[6]);
+    EXPECT_LT(firstGap.count(), 32 * turnMs) << "the back-off started afresh after the device answered";
+}
+
+// Devices logged in for the first time do not wait a turn each: a slow
+// fleet comes online in about one device's login time, not one turn each.
+TEST_F(DeviceLogins, FirstLoginsRunAtOnceWithoutWaitingTurns)
+{
+    constexpr int latencyMs = 400;
+    CLoginDeviceMdl::SetTurnMs(2000);
+    const char *addresses[] = {"127.0.5.31", "127.0.5.32", "127.0.5.33", "127.0.5.34", "127.0.5.35"};
+    for (const char *a : addresses)
+        devsim::Fleet::instance().update(FleetId(a), [](devsim::Device &d) { d.faults.latencyMs = latencyMs; });
+    std::vector<int> ids;
+    for (const char *a : addresses)
+        ids.push_back(AddByAddress(a));
+    std::vector<std::chrono::steady_clock::time_point> ends;
+    for (const int id : ids) {
+        ASSERT_TRUE(recorder.WaitEvents(recorder.LoginEnded(id, 1), 1, 30s)) << "device " << id;
+        ends.push_back(recorder.Times(recorder.LoginEnded(id, 1)).front());
+    }
+    const auto [first, last] = std::minmax_element(ends.begin(), ends.end());
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(*last - *first);
+    // One after the other they would end at least four login times apart.
+    EXPECT_LT(span.count(), 2 * latencyMs) << "the logins overlapped";
 }
 
 TEST_F(DeviceLogins, AlarmsOfTheDeviceArriveAsNotifications)

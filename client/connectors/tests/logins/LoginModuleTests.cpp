@@ -55,6 +55,47 @@ TEST(LoginQueues, DeviceWaitsAtMostOnceAndImmediateComesFirst)
     }
 }
 
+// A device whose logins fail waits longer after each failure, up to a cap,
+// and starts afresh once it has answered; one queued now does not wait.
+TEST(LoginQueues, FailedDevicesBackOffUntilTheyAnswer)
+{
+    const struct
+    {
+        int failures;
+        int64_t ms;
+    } waits[] = {{1, 100}, {2, 200}, {3, 400}, {6, 3200}, {9, 25600}, {10, 30000}, {40, 30000}};
+    for (const auto &w : waits)
+        EXPECT_EQ(LoginQueues::BackoffMs(w.failures, 100), w.ms) << w.failures << " failures";
+    EXPECT_EQ(LoginQueues::BackoffMs(12, 5), 1500) << "the cap is counted in turns";
+
+    LoginQueues q;
+    int id = 0;
+    q.Retry(7, 100, 1000);
+    EXPECT_TRUE(q.TakeFirstLogins(16).empty());
+    EXPECT_EQ(q.MsUntilDue(1000), 100);
+    EXPECT_FALSE(q.TakeNext(id, 1099)) << "not before its back-off";
+    ASSERT_TRUE(q.TakeNext(id, 1100));
+    EXPECT_EQ(id, 7);
+    q.Retry(7, 100, 1100);
+    EXPECT_EQ(q.MsUntilDue(1100), 200) << "the second failure waits twice as long";
+    q.PushLater(8); // never failed: due at once, and not held up by 7
+    ASSERT_TRUE(q.TakeNext(id, 1101));
+    EXPECT_EQ(id, 8);
+    q.PushNow(7);
+    ASSERT_TRUE(q.TakeNext(id, 1101)) << "a login asked for now does not wait";
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(q.MsUntilDue(1101), -1);
+
+    q.Retry(7, 100, 2000);
+    q.Answered(7);
+    q.Retry(7, 100, 3000);
+    EXPECT_EQ(q.MsUntilDue(3000), 100) << "an answer resets the back-off";
+    q.Answered(7);
+    q.PushNow(7);
+    q.PushNow(9);
+    EXPECT_EQ(q.TakeFirstLogins(16), (std::vector<int>{7, 9}));
+}
+
 // The relogin schedule: which results end the retries, which stop them for
 // good and which retry through the deferred queue.
 TEST(ReloginSchedule, EachResultDecidesTheDevicesNextTurn)

@@ -73,6 +73,7 @@ public:
     struct Event
     {
         int category, code, a1, a2, a3;
+        std::chrono::steady_clock::time_point at;
     };
     struct Note
     {
@@ -83,7 +84,7 @@ public:
     {
         auto *self = static_cast<Recorder *>(user);
         std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_events.push_back({category, code, a1, a2, a3});
+        self->m_events.push_back({category, code, a1, a2, a3, std::chrono::steady_clock::now()});
         self->m_changed.notify_all();
     }
     // Installed as the router's application exit: records, then hands the
@@ -109,6 +110,16 @@ public:
         for (const Event &e : m_events)
             n += match(e) ? 1 : 0;
         return n;
+    }
+    // When the matching events arrived, in order.
+    std::vector<std::chrono::steady_clock::time_point> Times(const std::function<bool(const Event &)> &match)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::chrono::steady_clock::time_point> times;
+        for (const Event &e : m_events)
+            if (match(e))
+                times.push_back(e.at);
+        return times;
     }
     bool WaitEvents(const std::function<bool(const Event &)> &match, int atLeast = 1,
                     std::chrono::milliseconds timeout = 10s)
