@@ -211,6 +211,8 @@ void BM_SwitchOnToFirstFrameWritten(benchmark::State &state)
         Halvo_Client_StopPreviewByWnd(0);
     }
     DiskSpace::set(nullptr);
+}
+
 // At the operator's pace (25 fps per channel, every frame shown): CPU per
 // shown frame playing alone, against bare decoding of the same frames.
 void BM_BareDecodeForPaced(benchmark::State &state)

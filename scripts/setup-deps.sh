@@ -14,8 +14,13 @@ PACKAGES=(
   xvfb xauth zbar-tools sqlite3 libsqlite3-dev openssl libssl-dev libxml2-utils desktop-file-utils fonts-dejavu-core python3
   openbox xdotool x11-utils imagemagick
   libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  nodejs npm
 )
+# Node.js and npm run the third-party ONVIF clients of the tests. A machine
+# may carry them from another source than Debian (whose npm package then
+# conflicts with that nodejs): only where a command is missing is Debian's
+# package asked for.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
