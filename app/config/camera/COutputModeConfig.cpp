@@ -85,7 +85,9 @@ COutputModeConfig::~COutputModeConfig() = default;
 
 int COutputModeConfig::toPixels(int extent, int value)
 {
-    return int(extent * value / double(Units));
+    // The value comes from the device: positions lie within the picture's
+    // units, and the product is taken in floating point.
+    return int(double(extent) * std::clamp(value, 0, Units) / Units);
 }
 
 int COutputModeConfig::toUnits(int extent, int pixels)
