@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -181,17 +183,29 @@ bool CEMapDocument::hasCamera(const QString &id) const
 QString CEMapDocument::nextMapId() const
 {
     // Ids go on after the highest one in the file, also when "NextMap" is
-    // missing, behind, or not a number: an id is never given twice.
+    // missing, behind, or not a number: an id is never given twice. Past the
+    // last number there is no next one, and the lowest free id is taken.
     qlonglong highest = 0;
+    QSet<qlonglong> used;
     QList<XMLElement *> all;
     if (XMLElement *m = maps())
         collectMaps(m, all);
-    for (XMLElement *e : all)
-        highest = std::max(highest, attribute(e, "id").toLongLong());
+    for (XMLElement *e : all) {
+        const qlonglong id = attribute(e, "id").toLongLong();
+        used.insert(id);
+        highest = std::max(highest, id);
+    }
     const XMLElement *root = m_doc->FirstChildElement();
     const XMLElement *next = root ? root->FirstChildElement("NextMap") : nullptr;
     const qlonglong stored = next ? attribute(next, "id").toLongLong() : 0;
-    return QString::number(std::max(stored, highest + 1));
+    const qlonglong candidate =
+        highest < std::numeric_limits<qlonglong>::max() ? std::max(stored, highest + 1) : stored;
+    if (candidate > 0 && !used.contains(candidate))
+        return QString::number(candidate);
+    qlonglong lowest = 1;
+    while (used.contains(lowest))
+        ++lowest;
+    return QString::number(lowest);
 }
 
 CEMapDocument::AddResult CEMapDocument::addMap(const QString &name, const QString &picture, const QString &parentId,
@@ -237,7 +251,9 @@ CEMapDocument::AddResult CEMapDocument::addMap(const QString &name, const QStrin
     XMLElement *next = root->FirstChildElement("NextMap");
     if (!next)
         next = static_cast<XMLElement *>(root->InsertEndChild(m_doc->NewElement("NextMap")));
-    next->SetAttribute("id", QString::number(id.toLongLong() + 1).toLatin1().constData());
+    const qlonglong given = id.toLongLong();
+    const qlonglong following = given < std::numeric_limits<qlonglong>::max() ? given + 1 : given;
+    next->SetAttribute("id", QString::number(following).toLatin1().constData());
     if (added)
         *added = map;
     return Added;

@@ -176,9 +176,7 @@ int CXmlDecoderPreProgramManager::readDocument(const tinyxml2::XMLDocument &doc)
         m_nextId = qMax(m_nextId, m_programs.lastKey() + 1);
     m_nextId = qMax(m_nextId, 1);
     for (DecoderPreProgram *scheme : displaced) {
-        while (m_programs.contains(m_nextId))
-            ++m_nextId;
-        scheme->id = m_nextId++;
+        scheme->id = takeFreeId();
         m_programs.insert(scheme->id, scheme);
     }
     return result;
@@ -282,17 +280,31 @@ bool CXmlDecoderPreProgramManager::isProgramNameExist(const QString &name)
     return nameTaken(name);
 }
 
+int CXmlDecoderPreProgramManager::takeFreeId()
+{
+    // Never over a scheme of the same id (a hand-written file's ids).
+    while (m_nextId > 0 && m_nextId < INT_MAX && m_programs.contains(m_nextId))
+        ++m_nextId;
+    int id = m_nextId;
+    // Past the last id there is no next one: the lowest free id is taken,
+    // so an id is never given twice.
+    if (id <= 0 || m_programs.contains(id)) {
+        id = 1;
+        while (id < INT_MAX && m_programs.contains(id))
+            ++id;
+    }
+    m_nextId = id < INT_MAX ? id + 1 : INT_MAX;
+    return id;
+}
+
 DecoderPreProgram *CXmlDecoderPreProgramManager::createProgram(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
     QString chosen = name;
     for (int i = 1; nameTaken(chosen); ++i)
         chosen = QStringLiteral("%1 %2").arg(name).arg(i);
-    // Never over a scheme of the same id (a hand-written file's ids).
-    while (m_programs.contains(m_nextId))
-        ++m_nextId;
     auto *scheme = new DecoderPreProgram;
-    scheme->id = m_nextId++;
+    scheme->id = takeFreeId();
     scheme->name = chosen;
     m_programs.insert(scheme->id, scheme);
     return scheme;

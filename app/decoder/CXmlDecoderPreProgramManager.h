@@ -61,9 +61,12 @@ private:
     int readDocument(const tinyxml2::XMLDocument &doc);
     void buildDocument(tinyxml2::XMLDocument &doc) const;
     bool nameTaken(const QString &name) const;
+    // The id for a new scheme, free in the store; the caller holds the mutex.
+    int takeFreeId();
 
     QMutex m_mutex;
     QString m_path;
+
     QMap<int, DecoderPreProgram *> m_programs;
     int m_nextId = 1;
     QString m_lastError;

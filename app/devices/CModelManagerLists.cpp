@@ -144,9 +144,7 @@ void CModelManager::setAlarmProcessed(QStandardItem *item, bool processed)
 void CModelManager::onAlarmInfo(Halvo_LogInfo alarm)
 {
     QStandardItemModel *list = m_models[8];
-    const int n = list->rowCount();
-    ++m_unprocessedAlarms;
-    emit updateUnprocessedAlarmNum(n + 1, m_unprocessedAlarms);
+    // A full list is emptied first; the alarm then counts in the new list.
     if (list->rowCount() >= m_services.maxAlarms())
         onClearList();
 
@@ -182,6 +180,8 @@ void CModelManager::onAlarmInfo(Halvo_LogInfo alarm)
     items << centred(alarm.DeviceID > 0 ? deviceName : QString(), true);
     items << centred(alarm.ChannelID >= 0 ? QString::number(alarm.ChannelID + 1) : QString(), true);
     list->appendRow(items);
+    ++m_unprocessedAlarms;
+    emit updateUnprocessedAlarmNum(list->rowCount(), m_unprocessedAlarms);
 }
 
 void CModelManager::onProcessSatusChanged(int row, bool processed)

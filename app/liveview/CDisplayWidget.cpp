@@ -107,7 +107,7 @@ void CDisplayWidget::registerPlayWindow(int number, bool withRecord)
     cacheFrameSize(position);
     int device = 0, channel = 0;
     if (liveCalls().getWndChannelInfo && liveCalls().getWndChannelInfo(number, &device, &channel) > 0) {
-        onOpenVideo(number, long(device) | (long(channel) << 24));
+        onOpenVideo(number, WindowBinding::pack(device, channel));
         (void)withRecord;
         setRecordButton(position, liveCalls().isRecording && liveCalls().isRecording(number));
     }
@@ -132,7 +132,7 @@ void CDisplayWidget::setOverlayRect(int wnd, int x, int y, int width, int height
     m_draw->setOverlay(position, x, y, width, height);
 }
 
-int CDisplayWidget::getWndValue(int position) const
+WindowBinding::Value CDisplayWidget::getWndValue(int position) const
 {
     return m_grid->GetWndValue(m_grid->GetWnd(position));
 }
@@ -166,8 +166,7 @@ bool CDisplayWidget::isChannelShown(long device, int channel) const
 int CDisplayWidget::positionOfChannel(long device, int channel) const
 {
     for (int i = 0; i < m_grid->GetWndCount(); ++i) {
-        const int value = getWndValue(i);
-        if (value > 0 && (value & 0xFFFFFF) == device && (value >> 24) == channel)
+        if (WindowBinding::shows(getWndValue(i), device, channel))
             return i;
     }
     return -1;
@@ -251,7 +250,7 @@ void CDisplayWidget::onOpenVideo(int index, long param)
         return;
     m_grid->SetWndStatus(window, 1);
     m_grid->ResetWnd(window);
-    m_grid->SetWndValue(window, int(param));
+    m_grid->SetWndValue(window, WindowBinding::Value(param));
     cacheFrameSize(index - m_first);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VideoTypes.h"
+#include "WindowBinding.h"
 
 #include <QPoint>
 #include <QRect>
@@ -32,7 +33,7 @@ public:
     const DisplayDrawState &drawState() const { return *m_draw; }
 
     void setOverlayRect(int wnd, int x, int y, int width, int height);
-    int getWndValue(int position) const;
+    WindowBinding::Value getWndValue(int position) const;
     void setRecordButton(int position, bool on);
     // Whether the window's record button shows recording.
     bool recordButtonOn(int position) const;

@@ -366,24 +366,25 @@ void CRealPlayWidget::requestConfig(long device, int channel, int type, int size
 void CRealPlayWidget::onActiveWnd(int position)
 {
     setCurrentWnd(position + m_first);
-    const int value = m_display->getWndValue(position);
+    const WindowBinding::Value value = m_display->getWndValue(position);
     if (value <= 0)
         return;
-    const long device = value & 0xFFFFFF;
-    const int channel = value >> 24;
+    const long device = WindowBinding::device(value);
+    const int channel = WindowBinding::channel(value);
     emit emitSelectDeviceChannel(device, channel);
     requestConfig(device, channel, VolumeConfigType + m_index, VolumeConfigSize);
 }
 
 void CRealPlayWidget::onSaveValumeData()
 {
-    const int value = m_display->getWndValue(m_current - m_first);
+    const WindowBinding::Value value = m_display->getWndValue(m_current - m_first);
     if (value <= 0)
         return;
     // The facade releases a volume record's buffer once the library has it.
     char *record = new char[VolumeConfigSize];
     std::memcpy(record, &m_toolPanel->volumeConfig(), VolumeConfigSize);
-    facade()->setDeviceConfig(value & 0xFFFFFF, value >> 24, VolumeConfigType + m_index, record, VolumeConfigSize);
+    facade()->setDeviceConfig(WindowBinding::device(value), WindowBinding::channel(value), VolumeConfigType + m_index,
+                              record, VolumeConfigSize);
 }
 
 void CRealPlayWidget::onDeviceConfigSaved(long, int, int type, int result)

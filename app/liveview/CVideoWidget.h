@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VideoTypes.h"
+#include "WindowBinding.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -43,8 +44,8 @@ public:
     void updateSurface();
     void setSound(bool on) { m_sound = on; }
     bool isSound() const { return m_sound; }
-    void setValue(int value) { m_value = value; }
-    int value() const { return m_value; }
+    void setValue(WindowBinding::Value value) { m_value = value; }
+    WindowBinding::Value value() const { return m_value; }
     void setProportionEnabled(bool on);
     void setAspectRatio(double ratio);
     void setSourceRatio(double ratio);
@@ -107,7 +108,7 @@ private:
     int m_number;
     bool m_selected = false;
     bool m_sound = false;
-    int m_value = 0;
+    WindowBinding::Value m_value = 0;
     bool m_programmaticProportion = false;
     void *m_handle = nullptr;
 };

@@ -194,7 +194,7 @@ bool CVideoWnd::IsActiveWndPlaying() const
     return w && w->isBusy();
 }
 
-int CVideoWnd::GetWndValue(void *hWnd) const
+WindowBinding::Value CVideoWnd::GetWndValue(void *hWnd) const
 {
     CVideoWidget *w = FindWnd(hWnd);
     return w ? w->value() : 0;
@@ -213,8 +213,7 @@ bool CVideoWnd::IsChannelShown(long lDeviceID, int nChannel) const
         CVideoWidget *w = windowAt(i);
         if (!w || !w->isBusy())
             continue;
-        const int value = w->value();
-        if ((value & 0xFFFFFF) == lDeviceID && (value >> 24) == nChannel)
+        if (WindowBinding::shows(w->value(), lDeviceID, nChannel))
             return true;
     }
     return false;
@@ -238,7 +237,7 @@ void CVideoWnd::SetWndStatus(void *hWnd, int status)
         w->setWndStatus(status);
 }
 
-void CVideoWnd::SetWndValue(void *hWnd, int value)
+void CVideoWnd::SetWndValue(void *hWnd, WindowBinding::Value value)
 {
     if (CVideoWidget *w = FindWnd(hWnd))
         w->setValue(value);

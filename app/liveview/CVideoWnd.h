@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VideoTypes.h"
+#include "WindowBinding.h"
 
 #include <QFrame>
 #include <QImage>
@@ -46,14 +47,14 @@ public:
     void *GetActiveWnd() const { return m_active; }
     int GetActiveWndIndex() const;
     bool IsActiveWndPlaying() const;
-    int GetWndValue(void *hWnd) const;
+    WindowBinding::Value GetWndValue(void *hWnd) const;
     bool IsWndSound(void *hWnd) const;
     bool IsChannelShown(long lDeviceID, int nChannel) const;
     QRect GetWndRect(void *hWnd, int *globalPos) const;
     QRect GetWndRectByIndex(int index, int *globalPos) const;
 
     void SetWndStatus(void *hWnd, int status);
-    void SetWndValue(void *hWnd, int value);
+    void SetWndValue(void *hWnd, WindowBinding::Value value);
     void SetWndText(void *hWnd, const QString &text);
     void SetWndMessage(void *hWnd, const QString &text);
     void SetWndSound(void *hWnd, bool on);

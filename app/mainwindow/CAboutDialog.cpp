@@ -9,20 +9,6 @@
 #include <QFileInfo>
 #include <QToolButton>
 
-namespace {
-
-// Only a web address becomes a link; anything else in the version file is
-// shown as plain text and opens nothing.
-bool isWebAddress(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-} // namespace
-
 CAboutDialog::CAboutDialog(QWidget *parent) : CAboutDialog(CAppVersionInfo::Instance()->getVersionInfo(), parent) {}
 
 CAboutDialog::CAboutDialog(const VersionRecord &version, QWidget *parent)
@@ -41,10 +27,10 @@ CAboutDialog::CAboutDialog(const VersionRecord &version, QWidget *parent)
     m_ui->labelReleaseDate->setText(release);
     m_ui->labelEmail->setText(version.email);
     m_ui->labelEmail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (isWebAddress(version.homepage)) {
-        const QString escaped = version.homepage.toHtmlEscaped();
+    // Anything but a web address in the version file is plain text and opens nothing.
+    if (DesktopOpener::isWebAddress(version.homepage)) {
         m_ui->labelHomePage->setTextFormat(Qt::RichText);
-        m_ui->labelHomePage->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped));
+        m_ui->labelHomePage->setText(DesktopOpener::webLink(version.homepage, version.homepage));
         m_ui->labelHomePage->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         connect(m_ui->labelHomePage, &QLabel::linkActivated, this, &CAboutDialog::onLinkActivated);
     } else {

@@ -121,7 +121,7 @@ void CPlaybackWidget::onStoped(bool stopped, long device, int channel, int windo
     }
     // The window the library names: a play by file has moved the active
     // window on by the time the event arrives.
-    m_display->onOpenVideo(window, long(unsigned(device) & 0xFFFFFF) | (long(channel) << 24));
+    m_display->onOpenVideo(window, WindowBinding::pack(device, channel));
 }
 
 void CPlaybackWidget::onPlaybackRecordsByFile(QList<Halvo_RecordInfo> records)

@@ -23,6 +23,7 @@
 
 #include "AppPaths.h"
 #include "ProgramLog.h"
+#include "SafePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +118,8 @@ int CStartupSequence::run(QApplication &app)
     prepareCrashReport(AppPaths::inDataRoot(QStringLiteral("CrashDumpFile.dmp")),
                        AppPaths::inAppDir(QStringLiteral("Pellan")), crashReportArguments());
 
-    const QString language = CMainIni::getLanguage();
+    // One path component, as the theme: the language is an editable setting.
+    const QString language = SafePath::component(CMainIni::getLanguage());
     QTranslator program, qt;
     if (program.load(AppPaths::inAppDir(QStringLiteral("translations/") + language + QStringLiteral(".qm"))))
         QCoreApplication::installTranslator(&program);

@@ -84,6 +84,7 @@ void bindProgramServices()
     s.userLogin = [](const QByteArray &user, const QByteArray &password, int type, const QByteArray &server) {
         return Halvo_Client_UserLogin(user.constData(), password.constData(), type, server.constData());
     };
+    s.loginWait = [](const QByteArray &user) { return Halvo_Client_GetLoginWait(user.constData()); };
     s.getLoginedUser = &loginedUser;
     s.getPlatformCap = &Halvo_Client_GetPlatformCap;
     s.checkAppUpdate = &Halvo_Client_CheckAppUpdate;

@@ -5,6 +5,7 @@
 #include "CSkinManager.h"
 #include "CWindowMover.h"
 #include "ClientServices.h"
+#include "DesktopOpener.h"
 #include "FancyMessageBox.h"
 #include "StringCipher.h"
 
@@ -127,7 +128,10 @@ CLoginDlg::CLoginDlg(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     m_noAccount->hide();
     m_register->hide();
     m_register->setOpenExternalLinks(true);
-    m_register->setText(QStringLiteral("<a href=\"%1\">").arg(CMainIni::getCloudRegisterUrl()) + tr("Register"));
+    // The address comes from an editable settings file: only a web address
+    // becomes a link, escaped, and anything else leaves a plain word.
+    m_register->setTextFormat(Qt::RichText);
+    m_register->setText(DesktopOpener::webLink(CMainIni::getCloudRegisterUrl(), tr("Register")));
     accountTypeTexts();
 
     auto *logo = new QFrame(this);
@@ -142,6 +146,7 @@ CLoginDlg::CLoginDlg(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     logo->setAutoFillBackground(true);
 
     m_licence->setObjectName(QStringLiteral("Licence"));
+    m_licence->setTextFormat(Qt::PlainText);
     m_licence->setText(CMainIni::value(SettingsKeys::LoginLicence));
     setObjectName(QStringLiteral("LoginDlg"));
     m_accept->setObjectName(QStringLiteral("CommonToolButton"));
@@ -199,11 +204,22 @@ bool CLoginDlg::onAccept()
     const int type = row < 0 ? 0 : m_type->itemData(row).toInt();
     const QString server = type == 1 ? CMainIni::getCloudUrl() : QString();
     const auto &services = ClientServices::current();
+    // The library makes an attempt wait after repeated failures; the dialog
+    // says so instead of hanging for that time.
+    const QString waitText = loginWaitText(user);
+    if (!waitText.isEmpty()) {
+        FancyMessageBox::showMessage(waitText);
+        return false;
+    }
     const int result = services.userLogin
                            ? services.userLogin(user.toLocal8Bit(), password.toLocal8Bit(), type, server.toLocal8Bit())
                            : 0;
     if (result != 1) {
-        FancyMessageBox::showMessage(services.getErrorText ? services.getErrorText(result) : QString::number(result));
+        QString text = services.getErrorText ? services.getErrorText(result) : QString::number(result);
+        const QString wait = loginWaitText(user);
+        if (!wait.isEmpty())
+            text += QLatin1Char('\n') + wait;
+        FancyMessageBox::showMessage(text);
         return false;
     }
     if (isVisible()) {
@@ -212,6 +228,19 @@ bool CLoginDlg::onAccept()
         accept();
     }
     return true;
+}
+
+QString CLoginDlg::loginWaitText(const QString &user) const
+{
+    const int row = m_type->currentIndex();
+    const int type = row < 0 ? 0 : m_type->itemData(row).toInt();
+    const auto &services = ClientServices::current();
+    if (type != HALVO_USER_ACCOUNT_LOCAL || !services.loginWait)
+        return QString();
+    const int waitMs = services.loginWait(user.toLocal8Bit());
+    if (waitMs <= 0)
+        return QString();
+    return tr("Too many failed logins: try again in %1 s").arg((waitMs + 999) / 1000);
 }
 
 void CLoginDlg::rememberAccount(const QString &user, const QString &password, bool save, int type)
@@ -261,6 +290,9 @@ void CLoginDlg::resizeEvent(QResizeEvent *event)
 void CLoginDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // With the name preset only the password needs typing.
+    if (!m_user->text().isEmpty())
+        m_password->setFocus(Qt::OtherFocusReason);
 }
 
 void CLoginDlg::mousePressEvent(QMouseEvent *event)

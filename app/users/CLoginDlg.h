@@ -43,6 +43,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // What the operator is told while the library holds back another login
+    // of the name, or empty.
+    QString loginWaitText(const QString &user) const;
+
     QLabel *m_typeLabel;
     QComboBox *m_type;
     QLineEdit *m_user;

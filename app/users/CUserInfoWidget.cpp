@@ -12,8 +12,8 @@
 
 namespace {
 
-// Longest text of a 64-byte field with its terminating NUL.
-constexpr int FieldBytes = 63;
+// Longest name of a 64-byte field with its terminating NUL.
+constexpr int NameBytes = 63;
 constexpr char ForbiddenNameBytes[] = "<>.[]%\"\\/|:*'? ";
 
 std::function<void(QDialog *)> &modalRunner()
@@ -126,8 +126,8 @@ void CUserInfoWidget::setEditMode(bool editing)
 bool CUserInfoWidget::checkUserName(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLocal8Bit();
-    if (bytes.size() > FieldBytes) {
-        FancyMessageBox::showMessage(tr("User name cannot be longer than 64 bits"));
+    if (bytes.size() > NameBytes) {
+        FancyMessageBox::showMessage(tr("User name cannot be longer than %1 bytes").arg(NameBytes));
         return false;
     }
     if (bytes.startsWith('&')) {
@@ -197,9 +197,10 @@ void CUserInfoWidget::onOK()
         return;
     }
     const QByteArray password = passwordToSave();
-    // A longer password would be cut by the field and never match again.
-    if (password.size() > FieldBytes) {
-        FancyMessageBox::showMessage(tr("Password cannot be longer than 64 bits"));
+    // The library refuses a password its store would not keep whole; the
+    // operator is told the limit before it is asked.
+    if (password.size() > HALVO_USER_PASSWORD_MAX_BYTES) {
+        FancyMessageBox::showMessage(tr("Password cannot be longer than %1 bytes").arg(HALVO_USER_PASSWORD_MAX_BYTES));
         return;
     }
     const QString newName = m_ui->lineEditName->text();

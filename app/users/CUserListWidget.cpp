@@ -1,6 +1,7 @@
 #include "CUserListWidget.h"
 
 #include "CGlobalLogic.h"
+#include "CSkinManager.h"
 #include "CUserInfoWidget.h"
 #include "FixedText.h"
 #include "ui_CUserListWidget.h"
@@ -24,6 +25,11 @@ CUserListWidget::CUserListWidget(QWidget *parent) : QWidget(parent), m_ui(std::m
     m_add->setFixedSize(150, 115);
     m_add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_add->setToolTip(tr("Add"));
+    // A picture and a word, so the add card is no blank box.
+    m_add->setIcon(QIcon(CSkinManager::skinPath() + QStringLiteral("/buttons/AddUser.png")));
+    m_add->setIconSize(QSize(56, 56));
+    m_add->setText(tr("Add"));
+    m_add->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_filler = new QFrame(this);
     m_row->addWidget(m_add);
     m_row->addWidget(m_filler, 1);

@@ -5,6 +5,7 @@
 
 #include "ApiLog.h"
 #include "AppPaths.h"
+#include "SafePath.h"
 #include "store/CAlarmManager.h"
 
 #include <cstring>
@@ -22,7 +23,9 @@ const char *const kSoundNames[HALVO_ALARM_TYPES] = {
 QString CDataCenter::GetDefaultAlarmSound(int type) const
 {
     const QString name = type >= 0 && type < HALVO_ALARM_TYPES ? QLatin1String(kSoundNames[type]) : QString();
-    return AppPaths::appDir() + QStringLiteral("/sound/") + Language() + QLatin1Char('/') + name +
+    // The language comes from an editable settings file: one path component,
+    // so the sound stays in the application's folder.
+    return AppPaths::appDir() + QStringLiteral("/sound/") + SafePath::component(Language()) + QLatin1Char('/') + name +
            QStringLiteral(".wav");
 }
 

@@ -710,7 +710,11 @@ HALVO_API int Halvo_Client_TestIP(int unused);
 /* ----- end exports: devices, groups and network search ----- */
 
 /* ----- exports: users, login, cloud ----- */
-/* Local users: 1, or 0 at the end or for a null buffer. */
+/* The longest password, in bytes, that the user store keeps whole. */
+#define HALVO_USER_PASSWORD_MAX_BYTES 31
+/* Local users: 1, or 0 at the end or for a null buffer. The password field
+ * is filled only for the superuser's login, who edits users; any other login
+ * reads it empty. */
 HALVO_API int Halvo_Client_GetFirstUser(Halvo_UserInfo *user);
 HALVO_API int Halvo_Client_GetNextUser(Halvo_UserInfo *user);
 /* -1 null text, -38 name exists, -7 a password longer than the 31 bytes that
@@ -735,6 +739,13 @@ HALVO_API int Halvo_Client_GetLoginedUser(Halvo_UserInfo *user);
  * data (event (3,21) at the end). Each user name has a folder of its own.
  */
 HALVO_API int Halvo_Client_UserLogin(const char *name, const char *password, int accountType, const char *server);
+/*
+ * After three failed local logins of a name, each further attempt of it
+ * waits before it is checked: 1 s, then twice as long after each failure,
+ * at most 30 s; a successful login ends the waits. The milliseconds the next
+ * local login of the name would wait now (0: none), or -1 for a null name.
+ */
+HALVO_API int Halvo_Client_GetLoginWait(const char *name);
 /* Fixed answers: 0x8F and 3. */
 HALVO_API int Halvo_Client_GetVendorCap(void);
 HALVO_API int Halvo_Client_GetPlatformCap(void);

@@ -7,6 +7,7 @@
 #include "FixedText.h"
 #include "HalvoClient.h"
 #include "LibraryGuard.h"
+#include "LoginThrottle.h"
 #include "Vaskel.h"
 #include "store/CStoreDatabase.h"
 #include "store/DeviceRecord.h"
@@ -30,11 +31,15 @@ CDataCenter *dc()
     return CDataCenter::Instance();
 }
 
+// Only the superuser, who edits users, is handed their passwords; any other
+// login reads the users with an empty password field.
 int CopyUser(const Halvo_UserInfo *from, Halvo_UserInfo *to)
 {
     if (!from || !to)
         return 0;
     std::memcpy(to, from, sizeof *to);
+    if (!dc()->LoggedInUserManagesUsers())
+        std::memset(to->Password, 0, sizeof to->Password);
     return 1;
 }
 
@@ -70,13 +75,28 @@ void LoginAndLoad(const Halvo_UserInfo &user)
     dc()->StartLoad();
 }
 
-int LocalLogin(const char *name, const char *password)
+int CheckLocalLogin(const char *name, const char *password)
 {
     const Halvo_UserInfo *user = dc()->GetUserByName(name);
     if (!user)
         return HALVO_CLIENT_ERROR_USER_NOTEXIST;
     if (FixedText::bytes(user->Password) != QByteArray(password))
         return HALVO_CLIENT_ERROR_PASSWORD;
+    return HALVO_CLIENT_SUCCESS;
+}
+
+int LocalLogin(const char *name, const char *password)
+{
+    // Unknown names count as well, so the wait tells nothing about which
+    // names exist.
+    LoginThrottle::waitTurn(QByteArray(name));
+    const int checked = CheckLocalLogin(name, password);
+    LoginThrottle::noteResult(QByteArray(name), checked == HALVO_CLIENT_SUCCESS);
+    if (checked != HALVO_CLIENT_SUCCESS)
+        return checked;
+    const Halvo_UserInfo *user = dc()->GetUserByName(name);
+    if (!user)
+        return HALVO_CLIENT_ERROR_USER_NOTEXIST;
     if (!IsCurrentLogin(name, HALVO_USER_ACCOUNT_LOCAL)) {
         Halvo_UserInfo login = *user;
         login.AccountType = HALVO_USER_ACCOUNT_LOCAL;
@@ -235,6 +255,13 @@ int Halvo_Client_UserLogin(const char *name, const char *password, int accountTy
     // A login loads the user's data on a thread of the data center, which
     // only UnInit stops.
     return LibraryGuard::WhenRunning([&] { return Login(name, password, accountType, server); });
+}
+
+int Halvo_Client_GetLoginWait(const char *name)
+{
+    if (!name)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    return int(LoginThrottle::waitFor(QByteArray(name)).count());
 }
 
 int Halvo_Client_GetVendorCap(void)

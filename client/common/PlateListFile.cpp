@@ -43,6 +43,16 @@ QString plateProblem(const QString &plate)
     return QString();
 }
 
+QString entryProblem(const Entry &entry)
+{
+    QString problem = plateProblem(entry.plate);
+    if (problem.isEmpty() && (!entry.begin.isValid() || !entry.end.isValid()))
+        problem = QStringLiteral("date not yyyy-MM-dd");
+    if (problem.isEmpty() && entry.end < entry.begin)
+        problem = QStringLiteral("ends before it begins");
+    return problem;
+}
+
 Parsed parse(const QByteArray &file, int list)
 {
     Parsed out;
@@ -67,11 +77,7 @@ Parsed parse(const QByteArray &file, int list)
             continue;
         }
         Entry e{f.at(0).trimmed(), date(f.at(1).trimmed()), date(f.at(2).trimmed())};
-        QString problem = plateProblem(e.plate);
-        if (problem.isEmpty() && (!e.begin.isValid() || !e.end.isValid()))
-            problem = QStringLiteral("date not yyyy-MM-dd");
-        if (problem.isEmpty() && e.end < e.begin)
-            problem = QStringLiteral("ends before it begins");
+        QString problem = entryProblem(e);
         if (problem.isEmpty() && f.at(3).trimmed().compare(QLatin1String(listName(list)), Qt::CaseInsensitive) != 0)
             problem = QStringLiteral("entry of another list");
         if (problem.isEmpty() && out.entries.contains(e))
@@ -119,7 +125,7 @@ QList<Entry> fromBlock(const char *block, size_t size)
         const char *p = block + k * EntrySize;
         Entry e{FixedText::read(p, PlateWidth), date(FixedText::read(p + PlateWidth, TimeWidth)),
                 date(FixedText::read(p + PlateWidth + TimeWidth, TimeWidth))};
-        if (plateProblem(e.plate).isEmpty() && e.begin.isValid() && e.end.isValid())
+        if (entryProblem(e).isEmpty())
             out.append(e);
     }
     return out;

@@ -53,13 +53,17 @@ const char *listName(int list); // "White" or "Black"
 // Why a plate cannot be kept (empty when it can): 1 to 19 bytes of UTF-8,
 // letters, digits and CJK characters only.
 QString plateProblem(const QString &plate);
+// Why an entry cannot be kept, from a file or from the camera alike (empty
+// when it can): its plate, a date that is not valid, or an end before the
+// begin.
+QString entryProblem(const Entry &entry);
 
 Parsed parse(const QByteArray &file, int list);
 QByteArray write(const QList<Entry> &entries, int list);
 
 QByteArray toBlock(const QList<Entry> &entries);
 // The entries of a block; the count is clamped to the block's room, and
-// entries that do not hold a valid plate and dates are left out.
+// entries with an entryProblem() are left out.
 QList<Entry> fromBlock(const char *block, size_t size);
 
 // The entries matching the search key in the first entry of a seek block:

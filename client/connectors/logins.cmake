@@ -13,6 +13,8 @@ list(APPEND HALVO_SOURCES
   api/DeviceKey.h
   api/HalvoDeviceExports.cpp
   api/HalvoUserExports.cpp
+  api/LoginThrottle.cpp
+  api/LoginThrottle.h
 )
 list(APPEND HALVO_LIBS Vaskel)
 

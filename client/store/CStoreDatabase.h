@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HalvoClient.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
@@ -65,7 +67,7 @@ public:
     // Those 64 digits are 32 cipher bytes, and the cipher always adds at least
     // one zero byte: a password of more than 31 bytes would come back cut
     // after the next load, so the callers refuse it before it is stored.
-    static constexpr size_t kMaxPasswordBytes = 31;
+    static constexpr size_t kMaxPasswordBytes = HALVO_USER_PASSWORD_MAX_BYTES;
     static bool passwordKeptWhole(const char *password);
     static QVariant devicePasswordColumn(const char *password);
     static void readDevicePassword(const QVariant &column, char *field, size_t size);

@@ -104,7 +104,8 @@ int FakeConfigHost::take(const Read &read)
 
 void FakeConfigHost::send(const Read &read, const Reply &reply)
 {
-    const QByteArray stored = record(read.device, read.channel, read.type);
+    const bool set = m_records.contains({read.device, read.channel, read.type});
+    const QByteArray stored = set || !unsetRecord ? record(read.device, read.channel, read.type) : unsetRecord(read);
     if (read.buffer && read.length > 0) {
         std::memset(read.buffer, 0, size_t(read.length));
         std::memcpy(read.buffer, stored.constData(), size_t(std::min<qsizetype>(stored.size(), read.length)));

@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <climits>
+#include <functional>
 #include <tuple>
 
 namespace confharness {
@@ -60,6 +61,8 @@ public:
 
     void setRecord(int device, int channel, int type, const QByteArray &record);
     QByteArray record(int device, int channel, int type) const;
+    // The answer to a read of a record never set (by default none: zeros).
+    std::function<QByteArray(const Read &read)> unsetRecord;
 
     // Reads are answered at once unless late is set; then they wait in
     // pending() until answer().

@@ -294,3 +294,42 @@ TEST_F(EMapDocumentTest, HostileFilesTouchNothingOutsideTheMapsFolder)
 }
 
 } // namespace
+
+// A file whose ids reach the last 64-bit number: the next map takes the
+// lowest free id, never one another map already has.
+TEST_F(EMapDocumentTest, IdsAtTheLastNumberGoOnWithTheLowestFreeId)
+{
+    const QString max = QStringLiteral("9223372036854775807");
+    struct Case
+    {
+        const char *name;
+        QString maps, nextMap;
+        QStringList added;
+    } cases[] = {
+        {"the last number in use", "<Map id=\"1\" name=\"A\"/><Map id=\"" + max + "\" name=\"B\"/>", max, {"2", "3"}},
+        {"the last number free", "<Map id=\"3\" name=\"A\"/>", max, {max, "1"}},
+        {"the next id stored past a used one", "<Map id=\"" + max + "\" name=\"A\"/>", "5", {"5", "6"}},
+    };
+    for (const Case &c : cases) {
+        QDir(user).removeRecursively();
+        QDir().mkpath(user);
+        QFile file(user + "/map.xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?><MapInfo><Maps>" + c.maps + "</Maps><NextMap id=\"" +
+                    c.nextMap + "\"/></MapInfo>")
+                       .toUtf8());
+        file.close();
+        CEMapDocument doc(user);
+        ASSERT_TRUE(doc.load()) << c.name;
+        QStringList ids;
+        for (int k = 0; k < c.added.size(); ++k) {
+            XMLElement *map = nullptr;
+            ASSERT_EQ(doc.addMap(QStringLiteral("new%1").arg(k), picture(QStringLiteral("p%1.png").arg(k), Qt::red),
+                                 QString(), QPoint(), &map),
+                      CEMapDocument::Added)
+                << c.name;
+            ids << QString::fromLatin1(map->Attribute("id"));
+        }
+        EXPECT_EQ(ids, c.added) << c.name;
+    }
+}

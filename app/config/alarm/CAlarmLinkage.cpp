@@ -42,9 +42,12 @@ LinkageHeader LinkageHeader::read(const ConfigRecord &record, const int offerByt
                                   size_t channelsB, int alarmOutputs)
 {
     LinkageHeader h;
-    // Only the sum counts; a negative part counts as none.
-    h.channels = qMax(0, record.int32(channelsA)) + qMax(0, record.int32(channelsB));
-    h.alarmOutputs = alarmOutputs < 0 ? 0 : qMax(0, record.int32(size_t(alarmOutputs)));
+    // Only the sum counts; each part is clamped to the flag room first (a
+    // negative part counts as none), so the sum cannot overflow.
+    h.channels = ConfigRecord::clampCount(record.int32(channelsA), CAlarmLinkage::FlagRoom) +
+                 ConfigRecord::clampCount(record.int32(channelsB), CAlarmLinkage::FlagRoom);
+    h.alarmOutputs =
+        alarmOutputs < 0 ? 0 : ConfigRecord::clampCount(record.int32(size_t(alarmOutputs)), CAlarmLinkage::FlagRoom);
     bool *offers[6] = {&h.phoneReport, &h.record, &h.snapshot, &h.ftp, &h.ptz, &h.writeLog};
     for (int i = 0; i < 6; ++i)
         *offers[i] = offerBytes[i] >= 0 && record.uint8(size_t(offerBytes[i])) != 0;

@@ -62,8 +62,10 @@ int CRegionDialog::maskColumns() const
 
 void CRegionDialog::updateGridFromRegion()
 {
-    m_grid->setGridSize(short(m_rows), short(m_cols));
+    // The grid offers only the rows and columns the masks hold: a cell past
+    // them could be clicked but never stored.
     const int rows = qBound(0, m_rows, MaxRows);
+    m_grid->setGridSize(short(rows), short(maskColumns()));
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < maskColumns(); ++j)
             m_grid->setCellValue(i, j, (m_masks[i] >> j) & 1u);

@@ -3,10 +3,13 @@
 #include "AreaUnits.h"
 #include "CCoverArea.h"
 #include "ConfigRecord.h"
+#include "RuleGeometry.h"
 #include "ui_CDistrictSetDisplay.h"
 
 #include <QImage>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +57,10 @@ QRect CDistrictSetDisplay::storedArea(int i) const
 {
     const ConfigRecord p(const_cast<char *>(m_param.constData()), ParamSize);
     const size_t at = Areas + AreaStride * size_t(i);
-    return QRect(p.int32(at), p.int32(at + 4), p.int32(at + 8), p.int32(at + 12));
+    // The units come from the device: each is kept within the picture's
+    // units before the rectangle adds them up.
+    const auto unit = [&](size_t offset) { return std::clamp(p.int32(offset), 0, RuleGeometry::Units); };
+    return QRect(unit(at), unit(at + 4), unit(at + 8), unit(at + 12));
 }
 
 int CDistrictSetDisplay::initPlateInfo(const char *config, const QString &strImage)

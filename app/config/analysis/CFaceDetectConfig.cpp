@@ -28,8 +28,11 @@ CFaceDetectConfig::CFaceDetectConfig(QWidget *parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CFaceDetectConfig"));
     m_ui->setupUi(this);
-    // Shown only: the record has no place for a face detection sensitivity.
+    // The record has no place for a face detection sensitivity: a choice
+    // that would never be stored is not offered.
     SensitivityList::fill(m_ui->comboBoxSensitivity, "CFaceDetectConfig");
+    m_ui->label->hide();
+    m_ui->comboBoxSensitivity->hide();
     m_area = new CFaceDetectSelectAreaConfig(this);
     m_area->hide();
     setPictureDialog(m_area);

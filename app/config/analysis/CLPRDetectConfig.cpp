@@ -28,8 +28,11 @@ CLPRDetectConfig::CLPRDetectConfig(QWidget *parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CLPRDetectConfig"));
     m_ui->setupUi(this);
-    // Shown only: the record has no place for a plate detection sensitivity.
+    // The record has no place for a plate detection sensitivity: a choice
+    // that would never be stored is not offered.
     SensitivityList::fill(m_ui->comboBoxSensitivity, "CLPRDetectConfig");
+    m_ui->label->hide();
+    m_ui->comboBoxSensitivity->hide();
     m_lpr = new CLPRConfig(this);
     m_lpr->hide();
     setPictureDialog(m_lpr);

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -85,7 +86,10 @@ COutputModeConfig::~COutputModeConfig() = default;
 
 int COutputModeConfig::toPixels(int extent, int value)
 {
-    return int(extent * value / double(Units));
+    // The value comes from the device: the product is taken in floating
+    // point and the result kept within int.
+    const double pixels = double(extent) * value / Units;
+    return int(std::clamp(pixels, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 int COutputModeConfig::toUnits(int extent, int pixels)

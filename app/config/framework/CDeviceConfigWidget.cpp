@@ -9,6 +9,7 @@
 #include "CModelManager.h"
 #include "CSkinManager.h"
 #include "ConfigLog.h"
+#include "ConfigRestart.h"
 #include "ConfigTypes.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
@@ -334,12 +335,17 @@ void CDeviceConfigWidget::onDeviceConfigSaved(long lDeviceID, int nChannel, int 
         emit updateDigitalChannelModifyDeviceIP(lDeviceID, nChannel, 66, nResult);
         return;
     }
-    if (nType == 42 && nResult == -40) {
-        FancyMessageBox::showMessage(tr("channel name is too long"));
-        return;
-    }
     if (nType == 36) {
         emit updateSaveOpertionStorageInfoResult(lDeviceID, nChannel, 36, nResult);
+        return;
+    }
+    // From here on the answer speaks to the page on show: one of another
+    // device or channel (a page left before its answer) is not shown there,
+    // and its restart question is never asked about the wrong device.
+    if (lDeviceID != m_lDeviceID || nChannel != m_nChannel)
+        return;
+    if (nType == 42 && nResult == -40) {
+        FancyMessageBox::showMessage(tr("channel name is too long"));
         return;
     }
     if (nResult != -100) {
@@ -354,11 +360,7 @@ void CDeviceConfigWidget::onDeviceConfigSaved(long lDeviceID, int nChannel, int 
         emit updateDeviceImportConfigResult(lDeviceID, nChannel, 69, nResult);
         return;
     }
-    const QString text = tr("Save Config") + CGlobalLogic::getErrorText(-100) + QStringLiteral(",") +
-                         tr("Whether to restart immediately?");
-    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), text, tr("Yes"), tr("No"), QString(), 0,
-                              -1) == 0)
-        facade()->rebootDevice(lDeviceID);
+    ConfigRestart::ask(lDeviceID, tr("Save Config") + CGlobalLogic::getErrorText(-100), QStringLiteral(","));
 }
 
 void CDeviceConfigWidget::onBindDeviceChannel(long lDeviceID, int nChannel)

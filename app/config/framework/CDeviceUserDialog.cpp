@@ -56,6 +56,13 @@ void CDeviceUserDialog::requestAnswered()
     m_retired.clear();
 }
 
+void CDeviceUserDialog::clearRequest()
+{
+    // An answer can come before any load made a request.
+    if (m_request)
+        std::memset(m_request.get(), 0, size_t(m_requestLength));
+}
+
 void CDeviceUserDialog::onbtnOK() {}
 
 void CDeviceUserDialog::onbtnCancel()

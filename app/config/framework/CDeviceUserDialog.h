@@ -32,6 +32,9 @@ public:
     // The request went out for writing; it is kept until requestAnswered().
     void requestSent();
     void requestAnswered();
+    // Zeroes the request (passwords are not kept past their answer), when
+    // there is one.
+    void clearRequest();
     // x and y centre the dialog on the desktop (after the form is built,
     // and after a change of size).
     void centreOnDesktop();

@@ -7,6 +7,7 @@
 #include "CGlobalLogic.h"
 #include "CMessageBox.h"
 #include "ConfigLog.h"
+#include "ConfigRestart.h"
 #include "FancyMessageBox.h"
 
 #include <QApplication>
@@ -331,11 +332,7 @@ void CDiskConfig::onUpdateSaveOpertionStorageInfoResult(long lDeviceID, int, int
         // The device applies the change only after a restart; it restarts
         // on the user's word, never by itself. Without one, the disks are
         // read again to show what the device holds now.
-        if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                                  done + QStringLiteral(" ") + tr("Whether to restart immediately?"), tr("Yes"),
-                                  tr("No"), QString(), 0, -1) == 0)
-            CGlobalLogic::Instance()->rebootDevice(lDeviceID);
-        else
+        if (!ConfigRestart::ask(lDeviceID, done, QStringLiteral(" ")))
             emit getConfigByRefush(Type, m_pConfig, Length);
         return;
     }

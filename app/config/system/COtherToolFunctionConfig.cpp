@@ -7,6 +7,7 @@
 #include "CStrictIntValidator.h"
 #include "ConfigListMapping.h"
 #include "ConfigLog.h"
+#include "ConfigRestart.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
 #include "SafePath.h"
@@ -304,10 +305,9 @@ void COtherToolFunctionConfig::onUpdateDeviceImportConfigResult(long lDeviceID, 
     m_importDevice = 0;
     if (nResult > 0 || nResult == -100) {
         FancyMessageBox::showMessage(tr("Import Config Success!"));
-        if (nResult == -100) {
-            CGlobalLogic::Instance()->rebootDevice(device);
+        // A restart the import needs is asked for, as after a save.
+        if (nResult == -100 && ConfigRestart::ask(device, tr("Import Config Success!"), QStringLiteral(" ")))
             emit returnToMainPanel();
-        }
         return;
     }
     FancyMessageBox::showMessage(tr("Import Config Failed!"));

@@ -157,7 +157,7 @@ TEST_F(DeviceConfigWindowTest, RequestsWithoutTargetBufferOrLengthAreNotSent)
     EXPECT_TRUE(host().writes().isEmpty());
 }
 
-TEST_F(DeviceConfigWindowTest, SaveAnswersAreRoutedByType)
+TEST_F(DeviceConfigWindowTest, SaveAnswersAreRoutedByTypeAndShownOnlyForTheCurrentTarget)
 {
     struct Case
     {
@@ -165,40 +165,66 @@ TEST_F(DeviceConfigWindowTest, SaveAnswersAreRoutedByType)
         int result;
         QStringList expected;
         QString toast;
+        // The same answer of another device: the signals that carry their
+        // device go out (their pages compare it), nothing else is shown.
+        QStringList foreign;
     };
     const Case cases[] = {
-        {25, 1, {"pmsClear r1"}, {}},
-        {6, -3, {"emailTest r-3"}, {}},
-        {57, 1, {"userResult 57 r1", "saveNotice 57 r1"}, {}},
-        {10, 1, {"ddns 10 r1 null"}, {}},
-        {66, 1, {"modifyIP 66 r1"}, {}},
-        {42, -40, {}, QStringLiteral("channel name is too long")},
-        {42, 1, {"saveNotice 42 r1"}, {}},
-        {36, -100, {"storage 36 r-100"}, {}},
-        {39, 1, {"saveNotice 39 r1"}, {}},
-        {39, -40, {"saveNotice 39 r-40"}, {}},
-        {69, 1, {"saveNotice 69 r1", "import 69 r1"}, {}},
-        {69, -100, {"import 69 r-100"}, {}},
-        {63, 1, {"saveNotice 63 r1"}, {}},
+        {25, 1, {"pmsClear r1"}, {}, {"pmsClear r1"}},
+        {6, -3, {"emailTest r-3"}, {}, {"emailTest r-3"}},
+        {57, 1, {"userResult 57 r1", "saveNotice 57 r1"}, {}, {"userResult 57 r1"}},
+        {10, 1, {"ddns 10 r1 null"}, {}, {"ddns 10 r1 null"}},
+        {66, 1, {"modifyIP 66 r1"}, {}, {"modifyIP 66 r1"}},
+        {42, -40, {}, QStringLiteral("channel name is too long"), {}},
+        {42, 1, {"saveNotice 42 r1"}, {}, {}},
+        {36, -100, {"storage 36 r-100"}, {}, {"storage 36 r-100"}},
+        {39, 1, {"saveNotice 39 r1"}, {}, {}},
+        {39, -40, {"saveNotice 39 r-40"}, {}, {}},
+        {69, 1, {"saveNotice 69 r1", "import 69 r1"}, {}, {}},
+        {69, -100, {"import 69 r-100"}, {}, {}},
+        {63, 1, {"saveNotice 63 r1"}, {}, {}},
     };
     bindLate();
     WindowRecorder recorder(window());
     for (const Case &c : cases) {
-        FancyMessageBox::Instance()->clear();
-        recorder.take();
-        // Device and channel are not compared.
-        host().answerWrite(7, 5, c.type, c.result);
-        settle();
-        EXPECT_EQ(recorder.take(), c.expected) << c.type << " " << c.result;
-        EXPECT_EQ(lastToast(), c.toast) << c.type << " " << c.result;
+        for (const bool current : {true, false}) {
+            FancyMessageBox::Instance()->clear();
+            recorder.take();
+            if (current)
+                host().answerWrite(1, 2, c.type, c.result);
+            else
+                host().answerWrite(7, 5, c.type, c.result);
+            settle();
+            EXPECT_EQ(recorder.take(), current ? c.expected : c.foreign) << c.type << " " << c.result << " " << current;
+            EXPECT_EQ(lastToast(), current ? c.toast : QString()) << c.type << " " << c.result << " " << current;
+        }
     }
     EXPECT_TRUE(questions.isEmpty());
 }
 
-TEST_F(DeviceConfigWindowTest, ARestartQuestionRebootsOnlyOnYes)
+// Device 1's page is on show: a restart answer of device 7, or of another
+// channel, asks nothing and restarts nothing.
+TEST_F(DeviceConfigWindowTest, ARestartQuestionComesOnlyForTheCurrentTarget)
 {
+    host().addDevice(7, 0, 1, 0);
     bindLate();
+    answer = 0;
+    for (const auto &[device, channel] : {std::pair<int, int>{7, 2}, {1, 5}}) {
+        host().answerWrite(device, channel, 39, -100);
+        settle();
+    }
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(host().reboots().isEmpty());
+    EXPECT_TRUE(lastToast().isEmpty());
+}
+
+TEST_F(DeviceConfigWindowTest, ARestartQuestionNamesItsDeviceAndRebootsOnlyOnYes)
+{
     host().addDevice(3, 0, 1, 0);
+    host().late = true;
+    bind(3, 0);
+    host().answerAll();
+    settle();
     const int answers[] = {0, 1, -1};
     const QList<int> reboots[] = {{3}, {}, {}};
     for (int i = 0; i < 3; ++i) {
@@ -210,7 +236,7 @@ TEST_F(DeviceConfigWindowTest, ARestartQuestionRebootsOnlyOnYes)
         settle();
         ASSERT_EQ(questions.size(), 1) << answers[i];
         EXPECT_EQ(questions.first(), QStringLiteral("Save Config") + CGlobalLogic::getErrorText(-100) +
-                                         QStringLiteral(",Whether to restart immediately?"));
+                                         QStringLiteral(",[device 3] Whether to restart immediately?"));
         EXPECT_EQ(host().reboots(), reboots[i]) << answers[i];
         EXPECT_TRUE(recorder.only(QStringLiteral("saveNotice")).isEmpty());
     }

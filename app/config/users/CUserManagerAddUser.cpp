@@ -128,7 +128,7 @@ void CUserManagerAddUser::onUpdateAddUserResult(int nResult)
     requestAnswered();
     if (nResult > 0) {
         // The password is not kept past the account's creation.
-        std::memset(requestBuffer(), 0, size_t(requestLength()));
+        clearRequest();
         accept();
     }
 }

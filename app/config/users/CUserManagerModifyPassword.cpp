@@ -71,7 +71,7 @@ void CUserManagerModifyPassword::onUpdateModifyPasswordResult(int nResult)
     requestAnswered();
     if (nResult > 0) {
         // The passwords are not kept past their change.
-        std::memset(requestBuffer(), 0, size_t(requestLength()));
+        clearRequest();
         accept();
     }
 }

@@ -285,3 +285,36 @@ TEST(SchemeStore, InMemoryDocuments)
     EXPECT_EQ(length, 5 + int(qstrlen(big)));
     EXPECT_TRUE(QByteArray(big).contains("<GLOBAL index=\"7\"/>"));
 }
+
+// Ids from a file run up to the last int: a new scheme, and a duplicate
+// renumbered at load, then take the lowest free id instead of overflowing.
+TEST(SchemeStore, IdsAtTheLastIntGoOnWithTheLowestFreeId)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        QList<int> idsAfterTwoCreations;
+    } cases[] = {
+        {"the last int in use",
+         "<PPRPROGRAM><PROGRAM id=\"1\" name=\"A\" used=\"0\"/><PROGRAM id=\"2147483647\" name=\"B\" used=\"0\"/>"
+         "<GLOBAL index=\"2147483647\"/></PPRPROGRAM>",
+         {1, 2, 3, 2147483647}},
+        {"the next index at the last int, free",
+         "<PPRPROGRAM><PROGRAM id=\"2147483646\" name=\"A\" used=\"0\"/><GLOBAL index=\"2147483647\"/></PPRPROGRAM>",
+         {1, 2147483646, 2147483647}},
+        {"a duplicate at the last int",
+         "<PPRPROGRAM><PROGRAM id=\"2147483647\" name=\"A\" used=\"0\"/><PROGRAM id=\"2147483647\" name=\"B\" "
+         "used=\"0\"/><GLOBAL index=\"2147483647\"/></PPRPROGRAM>",
+         {1, 2, 3, 2147483647}},
+    };
+    for (const Case &c : cases) {
+        CXmlDecoderPreProgramManager store;
+        ASSERT_EQ(store.loadFile(writeFile("lastint.xml", doc(c.file.constData()))), 0) << c.name;
+        store.createProgram(QStringLiteral("new"));
+        store.createProgram(QStringLiteral("new"));
+        EXPECT_EQ(store.programs().keys(), c.idsAfterTwoCreations) << c.name;
+        for (auto it = store.programs().begin(); it != store.programs().end(); ++it)
+            EXPECT_EQ(it.value()->id, it.key()) << c.name;
+    }
+}

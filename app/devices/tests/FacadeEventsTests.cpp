@@ -144,8 +144,8 @@ TEST_F(ModelsOverFacade, AlarmsCountAndClearAtTheLimit)
         {"first alarm", [](CModelManager &) {}, {1, 1}, 1},
         {"second alarm", [](CModelManager &) {}, {2, 2}, 2},
         {"processed flag lowers the count", [](CModelManager &m) { m.onProcessSatusChanged(0, true); }, {3, 2}, 3},
-        {"at the limit the list is cleared first", [](CModelManager &) {}, {0, 0}, 1},
-        {"the count starts again", [](CModelManager &) {}, {2, 1}, 2},
+        {"at the limit the list is cleared first", [](CModelManager &) {}, {1, 1}, 1},
+        {"the count starts again", [](CModelManager &) {}, {2, 2}, 2},
     };
     for (const Case &c : cases) {
         c.before(*mm);

@@ -458,17 +458,18 @@ TEST(ModelManager, AlarmListClearedAtItsLimitInOneRemoval)
     QSignalSpy counts(f.mm.get(), &CModelManager::updateUnprocessedAlarmNum);
     QSignalSpy removals(f.mm->getModel(8), &QAbstractItemModel::rowsRemoved);
     f.mm->onAlarmInfo(alarm(2, 0));
+    // The alarm that found the list full is the first of the new list.
     ASSERT_EQ(counts.count(), 2);
-    EXPECT_EQ(counts[0][0].toInt(), 5);
-    EXPECT_EQ(counts[0][1].toInt(), 5);
-    EXPECT_EQ(counts[1][0].toInt(), 0);
-    EXPECT_EQ(counts[1][1].toInt(), 0);
+    EXPECT_EQ(counts[0][0].toInt(), 0);
+    EXPECT_EQ(counts[0][1].toInt(), 0);
+    EXPECT_EQ(counts[1][0].toInt(), 1);
+    EXPECT_EQ(counts[1][1].toInt(), 1);
     EXPECT_EQ(removals.count(), 1);
     EXPECT_EQ(f.model(8)->rowCount(), 1);
     EXPECT_EQ(f.cell(8, 0, 0), "1");
     f.mm->onAlarmInfo(alarm(2, 0));
     EXPECT_EQ(counts.last()[0].toInt(), 2);
-    EXPECT_EQ(counts.last()[1].toInt(), 1);
+    EXPECT_EQ(counts.last()[1].toInt(), 2);
 }
 
 TEST(ModelManager, LanSearchRows)

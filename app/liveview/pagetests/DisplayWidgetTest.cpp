@@ -84,9 +84,9 @@ protected:
     ScriptedLibrary library;
 };
 
-int packed(int device, int channel)
+WindowBinding::Value packed(int device, int channel)
 {
-    return device | (channel << 24);
+    return WindowBinding::pack(device, channel);
 }
 
 } // namespace
@@ -109,6 +109,27 @@ TEST_F(DisplayWidgetTest, WindowsPairWithPlayWindowsOnceAcrossLayouts)
     EXPECT_EQ(library.created.size(), 16u) << "no play window is registered twice";
     EXPECT_EQ(display.getWndValue(9), packed(3, 1)) << "bindings beyond the small layout survive";
     EXPECT_NE(std::find(library.calls.begin(), library.calls.end(), "render 68 128 0"), library.calls.end());
+}
+
+// Recorders offer up to 256 channels: a window of a high channel is as bound
+// as any other, whether it is opened or found playing.
+TEST_F(DisplayWidgetTest, HighChannelsKeepTheirWindowBound)
+{
+    for (int channel : {127, 128, 200, 255}) {
+        SCOPED_TRACE(channel);
+        library.playing[1] = {9, channel};
+        CDisplayWidget display(nullptr, 0, 0, 4);
+        display.onOpenVideo(0, packed(9, channel));
+        for (int position : {0, 1}) {
+            EXPECT_GT(display.getWndValue(position), 0) << position;
+            EXPECT_EQ(WindowBinding::device(display.getWndValue(position)), 9) << position;
+            EXPECT_EQ(WindowBinding::channel(display.getWndValue(position)), channel) << position;
+        }
+        EXPECT_TRUE(display.isChannelShown(9, channel)) << "the already-playing check finds it";
+        EXPECT_EQ(display.positionOfChannel(9, channel), 0);
+        EXPECT_FALSE(display.isChannelShown(9, channel - 1));
+        EXPECT_FALSE(display.isChannelShown(10, channel));
+    }
 }
 
 TEST_F(DisplayWidgetTest, ReportsOpenAndCloseTheirOwnWindows)

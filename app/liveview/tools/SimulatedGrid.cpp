@@ -122,7 +122,7 @@ void SimulatedGrid::open(int window, int channel, const QString &caption)
     if (window >= 0 && window < 64)
         g_opened[window] = 0;
     Halvo_Client_StartPreview(m_device, window, channel, 1, 0);
-    m_grid->SetWndValue(handle, m_device | (channel << 24));
+    m_grid->SetWndValue(handle, WindowBinding::pack(m_device, channel));
     m_grid->SetWndStatus(handle, 1);
     m_grid->SetWndText(handle, caption);
 }

@@ -67,16 +67,19 @@ bool CSelvaneHandover::takePassword(const QString &fileName, QString &password)
         return false;
     const QByteArray path = QFile::encodeName(AppPaths::inDataRoot(fileName));
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st
+    {
+    };
+    // The links are counted before the name goes: a hand-over is a file of
+    // its own, never a second name of another private file.
+    const bool stated = fd >= 0 && ::fstat(fd, &st) == 0;
     // Removed whatever it turns out to be: a hand-over is read at most once.
     ::unlink(path.constData());
     if (fd < 0)
         return false;
-    struct stat st
-    {
-    };
     QByteArray bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-              st.st_size <= MaxPasswordBytes;
+    bool ok = stated && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+              (st.st_mode & 077) == 0 && st.st_size <= MaxPasswordBytes;
     if (ok) {
         bytes.resize(static_cast<qsizetype>(st.st_size));
         qsizetype got = 0;

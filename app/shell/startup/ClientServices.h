@@ -31,6 +31,8 @@ struct ClientServices
 
     std::function<int(const QByteArray &user, const QByteArray &password, int type, const QByteArray &server)>
         userLogin;
+    // Milliseconds the next local login of the name would wait.
+    std::function<int(const QByteArray &user)> loginWait;
     std::function<int()> getPlatformCap;
     std::function<QString(int result)> getErrorText;
     std::function<bool(Halvo_UserInfo *user)> getLoginedUser;

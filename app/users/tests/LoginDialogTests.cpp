@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct LoginCall
@@ -184,4 +186,90 @@ TEST_F(LoginDialogTest, ReturnInThePasswordFieldLogsIn)
     QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
     EXPECT_EQ(calls.size(), 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The register link and the licence come from an editable settings file:
+// only a web address becomes a link, escaped, and the licence is plain text.
+TEST_F(LoginDialogTest, SettingsTextsNeverBecomeMarkupOrLocalLinks)
+{
+    struct Case
+    {
+        QString address;
+        bool link;
+    } cases[] = {
+        {QStringLiteral("https://127.0.0.1/register"), true},
+        {QStringLiteral("http://127.0.0.1/r?a=1&b=2"), true},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {QStringLiteral("\"><b>bold</b>"), false},
+    };
+    for (const Case &c : cases) {
+        CMainIni::setValue(SettingsKeys::CloudRegisterUrl, c.address);
+        CMainIni::setValue(SettingsKeys::LoginLicence, QStringLiteral("<img src=x><b>Licence</b>"));
+        CLoginDlg dialog;
+        const QString text = dialog.registerLabel()->text();
+        EXPECT_EQ(text.contains(QStringLiteral("<a href")), c.link) << c.address.toStdString();
+        EXPECT_EQ(text.count(QLatin1Char('<')), c.link ? 2 : 0) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Register"))) << text.toStdString();
+        if (c.link) {
+            EXPECT_TRUE(text.contains(c.address.toHtmlEscaped())) << text.toStdString();
+        }
+        const auto *licence = dialog.findChild<QLabel *>(QStringLiteral("Licence"));
+        ASSERT_NE(licence, nullptr);
+        EXPECT_EQ(licence->textFormat(), Qt::PlainText);
+    }
+}
+
+// With the name preset by the last login, only the password needs typing.
+TEST_F(LoginDialogTest, APresetNamePutsTheCursorInThePasswordField)
+{
+    for (const QString &name : {QStringLiteral("admin"), QString()}) {
+        remember(name, QString(), 0, false);
+        CLoginDlg dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto focused = [&] {
+            return dialog.focusWidget() ? dialog.focusWidget()->objectName().toStdString() : std::string("nothing");
+        };
+        if (name.isEmpty()) {
+            EXPECT_NE(dialog.focusWidget(), dialog.passwordEdit()) << "without a name, the name comes first";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.focusWidget() == dialog.passwordEdit(); }))
+                << "focus on " << focused();
+        }
+    }
+}
+
+// After repeated failures the library holds back the name's next attempt:
+// the dialog says how long instead of waiting, and logs in once it is over.
+TEST_F(LoginDialogTest, AHeldBackLoginSaysHowLongToWait)
+{
+    int waitMs = 0;
+    ClientServices services = ClientServices::current();
+    const auto login = services.userLogin;
+    // The third failure of the name starts a wait of 3.5 s.
+    services.userLogin = [&](const QByteArray &u, const QByteArray &p, int type, const QByteArray &server) {
+        const int result = login(u, p, type, server);
+        if (result != 1 && calls.size() >= 3)
+            waitMs = 3500;
+        return result;
+    };
+    services.loginWait = [&](const QByteArray &user) { return user == "admin" ? waitMs : 0; };
+    ClientServices::setCurrent(services);
+    CLoginDlg dialog;
+    dialog.userNameEdit()->setText(QStringLiteral("admin"));
+    dialog.passwordEdit()->setText(QStringLiteral("wrong"));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(dialog.onAccept());
+        EXPECT_EQ(toast(), QStringLiteral("Invalid Password")) << k;
+    }
+    EXPECT_FALSE(dialog.onAccept());
+    EXPECT_EQ(toast(), QStringLiteral("Invalid Password\nToo many failed logins: try again in 4 s"));
+    dialog.passwordEdit()->setText(QStringLiteral("secret"));
+    EXPECT_FALSE(dialog.onAccept());
+    EXPECT_EQ(calls.size(), 3) << "the library is not asked while the wait lasts";
+    EXPECT_EQ(toast(), QStringLiteral("Too many failed logins: try again in 4 s"));
+    waitMs = 0;
+    EXPECT_TRUE(dialog.onAccept());
+    EXPECT_EQ(calls.size(), 4);
 }

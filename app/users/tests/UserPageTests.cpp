@@ -1,5 +1,6 @@
 // The user page, its cards and the rights dialog over a scripted library
 // that keeps a small user table the way the library does.
+#include "CSkinManager.h"
 #include "CUserAuthorityWidget.h"
 #include "CUserInfoWidget.h"
 #include "CUserListWidget.h"
@@ -9,6 +10,7 @@
 #include "FixedText.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -235,6 +237,10 @@ TEST_F(UserPage, CardNeverShowsAStoredPasswordAndAnEditWithoutOneKeepsIt)
         {"confirmation differs", "oper", "abc", "abd", "oper", "new-pw", "Two input password inconsistency!", true},
         {"empty name", "", "", "", "oper", "new-pw", "Input username please!", true},
         {"taken name", "tirbo", "", "", "oper", "new-pw", "User edit error!-38", false},
+        {"password of 32 bytes", "oper", QString(32, 'p'), QString(32, 'p'), "oper", "new-pw",
+         "Password cannot be longer than 31 bytes", true},
+        {"password of 31 bytes", "oper", QString(31, 'p'), QString(31, 'p'), "oper", "ppppppppppppppppppppppppppppppp",
+         "", false},
     };
     for (const Case &k : cases) {
         clearToast();
@@ -268,7 +274,7 @@ TEST_F(UserPage, NameCheckUndoesTheKeystrokeWithItsToast)
         {"spaces at the ends", " bob ", "bob", ""},
         {"leading &", "&bob", "bob", "user name an not begin with &"},
         {"slash", "a/b", "bob", forbidden},
-        {"64 bytes", QString(32, QChar(0x00e9)), "bob", "User name cannot be longer than 64 bits"},
+        {"64 bytes", QString(32, QChar(0x00e9)), "bob", "User name cannot be longer than 63 bytes"},
         {"63 bytes", QString(31, QChar(0x00e9)) + "x", QString(31, QChar(0x00e9)) + "x", ""},
     };
     for (const Case &k : cases) {
@@ -359,4 +365,23 @@ TEST_F(UserPage, TheFirstRunUsersRightsAreShownReadOnly)
     EXPECT_FALSE(dialog.findChild<QTableView *>()->isEnabled());
     EXPECT_FALSE(dialog.findChild<QCheckBox *>()->isEnabled());
     EXPECT_FALSE(dialog.findChild<QToolButton *>("EnableToolButton")->isEnabled());
+}
+
+// The add card and every user's card, the superuser's included, show a
+// picture; the add card says what it does.
+TEST_F(UserPage, EveryCardAndTheAddCardShowAPicture)
+{
+    CSkinManager::loadSkin();
+    users[2] = makeUser(2, "operator", "", 1, 0x3);
+    CUserManageWidget page;
+    for (const char *name : {"tirbo", "operator"}) {
+        CUserInfoWidget *c = card(page.listWidget(), name);
+        ASSERT_NE(c, nullptr) << name;
+        const QIcon icon = child<QToolButton>(c, "UserButton")->icon();
+        EXPECT_FALSE(icon.pixmap(QSize(80, 80)).isNull()) << name;
+    }
+    QToolButton *add = addButton(page.listWidget());
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->icon().pixmap(add->iconSize()).isNull());
+    EXPECT_EQ(add->text(), QStringLiteral("Add"));
 }

@@ -2,9 +2,12 @@
 
 #include "AppPaths.h"
 #include "FixedText.h"
+#include "SafePath.h"
 #include "api/CMessageCenter.h"
 #include "api/ClientSettingsKeys.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -290,4 +293,22 @@ TEST_F(AlarmSettings, ExportsNeedTheRunningLibrary)
     AlarmTypeSettings out;
     EXPECT_EQ(Halvo_Client_GetDeviceAlarmSettingConfig(1, 1, &out), -1);
     EXPECT_EQ(Halvo_Client_SetDeviceAlarmSettingConfig(1, 1, &out), -1);
+}
+
+// The language is an editable setting: whatever it holds, the default sounds
+// are looked for in one folder inside the application's sound folder.
+TEST_F(AlarmSettings, TheLanguageNeverLeadsOutOfTheSoundFolder)
+{
+    LibrarySession session("alarms");
+    const QString soundRoot = AppPaths::appDir() + QStringLiteral("/sound");
+    for (const char *language : {"../../../../tmp/x", "..", "a/b", "en_US"}) {
+        setLanguage(language);
+        session.Restart();
+        const QString sound = QString::fromLocal8Bit(read(3, 0).Entries[2].SoundFile);
+        EXPECT_TRUE(SafePath::isInside(soundRoot, sound)) << language << ": " << sound.toStdString();
+        EXPECT_EQ(QFileInfo(sound).dir().absolutePath(),
+                  QDir::cleanPath(soundRoot) + QLatin1Char('/') + SafePath::component(QString::fromLatin1(language)))
+            << language;
+        EXPECT_EQ(QFileInfo(sound).fileName(), QStringLiteral("motion.wav"));
+    }
 }

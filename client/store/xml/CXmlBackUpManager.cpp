@@ -34,7 +34,7 @@ int CXmlBackUpManager::loadFile(const char *path)
             if (!name)
                 return NoAttribute;
             addChannel(toInt32(parseDecimal(c->Attribute("DevID"))), toInt32(parseDecimal(c->Attribute("ChannelNo"))),
-                       name, toInt32(parseDecimal(c->Attribute("channeltype"))));
+                       fromDocument(name).constData(), toInt32(parseDecimal(c->Attribute("channeltype"))));
         }
     }
     return Ok;

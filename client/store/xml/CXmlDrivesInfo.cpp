@@ -18,7 +18,7 @@ int CXmlDrivesInfo::loadFile(const char *path)
         const char *filePath = d->Attribute("FilePath");
         if (!filePath)
             return NoAttribute;
-        addDrive(QString::fromLocal8Bit(filePath));
+        addDrive(QString::fromLocal8Bit(XmlModelIo::fromDocument(filePath)));
     }
     return Ok;
 }

@@ -59,7 +59,7 @@ int XMLMonitorScheme::readTasks(const XMLElement *root)
         const char *name = t->Attribute("name");
         if (!name)
             return missing("name");
-        m_tasks.push_back(std::make_unique<XMLTask>(id, name, windows));
+        m_tasks.push_back(std::make_unique<XMLTask>(id, fromDocument(name).constData(), windows));
         XMLTask *task = m_tasks.back().get();
         task->setWindowCount(windows); // above 64: the task keeps the count and no window
         for (const XMLElement *w = t->FirstChildElement("Window"); w; w = w->NextSiblingElement("Window")) {
@@ -92,7 +92,7 @@ int XMLMonitorScheme::readProjects(const XMLElement *root)
         const char *name = p->Attribute("name");
         if (!name)
             return missing("name");
-        XMLProject *project = addProject(name);
+        XMLProject *project = addProject(fromDocument(name).constData());
         for (const XMLElement *i = p->FirstChildElement("ITask"); i; i = i->NextSiblingElement("ITask")) {
             int32_t taskId = 0;
             int32_t beginTime = 0;

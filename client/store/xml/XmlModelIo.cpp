@@ -14,6 +14,10 @@ namespace XmlModelIo {
 
 namespace {
 
+// A byte b (0x80 to 0xFF) that is not part of UTF-8 text is written as
+// U+F700 + b.
+constexpr uint32_t kByteCarrier = 0xF700;
+
 std::mutex g_writerMutex;
 Writer g_writer;
 
@@ -244,8 +248,30 @@ bool readText(const tinyxml2::XMLElement *element, const char *name, char *field
     const char *text = element ? element->Attribute(name) : nullptr;
     if (!text)
         return false;
-    FixedText::write(field, size, text, std::strlen(text));
+    const QByteArray bytes = fromDocument(text);
+    FixedText::write(field, size, bytes.constData(), size_t(bytes.size()));
     return true;
+}
+
+QByteArray fromDocument(const char *text)
+{
+    QByteArray out;
+    if (!text)
+        return out;
+    const size_t length = std::strlen(text);
+    out.reserve(static_cast<qsizetype>(length));
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    for (size_t i = 0; i < length; ++i) {
+        // EF 9E 80 to EF 9F BF: U+F780 to U+F7FF, the byte 0x80 to 0xFF.
+        if (p[i] == 0xEF && i + 2 < length && (p[i + 1] == 0x9E || p[i + 1] == 0x9F) && (p[i + 2] & 0xC0) == 0x80) {
+            const uint32_t cp = 0xF000u | uint32_t(p[i + 1] & 0x3F) << 6 | uint32_t(p[i + 2] & 0x3F);
+            out.append(char(cp - kByteCarrier));
+            i += 2;
+            continue;
+        }
+        out.append(char(p[i]));
+    }
+    return out;
 }
 
 QByteArray xmlSafe(const char *text, size_t length)
@@ -261,7 +287,12 @@ QByteArray xmlSafe(const char *text, size_t length)
         uint32_t cp = 0;
         const size_t len = decodeUtf8(p + i, length - i, cp);
         if (len == 0) {
-            out.append(kReplacement);
+            // A byte of another encoding (a legacy path) is carried as a
+            // private-use character that fromDocument() turns back into it.
+            const uint32_t carrier = kByteCarrier + p[i];
+            out.append(char(0xE0 | (carrier >> 12)));
+            out.append(char(0x80 | ((carrier >> 6) & 0x3F)));
+            out.append(char(0x80 | (carrier & 0x3F)));
             ++i;
             continue;
         }

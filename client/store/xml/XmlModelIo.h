@@ -71,17 +71,24 @@ uint16_t toUInt16Bits(int64_t value);
 bool readInt32(const tinyxml2::XMLElement *element, const char *name, int32_t &out);
 bool readUInt32Bits(const tinyxml2::XMLElement *element, const char *name, int32_t &out);
 bool readUInt16(const tinyxml2::XMLElement *element, const char *name, uint16_t &out);
-// Reads a text attribute into a fixed field: cut at a character boundary,
-// always NUL-terminated. False when the attribute is missing.
+// Reads a text attribute (through fromDocument) into a fixed field: cut at
+// a character boundary, always NUL-terminated. False when the attribute is
+// missing.
 bool readText(const tinyxml2::XMLElement *element, const char *name, char *field, size_t size);
 template <size_t N> bool readText(const tinyxml2::XMLElement *element, const char *name, char (&field)[N])
 {
     return readText(element, name, field, N);
 }
 
-// Text as a document may hold it: every byte sequence that is not valid
-// UTF-8 and every character that XML 1.0 forbids becomes U+FFFD.
+// Text as a document may hold it. Every character that XML 1.0 forbids
+// becomes U+FFFD. A byte that is not part of valid UTF-8 (text of a legacy
+// encoding, such as a path) is written as the private-use character
+// U+F700 + byte, which fromDocument() reads back as that byte: a load and a
+// save give back the same bytes, and the file stays UTF-8.
 QByteArray xmlSafe(const char *text, size_t length);
+// An attribute's text as the fields hold it: each of U+F780 to U+F7FF
+// becomes the byte it carries (see xmlSafe), everything else is kept.
+QByteArray fromDocument(const char *text);
 
 // Attribute writers. Texts pass through xmlSafe; a fixed field is read up to
 // its NUL or its end.

@@ -591,7 +591,7 @@ TEST_F(AlarmPages, RegionGridRowMasksFollowPressesAndDrags)
         dialog->setRegion(k.rows, k.cols, in);
         dialog->show();
         CMotionDetectArea *grid = dialog->grid();
-        const int cellW = grid->width() / std::min<int>(k.cols, 36), cellH = grid->height() / k.rows;
+        const int cellW = grid->width() / grid->columns(), cellH = grid->height() / k.rows;
         auto centre = [&](std::pair<int, int> cell) {
             return QPoint(cell.second * cellW + cellW / 2, cell.first * cellH + cellH / 2);
         };
@@ -613,6 +613,28 @@ TEST_F(AlarmPages, RegionGridRowMasksFollowPressesAndDrags)
             EXPECT_EQ(out[i], k.masks[i]) << "row " << i;
         for (int i = k.rows; i < 32; ++i)
             EXPECT_EQ(out[i], 0u) << "row " << i;
+    }
+}
+
+// A device may report more columns than a 32-bit row mask holds: the grid
+// offers only the columns it can store, and its last one is stored.
+TEST_F(AlarmPages, RegionGridOffersOnlyTheColumnsTheMaskHolds)
+{
+    for (short columns : {short(22), short(32), short(33), short(36)}) {
+        SCOPED_TRACE(columns);
+        CAreaSelect dialog;
+        unsigned int in[32] = {};
+        dialog.setRegion(2, columns, in);
+        dialog.show();
+        CMotionDetectArea *grid = dialog.grid();
+        const int offered = std::min<int>(columns, 32);
+        EXPECT_EQ(grid->columns(), offered);
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, grid->cellRect(1, grid->columns() - 1).center());
+        dialog.onbtnOK();
+        unsigned int out[32] = {};
+        dialog.getRegion(out);
+        EXPECT_EQ(out[0], 0u);
+        EXPECT_EQ(out[1], 1u << (offered - 1)) << "the last column offered is stored";
     }
 }
 

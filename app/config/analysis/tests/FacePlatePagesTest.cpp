@@ -228,6 +228,24 @@ TEST_F(FacePlatePages, TabsFollowTheAbilityBytesInBlurPlateFaceOrder)
     EXPECT_EQ(container->facePage(), face);
 }
 
+// Neither record has a place for a detection sensitivity: neither page offers
+// one, so no choice of the operator is silently dropped.
+TEST_F(FacePlatePages, NeitherPageOffersASensitivityItCannotStore)
+{
+    CIntelligentAlarmConfig *container = openWith({}, {31, 175, 178});
+    ASSERT_TRUE(container);
+    for (QWidget *page :
+         {static_cast<QWidget *>(container->platePage()), static_cast<QWidget *>(container->facePage())}) {
+        ASSERT_TRUE(page);
+        auto *combo = page->findChild<QComboBox *>(QStringLiteral("comboBoxSensitivity"));
+        auto *label = page->findChild<QLabel *>(QStringLiteral("label"));
+        ASSERT_TRUE(combo && label) << page->objectName().toStdString();
+        EXPECT_FALSE(combo->isVisibleTo(page)) << page->objectName().toStdString();
+        EXPECT_FALSE(label->isVisibleTo(page)) << page->objectName().toStdString();
+        EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("label_2"))->isVisibleTo(page)) << "the rest stays";
+    }
+}
+
 // Where the face record keeps what the page shows: the interval, the delays,
 // a PTZ entry and the reactions, and the area handed to the dialog.
 TEST_F(FacePlatePages, FacePageShowsItsRecordAndSavesTheAreaTheDialogKeeps)

@@ -215,7 +215,7 @@ TEST_F(StorageFleet, APartitionShowsOnThePageAfterItsReRead)
     });
     button(page, "Partition")->click();
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return questions.size() == 2; }, 8000));
-    EXPECT_EQ(questions[1], "Partition success,Need to reboot! Whether to restart immediately?");
+    EXPECT_EQ(questions[1], "Partition success,Need to reboot! [Demo DVR] Whether to restart immediately?");
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return cellText(1, 3) == "1843.02GB"; }, 8000))
         << cellText(1, 3).toStdString();
     EXPECT_EQ(cellText(2, 1), "Snapshot");

@@ -1,6 +1,7 @@
 // The maintenance page on the fake host: the dependent fields of automatic
 // maintenance, the upgrade rows and their messages, and export and import
 // of the configuration's data area.
+#include "CMessageBox.h"
 #include "COtherToolFunctionConfig.h"
 #include "ConfigPageHarness.h"
 #include "FancyMessageBox.h"
@@ -489,9 +490,22 @@ TEST_F(OtherToolFunctionConfigTest, ImportSendsTheFileAndAnswersCountForItsDevic
         int result;
         QString toast;
         bool reboot;
+        int restartAnswer; // the button of a restart question: 0 Yes, 1 No
+        QString question;  // empty: none is asked
     };
-    for (const Answer &a : {Answer{1, "Import Config Success!", false}, Answer{-100, "Import Config Success!", true},
-                            Answer{-10002, "Import Config Failed!", false}}) {
+    const QString restart = QStringLiteral("Import Config Success! [device 1] Whether to restart immediately?");
+    QStringList questions;
+    int restartAnswer = 1;
+    CMessageBox::setExecHook([&](CMessageBox &box) {
+        questions.append(box.textLabel()->text());
+        return restartAnswer;
+    });
+    for (const Answer &a :
+         {Answer{1, "Import Config Success!", false, 0, {}}, Answer{-100, "Import Config Success!", true, 0, restart},
+          Answer{-100, "Import Config Success!", false, 1, restart},
+          Answer{-10002, "Import Config Failed!", false, 0, {}}}) {
+        questions.clear();
+        restartAnswer = a.restartAnswer;
         COtherToolFunctionConfig *page = show(maintenanceRecord({}));
         host().answerWrites = false;
         chosenFile = writeFile("in.cfg", "abc");
@@ -508,8 +522,10 @@ TEST_F(OtherToolFunctionConfigTest, ImportSendsTheFileAndAnswersCountForItsDevic
         EXPECT_EQ(lastToast(), a.toast) << a.result;
         EXPECT_EQ(host().reboots(), a.reboot ? QList<int>{1} : QList<int>{}) << a.result;
         EXPECT_EQ(page->isVisible(), !a.reboot) << a.result;
+        EXPECT_EQ(questions, a.question.isEmpty() ? QStringList() : QStringList{a.question}) << a.result;
         host().answerWrites = true;
     }
+    CMessageBox::setExecHook(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,17 +59,23 @@ TEST(SelvaneHandover, RefusesFilesThatAreNotPrivateHandOvers)
     {
         const char *what;
         QString name;
-        int mode;       // 0: no file is prepared
-        bool link;      // the name is a link to a private file elsewhere
+        int mode; // 0: no file is prepared
+        enum Link
+        {
+            None,
+            Symbolic,
+            Hard
+        } link;         // the name is a link to a private file elsewhere
         bool keptAfter; // the file must survive the refusal
     };
     const QList<Case> cases{
-        {"other data-root file", QStringLiteral("config.ini"), 0600, false, true},
-        {"path out of the data root", QStringLiteral("../Selvane-abcdef.handover"), 0, false, false},
-        {"readable by others", QStringLiteral("Selvane-open01.handover"), 0644, false, false},
-        {"readable by the group", QStringLiteral("Selvane-group1.handover"), 0640, false, false},
-        {"link to a private file", QStringLiteral("Selvane-link01.handover"), 0, true, false},
-        {"missing", QStringLiteral("Selvane-gone01.handover"), 0, false, false},
+        {"other data-root file", QStringLiteral("config.ini"), 0600, Case::None, true},
+        {"path out of the data root", QStringLiteral("../Selvane-abcdef.handover"), 0, Case::None, false},
+        {"readable by others", QStringLiteral("Selvane-open01.handover"), 0644, Case::None, false},
+        {"readable by the group", QStringLiteral("Selvane-group1.handover"), 0640, Case::None, false},
+        {"link to a private file", QStringLiteral("Selvane-link01.handover"), 0, Case::Symbolic, false},
+        {"hard link to a private file", QStringLiteral("Selvane-hard01.handover"), 0, Case::Hard, false},
+        {"missing", QStringLiteral("Selvane-gone01.handover"), 0, Case::None, false},
     };
     const QString target = AppPaths::inDataRoot(QStringLiteral("target.txt"));
     for (const Case &c : cases) {
@@ -80,20 +87,26 @@ TEST(SelvaneHandover, RefusesFilesThatAreNotPrivateHandOvers)
             file.close();
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(c.mode)), 0);
         }
-        if (c.link) {
+        if (c.link != Case::None) {
+            QFile::remove(target);
             QFile file(target);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("leaked");
             file.close();
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            ASSERT_TRUE(QFile::link(target, path));
+            if (c.link == Case::Symbolic)
+                ASSERT_TRUE(QFile::link(target, path));
+            else
+                ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
         }
         QString read = QStringLiteral("untouched");
         EXPECT_FALSE(CSelvaneHandover::takePassword(c.name, read)) << c.what;
         EXPECT_EQ(read, QStringLiteral("untouched")) << c.what;
         EXPECT_EQ(QFile::exists(path), c.keptAfter) << c.what;
-        if (c.link) {
-            EXPECT_TRUE(QFile::exists(target)) << "the link's target stays";
+        if (c.link != Case::None) {
+            QFile kept(target);
+            EXPECT_TRUE(kept.open(QIODevice::ReadOnly)) << "the link's target stays: " << c.what;
+            EXPECT_EQ(kept.readAll(), QByteArray("leaked")) << c.what;
         }
     }
 }

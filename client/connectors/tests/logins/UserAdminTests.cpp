@@ -238,3 +238,52 @@ TEST_F(UserAdmin, TheFirstRunUserChangesItsInitialPassword)
     EXPECT_FALSE(text.contains("bobpw"));
     ASSERT_EQ(Halvo_Client_Init(0, nullptr, nullptr, HalvoClientType_Torvin), 0); // the fixture ends it
 }
+
+// Only the superuser, who edits users, reads their passwords; another login
+// lists the users with an empty password field, its own included.
+TEST_F(UserAdmin, OnlyTheSuperuserReadsPasswords)
+{
+    EXPECT_EQ(StoredUsers().at("bob").first, "bobpw");
+    EXPECT_EQ(StoredUsers().at(SuperUserName().toStdString()).first, SuperUserPassword().toStdString());
+    LogIn("bob", "bobpw");
+    const auto users = StoredUsers();
+    ASSERT_EQ(users.size(), 2u);
+    for (const auto &[name, value] : users)
+        EXPECT_EQ(value.first, "") << name;
+    EXPECT_EQ(users.at("bob").second, 0x3) << "names and rights are still listed";
+}
+
+// Three wrong passwords of a name are free; each further attempt of it waits,
+// twice as long after each failure, until a success; other names never wait.
+TEST_F(UserAdmin, RepeatedWrongPasswordsMakeTheNextAttemptsWait)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto timedLogin = [](const char *name, const char *password, int *result) {
+        const auto start = Clock::now();
+        *result = Halvo_Client_UserLogin(name, password, HALVO_USER_ACCOUNT_LOCAL, nullptr);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    };
+    int result = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(Halvo_Client_GetLoginWait("bob"), 0) << k;
+        timedLogin("bob", "wrong", &result);
+        EXPECT_EQ(result, HALVO_CLIENT_ERROR_PASSWORD) << k;
+    }
+    const int firstWait = Halvo_Client_GetLoginWait("bob");
+    EXPECT_GT(firstWait, 500);
+    EXPECT_LE(firstWait, 1000);
+    EXPECT_EQ(Halvo_Client_GetLoginWait("carol"), 0) << "the wait belongs to the name";
+    timedLogin("carol", "x", &result);
+    EXPECT_EQ(result, HALVO_CLIENT_ERROR_USER_NOTEXIST) << "the result codes stay";
+
+    EXPECT_GE(timedLogin("bob", "wrong", &result).count(), 500) << "the fourth attempt waits";
+    EXPECT_EQ(result, HALVO_CLIENT_ERROR_PASSWORD);
+    EXPECT_GT(Halvo_Client_GetLoginWait("bob"), 1500) << "and the next waits longer";
+
+    EXPECT_GE(timedLogin("bob", "bobpw", &result).count(), 1500) << "a right password waits its turn as well";
+    EXPECT_EQ(result, HALVO_CLIENT_SUCCESS);
+    EXPECT_EQ(Halvo_Client_GetLoginWait("bob"), 0) << "a success ends the waits";
+    timedLogin("bob", "wrong", &result);
+    EXPECT_EQ(Halvo_Client_GetLoginWait("bob"), 0) << "a single failure after it is free again";
+    EXPECT_EQ(Halvo_Client_GetLoginWait(nullptr), HALVO_CLIENT_ERROR_INVALID_PARAM);
+}

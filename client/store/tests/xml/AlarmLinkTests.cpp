@@ -252,13 +252,13 @@ TEST(AlarmLinkFile, HostileValuesStayInsideTheirFields)
          "b\xEF\xBF\xBD"
          "c"},
         {"tab, line feed and carriage return", "a&#9;b&#10;c&#13;d", "a\tb\nc\rd", "a\tb\nc\rd"},
-        {"bytes that are not UTF-8",
+        {"bytes that are not UTF-8 (a legacy path) are carried as U+F700 + byte",
          "a\xFF\xFE"
          "b\xC3",
          "a\xFF\xFE"
          "b\xC3",
-         "a\xEF\xBF\xBD\xEF\xBF\xBD"
-         "b\xEF\xBF\xBD"},
+         "a\xEF\x9F\xBF\xEF\x9F\xBE"
+         "b\xEF\x9F\x83"},
         {"a character cut by the field end", textOf(254) + "\xE2\x82\xAC", textOf(254), textOf(254)},
     };
     for (const TextCase &c : texts) {
@@ -279,6 +279,13 @@ TEST(AlarmLinkFile, HostileValuesStayInsideTheirFields)
         escaped.replace("\t", "&#9;").replace("\n", "&#10;").replace("\r", "&#13;");
         writeFile(expectedFile, withSoundPath(escaped));
         EXPECT_EQ(elementTreeDump(file), elementTreeDump(expectedFile));
+        // A load of the saved file gives back the text of the first load.
+        CXmlAlarmLinkManager again;
+        ASSERT_EQ(again.loadFile(file.toLocal8Bit().constData()), 0);
+        ASSERT_NE(again.getAlarmSet(VideoLost), nullptr);
+        if (!c.written.contains("\xEF\xBF\xBD")) {
+            EXPECT_EQ(QByteArray(again.getAlarmSet(VideoLost)->SoundPath), c.expected) << "after a save";
+        }
     }
 }
 

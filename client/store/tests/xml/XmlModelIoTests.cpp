@@ -53,8 +53,9 @@ TEST(XmlModelIo, DecimalRuleSaturatesInsteadOfOverflowing)
     EXPECT_EQ(XmlModelIo::toUInt16Bits(1 << 20), 65535);
 }
 
-// What replaces text that a document cannot hold: U+FFFD, one per byte that
-// starts no well-formed sequence and one per forbidden character.
+// What a document cannot hold as it is: a forbidden character becomes
+// U+FFFD; a byte that starts no well-formed sequence is carried as U+F700 +
+// the byte, and reads back as that byte.
 TEST(XmlModelIo, TextIsMadeFitForADocument)
 {
     struct Case
@@ -64,6 +65,11 @@ TEST(XmlModelIo, TextIsMadeFitForADocument)
         QByteArray out;
     };
     const QByteArray r = "\xEF\xBF\xBD";
+    const auto carried = [](unsigned char b) {
+        const unsigned cp = 0xF700u + b;
+        const char bytes[] = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        return QByteArray(bytes, 3);
+    };
     const Case cases[] = {
         {"ASCII", "plain text", "plain text"},
         {"two, three and four bytes", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x93\xB7", "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x93\xB7"},
@@ -76,15 +82,21 @@ TEST(XmlModelIo, TextIsMadeFitForADocument)
         {"stray continuation byte",
          "a\x80"
          "b",
-         "a" + r + "b"},
-        {"truncated sequence", "a\xE2\x82", "a" + r + r},
-        {"overlong form", "\xC0\xAF", r + r},
-        {"encoded surrogate", "\xED\xA0\x80", r + r + r},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+         "a" + carried(0x80) + "b"},
+        {"truncated sequence", "a\xE2\x82", "a" + carried(0xE2) + carried(0x82)},
+        {"overlong form", "\xC0\xAF", carried(0xC0) + carried(0xAF)},
+        {"encoded surrogate", "\xED\xA0\x80", carried(0xED) + carried(0xA0) + carried(0x80)},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", carried(0xF4) + carried(0x90) + carried(0x80) + carried(0x80)},
         {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", r + r},
+        {"a legacy path", "/snd/\xE9t\xE9.wav", "/snd/" + carried(0xE9) + "t" + carried(0xE9) + ".wav"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(XmlModelIo::xmlSafe(c.in.constData(), size_t(c.in.size())), c.out) << c.name;
+    for (const Case &c : cases) {
+        const QByteArray safe = XmlModelIo::xmlSafe(c.in.constData(), size_t(c.in.size()));
+        EXPECT_EQ(safe, c.out) << c.name;
+        if (!c.out.contains(r)) {
+            EXPECT_EQ(XmlModelIo::fromDocument(safe.constData()), c.in) << c.name << ": read back as it was";
+        }
+    }
 }
 
 namespace {
