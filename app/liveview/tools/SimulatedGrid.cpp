@@ -29,7 +29,10 @@ std::atomic<void *> g_forwardUser{nullptr};
 
 void onEvent(int category, int code, int a1, int a2, int a3, intptr_t data, intptr_t a4, intptr_t a5, void *)
 {
-    if (category == 1 && code == 3 && a3 == 100)
+    // A login's result: 100 from the login that connected, 1 from one that
+    // found the device already connected (the library's own first login may
+    // get there before the one asked here).
+    if (category == 1 && code == 3 && a3 > 0)
         g_loggedIn = a1;
     if (category == 3 && (code == 0 || code == 1) && a3 >= 0 && a3 < 64)
         g_opened[a3] = code == 0 ? 1 : 0;
