@@ -160,9 +160,12 @@ endfunction()
 # folder, without their tests and tools, and the folders they lie in (the
 # include folders of the library made from them).
 function(torvin_family_sources out_sources out_dirs)
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.qrc)
-  list(FILTER _sources EXCLUDE REGEX "/(tests|fleettests|xtests|tools)/")
+  # Matched below the current folder only: a checkout inside a folder named
+  # tests or tools keeps its sources.
+  file(GLOB _sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.qrc)
+  list(FILTER _sources EXCLUDE REGEX "(^|/)(tests|fleettests|xtests|tools)/")
+  list(TRANSFORM _sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   set(_dirs)
   foreach(_f ${_sources})
     get_filename_component(_d ${_f} DIRECTORY)
