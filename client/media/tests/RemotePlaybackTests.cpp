@@ -100,17 +100,9 @@ protected:
         return (Ostrel_GetPlayedFrames(kWindow) - before) / 25.0 / seconds;
     }
 
-    // Measures windows of ms until one shows the expected rate, for up to
-    // deadlineMs; the last rate measured. A loaded machine can fall behind for
-    // a window (frames decoded late), but a wrong speed never shows the rate.
-    static double RateNear(double expected, double tolerance, int ms, bool byTime, int deadlineMs = 15000)
+    static double RateNear(double expected, double tolerance, int ms, bool byTime)
     {
-        QElapsedTimer t;
-        t.start();
-        double rate = Rate(ms, byTime);
-        while (std::abs(rate - expected) > tolerance && t.elapsed() + ms < deadlineMs)
-            rate = Rate(ms, byTime);
-        return rate;
+        return MeasureUntilNear([&] { return Rate(ms, byTime); }, expected, tolerance, ms);
     }
 
     bool WaitTime(int64_t from, int64_t to, int ms = 5000)
