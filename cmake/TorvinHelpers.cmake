@@ -30,7 +30,9 @@ function(torvin_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(T_WIDGETS)
+  if("xvfb" IN_LIST T_LABELS)
+    target_link_libraries(${T_NAME} PRIVATE torvin_testmain_display)
+  elseif(T_WIDGETS)
     target_link_libraries(${T_NAME} PRIVATE torvin_testmain_widgets)
   else()
     target_link_libraries(${T_NAME} PRIVATE torvin_testmain)
@@ -44,18 +46,37 @@ function(torvin_add_test)
   # property names by gtest_discover_tests. The test main itself sets the
   # offscreen platform and points TORVIN_APP_DIR at the application folder.
   set(props TIMEOUT ${T_TIMEOUT})
-  if(TORVIN_TSAN)
-    # Some tests start tools (sqlite3, ffprobe) through QProcess, whose child
-    # the tool takes for a multi-threaded fork; the child only runs exec.
-    list(APPEND props ENVIRONMENT "TSAN_OPTIONS=suppressions=${TORVIN_TSAN_SUPPRESSIONS}:die_after_fork=0")
-  endif()
-  if(TORVIN_ASAN)
-    list(APPEND props ENVIRONMENT "LSAN_OPTIONS=suppressions=${TORVIN_LSAN_SUPPRESSIONS}")
+  torvin_sanitizer_environment(_san)
+  if(_san)
+    list(APPEND props ENVIRONMENT_MODIFICATION "${_san}")
   endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
+  if("xvfb" IN_LIST T_LABELS)
+    # Without an X display the program says so and ends with this code (see
+    # torvin_testmain_display), which ctest counts as skipped.
+    list(APPEND props SKIP_RETURN_CODE 77)
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# torvin_sanitizer_environment(<var>): the ENVIRONMENT_MODIFICATION entry that
+# gives a test of a sanitizer build the suppressions of tests/support (empty
+# without a sanitizer). It appends to the *SAN_OPTIONS the caller set, so that
+# options given on the command line (verbosity, log_path, ...) still count.
+# The sanitizers take ':' between options and ignore an empty one, so the
+# leading ':' is harmless when the caller set nothing.
+function(torvin_sanitizer_environment out)
+  set(_entry "")
+  if(TORVIN_TSAN)
+    # Some tests start tools (sqlite3, ffprobe) through QProcess, whose child
+    # the tool takes for a multi-threaded fork; the child only runs exec.
+    set(_entry "TSAN_OPTIONS=string_append::suppressions=${TORVIN_TSAN_SUPPRESSIONS}:die_after_fork=0")
+  elseif(TORVIN_ASAN)
+    set(_entry "LSAN_OPTIONS=string_append::suppressions=${TORVIN_LSAN_SUPPRESSIONS}")
+  endif()
+  set(${out} "${_entry}" PARENT_SCOPE)
 endfunction()
 
 # A program that links HalvoClientStatic takes that copy through the Torvin
@@ -121,12 +142,17 @@ function(torvin_add_xvfb_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${T_NAME} PRIVATE torvin_testmain_widgets ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE torvin_testmain_display ${T_LIBS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 180)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-openbox.sh $<TARGET_FILE:${T_NAME}>)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT ${T_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=xcb)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT ${T_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=xcb
+                                            SKIP_RETURN_CODE 77)
+  torvin_sanitizer_environment(_san)
+  if(_san)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT_MODIFICATION "${_san}")
+  endif()
 endfunction()
 
 # torvin_family_sources(<sources var> <dirs var>)
@@ -134,9 +160,12 @@ endfunction()
 # folder, without their tests and tools, and the folders they lie in (the
 # include folders of the library made from them).
 function(torvin_family_sources out_sources out_dirs)
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.qrc)
-  list(FILTER _sources EXCLUDE REGEX "/(tests|fleettests|xtests|tools)/")
+  # Matched below the current folder only: a checkout inside a folder named
+  # tests or tools keeps its sources.
+  file(GLOB _sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*/*.qrc)
+  list(FILTER _sources EXCLUDE REGEX "(^|/)(tests|fleettests|xtests|tools)/")
+  list(TRANSFORM _sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   set(_dirs)
   foreach(_f ${_sources})
     get_filename_component(_d ${_f} DIRECTORY)

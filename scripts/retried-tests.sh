@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Names the tests that passed only on a retry, from ctest's logs
 # (Testing/Temporary/LastTest.log of runs with --repeat until-pass:N).
-# Usage: scripts/retried-tests.sh <log>...   (missing logs are skipped)
+# Usage: scripts/retried-tests.sh [--fail] <log>...   (missing logs are skipped)
 # Such a test did not fail the run, but it is flaky: it is named so that it is
-# seen and mended rather than hidden. Always exits 0.
+# seen and mended rather than hidden. Exits 0, or with --fail (CI) 1 when any
+# test needed a retry.
+fail=""
+if [ "${1:-}" = "--fail" ]; then
+  fail=1
+  shift
+fi
 logs=()
 for f in "$@"; do
   [ -f "$f" ] && logs+=("$f")
@@ -32,6 +38,7 @@ if [ -n "$retried" ]; then
   while IFS= read -r test; do
     echo "  $test"
   done <<<"$retried"
+  [ -n "$fail" ] && exit 1
 else
   echo "No test needed a retry."
 fi

@@ -9,6 +9,12 @@ wm_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# Without a display there is no screen for a window manager: the command
+# runs as it is (the X-server test programs then skip with a message).
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$@"
+fi
+
 started=""
 if ! wm_running; then
   openbox --sm-disable >/dev/null 2>&1 &

@@ -73,6 +73,11 @@ CAppThread::CAppThread()
 CAppThread::~CAppThread()
 {
     StopAndWait();
+    // Every thread stops before anything it uses is released: the alarm
+    // thread pushes into the message center's inbox, the playback handle's
+    // threads read its play windows.
+    CAlarmHandle::WithExisting([](CAlarmHandle &alarms) { alarms.StopThread(-1); });
+    CPlaybackHandle::WithExisting([](CPlaybackHandle &playback) { playback.StopThreads(); });
     qCDebug(lcApi) << "CMessageCenter::Release"
                    << "before";
     CMessageCenter::Release();

@@ -71,10 +71,9 @@ void CAlarmHandle::run()
             record = m_queue.front();
             m_queue.pop_front();
         }
-        // The message center is called without the queue lock held.
-        if (record.Code == TaskCode::DeviceAlarm) {
-            if (CMessageCenter *center = CMessageCenter::Existing())
-                center->PushResult(AlarmEventOf(record));
-        }
+        // The message center is called without the queue lock held, and
+        // under its own singleton lock, so that it is not released meanwhile.
+        if (record.Code == TaskCode::DeviceAlarm)
+            CMessageCenter::WithExisting([&](CMessageCenter &center) { center.PushResult(AlarmEventOf(record)); });
     }
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,8 @@ public:
     ~CDecodeChannel() override;
 
     // Null is ignored. Moves the fisheye-type signal connection to the widget
-    // of the new window, when the window belongs to this process.
+    // of the new window, when the window belongs to this process: at once on
+    // the GUI thread, from another thread once the GUI thread gets to it.
     void SetPlayWnd(uintptr_t window);
     uintptr_t GetPlayWnd() const { return m_playWnd; }
     virtual bool SetDecodeMode(bool batchOpen) = 0;
@@ -115,5 +117,9 @@ protected:
     std::string m_recordPath;
 
 private:
-    QPointer<QWidget> m_connectedWidget;
+    // On the GUI thread.
+    void ConnectWindowWidget(uintptr_t window);
+
+    std::atomic<unsigned> m_windowGeneration{0};
+    QPointer<QWidget> m_connectedWidget; // on the GUI thread
 };

@@ -430,6 +430,27 @@ CMonitorHandle::~CMonitorHandle()
 {
     StopTourCycler();
     m_alarmLink->Stop();
+    CancelUploads();
+}
+
+void CMonitorHandle::CancelUploads()
+{
+    std::vector<CTcpSocket *> here;
+    {
+        // An upload that ends meanwhile waits in its end for this lock, so
+        // none is freed while it is looked at.
+        std::lock_guard<std::mutex> lock(m_uploads->mutex);
+        for (CTcpSocket *upload : m_uploads->running) {
+            if (upload->thread() == QThread::currentThread())
+                here.push_back(upload);
+            else // a QObject is deleted on its own thread; dropped if it ends first
+                QMetaObject::invokeMethod(
+                    upload, [upload] { delete upload; }, Qt::QueuedConnection);
+        }
+    }
+    // Deleting closes the connection at once and reports nothing.
+    for (CTcpSocket *upload : here)
+        delete upload;
 }
 
 void CMonitorHandle::StopTourCycler()
@@ -523,7 +544,16 @@ int CMonitorHandle::UploadAlarm(int window, int alarm)
         return 0;
     }
     const QString message = UploadMessage(FixedText::read(device.CloudID), w->GetChannel(), alarm);
-    (new CTcpSocket(ip, port, message))->Connect();
+    auto *upload = new CTcpSocket(ip, port, message);
+    {
+        std::lock_guard<std::mutex> lock(m_uploads->mutex);
+        m_uploads->running.insert(upload);
+    }
+    QObject::connect(upload, &QObject::destroyed, [uploads = m_uploads, upload] {
+        std::lock_guard<std::mutex> lock(uploads->mutex);
+        uploads->running.erase(upload);
+    });
+    upload->Connect();
     return 1;
 }
 

@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class CAlarmLinkProcess;
 class CMonitorProcess;
+class CTcpSocket;
 class PlayWindow;
 struct Halvo_DeviceInfo;
 
@@ -133,4 +135,16 @@ private:
     std::mutex m_tourMutex;
     std::unique_ptr<CMonitorProcess> m_tour;
     std::unique_ptr<CAlarmLinkProcess> m_alarmLink;
+
+    // The alarm uploads under way. An upload ends by itself, but not before
+    // its answer timeout: UnInit ends those still running, so that none
+    // outlives the library it reports to. The set is shared with each
+    // upload's end, which may come on the upload's own thread.
+    struct Uploads
+    {
+        std::mutex mutex;
+        std::set<CTcpSocket *> running;
+    };
+    void CancelUploads();
+    std::shared_ptr<Uploads> m_uploads = std::make_shared<Uploads>();
 };

@@ -61,6 +61,18 @@ CPlaybackHandle::CPlaybackHandle()
 
 CPlaybackHandle::~CPlaybackHandle()
 {
+    StopThreads();
+    std::set<int> local;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        local = m_localWindows;
+    }
+    for (int window : local)
+        StopWindow(window, nullptr);
+}
+
+void CPlaybackHandle::StopThreads()
+{
     {
         std::lock_guard<std::mutex> lock(m_progressMutex);
         m_stopProgress = true;
@@ -70,13 +82,6 @@ CPlaybackHandle::~CPlaybackHandle()
         m_progress.join();
     m_eventThread.quit();
     m_eventThread.wait();
-    std::set<int> local;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        local = m_localWindows;
-    }
-    for (int window : local)
-        StopWindow(window, nullptr);
 }
 
 int CPlaybackHandle::NextRequestId()

@@ -61,6 +61,11 @@ public:
     void OnTaskReply(const TaskRecord &request, const TaskRecord &reply);
     void HandleNotify(const TaskRecord &notification);
 
+    // Ends the progress thread and the event thread, which read the message
+    // center's play windows: shut-down calls it before the center goes.
+    // Idempotent; the destructor calls it too.
+    void StopThreads();
+
     // How long a call waits for the module's answer to its own request.
     static void SetReplyTimeoutMs(int ms);
     // The local time that a recording's file name begins with

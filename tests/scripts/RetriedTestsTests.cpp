@@ -10,7 +10,7 @@
 
 namespace {
 
-QString RunTool(const QString &program, const QStringList &args, const QString &folder)
+QString RunTool(const QString &program, const QStringList &args, const QString &folder, int *exitCode = nullptr)
 {
     QProcess p;
     p.setWorkingDirectory(folder);
@@ -18,6 +18,8 @@ QString RunTool(const QString &program, const QStringList &args, const QString &
     p.start(program, args);
     if (!p.waitForFinished(120000))
         return QStringLiteral("did not finish");
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAll());
 }
 
@@ -65,13 +67,20 @@ TEST(RetriedTests, OnlyTestsThatFailedAndThenPassedAreNamedFromEveryRun)
     ASSERT_TRUE(QFile::rename(logs + "/LastTest.log", logs + "/LastTest-first.log"));
     RunTool(TORVIN_CTEST, {"-R", "TimesOutOnce|spaces", "--repeat", "until-pass:3"}, build);
 
-    const QString report =
-        RunTool(TORVIN_SOURCE_DIR "/scripts/retried-tests.sh",
-                {logs + "/LastTest-first.log", logs + "/LastTest.log", logs + "/missing.log"}, build);
+    const QStringList runLogs = {logs + "/LastTest-first.log", logs + "/LastTest.log", logs + "/missing.log"};
+    int code = -2;
+    const QString report = RunTool(TORVIN_SOURCE_DIR "/scripts/retried-tests.sh", runLogs, build, &code);
     const QStringList lines = report.split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << report.toStdString();
     EXPECT_EQ(lines.front(), "Tests that passed only on a retry (flaky, to be mended):") << report.toStdString();
     EXPECT_EQ(lines.mid(1).join('|').toStdString(), "  Flaky.FailsOnce|  Flaky.TimesOutOnce|  Flaky with spaces");
+    EXPECT_EQ(code, 0) << "only named: the run itself decides";
+
+    // CI's check: the same report, and a failure.
+    const QString checked =
+        RunTool(TORVIN_SOURCE_DIR "/scripts/retried-tests.sh", QStringList{"--fail"} + runLogs, build, &code);
+    EXPECT_EQ(checked, report);
+    EXPECT_EQ(code, 1);
 }
 
 TEST(RetriedTests, ARunWithoutRetriesSaysSo)
@@ -82,7 +91,11 @@ TEST(RetriedTests, ARunWithoutRetriesSaysSo)
     WriteProject(src, {"add_test(NAME Steady.Passes COMMAND true)", "add_test(NAME Steady.Fails COMMAND false)"});
     RunTool(TORVIN_CMAKE, {"-S", src, "-B", build}, dir.path());
     RunTool(TORVIN_CTEST, {"--repeat", "until-pass:3"}, build);
-    const QString report =
-        RunTool(TORVIN_SOURCE_DIR "/scripts/retried-tests.sh", {build + "/Testing/Temporary/LastTest.log"}, build);
+    const QString log = build + "/Testing/Temporary/LastTest.log";
+    const QString report = RunTool(TORVIN_SOURCE_DIR "/scripts/retried-tests.sh", {log}, build);
     EXPECT_EQ(report.trimmed(), "No test needed a retry.");
+    // A test that fails for good is the run's failure, not a retry: CI's check passes.
+    int code = -2;
+    RunTool(TORVIN_SOURCE_DIR "/scripts/retried-tests.sh", {"--fail", log}, build, &code);
+    EXPECT_EQ(code, 0);
 }

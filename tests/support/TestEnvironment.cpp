@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <set>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -11,6 +17,34 @@ namespace torvin::test {
 
 namespace {
 std::unique_ptr<QTemporaryDir> g_root;
+std::set<int> g_toolThreads;
+
+std::set<int> TaskIds()
+{
+    std::set<int> ids;
+    for (const QString &tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.insert(tid.toInt());
+    return ids;
+}
+
+// A sanitizer starts a thread of its own with the process's first other
+// thread; tests that count threads, or their wake-ups, would take it for one
+// of ours. One short-lived thread here makes it start before any test looks,
+// and the threads that appeared and stayed are remembered as the tool's.
+void StartToolThreads()
+{
+    const std::set<int> before = TaskIds();
+    int started = 0;
+    std::thread([&started] { started = int(::syscall(SYS_gettid)); }).join();
+    for (int tid : TaskIds())
+        if (!before.count(tid) && tid != started)
+            g_toolThreads.insert(tid);
+}
+} // namespace
+
+bool isToolThread(int tid)
+{
+    return g_toolThreads.count(tid) != 0;
 }
 
 void setTimeZone(const char *tz)
@@ -21,6 +55,7 @@ void setTimeZone(const char *tz)
 
 void prepareEnvironment()
 {
+    StartToolThreads();
     if (!std::getenv("TZ"))
         setTimeZone("UTC");
     // The application folder of the build (clips, sibling programs), unless

@@ -9,6 +9,10 @@ namespace torvin::test {
 // in TORVIN_HOME that is removed at exit.
 void prepareEnvironment();
 
+// Whether the thread is one a sanitizer started for itself (none in a plain
+// build): not a thread of the program under test.
+bool isToolThread(int tid);
+
 // The data root this test process uses.
 QString dataRoot();
 

@@ -20,6 +20,7 @@
 #include "DevSimFleet.h"
 #include "SettingsKeys.h"
 #include "ShellTestSupport.h"
+#include "api/CDataCenter.h"
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -103,7 +104,13 @@ protected:
         CModelManager::setServices(services);
         models = CModelManager::Instance();
 
+        // The login loads the user's settings on a thread of its own; a
+        // folder a test sets before that load ends is overwritten by it (in
+        // the second case of a process the load is still running here).
+        CDataCenter *center = CDataCenter::Instance();
+        const int loads = center->CompletedLoads();
         ASSERT_GT(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, nullptr), 0);
+        ASSERT_TRUE(waitFor([&] { return center->CompletedLoads() > loads; }, 15000)) << "the user's stores loaded";
         Halvo_DeviceGroupInfo groups[8];
         int count = 8;
         if (Halvo_Client_GetGroupList(groups, &count) < 0 || count == 0) {
@@ -131,6 +138,10 @@ protected:
     }
     void TearDown() override
     {
+        // The simulated device plays its alarm script again at each alarm
+        // subscription: the next case's login must not replay this one's.
+        if (fleetId > 0)
+            devsim::Fleet::instance().update(fleetId, [](devsim::Device &d) { d.alarmScript.clear(); });
         CAlarmRecordHandle::UnInstance();
         emap.reset();
         popup.reset();
@@ -236,13 +247,13 @@ TEST_F(AlarmFleetTest, MotionStartAndEndReachEveryAlarmPage)
 
     // The pop-up shows the alarm in its first window's row; the e-map brought
     // the camera's map into view, the marker blinks and its preview opened.
-    EXPECT_TRUE(popup->isVisible());
+    // Each page takes the alarm on its own path, not with the list's row.
+    ASSERT_TRUE(waitFor([&] { return popup->isVisible() && popup->tableModel()->item(0, 7); }, 10000));
     EXPECT_EQ(popup->tableModel()->item(0, 1)->text(), "Demo DVR");
     EXPECT_EQ(popup->tableModel()->item(0, 7)->text(), "Preset - 3");
-    EXPECT_EQ(emap->view()->currentMapId(), "2");
-    EXPECT_TRUE(marker->isBlinking());
-    ASSERT_TRUE(emap->view()->preview());
-    EXPECT_TRUE(emap->view()->preview()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return emap->view()->currentMapId() == "2"; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return marker->isBlinking(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return emap->view()->preview() && emap->view()->preview()->isVisible(); }, 10000));
     // The pop-up and the map's preview ask for the same channel in windows of
     // one class: the library moves the video to the last one, the preview.
     EXPECT_TRUE(showsMovingPicture(firstVideoWindow(emap->view()->preview()->grid()), 8000))
@@ -334,7 +345,8 @@ TEST_F(AlarmFleetTest, MotionWithVideoAndRecordingShowsThePictureInThePopupAndWr
                 clips << it.next();
             return !clips.isEmpty() && !record->isRunning();
         },
-        25000));
+        25000))
+        << "clips: " << clips.join(' ').toStdString() << (record->isRunning() ? ", still recording" : "");
     ASSERT_EQ(clips.size(), 1);
     QTest::qWait(1500);
     QProcess probe;

@@ -27,15 +27,17 @@ inline CGlobalLogic *start()
 }
 
 // Stops forwarding the library's events to the facade; call before the
-// library goes.
+// library goes. Returns once no event is being forwarded any more.
 inline void detach()
 {
     SimulatedGrid::forwardEvents(nullptr, nullptr);
 }
 
-// Drops the facade and what it made, once the library is gone.
+// Drops the facade and what it made, once the library is gone. The events
+// stop first: a library thread may still be forwarding one into the facade.
 inline void stop()
 {
+    detach();
     CModelManager::UnInstance();
     CGlobalLogic::UnInstance();
     CGlobalLogic::resetEnvironment();

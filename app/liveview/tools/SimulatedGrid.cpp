@@ -16,6 +16,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 
 namespace {
 // The device whose login result 100 (logged in) came last: the library
@@ -24,8 +26,11 @@ std::atomic<int> g_loggedIn{0};
 // Per live window: 1 after the library reported the stream opened in it, 0
 // after it reported it closed or refused.
 std::atomic<int> g_opened[64];
-std::atomic<SimulatedGrid::EventCallback> g_forward{nullptr};
-std::atomic<void *> g_forwardUser{nullptr};
+// Where events go on. Library threads forward under the shared lock, so a
+// change (a facade that is about to go) waits for the calls still inside.
+std::shared_mutex g_forwardMutex;
+SimulatedGrid::EventCallback g_forward = nullptr;
+void *g_forwardUser = nullptr;
 
 void onEvent(int category, int code, int a1, int a2, int a3, intptr_t data, intptr_t a4, intptr_t a5, void *)
 {
@@ -38,8 +43,9 @@ void onEvent(int category, int code, int a1, int a2, int a3, intptr_t data, intp
         g_opened[a3] = code == 0 ? 1 : 0;
     if (qEnvironmentVariableIsSet("TORVIN_GRID_EVENTS"))
         qWarning("event %d,%d %d %d %d", category, code, a1, a2, a3);
-    if (const SimulatedGrid::EventCallback forward = g_forward.load())
-        forward(category, code, a1, a2, a3, data, a4, a5, g_forwardUser.load());
+    std::shared_lock<std::shared_mutex> lock(g_forwardMutex);
+    if (g_forward)
+        g_forward(category, code, a1, a2, a3, data, a4, a5, g_forwardUser);
 }
 
 } // namespace
@@ -132,6 +138,7 @@ void SimulatedGrid::open(int window, int channel, const QString &caption)
 
 void SimulatedGrid::forwardEvents(EventCallback callback, void *user)
 {
+    std::unique_lock<std::shared_mutex> lock(g_forwardMutex);
     g_forwardUser = user;
     g_forward = callback;
 }

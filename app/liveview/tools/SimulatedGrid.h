@@ -45,7 +45,8 @@ public:
     static QImage frameImage(CVideoWnd &grid, int window);
 
     // Hands every library event on, after the grid's own bookkeeping, to a
-    // client callback of the program's (the facade's); null stops it.
+    // client callback of the program's (the facade's); null stops it. Returns
+    // once no library thread is inside the previous callback any more.
     using EventCallback = void (*)(int, int, int, int, int, intptr_t, intptr_t, intptr_t, void *);
     static void forwardEvents(EventCallback callback, void *user);
 

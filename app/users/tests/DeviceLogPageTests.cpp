@@ -409,14 +409,26 @@ TEST_F(DeviceLogPage, TheSetButtonFollowsTheAbilityOfTheDeviceAsked)
     EXPECT_FALSE(set->isVisible()) << "a buffer the page never lent";
     answer(3, 0, buffer, 204, 1, 1);
     EXPECT_FALSE(set->isVisible()) << "another device";
-    select(tab, 1);
-    std::tie(device, type, buffer) = lastRead();
+    // The page gives a buffer back with its answer: each check below answers
+    // a read the page has just asked for and still lends, and the page must
+    // take the answer (the buffer comes back).
+    const auto readDevice1Afresh = [&] {
+        select(tab, 3);
+        std::tie(device, type, buffer) = lastRead();
+        answer(3, 0, buffer, 204, 0, 0);
+        select(tab, 1);
+        std::tie(device, type, buffer) = lastRead();
+        EXPECT_EQ(device, 1);
+        EXPECT_EQ(facade->lentConfigBuffers(), 1u) << "the read of device 1 waits for its answer";
+    };
+    readDevice1Afresh();
     answer(1, 0, buffer, 204, 0, 1);
     EXPECT_FALSE(set->isVisible()) << "a failed read";
-    select(tab, 1);
-    std::tie(device, type, buffer) = lastRead();
+    EXPECT_EQ(facade->lentConfigBuffers(), 0u) << "the failed read was taken";
+    readDevice1Afresh();
     answer(1, 0, buffer, 204, 1, 0);
     EXPECT_FALSE(set->isVisible()) << "no ability";
+    EXPECT_EQ(facade->lentConfigBuffers(), 0u);
     select(tab, 3);
     std::tie(device, type, buffer) = lastRead();
     ASSERT_EQ(device, 3);

@@ -8,9 +8,37 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
+// A video window that takes the fisheye-type signal.
+class FishTypeWidget : public QWidget
+{
+    Q_OBJECT
+signals:
+    void sig_setVRFishType(int lensType, int mount, int shape);
+};
+
+// The same window, noting on which thread it was inspected.
+class FishTypeWindow : public FishTypeWidget
+{
+public:
+    const QMetaObject *metaObject() const override
+    {
+        inspectedOn.store(QThread::currentThread());
+        return FishTypeWidget::metaObject();
+    }
+    mutable std::atomic<QThread *> inspectedOn{nullptr};
+};
+
 CDecodeChannelManager *Manager()
 {
     CDecodeChannelManager *m = CDecodeChannelManager::Instance();
@@ -211,3 +239,34 @@ TEST(VendorDecodeChannel, DrawRatesCountEachPeriodsOwnFrames)
         EXPECT_EQ(channel.BitRate(), c.bitRate) << c.name;
     }
 }
+
+TEST(DecodeChannel, AWindowSetOnAModuleThreadIsConnectedOnTheGuiThread)
+{
+    CDecodeChannel *channel = Manager()->getChannel(42);
+    ASSERT_NE(channel, nullptr);
+    FishTypeWindow first, second;
+    QSignalSpy toFirst(&first, &FishTypeWidget::sig_setVRFishType);
+    QSignalSpy toSecond(&second, &FishTypeWidget::sig_setVRFishType);
+    const uintptr_t firstId = first.winId(), secondId = second.winId();
+    first.inspectedOn.store(nullptr);
+
+    std::thread([&] { channel->SetPlayWnd(firstId); }).join();
+    EXPECT_EQ(channel->GetPlayWnd(), firstId) << "the render target is set at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.inspectedOn.load() != nullptr; }, 5000));
+    EXPECT_EQ(first.inspectedOn.load(), qApp->thread()) << "widgets are touched only on the GUI thread";
+    emit channel->sig_setVRFishType(1, 0, 0);
+    EXPECT_EQ(toFirst.size(), 1);
+
+    // A window set on a module thread and then, before the GUI thread got to
+    // it, another one on the GUI thread: the later one keeps the signal.
+    std::thread([&] { channel->SetPlayWnd(firstId); }).join();
+    channel->SetPlayWnd(secondId);
+    QCoreApplication::processEvents();
+    emit channel->sig_setVRFishType(2, 0, 0);
+    EXPECT_EQ(toFirst.size(), 1);
+    EXPECT_EQ(toSecond.size(), 1);
+    EXPECT_EQ(channel->GetPlayWnd(), secondId);
+    Manager()->releaseChannel(42);
+}
+
+#include "DecodeChannelTests.moc"

@@ -6,8 +6,10 @@
 #include "connectors/ISocketInterFace.h"
 #include "media/LiveDevices.h"
 
+#include <QElapsedTimer>
 #include <QPalette>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -192,4 +194,15 @@ std::unique_ptr<QWidget> PlaybackFixture::MakeWindow()
     window->resize(640, 360);
     window->show();
     return window;
+}
+
+double PlaybackFixture::MeasureUntilNear(const std::function<double()> &measure, double expected, double tolerance,
+                                         int windowMs, int deadlineMs)
+{
+    QElapsedTimer t;
+    t.start();
+    double value = measure();
+    while (std::abs(value - expected) > tolerance && t.elapsed() + windowMs < deadlineMs)
+        value = measure();
+    return value;
 }

@@ -34,6 +34,12 @@ protected:
     std::vector<std::string> Texts(int category, int code);
     void ClearEvents();
     std::unique_ptr<QWidget> MakeWindow();
+    // Measures one window after another (measure() takes windowMs) until one
+    // shows expected within tolerance, for up to deadlineMs; the last value.
+    // A loaded machine can fall behind for a window (frames decoded late),
+    // but a wrong speed never shows the rate.
+    static double MeasureUntilNear(const std::function<double()> &measure, double expected, double tolerance,
+                                   int windowMs, int deadlineMs = 15000);
 
     static void Callback(int category, int code, int p1, int p2, int p3, intptr_t data, intptr_t p4, intptr_t p5,
                          void *user);

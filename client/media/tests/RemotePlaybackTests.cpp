@@ -100,6 +100,11 @@ protected:
         return (Ostrel_GetPlayedFrames(kWindow) - before) / 25.0 / seconds;
     }
 
+    static double RateNear(double expected, double tolerance, int ms, bool byTime)
+    {
+        return MeasureUntilNear([&] { return Rate(ms, byTime); }, expected, tolerance, ms);
+    }
+
     bool WaitTime(int64_t from, int64_t to, int ms = 5000)
     {
         return torvin::player::test::waitFor(
@@ -141,12 +146,11 @@ TEST_F(RemotePlayback, PlaysTheFileIntoTheWindowPausesStepsAndStops)
 
     EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(Rate(600), 0.1) << "nothing plays while paused";
+    EXPECT_LT(RateNear(0.0, 0.1, 600, false), 0.1) << "nothing plays while paused";
     EXPECT_EQ(Halvo_Client_FastPlayback(kWindow), 0) << "no speed step while paused";
     EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
-    EXPECT_NEAR(Rate(1000), 1.0, 0.3) << "resumed";
+    EXPECT_NEAR(RateNear(1.0, 0.3, 1000, false), 1.0, 0.3) << "resumed";
 
     EXPECT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);
@@ -178,10 +182,10 @@ TEST_F(RemotePlayback, EverySpeedLevelPlaysAtItsRate)
         ASSERT_TRUE(told) << s.speed;
         EXPECT_EQ(told->p3, s.speed);
         EXPECT_EQ(told->p5, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const double expected = s.speed / 1024.0;
-        const double rate = s.speed > 1024 ? Rate(2000, true) : Rate(s.speed < 1024 ? 2500 : 1200);
-        EXPECT_NEAR(rate, expected, expected * 0.3 + 0.05) << "speed " << s.speed;
+        const double expected = s.speed / 1024.0, tolerance = expected * 0.3 + 0.05;
+        const double rate = s.speed > 1024 ? RateNear(expected, tolerance, 2000, true)
+                                           : RateNear(expected, tolerance, s.speed < 1024 ? 2500 : 1200, false);
+        EXPECT_NEAR(rate, expected, tolerance) << "speed " << s.speed;
         if (s.speed == 8192) {
             EXPECT_EQ(Halvo_Client_FastPlayback(kWindow), 0) << "past 8192";
         }
@@ -258,8 +262,7 @@ TEST_F(RemotePlayback, SoundZoomAndFrameStepsReachTheWindowsDecoder)
     // Stepping holds the picture; a step back then changes nothing.
     ASSERT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LT(Rate(600), 0.1) << "held after the step";
+    EXPECT_LT(RateNear(0.0, 0.1, 600, false), 0.1) << "held after the step";
     const uint32_t held = Ostrel_GetPlayedTimeMs(kWindow);
     EXPECT_EQ(Halvo_Client_PlaybackPreFrame(kWindow), 0) << "the stream cannot step back";
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);

@@ -212,8 +212,7 @@ TEST_F(Rendering, AResizeOfTheVideoWindowRedrawsTheViewAtItsNewSizeWithoutANewPi
 
 TEST_F(Rendering, RepeatedStartsStopsAndResetsLeaveNothingBehind)
 {
-    const int before = TaskCount();
-    for (int round = 0; round < 4; ++round) {
+    const auto round = [&](int round) {
         SCOPED_TRACE(round);
         Seen seen;
         auto thread = Started(&seen);
@@ -230,9 +229,17 @@ TEST_F(Rendering, RepeatedStartsStopsAndResetsLeaveNothingBehind)
         thread.reset();
         QCoreApplication::processEvents(); // the surface goes on this thread
         EXPECT_EQ(window.findChildren<QWindow *>().size(), 0);
-    }
-    QTest::qWait(50);
-    EXPECT_EQ(TaskCount(), before);
+    };
+    // The GL driver starts worker threads of its own with the process's
+    // first context and keeps them: a first round, whichever case ran before,
+    // comes before the count that the rounds must leave as they found it.
+    round(0);
+    const int before = TaskCount();
+    for (int r = 1; r <= 4; ++r)
+        round(r);
+    // A joined thread leaves the task list a moment after it ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TaskCount() <= before; }, 3000))
+        << TaskCount() << " threads, " << before << " before";
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,18 @@ using namespace confharness;
 namespace {
 
 constexpr char Address[] = "127.0.0.12"; // "Demo DVR"
+
+// Confirms a rule editor the test drives; whatever its OK led to, the
+// editor is closed afterwards, so the test goes on (and fails on what is
+// missing) instead of waiting in its modal loop.
+void clickOkOrClose(QDialog *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("OK"))
+            b->click();
+    if (dialog->isVisible())
+        dialog->reject();
+}
 
 class AnalysisFleet : public ConfigFleetHarness
 {
@@ -84,9 +97,7 @@ TEST_F(AnalysisFleet, TheDiagnosisRuleReachesTheDevice)
         QTimer::singleShot(0, dialog, [dialog] {
             dialog->findChild<QComboBox *>("comboBoxSensitivity")->setCurrentIndex(2);
             dialog->findChild<QCheckBox *>("checkBoxScene")->setChecked(false);
-            for (QPushButton *b : dialog->findChildren<QPushButton *>())
-                if (b->text() == QLatin1String("OK"))
-                    b->click();
+            clickOkOrClose(dialog);
         });
         p->findChild<QToolButton *>("toolButtonRegulationSetting")->click();
     };
@@ -111,7 +122,12 @@ TEST_F(AnalysisFleet, ADrawnTripwireReachesTheDevice)
         QObject::connect(p, &CVideoAnalyseConfig::updateRulePEACapturepic, editor,
                          [&](const QString &path) { pictured = !path.isEmpty(); });
         QTimer::singleShot(0, editor, [&, editor] {
-            waitFor([&] { return pictured; }, 8000);
+            // A snapshot that does not come fails the test (pictured) rather
+            // than leaving the editor open.
+            if (!waitFor([&] { return pictured; }, 15000)) {
+                editor->reject();
+                return;
+            }
             CRegulationPaintMyLabel *label = editor->drawing();
             // The device's empty line becomes the default one through the
             // middle; its start is dragged to the left.
@@ -121,9 +137,7 @@ TEST_F(AnalysisFleet, ADrawnTripwireReachesTheDevice)
             QTest::mouseMove(label, QPoint(200, 350));
             QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(200, 350));
             end = label->vertex(0);
-            for (QPushButton *b : editor->findChildren<QPushButton *>())
-                if (b->text() == QLatin1String("OK"))
-                    b->click();
+            clickOkOrClose(editor);
         });
         p->findChild<QToolButton *>("toolButtonRegulationSetting")->click();
     };

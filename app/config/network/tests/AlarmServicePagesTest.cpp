@@ -467,7 +467,9 @@ TEST_F(AlarmServicePagesTest, SwitchesGovernTheirControlsAndNumbersSaveAsTheyRea
     EXPECT_FALSE(child<QLineEdit>(page, "lineEditGateWayPort")->isEnabled());
     host().forget();
     apply();
-    ConfigRecord saved(lastSave(27).data(), 140);
+    // The record reads the bytes in place: they must outlive it.
+    QByteArray savedBytes = lastSave(27);
+    ConfigRecord saved(savedBytes.data(), 140);
     EXPECT_EQ(saved.uint8(0), 0);
     EXPECT_EQ(saved.int32(92), 70000);
     EXPECT_EQ(saved.int32(136), 0);
@@ -495,7 +497,8 @@ TEST_F(AlarmServicePagesTest, SwitchesGovernTheirControlsAndNumbersSaveAsTheyRea
     child<QComboBox>(page, "comboBoxFunc")->setCurrentIndex(1);
     setLine(page, "lineEditPort", QString());
     apply();
-    ConfigRecord s(lastSave(188).data(), 84);
+    QByteArray serialSaved = lastSave(188);
+    ConfigRecord s(serialSaved.data(), 84);
     EXPECT_EQ(s.int32(4), 1);
     EXPECT_EQ(s.int32(76), 0);
 }

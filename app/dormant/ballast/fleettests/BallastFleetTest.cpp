@@ -118,7 +118,10 @@ TEST_F(BallastFleet, GearCommandAndSettingsWriteReachTheController)
     CBallastChannelSetWidget *panel = set()->channelPanel(0);
     panel->form()->btnC->click();
     ASSERT_TRUE(SimulatedGrid::waitFor([] { return controllerRecord().Channels[0].PowerValue == 5000; }, 8000));
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Save Success !"));
+    // The controller holds the value before its answer reaches the page.
+    EXPECT_TRUE(SimulatedGrid::waitFor(
+        [] { return FancyMessageBox::Instance()->text() == QStringLiteral("Save Success !"); }, 8000))
+        << FancyMessageBox::Instance()->text().toStdString();
     // Re-read of that channel only; the panel shows what the controller holds.
     ASSERT_TRUE(SimulatedGrid::waitFor(
         [&] { return set()->pendingChannel() == 0 && !set()->loadingOverlay()->isVisible(); }, 8000));

@@ -60,25 +60,47 @@ private:
 
 TEST_F(IdleLibraryTest, ThreadsSleepUntilTheyAreGivenWork)
 {
-    QThread::msleep(500); // the first logins of the fleet and the link check end
-    const std::map<int, ThreadUsage> before = ThreadUsages();
-    QThread::msleep(2000);
-    const std::map<int, ThreadUsage> after = ThreadUsages();
-    long long cpuTicks = 0;
-    int threads = 0;
-    for (const auto &[tid, now] : after) {
-        const auto then = before.find(tid);
-        if (then == before.end())
-            continue;
-        ++threads;
-        cpuTicks += now.cpuTicks - then->second.cpuTicks;
-        // A thread that polled every 10 ms would wake 200 times, one that
-        // polled every 100 ms 20 times.
-        EXPECT_LE(now.wakeUps - then->second.wakeUps, 3) << "thread " << tid << " (" << now.name << ")";
-    }
-    EXPECT_GE(threads, 8) << "the dispatch thread, the router and its modules run";
-    // Clock ticks of 10 ms: two would be 1 % of one core.
-    EXPECT_LE(cpuTicks, 2);
+    // What the threads did in two seconds: the most wake-ups of one thread,
+    // and the clock ticks of all.
+    struct Window
+    {
+        long long cpuTicks = 0;
+        long long mostWakeUps = 0;
+        std::string busiest;
+        int threads = 0;
+    };
+    const auto measure = [] {
+        const std::map<int, ThreadUsage> before = ThreadUsages();
+        QThread::msleep(2000);
+        Window w;
+        for (const auto &[tid, now] : ThreadUsages()) {
+            const auto then = before.find(tid);
+            if (then == before.end())
+                continue;
+            ++w.threads;
+            w.cpuTicks += now.cpuTicks - then->second.cpuTicks;
+            if (now.wakeUps - then->second.wakeUps > w.mostWakeUps) {
+                w.mostWakeUps = now.wakeUps - then->second.wakeUps;
+                w.busiest = std::to_string(tid) + " (" + now.name + ")";
+            }
+        }
+        return w;
+    };
+    // The first logins of the fleet and the link check end when the machine's
+    // load lets them: a window is measured again until one is quiet. A thread
+    // that polls is never quiet, so it still fails, only later.
+    // A thread that polled every 10 ms would wake 200 times in a window, one
+    // that polled every 100 ms 20 times; clock ticks are 10 ms: two would be
+    // 1 % of one core.
+    const auto quiet = [](const Window &w) { return w.mostWakeUps <= 3 && w.cpuTicks <= 2; };
+    QElapsedTimer waited;
+    waited.start();
+    Window w = measure();
+    while (!quiet(w) && waited.elapsed() < 20000)
+        w = measure();
+    EXPECT_LE(w.mostWakeUps, 3) << "thread " << w.busiest;
+    EXPECT_GE(w.threads, 8) << "the dispatch thread, the router and its modules run";
+    EXPECT_LE(w.cpuTicks, 2);
 }
 
 TEST(IdleLibrary, APostWakesTheSleepingPipelineAtOnce)

@@ -1,5 +1,7 @@
 #include "PipelineTestSupport.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,6 +54,8 @@ std::map<int, ThreadUsage> ThreadUsages()
     std::map<int, ThreadUsage> usages;
     const QStringList tids = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &tid : tids) {
+        if (torvin::test::isToolThread(tid.toInt()))
+            continue;
         const QString folder = QStringLiteral("/proc/self/task/") + tid;
         const QByteArray stat = ReadProcFile(folder + QStringLiteral("/stat"));
         // The name in parentheses may hold spaces; the fields after it do not.

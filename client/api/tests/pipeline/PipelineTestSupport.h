@@ -106,5 +106,5 @@ struct ThreadUsage
     long long cpuTicks = 0; // user + system, in clock ticks
     long long wakeUps = 0;  // voluntary context switches: each is one sleep
 };
-// Every thread of this process, by thread id.
+// Every thread of this process but a sanitizer's own, by thread id.
 std::map<int, ThreadUsage> ThreadUsages();

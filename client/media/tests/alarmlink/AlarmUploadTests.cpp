@@ -181,3 +181,35 @@ TEST(AlarmUpload, TheExportSendsTheWindowsChannelOrAsksForAServer)
     EXPECT_EQ(server.messages()[0], R"({"uid":"CLOUD31","chNo":5,"type":1,"alarm":6})");
     LiveDevices::SetSource({});
 }
+
+TEST(AlarmUpload, UnInitEndsAnUploadThatWaitsForItsAnswer)
+{
+    ScriptedTcpServer server({}); // reads and never answers
+    {
+        LibrarySession session("upload at uninit");
+        Halvo_DeviceInfo record;
+        std::memset(&record, 0, sizeof record);
+        record.ID = 32;
+        LiveDevices::SetSource({[&](int id, Halvo_DeviceInfo &out) {
+                                    out = record;
+                                    return id == 32;
+                                },
+                                {},
+                                {}});
+        PlayWindow *w = CMessageCenter::Instance()->GetPlayWindow(2);
+        w->SetDeviceId(32);
+        setServer("127.0.0.1", QString::number(server.port()));
+        ASSERT_EQ(Halvo_Client_UploadAlarm(2, 1), 1);
+        QElapsedTimer t;
+        t.start();
+        while (server.messages().empty() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(server.messages().size(), 1u) << "sent, and now waiting for the answer";
+        LiveDevices::SetSource({});
+    } // UnInit, while the upload still waits for its answer (10 s)
+    QElapsedTimer t;
+    t.start();
+    while (server.openConnections() > 0 && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(server.openConnections(), 0) << "the upload's connection outlived UnInit";
+}

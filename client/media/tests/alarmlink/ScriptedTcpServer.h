@@ -45,6 +45,8 @@ public:
     }
     int port() const { return m_port; }
     int connections() const { return m_connections.load(); }
+    // Connections accepted and not yet closed by the peer.
+    int openConnections() const { return m_open.load(); }
     std::vector<QByteArray> messages()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -65,10 +67,12 @@ private:
                 const int c = ::accept(m_listen, nullptr, nullptr);
                 if (c >= 0) {
                     ++m_connections;
-                    if (m_closeAtOnce)
+                    if (m_closeAtOnce) {
                         ::close(c);
-                    else
+                    } else {
                         clients.push_back(c);
+                        ++m_open;
+                    }
                 }
             }
             for (size_t i = 1; i < fds.size(); ++i) {
@@ -77,6 +81,7 @@ private:
                 char buf[4096];
                 const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
                 if (n <= 0) {
+                    --m_open;
                     ::close(fds[i].fd);
                     clients.erase(std::find(clients.begin(), clients.end(), fds[i].fd));
                     continue;
@@ -102,6 +107,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_open{0};
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<QByteArray> m_messages;

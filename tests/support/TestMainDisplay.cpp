@@ -1,0 +1,43 @@
+// The main of the test programs that need a real X server (label xvfb).
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ListingOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *display = std::getenv("DISPLAY");
+    const bool onX = display && *display;
+    // Without a display Qt would fall back to the offscreen platform, where
+    // these tests' windows are never exposed and their screen grabs are empty:
+    // they say why and end with the code ctest counts as skipped. Listing the
+    // tests needs no display.
+    if (!onX && !ListingOnly(argc, argv)) {
+        std::printf("[  SKIPPED ] %s needs an X display: run it under xvfb-run with scripts/with-openbox.sh "
+                    "(ctest -L xvfb, see scripts/test.sh)\n",
+                    argv[0]);
+        return 77;
+    }
+    if (onX)
+        ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+    torvin::test::prepareEnvironment();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
