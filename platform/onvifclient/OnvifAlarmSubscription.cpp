@@ -116,7 +116,13 @@ void OnvifAlarmSubscription::run(const std::shared_ptr<Pull> &pull)
         for (const auto &a : alarms) {
             if (pull->stop.load())
                 break;
-            pull->sink(channelOf(a.source, pull->sources), a.motion, a.active);
+            const int channel = channelOf(a.source, pull->sources);
+            bool &on = pull->states[{a.motion, channel}];
+            const bool wasOn = on;
+            on = a.active;
+            if (a.initial && (!a.active || wasOn))
+                continue;
+            pull->sink(channel, a.motion, a.active);
         }
     }
     if (pull->detached.load() && !sub.address.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "OnvifSession.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <atomic>
@@ -23,6 +24,10 @@
 // unsubscribed whenever it is given up. A failed subscription is made again
 // only after a back-off (1 s, doubling up to 60 s, reset by a good pull), and
 // the old one is given up first: the login never holds two.
+// A camera tells each new subscription the current state of every source
+// first (Initialized): an idle source raises nothing, an active one is an
+// alarm that is on, raised once even when a later subscription tells it
+// again; the changes that follow all go to the sink.
 class OnvifAlarmSubscription
 {
 public:
@@ -53,6 +58,8 @@ private:
         OnvifSession::Subscription subscription;
         std::atomic<bool> stop{false};
         std::atomic<bool> detached{false}; // stopped from its own sink: the thread unsubscribes
+        // (motion, channel) -> active, as last heard; the pull thread's own.
+        QMap<QPair<bool, int>, bool> states;
     };
     static void run(const std::shared_ptr<Pull> &pull);
     // Waits ms, or less when stopped.

@@ -536,6 +536,7 @@ int OnvifSession::pullMessages(const Subscription &sub, int timeoutSeconds, QLis
         const OnvifXmlNode *m = n->path({QStringLiteral("Message"), QStringLiteral("Message")});
         if (!m)
             continue;
+        al.initial = m->attribute(QStringLiteral("PropertyOperation")) == QLatin1String("Initialized");
         if (const OnvifXmlNode *src = m->child(QStringLiteral("Source")))
             for (const OnvifXmlNode *item : src->all(QStringLiteral("SimpleItem")))
                 if (al.source.isEmpty())

@@ -94,6 +94,9 @@ public:
         bool motion = false; // otherwise a digital input
         QString source;      // the source's token
         bool active = false;
+        // The source's state as the subscription starts (PropertyOperation
+        // "Initialized"), not a change of it.
+        bool initial = false;
     };
     static constexpr int MaxMessages = 100;
     static constexpr int MaxReferenceParameters = 16;

@@ -113,7 +113,8 @@ async function withOnvif() {
   step('imaging');
   await call('getEventProperties');
   await call('createPullPointSubscription');
-  const seen = { motion: false, input: false };
+  const seen = { motion: false, input: false, changed: false };
+  const initialized = [];
   const until = Date.now() + 20000;
   while (Date.now() < until && !(seen.motion && seen.input)) {
     const res = await call('pullMessages', { timeout: 'PT2S', messageLimit: 10 });
@@ -125,6 +126,14 @@ async function withOnvif() {
       const operation = msg.$.PropertyOperation;
       let data = msg.data.simpleItem;
       data = Array.isArray(data) ? data[0] : data;
+      let source = msg.source.simpleItem;
+      source = Array.isArray(source) ? source[0] : source;
+      // The camera first tells every source's state, before any change.
+      if (operation === 'Initialized') {
+        check(!seen.changed, 'initial state after a change');
+        initialized.push(source.$.Value);
+      }
+      if (operation === 'Changed') seen.changed = true;
       if (operation === 'Changed' && data.$.Value === true) {
         if (topic.endsWith('VideoSource/MotionAlarm')) seen.motion = true;
         if (topic.endsWith('Device/Trigger/DigitalInput')) seen.input = true;
@@ -132,6 +141,10 @@ async function withOnvif() {
     }
   }
   check(seen.motion && seen.input, 'events ' + JSON.stringify(seen));
+  check(
+    initialized.sort().join() === 'DigitalInput_0,DigitalInput_1,VideoSource_0',
+    'initial states ' + initialized.join()
+  );
   await call('unsubscribe');
   step('events', seen);
   const msg = await call('systemReboot');

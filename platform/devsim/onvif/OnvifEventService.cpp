@@ -132,6 +132,7 @@ void OnvifEventService::onAlarm(int event, int channel, int status)
     std::lock_guard<std::mutex> lk(m_mutex);
     expire();
     const qint64 now = QDateTime::currentMSecsSinceEpoch() + d.clockOffset * 1000;
+    m_states[{event == MotionEvent, channel}] = status != 0;
     for (auto &s : m_subscriptions) {
         s.queue.push_back({event, channel, status, now});
         while (s.queue.size() > MaxQueued)
@@ -167,6 +168,16 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
             id = m_next++;
             Subscription &sub = m_subscriptions[id];
             sub.terminationMs = until;
+            // Every source the camera has, idle unless an alarm left it on,
+            // and any other source an alarm came from.
+            QMap<QPair<bool, int>, bool> states = m_states;
+            for (int c = 0; c < qMax(1, d.channels()); ++c)
+                states.insert({true, c}, m_states.value({true, c}, false));
+            for (int c = 0; c < d.alarmIn; ++c)
+                states.insert({false, c}, m_states.value({false, c}, false));
+            const qint64 at = now + d.clockOffset * 1000;
+            for (auto it = states.cbegin(); it != states.cend(); ++it)
+                sub.queue.push_back({it.key().first ? MotionEvent : 0, it.key().second, it.value() ? 1 : 0, at, true});
         }
         Fleet::instance().startAlarmScript(m_deviceId);
         const QString address =
@@ -241,7 +252,8 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
             w.writeStartElement(Wsnt, QStringLiteral("Message"));
             w.writeStartElement(Tt, QStringLiteral("Message"));
             w.writeAttribute(QStringLiteral("UtcTime"), isoTime(a.time));
-            w.writeAttribute(QStringLiteral("PropertyOperation"), QStringLiteral("Changed"));
+            w.writeAttribute(QStringLiteral("PropertyOperation"),
+                             a.initial ? QStringLiteral("Initialized") : QStringLiteral("Changed"));
             w.writeStartElement(Tt, QStringLiteral("Source"));
             w.writeEmptyElement(Tt, QStringLiteral("SimpleItem"));
             w.writeAttribute(QStringLiteral("Name"), motion ? QStringLiteral("Source") : QStringLiteral("InputToken"));

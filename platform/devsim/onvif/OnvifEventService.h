@@ -18,7 +18,10 @@ struct Device;
 // The simulated camera's event service: pull-point subscriptions that
 // collect the device's alarms (its alarm script starts with each new
 // subscription) until PullMessages takes them. Alarm event 4 is motion on a
-// video source; every other event number is a digital input.
+// video source; every other event number is a digital input. As firmware
+// does, a new subscription first gets the current state of every source
+// (each video source's motion, each digital input) marked Initialized; the
+// changes that follow are marked Changed.
 class OnvifEventService
 {
 public:
@@ -41,7 +44,8 @@ private:
         int event = 0;
         int channel = 0;
         int status = 0;
-        qint64 time = 0; // camera clock, ms since 1970
+        qint64 time = 0;      // camera clock, ms since 1970
+        bool initial = false; // the source's state as the subscription starts
     };
     struct Subscription
     {
@@ -56,6 +60,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     QMap<int, Subscription> m_subscriptions;
+    // (motion, channel) -> active, as the alarms left each source.
+    QMap<QPair<bool, int>, bool> m_states;
     int m_next = 1;
     bool m_shutdown = false;
 };

@@ -113,6 +113,63 @@ protected:
         return {QStringLiteral("admin"), QLatin1String(password), 0};
     }
 
+    // A pull-point subscription; *response: its CreatePullPointSubscriptionResponse.
+    bool subscribe(OnvifXmlNode *response)
+    {
+        const auto c = admin();
+        const Reply created =
+            call(envelope(OnvifSoapRequest::EventsNs, "CreatePullPointSubscription", &c,
+                          [](QXmlStreamWriter &w) {
+                              w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs),
+                                                 QStringLiteral("InitialTerminationTime"), QStringLiteral("PT120S"));
+                          }),
+                 QByteArray(), "/onvif/events_service");
+        return created.status == 200 && bodyElement(created, "CreatePullPointSubscriptionResponse", response);
+    }
+    // One pull of the subscription; *response: its PullMessagesResponse.
+    bool pull(const OnvifXmlNode &subscription, OnvifXmlNode *response)
+    {
+        const auto c = admin();
+        const QString address =
+            subscription.textAt({QStringLiteral("SubscriptionReference"), QStringLiteral("Address")});
+        const Reply pulled =
+            call(envelope(OnvifSoapRequest::EventsNs, "PullMessages", &c,
+                          [](QXmlStreamWriter &w) {
+                              const QLatin1String tev(OnvifSoapRequest::EventsNs);
+                              w.writeTextElement(tev, QStringLiteral("Timeout"), QStringLiteral("PT1S"));
+                              w.writeTextElement(tev, QStringLiteral("MessageLimit"), QStringLiteral("10"));
+                          }),
+                 QByteArray(), QUrl(address).path().toLatin1());
+        return pulled.status == 200 && bodyElement(pulled, "PullMessagesResponse", response);
+    }
+    static bool bodyElement(const Reply &r, const char *name, OnvifXmlNode *out)
+    {
+        OnvifXmlNode root;
+        if (!OnvifXmlNode::parse(r.body, &root))
+            return false;
+        const OnvifXmlNode *e = root.path({QStringLiteral("Body"), QLatin1String(name)});
+        if (e)
+            *out = *e;
+        return e != nullptr;
+    }
+    // The pulled messages as "operation topic source state".
+    static QStringList messages(const OnvifXmlNode &pulled)
+    {
+        QStringList out;
+        for (const OnvifXmlNode *n : pulled.all(QStringLiteral("NotificationMessage"))) {
+            const OnvifXmlNode *m = n->path({QStringLiteral("Message"), QStringLiteral("Message")});
+            const OnvifXmlNode *source =
+                m ? m->path({QStringLiteral("Source"), QStringLiteral("SimpleItem")}) : nullptr;
+            const OnvifXmlNode *data = m ? m->path({QStringLiteral("Data"), QStringLiteral("SimpleItem")}) : nullptr;
+            if (!source || !data)
+                continue;
+            out << QStringList{m->attribute(QStringLiteral("PropertyOperation")), n->textAt({QStringLiteral("Topic")}),
+                               source->attribute(QStringLiteral("Value")), data->attribute(QStringLiteral("Value"))}
+                       .join(QLatin1Char(' '));
+        }
+        return out;
+    }
+
     int m_id = 0;
     int m_port = 0;
 };
@@ -265,39 +322,36 @@ TEST_F(OnvifCameraSim, AnswersCarryWhatTheSchemaRequires)
 
 TEST_F(OnvifCameraSim, APullTellsTheSubscriptionsOwnTermination)
 {
-    const auto c = admin();
-    const Reply created =
-        call(envelope(OnvifSoapRequest::EventsNs, "CreatePullPointSubscription", &c,
-                      [](QXmlStreamWriter &w) {
-                          w.writeTextElement(QLatin1String(OnvifSoapRequest::EventsNs),
-                                             QStringLiteral("InitialTerminationTime"), QStringLiteral("PT120S"));
-                      }),
-             QByteArray(), "/onvif/events_service");
-    ASSERT_EQ(created.status, 200) << created.body.constData();
-    OnvifXmlNode root;
-    ASSERT_TRUE(OnvifXmlNode::parse(created.body, &root));
-    const OnvifXmlNode *response =
-        root.path({QStringLiteral("Body"), QStringLiteral("CreatePullPointSubscriptionResponse")});
-    ASSERT_NE(response, nullptr);
-    const QString termination = response->textAt({QStringLiteral("TerminationTime")});
-    const QString address = response->textAt({QStringLiteral("SubscriptionReference"), QStringLiteral("Address")});
+    OnvifXmlNode created;
+    ASSERT_TRUE(subscribe(&created));
+    const QString termination = created.textAt({QStringLiteral("TerminationTime")});
     EXPECT_TRUE(termination.endsWith(QLatin1Char('Z'))) << qPrintable(termination);
-    const QByteArray path = QUrl(address).path().toLatin1();
-    const Reply pulled =
-        call(envelope(OnvifSoapRequest::EventsNs, "PullMessages", &c,
-                      [](QXmlStreamWriter &w) {
-                          const QLatin1String tev(OnvifSoapRequest::EventsNs);
-                          w.writeTextElement(tev, QStringLiteral("Timeout"), QStringLiteral("PT1S"));
-                          w.writeTextElement(tev, QStringLiteral("MessageLimit"), QStringLiteral("10"));
-                      }),
-             QByteArray(), path);
-    ASSERT_EQ(pulled.status, 200) << pulled.body.constData();
-    OnvifXmlNode pulledRoot;
-    ASSERT_TRUE(OnvifXmlNode::parse(pulled.body, &pulledRoot));
-    const OnvifXmlNode *pull = pulledRoot.path({QStringLiteral("Body"), QStringLiteral("PullMessagesResponse")});
-    ASSERT_NE(pull, nullptr);
-    EXPECT_EQ(pull->textAt({QStringLiteral("TerminationTime")}), termination);
-    EXPECT_TRUE(pull->textAt({QStringLiteral("CurrentTime")}).endsWith(QLatin1Char('Z')));
+    OnvifXmlNode pulled;
+    ASSERT_TRUE(pull(created, &pulled));
+    EXPECT_EQ(pulled.textAt({QStringLiteral("TerminationTime")}), termination);
+    EXPECT_TRUE(pulled.textAt({QStringLiteral("CurrentTime")}).endsWith(QLatin1Char('Z')));
+}
+
+// A new subscription first hears every source's current state (an input left
+// on by an earlier alarm, the idle motion of both video sources), once, marked
+// Initialized; what happens afterwards comes marked Changed.
+TEST_F(OnvifCameraSim, ASubscriptionStartsWithTheStateOfEverySource)
+{
+    Fleet::instance().raiseAlarm(m_id, 1, 0, 1);
+    OnvifXmlNode created;
+    ASSERT_TRUE(subscribe(&created));
+    OnvifXmlNode first;
+    ASSERT_TRUE(pull(created, &first));
+    EXPECT_EQ(messages(first),
+              (QStringList{QStringLiteral("Initialized tns1:Device/Trigger/DigitalInput DigitalInput_0 true"),
+                           QStringLiteral("Initialized tns1:VideoSource/MotionAlarm VideoSource_0 false"),
+                           QStringLiteral("Initialized tns1:VideoSource/MotionAlarm VideoSource_1 false")}));
+    Fleet::instance().raiseAlarm(m_id, 4, 1, 1);
+    OnvifXmlNode second;
+    ASSERT_TRUE(pull(created, &second));
+    EXPECT_EQ(messages(second),
+              (QStringList{QStringLiteral("Changed tns1:VideoSource/MotionAlarm VideoSource_1 true")}))
+        << "the states are not sent again";
 }
 
 TEST(OnvifDiscoveryMatch, ProbesAreMatchedOnTypesAndScopes)

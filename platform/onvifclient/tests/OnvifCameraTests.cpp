@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -427,6 +428,33 @@ TEST_F(OnvifCameraTest, AlarmsFromTheScriptArePulled)
     sub.stop();
     EXPECT_LT(t.elapsed(), 1000) << "a stop does not wait out the pull";
     EXPECT_EQ(m_server->events().subscriptions(), 0) << "unsubscribed";
+}
+
+// An input the camera has on when the subscription starts is an alarm that
+// is on: it comes first, once; the idle motion the camera reports beside it
+// raises nothing, and the script's change follows.
+TEST_F(OnvifCameraTest, AnInputOnAtTheStartIsRaisedOnceAndIdleSourcesNot)
+{
+    Fleet::instance().update(m_id, [](Device &d) {
+        d.alarmIn = 3;
+        d.alarmScript = {{200, 4, 0, 1}};
+    });
+    Fleet::instance().raiseAlarm(m_id, 1, 2, 1);
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    ASSERT_EQ(s->readServices(), ONVIF_OK);
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::tuple<int, bool, bool>> got;
+    OnvifAlarmSubscription sub(std::move(s), {QStringLiteral("VideoSource_0")}, [&](int c, bool motion, bool active) {
+        std::lock_guard<std::mutex> lk(m);
+        got.emplace_back(c, motion, active);
+        cv.notify_all();
+    });
+    ASSERT_EQ(sub.start(), ONVIF_OK);
+    std::unique_lock<std::mutex> lk(m);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(5), [&] { return got.size() >= 2; }));
+    EXPECT_EQ(got, (std::vector<std::tuple<int, bool, bool>>{{2, false, true}, {0, true, true}}));
 }
 
 TEST(OnvifAlarmSubscriptionChannels, SourceTokensNameChannels)

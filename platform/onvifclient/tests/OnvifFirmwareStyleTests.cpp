@@ -97,11 +97,13 @@ QByteArray eventAnswer(const QByteArray &element, const QByteArray &inside)
 }
 
 // A digital input's change as firmware writes it.
-QByteArray inputMessage(const QByteArray &token, bool active)
+QByteArray inputMessage(const QByteArray &token, bool active, const QByteArray &operation = "Changed")
 {
     return "<wsnt:NotificationMessage><wsnt:Topic Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/"
            "ConcreteSet\">tns1:Device/Trigger/DigitalInput</wsnt:Topic><wsnt:Message><tt:Message "
-           "UtcTime=\"2026-12-27T06:00:01Z\" PropertyOperation=\"Changed\"><tt:Source><tt:SimpleItem "
+           "UtcTime=\"2026-12-27T06:00:01Z\" PropertyOperation=\"" +
+           operation +
+           "\"><tt:Source><tt:SimpleItem "
            "Name=\"InputToken\" Value=\"" +
            token + "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"LogicalState\" Value=\"" +
            (active ? "true" : "false") + "\"/></tt:Data></tt:Message></wsnt:Message></wsnt:NotificationMessage>";
@@ -129,11 +131,13 @@ QList<QPair<QByteArray, QByteArray>> firmwareEvents(int port, const QByteArray &
 }
 
 // A motion alarm as firmware writes it: the source names the video source configuration.
-QByteArray motionMessage(const QByteArray &configuration, bool active)
+QByteArray motionMessage(const QByteArray &configuration, bool active, const QByteArray &operation = "Changed")
 {
     return "<wsnt:NotificationMessage><wsnt:Topic Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/"
            "ConcreteSet\">tns1:RuleEngine/CellMotionDetector/Motion</wsnt:Topic><wsnt:Message><tt:Message "
-           "UtcTime=\"2026-12-27T06:00:01Z\" PropertyOperation=\"Changed\"><tt:Source><tt:SimpleItem "
+           "UtcTime=\"2026-12-27T06:00:01Z\" PropertyOperation=\"" +
+           operation +
+           "\"><tt:Source><tt:SimpleItem "
            "Name=\"VideoSourceConfigurationToken\" Value=\"" +
            configuration +
            "\"/><tt:SimpleItem Name=\"Rule\" Value=\"MyMotionDetectorRule\"/></tt:Source><tt:Data>"
@@ -353,6 +357,22 @@ TEST(OnvifLiveStreamAccount, AccountGoesIntoTheUserInfoOnly)
 // A subscription reference with reference parameters, as firmware gives it:
 // pulls, renews and the unsubscribe at logout all carry it whole, and the
 // renew comes at half the life the camera granted, not the life asked for.
+namespace {
+
+// A login to a canned camera whose every pull answers these messages, its
+// alarms subscribed into *alarms: the handle, or the library's code.
+int32_t subscribedLogin(CannedHttpServer *camera, const QByteArray &messages, Alarms *alarms)
+{
+    camera->setAnswers(firmwareEvents(camera->port(), pullAnswerWith(messages)) +
+                       firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
+    if (Onvif_SetAlarmCallback(&Alarms::onAlarm, alarms) != 1)
+        return 0;
+    const int32_t login = loginTo(*camera);
+    return login > 0 && Onvif_StartAlarmSubscribe(login) != 1 ? 0 : login;
+}
+
+} // namespace
+
 TEST_F(FirmwareStyleTest, PullPointSubscriptionFollowsItsEndpointReference)
 {
     CannedHttpServer camera(QByteArray{});
@@ -705,15 +725,12 @@ TEST(OnvifDiscoveryAnswers, SearchTakesTheAddressTheAnswerCameFrom)
 TEST_F(FirmwareStyleTest, EveryDigitalInputReachesTheAlarmCallback)
 {
     CannedHttpServer camera(QByteArray{});
-    camera.setAnswers(
-        firmwareEvents(camera.port(), pullAnswerWith(inputMessage("DI_3", true) + motionMessage("VSC9", true) +
-                                                     inputMessage("DI_1", false) + motionMessage("VSC0", true))) +
-        firmwareCamera(QStringLiteral("rtsp://127.0.0.1/none")));
     Alarms alarms;
-    ASSERT_EQ(Onvif_SetAlarmCallback(&Alarms::onAlarm, &alarms), 1);
-    const int32_t login = loginTo(camera);
+    const int32_t login = subscribedLogin(&camera,
+                                          inputMessage("DI_3", true) + motionMessage("VSC9", true) +
+                                              inputMessage("DI_1", false) + motionMessage("VSC0", true),
+                                          &alarms);
     ASSERT_GT(login, 0) << login;
-    ASSERT_EQ(Onvif_StartAlarmSubscribe(login), 1);
     ASSERT_TRUE(waitFor([&] { return alarms.count() >= 3; }, 5000));
     EXPECT_EQ(Onvif_Logout(login), 1);
     std::lock_guard<std::mutex> lk(alarms.m);
@@ -722,6 +739,35 @@ TEST_F(FirmwareStyleTest, EveryDigitalInputReachesTheAlarmCallback)
                                         {login, 1, ONVIF_ALARM_INPUT, 0},
                                         {login, 0, ONVIF_ALARM_MOTION, 1}}))
         << "motion on a source the camera does not have is dropped";
+}
+
+// Initialized messages tell each source's state, not a change: the idle
+// input and the idle motion raise nothing, the input that is on is raised
+// once although every pull tells it again, and the change beside them is
+// delivered with each pull.
+TEST_F(FirmwareStyleTest, InitializedStatesAreReadAsTheSourcesCurrentState)
+{
+    CannedHttpServer camera(QByteArray{});
+    Alarms alarms;
+    const int32_t login =
+        subscribedLogin(&camera,
+                        inputMessage("DI_0", false, "Initialized") + inputMessage("DI_2", true, "Initialized") +
+                            motionMessage("VSC0", false, "Initialized") + inputMessage("DI_1", true),
+                        &alarms);
+    ASSERT_GT(login, 0) << login;
+    const QList<int> changed{login, 1, ONVIF_ALARM_INPUT, 1};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::lock_guard<std::mutex> lk(alarms.m);
+            return alarms.got.count(changed) >= 3;
+        },
+        8000));
+    EXPECT_EQ(Onvif_Logout(login), 1);
+    std::lock_guard<std::mutex> lk(alarms.m);
+    EXPECT_EQ(alarms.got.first(), (QList<int>{login, 2, ONVIF_ALARM_INPUT, 1}));
+    QList<QList<int>> others = alarms.got;
+    others.removeAll(changed);
+    EXPECT_EQ(others, (QList<QList<int>>{{login, 2, ONVIF_ALARM_INPUT, 1}}));
 }
 
 // A stream whose session description names no frame rate: the rate each
