@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <poll.h>
 
@@ -151,6 +152,21 @@ public:
         return std::nullopt;
     }
 
+    // A left click at (x, y) of the root window, then Return, as if typed;
+    // false when the server has no XTEST or no key for Return.
+    bool clickAndReturn(int x, int y)
+    {
+        const xcb_keycode_t key = returnKey();
+        if (!key)
+            return false;
+        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(x), int16_t(y), 0);
+        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        return xcb_flush(m_c) > 0;
+    }
+
 private:
     Mapped describe(xcb_window_t window)
     {
@@ -166,9 +182,31 @@ private:
         return m;
     }
 
+    // The key code the server's keyboard map gives the Return key sym.
+    xcb_keycode_t returnKey()
+    {
+        if (m_returnKey)
+            return m_returnKey;
+        constexpr xcb_keysym_t kReturn = 0xff0d;
+        const xcb_setup_t *setup = xcb_get_setup(m_c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+            m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, uint8_t(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count * perCode && !m_returnKey; ++i)
+            if (syms[i] == kReturn)
+                m_returnKey = xcb_keycode_t(setup->min_keycode + i / perCode);
+        std::free(map);
+        return m_returnKey;
+    }
+
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = 0;
     bool m_ok = false;
+    xcb_keycode_t m_returnKey = 0;
 };
 
 // One connection for the whole run: Xvfb resets when its last client leaves.
@@ -209,15 +247,13 @@ private:
 };
 
 // A click into the login dialog's password field (where the default skin's
-// form puts it), then Return there, through the XTEST extension: the
-// remembered password is in the field.
+// form puts it), then Return there, through the XTEST extension on the
+// watcher's own connection: the remembered password is in the field. Sent
+// from this process, so that the time from the Return on is the program's;
+// a helper program started per attempt would add its own start-up.
 bool logInThrough(const MapWatcher::Mapped &dialog)
 {
-    const int x = dialog.x + dialog.width * 57 / 100, y = dialog.y + dialog.height * 50 / 100;
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-                              QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
-                              QStringLiteral("Return")}) == 0;
+    return watcher().clickAndReturn(dialog.x + dialog.width * 57 / 100, dialog.y + dialog.height * 50 / 100);
 }
 
 double ms(Clock::duration d)

@@ -7,7 +7,7 @@
 add_executable(StartupBareWindow ${CMAKE_CURRENT_LIST_DIR}/StartupBareWindow.cpp)
 target_link_libraries(StartupBareWindow PRIVATE Qt6::Widgets)
 set_target_properties(StartupBareWindow PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-torvin_add_bench(NAME StartupBench SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp LIBS TorvinProgram xcb)
+torvin_add_bench(NAME StartupBench SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp LIBS TorvinProgram xcb xcb-xtest)
 add_dependencies(StartupBench StartupBareWindow Torvin)
 target_compile_definitions(StartupBench PRIVATE TORVIN_PROGRAM="$<TARGET_FILE:Torvin>"
   BARE_PROGRAM="$<TARGET_FILE:StartupBareWindow>")
