@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <poll.h>
 
@@ -111,6 +112,7 @@ public:
     struct Mapped
     {
         Clock::time_point at;
+        xcb_window_t window = 0;
         int x = 0, y = 0, width = 0, height = 0;
     };
 
@@ -151,11 +153,43 @@ public:
         return std::nullopt;
     }
 
+    // Whether the input focus reaches the window within timeoutMs: keys sent
+    // before would go nowhere.
+    bool waitForFocus(xcb_window_t window, int timeoutMs)
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < deadline) {
+            xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+            const bool there = focus && focus->focus == window;
+            std::free(focus);
+            if (there)
+                return true;
+            ::poll(nullptr, 0, 1);
+        }
+        return false;
+    }
+
+    // A left click at (x, y) of the root window, then Return, as if typed;
+    // false when the server has no XTEST or no key for Return.
+    bool clickAndReturn(int x, int y)
+    {
+        const xcb_keycode_t key = returnKey();
+        if (!key)
+            return false;
+        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(x), int16_t(y), 0);
+        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        return xcb_flush(m_c) > 0;
+    }
+
 private:
     Mapped describe(xcb_window_t window)
     {
         Mapped m;
         m.at = Clock::now();
+        m.window = window;
         if (xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr)) {
             m.x = g->x;
             m.y = g->y;
@@ -166,9 +200,31 @@ private:
         return m;
     }
 
+    // The key code the server's keyboard map gives the Return key sym.
+    xcb_keycode_t returnKey()
+    {
+        if (m_returnKey)
+            return m_returnKey;
+        constexpr xcb_keysym_t kReturn = 0xff0d;
+        const xcb_setup_t *setup = xcb_get_setup(m_c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+            m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, uint8_t(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int perCode = map->keysyms_per_keycode;
+        for (int i = 0; i < count * perCode && !m_returnKey; ++i)
+            if (syms[i] == kReturn)
+                m_returnKey = xcb_keycode_t(setup->min_keycode + i / perCode);
+        std::free(map);
+        return m_returnKey;
+    }
+
     xcb_connection_t *m_c = nullptr;
     xcb_window_t m_root = 0;
     bool m_ok = false;
+    xcb_keycode_t m_returnKey = 0;
 };
 
 // One connection for the whole run: Xvfb resets when its last client leaves.
@@ -209,15 +265,13 @@ private:
 };
 
 // A click into the login dialog's password field (where the default skin's
-// form puts it), then Return there, through the XTEST extension: the
-// remembered password is in the field.
+// form puts it), then Return there, through the XTEST extension on the
+// watcher's own connection: the remembered password is in the field. Sent
+// from this process, so that the time from the Return on is the program's;
+// a helper program started per attempt would add its own start-up.
 bool logInThrough(const MapWatcher::Mapped &dialog)
 {
-    const int x = dialog.x + dialog.width * 57 / 100, y = dialog.y + dialog.height * 50 / 100;
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-                              QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
-                              QStringLiteral("Return")}) == 0;
+    return watcher().clickAndReturn(dialog.x + dialog.width * 57 / 100, dialog.y + dialog.height * 50 / 100);
 }
 
 double ms(Clock::duration d)
@@ -225,30 +279,45 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Exec to the first window of the bare program mapped, the anchor.
+// Exec to the first window of the bare program mapped, the anchor; and of
+// the same program linked against every library Torvin loads, which tells
+// loading those libraries apart from what Torvin does itself.
 double g_bareMs = 0;
+double g_linkedBareMs = 0;
 
-void BM_ProcessBareQtWindow(benchmark::State &state)
+double timeBareWindow(benchmark::State &state, const QString &program)
 {
     if (!watcher().ok()) {
         state.SkipWithError("no X display (run under xvfb-run)");
-        return;
+        return 0;
     }
     QTemporaryDir home;
     double total = 0;
     for (auto _ : state) {
-        Started bare(QStringLiteral(BARE_PROGRAM), home.path());
+        Started bare(program, home.path());
         const auto mapped = watcher().next([](const MapWatcher::Mapped &) { return true; }, 20000);
         if (!mapped) {
             state.SkipWithError("the bare window never mapped");
-            return;
+            return 0;
         }
         const double t = ms(mapped->at - bare.at);
         total += t;
         state.SetIterationTime(t / 1e3);
     }
-    g_bareMs = total / double(state.iterations());
-    state.counters["exec_to_window_ms"] = g_bareMs;
+    const double mean = total / double(state.iterations());
+    state.counters["exec_to_window_ms"] = mean;
+    return mean;
+}
+
+void BM_ProcessBareQtWindow(benchmark::State &state)
+{
+    g_bareMs = timeBareWindow(state, QStringLiteral(BARE_PROGRAM));
+}
+
+void BM_ProcessBareQtWindowWithTorvinLibraries(benchmark::State &state)
+{
+    g_linkedBareMs = timeBareWindow(state, QStringLiteral(LINKED_BARE_PROGRAM));
+    state.SetLabel("the bare window, linked against Torvin's libraries");
 }
 
 // The remembered first-run account, so that a Return logs it in, in
@@ -282,9 +351,11 @@ void BM_ProcessTorvin(benchmark::State &state)
             state.SkipWithError("the login dialog never mapped");
             return;
         }
+        // The dialog takes the key once it has the focus; the time runs
+        // from the first key it can take.
+        watcher().waitForFocus(login->window, 5000);
         const auto sent = Clock::now();
         std::optional<MapWatcher::Mapped> main;
-        // The dialog takes the key once it has the focus.
         for (int attempt = 0; attempt < 50 && !main; ++attempt) {
             logInThrough(*login);
             main = watcher().next([&](const MapWatcher::Mapped &m) { return m.width > login->width; }, 200);
@@ -306,9 +377,12 @@ void BM_ProcessTorvin(benchmark::State &state)
         state.counters["ratio_login_to_bare"] = toLogin / n / g_bareMs;
         state.counters["ratio_main_to_bare"] = toMain / n / g_bareMs;
     }
+    if (g_linkedBareMs > 0)
+        state.counters["ratio_login_to_linked_bare"] = toLogin / n / g_linkedBareMs;
 }
 
 BENCHMARK(BM_ProcessBareQtWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBareQtWindowWithTorvinLibraries)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessTorvin)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

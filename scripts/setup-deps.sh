@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   libqt6opengl6-dev libqt6openglwidgets6 qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6core5compat6-dev libgl-dev libglu1-mesa-dev
-  libtinyxml2-dev libjsoncpp-dev libglew-dev libx11-dev libgl1-mesa-dri
+  libtinyxml2-dev libjsoncpp-dev libglew-dev libx11-dev libxcb-xtest0-dev libgl1-mesa-dri
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth zbar-tools sqlite3 libsqlite3-dev openssl libssl-dev libxml2-utils desktop-file-utils fonts-dejavu-core python3
