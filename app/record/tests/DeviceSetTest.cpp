@@ -141,8 +141,8 @@ TEST_F(DeviceSet, RefusedAddsShowTheirReasonAndChangeNothing)
     ASSERT_EQ(tab->tiles().size(), 1);
     Halvo_DeviceInfo known{};
     ASSERT_EQ(facade->getDeviceInfo(int(dvr), &known), 1);
-    // Added but never logged in.
-    const int offline = Halvo_Client_AddDeviceByIP("127.0.0.11", 34567, "tirbo", "", HalvoVendor_Korvel, "Offline NVR",
+    // Added, but no device answers there: it never logs in.
+    const int offline = Halvo_Client_AddDeviceByIP("127.0.0.99", 34567, "tirbo", "", HalvoVendor_Korvel, "Offline NVR",
                                                    known.GroupID, 0, 0, 0);
     ASSERT_GT(offline, 0);
     const struct

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,13 @@ TEST(OpenGLThread, WithoutOpenGLTheThreadRunsWithoutRendererAndEndsCleanly)
     }
     EXPECT_EQ(offs, 3);
     EXPECT_EQ(ons, 3);
-    QCoreApplication::processEvents();
+    // A thread that has been told to end leaves the task list a moment after
+    // it returns: wait for it rather than for a fixed time.
+    QElapsedTimer waited;
+    waited.start();
+    while (TaskCount() > before && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
     EXPECT_EQ(TaskCount(), before);
 }
