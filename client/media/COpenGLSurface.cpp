@@ -20,14 +20,19 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGeometry(video->rect());
         lower();
-        for (QWidget *sibling :
-             video->findChildren<QWidget *>(QStringLiteral("TorvinVideoLayer"), Qt::FindDirectChildrenOnly))
-            sibling->lower();
         hide(); // until the first picture, the window keeps its own look
     }
 
     void Show(const QImage &image)
     {
+        // The player's layer holds the undewarped picture it drew last and
+        // comes back above this one when the window moves (full screen and
+        // back): it is kept below.
+        const QObjectList &siblings = parentWidget()->children();
+        for (QWidget *player :
+             parentWidget()->findChildren<QWidget *>(QStringLiteral("TorvinVideoLayer"), Qt::FindDirectChildrenOnly))
+            if (siblings.indexOf(player) > siblings.indexOf(this))
+                player->stackUnder(this);
         m_image = image;
         if (isHidden())
             show();
