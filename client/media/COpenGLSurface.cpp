@@ -1,54 +1,98 @@
 #include "COpenGLSurface.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QPlatformSurfaceEvent>
+#include <QOffscreenSurface>
+#include <QPainter>
 #include <QWidget>
-#include <QWindow>
+
+namespace {
+// Paints the render thread's pictures over the video window, above the
+// player's own layer and below the window's controls.
+class PictureLayer : public QWidget
+{
+public:
+    explicit PictureLayer(QWidget *video) : QWidget(video)
+    {
+        setObjectName(QStringLiteral("TorvinOpenGLLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(video->rect());
+        lower();
+        hide(); // until the first picture, the window keeps its own look
+    }
+
+    void Show(const QImage &image)
+    {
+        // The player's layer holds the undewarped picture it drew last and
+        // comes back above this one when the window moves (full screen and
+        // back): it is kept below.
+        const QObjectList &siblings = parentWidget()->children();
+        for (QWidget *player :
+             parentWidget()->findChildren<QWidget *>(QStringLiteral("TorvinVideoLayer"), Qt::FindDirectChildrenOnly))
+            if (siblings.indexOf(player) > siblings.indexOf(this))
+                player->stackUnder(this);
+        m_image = image;
+        if (isHidden())
+            show();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (m_image.size() == size())
+            painter.drawImage(0, 0, m_image);
+        else
+            painter.drawImage(rect(), m_image); // drawn for the size before a resize
+    }
+
+private:
+    QImage m_image;
+};
+} // namespace
 
 COpenGLSurface::COpenGLSurface(uintptr_t videoWindow, const QSurfaceFormat &format)
 {
-    QWidget *widget = QWidget::find(WId(videoWindow));
-    m_parent = widget ? widget->windowHandle() : nullptr;
-    if (!m_parent) {
-        m_foreignParent = QWindow::fromWinId(WId(videoWindow));
-        m_parent = m_foreignParent;
-    }
-    m_window = new QWindow(m_parent.data());
-    m_window->setSurfaceType(QSurface::OpenGLSurface);
-    m_window->setFormat(format);
-    m_window->setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
-    if (m_parent)
-        m_parent->installEventFilter(this);
-    // Its end, whoever brings it (this object, or the video window taking
-    // its children along).
-    m_window->installEventFilter(this);
-    m_topLevel = TopLevel();
+    m_video = QWidget::find(WId(videoWindow));
+    m_offscreen = new QOffscreenSurface;
+    m_offscreen->setFormat(format);
+    m_offscreen->create();
+    if (!m_video || !m_offscreen->isValid())
+        return;
+    m_layer = new PictureLayer(m_video);
+    m_video->installEventFilter(this);
+    // The layer goes with the video window: nothing is shown any more.
+    connect(
+        m_layer, &QObject::destroyed, this,
+        [this] {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_usable = false;
+        },
+        Qt::DirectConnection);
+    m_usable = true;
     Follow();
-    m_window->create();
-    m_window->show();
 }
 
 COpenGLSurface::~COpenGLSurface()
 {
-    if (m_parent)
-        m_parent->removeEventFilter(this);
-    if (m_window)
-        m_window->removeEventFilter(this);
     {
-        std::lock_guard<std::mutex> lock(m_drawLock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_usable = false;
     }
-    delete m_window;
-    delete m_foreignParent;
+    if (m_video)
+        m_video->removeEventFilter(this);
+    delete m_layer;
+    delete m_offscreen;
 }
 
 QSurfaceFormat COpenGLSurface::Format()
 {
-    // RGBA, 16 depth bits, double-buffered: the renderer needs no more.
+    // RGBA, 16 depth bits: the renderer needs no more.
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     format.setDepthBufferSize(16);
     format.setRedBufferSize(4);
     format.setGreenBufferSize(4);
@@ -56,70 +100,50 @@ QSurfaceFormat COpenGLSurface::Format()
     return format;
 }
 
-void COpenGLSurface::SetGoing(std::function<void()> going)
+bool COpenGLSurface::Present(const QImage &image, std::atomic<int> *shown)
 {
-    std::lock_guard<std::mutex> lock(m_drawLock);
-    m_going = std::move(going);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_usable)
+            return false;
+        ++*shown;
+        m_waiting = image;
+        if (m_showQueued)
+            return true;
+        m_showQueued = true;
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { ShowWaiting(); }, Qt::QueuedConnection);
+    return true;
 }
 
-void COpenGLSurface::Unusable()
+void COpenGLSurface::ShowWaiting()
 {
-    std::function<void()> going;
+    QImage image;
     {
-        // Waits for a frame under way; none starts on this window again.
-        std::lock_guard<std::mutex> lock(m_drawLock);
-        if (!m_usable)
-            return;
-        m_usable = false;
-        going = m_going;
+        std::lock_guard<std::mutex> lock(m_lock);
+        image.swap(m_waiting);
+        m_showQueued = false;
     }
-    // The render thread lets go of the window and its context before the
-    // window goes; it takes a new one once the video window is back.
-    if (going)
-        going();
+    if (m_layer && !image.isNull())
+        static_cast<PictureLayer *>(m_layer.data())->Show(image);
 }
 
 bool COpenGLSurface::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if ((watched == m_window || watched == m_parent) && type == QEvent::PlatformSurface &&
-        static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
-            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
-        Unusable();
-        return false;
-    }
-    if (watched != m_parent)
-        return QObject::eventFilter(watched, event);
-    // The video window moved to another top level (the grid going full
-    // screen and back): the X server moved this window along, and a context
-    // drawing on into a moved window overruns its buffers.
-    if (TopLevel() != m_topLevel) {
-        Unusable();
-        return false;
-    }
-    if (type == QEvent::Resize || type == QEvent::Expose) {
+    if (watched == m_video && event->type() == QEvent::Resize) {
         Follow();
         emit resized();
     }
     return QObject::eventFilter(watched, event);
 }
 
-QWindow *COpenGLSurface::TopLevel() const
-{
-    QWindow *w = m_parent;
-    while (w && w->parent())
-        w = w->parent();
-    return w;
-}
-
 void COpenGLSurface::Follow()
 {
-    const QSize size = m_parent ? m_parent->size() : QSize(1, 1);
+    const QSize size = m_video ? m_video->size() : QSize(1, 1);
     const int w = std::max(size.width(), 1), h = std::max(size.height(), 1);
-    std::lock_guard<std::mutex> lock(m_drawLock);
-    if (!m_usable || !m_window)
-        return;
-    m_window->setGeometry(0, 0, w, h);
+    if (m_layer)
+        m_layer->setGeometry(0, 0, w, h);
     m_width = w;
     m_height = h;
 }

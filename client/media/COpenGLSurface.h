@@ -1,42 +1,45 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSurfaceFormat>
-#include <QWindow>
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
-// The native OpenGL window a render thread draws into: a child of the video
-// window, kept at the video window's size, that lets mouse and keyboard input
-// through to the window below (its fisheye gestures and PTZ keep working).
-// Lives on the GUI thread; the render thread only reads its size and hands
-// it to its context. The two take turns through the draw lock: the render
-// thread holds it for a whole frame (context current, draw, swap, context
-// released), the GUI thread whenever it resizes the window or the window
-// goes away, so a frame never runs into a drawable that changes under it.
+class QOffscreenSurface;
+class QWidget;
+
+// Where a render thread draws: an offscreen surface its context is made
+// current on (it draws into a framebuffer object of the video window's size),
+// and a child layer over the video window that shows each finished picture
+// on the GUI thread. No native window carries the thread's drawable, so the
+// video window may move to another top level (full screen and back), be
+// resized or go while the thread draws: the X server never re-creates or
+// destroys anything the context renders into. The layer lets mouse and
+// keyboard input through to the window below (fisheye gestures, PTZ).
+// Made and destroyed on the GUI thread; the render thread reads the size and
+// hands pictures over.
 class COpenGLSurface : public QObject
 {
     Q_OBJECT
 public:
-    // Creates the window; call on the GUI thread.
+    // GUI thread. Usable() is false when the window is not a live widget.
     COpenGLSurface(uintptr_t videoWindow, const QSurfaceFormat &format);
     ~COpenGLSurface() override;
 
-    QWindow *Window() const { return m_window; }
+    // Render thread: the surface to make the context current on.
+    QOffscreenSurface *Offscreen() const { return m_offscreen; }
     int Width() const { return m_width.load(); }
     int Height() const { return m_height.load(); }
-
-    std::mutex &DrawLock() { return m_drawLock; }
-    // With the draw lock held: the window still exists and may be drawn into.
-    bool Usable() const { return m_usable && m_window; }
-    // Called on the GUI thread, without the draw lock, when the window can
-    // no longer be drawn into (it goes, or it moved to another top level);
-    // returns once the render thread has let go of it.
-    void SetGoing(std::function<void()> going);
+    // Any thread: the video window still exists and its pictures are shown.
+    bool Usable() const { return m_usable.load(); }
+    // Render thread: the newest picture, shown on the GUI thread; one still
+    // waiting to be shown is replaced. Counts it in shown unless the video
+    // window has gone (then it is dropped and false returned).
+    bool Present(const QImage &image, std::atomic<int> *shown);
 
     static QSurfaceFormat Format();
 
@@ -48,16 +51,15 @@ protected:
 
 private:
     void Follow();
-    void Unusable();
-    QWindow *TopLevel() const;
+    void ShowWaiting();
 
-    QPointer<QWindow> m_window; // goes with its parent when that goes first
-    QPointer<QWindow> m_parent;
-    QWindow *m_topLevel = nullptr; // only compared
-    QWindow *m_foreignParent = nullptr;
+    QOffscreenSurface *m_offscreen = nullptr;
+    QPointer<QWidget> m_video;
+    QPointer<QWidget> m_layer; // goes with the video window
     std::atomic<int> m_width{0};
     std::atomic<int> m_height{0};
-    std::mutex m_drawLock;
-    bool m_usable = true;          // under m_drawLock
-    std::function<void()> m_going; // under m_drawLock
+    std::atomic<bool> m_usable{false};
+    std::mutex m_lock; // the picture waiting to be shown, the window's end
+    QImage m_waiting;
+    bool m_showQueued = false;
 };

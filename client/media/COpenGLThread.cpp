@@ -4,11 +4,14 @@
 #include "Fennic.h"
 #include "OpenGLProbe.h"
 
+#include <QOffscreenSurface>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QWidget>
 #include <QWindow>
@@ -286,7 +289,7 @@ bool COpenGLThread::MakeContext(bool widgetOnly)
         while (!handover->ready) {
             handover->done.wait_for(lock, std::chrono::milliseconds(50));
             std::lock_guard<std::mutex> queueLock(m_lock);
-            if ((m_stopAsked || m_dropAsked) && !handover->ready) {
+            if (m_stopAsked && !handover->ready) {
                 handover->abandoned = true;
                 return false;
             }
@@ -295,7 +298,10 @@ bool COpenGLThread::MakeContext(bool widgetOnly)
     }
     if (!m_surface)
         return false;
-    m_surface->SetGoing([this] { LetGo(); });
+    if (!m_surface->Usable()) {
+        DropWindow(); // not over a live widget: nothing would show
+        return false;
+    }
     // A resize of the video window is command 1 for this thread, which then
     // draws the view at the new size even while no new picture comes.
     connect(
@@ -313,10 +319,9 @@ bool COpenGLThread::MakeContext(bool widgetOnly)
 
 bool COpenGLThread::MakeCurrent()
 {
-    // Called with the surface's draw lock held.
     if (!m_context || !m_surface || !m_surface->Usable())
         return false;
-    return m_context->makeCurrent(m_surface->Window());
+    return m_context->makeCurrent(m_surface->Offscreen());
 }
 
 bool COpenGLThread::RenewSurface()
@@ -337,24 +342,11 @@ bool COpenGLThread::RenewSurface()
     return true;
 }
 
-void COpenGLThread::LetGo()
-{
-    // GUI thread: the window is about to go. The render thread drops its
-    // context and window first; a thread that has ended has done so.
-    std::unique_lock<std::mutex> lock(m_lock);
-    if (!isRunning() || m_stopped)
-        return;
-    m_dropAsked = true;
-    m_wake.notify_all();
-    m_dropped.wait_for(lock, std::chrono::seconds(1), [this] { return !m_dropAsked; });
-}
-
 void COpenGLThread::DropWindow()
 {
     if (m_context && QOpenGLContext::currentContext() == m_context)
         m_context->doneCurrent();
     if (m_surface) {
-        m_surface->SetGoing(nullptr);
         disconnect(m_surface, nullptr, this, nullptr);
         if (QThread::currentThread() == m_surface->thread())
             delete m_surface;
@@ -366,7 +358,15 @@ void COpenGLThread::DropWindow()
 
 void COpenGLThread::DropContext()
 {
-    // The window goes later, on the GUI thread: the context goes first.
+    // The framebuffer with the context current, then the context; the
+    // surface goes later, on the GUI thread.
+    if (m_fbo) {
+        const bool current = MakeCurrent();
+        delete m_fbo;
+        m_fbo = nullptr;
+        if (current)
+            m_context->doneCurrent();
+    }
     DropWindow();
     delete m_context;
     m_context = nullptr;
@@ -376,11 +376,8 @@ void COpenGLThread::ReleaseRenderer()
 {
     if (!m_renderer)
         return;
-    // With the context current the renderer deletes its GL objects too; on a
-    // window that is gone they go with the context.
-    std::unique_lock<std::mutex> frame;
-    if (m_surface)
-        frame = std::unique_lock<std::mutex>(m_surface->DrawLock());
+    // With the context current the renderer deletes its GL objects too;
+    // otherwise they go with the context.
     const bool current = MakeCurrent();
     Fennic_Release(m_renderer);
     if (current)
@@ -424,19 +421,14 @@ void COpenGLThread::DrawNow()
     if (!m_renderer)
         return;
     if (m_surface) {
-        // The whole frame under the draw lock, the context released at its
-        // end: the GUI thread resizes or destroys the window only between
-        // frames, and no context stays bound to a window that goes away.
-        std::unique_lock<std::mutex> frame(m_surface->DrawLock());
         if (MakeCurrent()) {
             DrawFrame();
             return;
         }
-        frame.unlock();
         DropWindow();
     }
-    // No window to draw into (it went, or it moved to another top level): a
-    // new one over the video window, once that is there again.
+    // The video window went (or its surface failed): a new surface over the
+    // video window, should one with that id be there again.
     const int64_t now = NowUs();
     if (now < m_nextRenewUs)
         return;
@@ -466,14 +458,26 @@ void COpenGLThread::DrawFrame()
         }
         observer = m_observer;
     }
+    if (!m_fbo || m_fbo->size() != QSize(w, h)) {
+        delete m_fbo;
+        m_fbo = new QOpenGLFramebufferObject(w, h, QOpenGLFramebufferObject::Depth);
+    }
+    if (!m_fbo->isValid() || !m_fbo->bind()) {
+        m_context->doneCurrent();
+        CheckGlErrors();
+        return;
+    }
     if (fresh)
         Fennic_SetYUV420PTexture(m_renderer, m_drawPicture.data(), int(m_drawPicture.size()), pw, ph);
     Fennic_Drawself(m_renderer);
     if (observer)
         observer(w, h);
-    m_context->functions()->glFlush();
-    m_context->swapBuffers(m_surface->Window());
+    // The picture goes to the GUI thread as an image; nothing is drawn
+    // into a window from this thread.
+    const QImage image = m_fbo->toImage();
+    m_fbo->release();
     m_context->doneCurrent();
+    const bool shown = m_surface->Present(image, &m_draws);
     if (fresh) {
         const int64_t delay = NowUs() - arrival;
         m_delaySumUs += delay;
@@ -482,7 +486,8 @@ void COpenGLThread::DrawFrame()
             m_delayMaxUs = delay;
     }
     CheckGlErrors();
-    ++m_draws;
+    if (!shown)
+        DropWindow(); // the video window went: no surface for it any more
 }
 
 void COpenGLThread::Execute(const Item &item, bool *ended)
@@ -494,18 +499,15 @@ void COpenGLThread::Execute(const Item &item, bool *ended)
         if (!MakeContext())
             return;
         bool ready = false;
-        {
-            std::lock_guard<std::mutex> frame(m_surface->DrawLock());
-            if (MakeCurrent()) {
-                ready = OpenGLProbe::InitGlew();
-                if (ready) {
-                    OpenGLProbe::SetInitialState();
-                    CheckGlErrors();
-                } else {
-                    qDebug() << "glewInit error!";
-                }
-                m_context->doneCurrent();
+        if (MakeCurrent()) {
+            ready = OpenGLProbe::InitGlew();
+            if (ready) {
+                OpenGLProbe::SetInitialState();
+                CheckGlErrors();
+            } else {
+                qDebug() << "glewInit error!";
             }
+            m_context->doneCurrent();
         }
         if (!ready) {
             DropContext();
@@ -554,23 +556,13 @@ void COpenGLThread::run()
     while (!ended) {
         std::deque<Item> batch;
         bool picture = false;
-        bool drop = false;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait(lock, [&] { return !m_queue.empty() || m_pictureWaiting || m_stopAsked || m_dropAsked; });
-            drop = m_dropAsked;
+            m_wake.wait(lock, [&] { return !m_queue.empty() || m_pictureWaiting || m_stopAsked; });
             batch.swap(m_queue);
             picture = m_pictureWaiting;
             if (m_stopAsked && (batch.empty() || batch.back().command != Release))
                 batch.push_back({Release, {}});
-        }
-        if (drop) {
-            DropWindow();
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_dropAsked = false;
-            }
-            m_dropped.notify_all();
         }
         // One draw per turn, however many pictures and view changes came.
         bool draw = picture;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class COpenGLSurface;
 typedef struct Fennic *FennicHandle;
 
@@ -110,7 +111,6 @@ private:
     bool MakeContext(bool widgetOnly = false);
     bool MakeCurrent();
     bool RenewSurface();
-    void LetGo();
     void DrawFrame();
     void DropContext();
     // Lets go of the window only; the context stays for the next one.
@@ -136,14 +136,13 @@ private:
     bool m_pictureWaiting = false;
     int64_t m_pictureArrivalUs = 0;
     bool m_stopAsked = false;
-    bool m_dropAsked = false; // the GUI thread waits for the window to be let go
-    std::condition_variable m_dropped;
 
     // Render-thread state.
     FennicHandle m_renderer = nullptr;
     std::atomic<bool> m_hasRenderer{false};
     QOpenGLContext *m_context = nullptr;
     COpenGLSurface *m_surface = nullptr;
+    QOpenGLFramebufferObject *m_fbo = nullptr; // of the surface's size, in m_context
     std::vector<uint8_t> m_drawPicture;
     int m_viewWidth = 0, m_viewHeight = 0; // the size the renderer was last given
     int64_t m_nextRenewUs = 0;

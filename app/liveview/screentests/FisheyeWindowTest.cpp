@@ -71,22 +71,31 @@ double meanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * a.width() * a.height());
 }
 
-} // namespace
-
-TEST(FisheyeWindow, TheToolOfTheLiveWindowShowsTheRenderersStateAndItsShapesTurnTheScreen)
+// The simulated fisheye camera stored and a live-view page on the screen.
+void openFisheyePage(std::unique_ptr<SimulatedGrid> *live, long *camera, std::unique_ptr<CRealPlayWidget> *page)
 {
     (void)g_onX;
-    auto live = std::make_unique<SimulatedGrid>();
-    ASSERT_TRUE(live->addDevice("127.0.0.14", 34567, "Demo Fisheye", 10000));
-    const long camera = live->deviceId();
+    *live = std::make_unique<SimulatedGrid>();
+    ASSERT_TRUE((*live)->addDevice("127.0.0.14", 34567, "Demo Fisheye", 10000));
+    *camera = (*live)->deviceId();
     fleetfacade::start();
     LiveCalls calls = LiveCalls::library();
     calls.toast = [](const QString &) {};
     setLiveCalls(calls);
-    auto page = std::make_unique<CRealPlayWidget>(nullptr, 1);
-    page->resize(1000, 700);
-    page->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    *page = std::make_unique<CRealPlayWidget>(nullptr, 1);
+    (*page)->resize(1000, 700);
+    (*page)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->get()));
+}
+
+} // namespace
+
+TEST(FisheyeWindow, TheToolOfTheLiveWindowShowsTheRenderersStateAndItsShapesTurnTheScreen)
+{
+    std::unique_ptr<SimulatedGrid> live;
+    long camera = 0;
+    std::unique_ptr<CRealPlayWidget> page;
+    ASSERT_NO_FATAL_FAILURE(openFisheyePage(&live, &camera, &page));
     page->setWindowMode(1);
     CDisplayWidget *display = page->display();
     CVideoWidget *window = display->grid()->FindWnd(display->grid()->GetWnd(0));
@@ -150,6 +159,80 @@ TEST(FisheyeWindow, TheToolOfTheLiveWindowShowsTheRenderersStateAndItsShapesTurn
     SimulatedGrid::waitFor([] { return false; }, 300);
     page->hide();
     page.reset();
+    fleetfacade::detach();
+    live.reset();
+    fleetfacade::stop();
+}
+
+// The fisheye camera plays in the first of four windows while the page goes
+// full screen and back by Escape, the grid changes to nine windows and back,
+// and the page closes with the camera still playing: the dewarped view stays
+// on the screen throughout (not the player's undewarped picture), and the
+// page closes cleanly under the drawing thread.
+TEST(FisheyeWindow, FullScreenAndBackGridChangesAndPageCloseWhileItPlays)
+{
+    std::unique_ptr<SimulatedGrid> live;
+    long camera = 0;
+    std::unique_ptr<CRealPlayWidget> page;
+    ASSERT_NO_FATAL_FAILURE(openFisheyePage(&live, &camera, &page));
+    page->setWindowMode(4);
+    CDisplayWidget *display = page->display();
+    CVideoWnd *grid = display->grid();
+    CVideoWidget *window = grid->FindWnd(grid->GetWnd(0));
+    ASSERT_NE(window, nullptr);
+    CVideoFrame *frame = window->frame();
+    bool tool = false;
+    for (int attempt = 0; attempt < 3 && !tool; ++attempt) {
+        SimulatedGrid::waitFor([&] { return live->isLoggedIn(); }, 8000);
+        page->setCurrentWnd(64);
+        page->onRealPlay(camera, 0, 0, 1);
+        tool = SimulatedGrid::waitFor([&] { return window->surface()->findChild<CVRToolWidget *>() != nullptr; }, 8000);
+    }
+    ASSERT_TRUE(tool) << "the stream's lens starts the renderer";
+
+    // The ball view (black beside the lens circle) on the screen; on the page
+    // also a picture that keeps changing.
+    const QString dir = qEnvironmentVariable("TORVIN_SCREENSHOT_DIR");
+    auto playing = [&](const char *file, int changesWanted) {
+        QImage last;
+        int changes = 0;
+        double dark = 0;
+        const bool shown = SimulatedGrid::waitFor(
+            [&] {
+                const QImage now = onScreen(frame);
+                dark = darkEdges(now);
+                if (dark > 0.8 && (changesWanted == 0 || (!last.isNull() && meanDifference(now, last) > 0)))
+                    ++changes;
+                last = now;
+                return changes >= std::max(changesWanted, 1);
+            },
+            8000);
+        if (!dir.isEmpty())
+            onScreen(grid).save(QDir(dir).filePath(QLatin1String(file)));
+        if (!shown)
+            ADD_FAILURE() << "dark edges " << dark << ", changes " << changes;
+        return shown;
+    };
+    EXPECT_TRUE(playing("fisheye-page.png", 3)) << "on the page";
+    const QSize normal = grid->size();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        display->onShowFullScreen(true);
+        ASSERT_TRUE(
+            SimulatedGrid::waitFor([&] { return grid->isMaximized() && grid->width() > normal.width(); }, 8000));
+        EXPECT_TRUE(playing("fisheye-full-screen.png", 0)) << "in full screen";
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_FALSE(grid->isWindow());
+        ASSERT_TRUE(SimulatedGrid::waitFor([&] { return grid->size() == normal; }, 8000));
+        EXPECT_TRUE(playing("fisheye-back.png", 0)) << "back on the page";
+    }
+    page->setWindowMode(9);
+    page->setWindowMode(4);
+    EXPECT_TRUE(playing("fisheye-grid-change.png", 0)) << "after the grid change";
+
+    page->hide();
+    page.reset();
+    QCoreApplication::processEvents();
     fleetfacade::detach();
     live.reset();
     fleetfacade::stop();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,7 +83,7 @@ protected:
         thread->SetRenderOption([this](int, int on) { playerRendering = on; });
         thread->SetDrawObserver([seen, t = thread.get()](int w, int h) {
             std::lock_guard<std::mutex> lock(seen->lock);
-            QOpenGLContext::currentContext()->extraFunctions()->glReadBuffer(GL_BACK);
+            QOpenGLContext::currentContext()->extraFunctions()->glReadBuffer(GL_COLOR_ATTACHMENT0);
             QOpenGLContext::currentContext()->functions()->glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                                                                         seen->centre);
             QOpenGLContext::currentContext()->functions()->glGetIntegerv(GL_VIEWPORT, seen->viewport);
@@ -275,6 +276,42 @@ bool DrawsAgain(COpenGLThread *thread)
     const int draws = thread->DrawCount();
     return QTest::qWaitFor([&] { return thread->DrawCount() > draws + 2; }, 5000);
 }
+
+// A live page: a grid of two windows, a render thread drawing into the first
+// while a decoder feeds it.
+struct PlayingPage
+{
+    std::unique_ptr<QWidget> page;
+    QVBoxLayout *pageLayout = nullptr;
+    QWidget *grid = nullptr, *video = nullptr, *other = nullptr;
+    std::unique_ptr<COpenGLThread> thread;
+    std::unique_ptr<Feeder> feeder;
+};
+
+void OpenPlayingPage(PlayingPage *p)
+{
+    p->page = std::make_unique<QWidget>();
+    p->pageLayout = new QVBoxLayout(p->page.get());
+    p->grid = new QWidget;
+    p->pageLayout->addWidget(p->grid);
+    auto *gridLayout = new QVBoxLayout(p->grid);
+    p->video = new QWidget;
+    p->other = new QWidget;
+    gridLayout->addWidget(p->video);
+    gridLayout->addWidget(p->other);
+    p->page->resize(640, 480);
+    p->page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p->page.get()));
+
+    p->thread = std::make_unique<COpenGLThread>(2, uintptr_t(p->video->winId()));
+    p->thread->SetRenderOption([](int, int) {});
+    uint8_t params[40] = {};
+    params[1] = 1;
+    p->thread->onInfoFrame(2, 4, params, 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->thread->HasRenderer(); }, 5000));
+    p->feeder = std::make_unique<Feeder>(p->thread.get());
+    ASSERT_TRUE(DrawsAgain(p->thread.get()));
+}
 } // namespace
 
 // The live page's windows change under a render thread that draws all the
@@ -282,27 +319,12 @@ bool DrawsAgain(COpenGLThread *thread)
 // thread still draws. None of it may reach memory the thread draws into.
 TEST_F(Rendering, GridChangesAndPageCloseWhileDrawing)
 {
-    auto page = std::make_unique<QWidget>();
-    auto *pageLayout = new QVBoxLayout(page.get());
-    auto *grid = new QWidget;
-    pageLayout->addWidget(grid);
-    auto *gridLayout = new QVBoxLayout(grid);
-    auto *video = new QWidget;
-    auto *other = new QWidget;
-    gridLayout->addWidget(video);
-    gridLayout->addWidget(other);
-    page->resize(640, 480);
-    page->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-
-    auto thread = std::make_unique<COpenGLThread>(2, uintptr_t(video->winId()));
-    thread->SetRenderOption([](int, int) {});
-    uint8_t params[40] = {};
-    params[1] = 1;
-    thread->onInfoFrame(2, 4, params, 40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->HasRenderer(); }, 5000));
-    auto feeder = std::make_unique<Feeder>(thread.get());
-    ASSERT_TRUE(DrawsAgain(thread.get()));
+    PlayingPage p;
+    ASSERT_NO_FATAL_FAILURE(OpenPlayingPage(&p));
+    auto &page = p.page;
+    QWidget *other = p.other;
+    auto &thread = p.thread;
+    auto &feeder = p.feeder;
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -325,6 +347,73 @@ TEST_F(Rendering, GridChangesAndPageCloseWhileDrawing)
     const int sent = feeder->Sent();
     ASSERT_TRUE(QTest::qWaitFor([&] { return feeder->Sent() > sent + 1000; }, 5000));
     EXPECT_EQ(thread->DrawCount(), draws);
+    feeder.reset();
+    thread->stop();
+    thread->wait();
+    thread.reset();
+    QCoreApplication::processEvents();
+}
+
+namespace {
+// The feeder's uniform picture, as the renderer converts it, at the middle
+// of what the video window paints.
+::testing::AssertionResult ShowsFeederPicture(QWidget *video)
+{
+    const int want[3] = {Bt601(120, 90, 160, 0), Bt601(120, 90, 160, 1), Bt601(120, 90, 160, 2)};
+    QRgb seen = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            seen = video->grab().toImage().pixel(video->width() / 2, video->height() / 2);
+            return std::abs(qRed(seen) - want[0]) <= 3 && std::abs(qGreen(seen) - want[1]) <= 3 &&
+                   std::abs(qBlue(seen) - want[2]) <= 3;
+        },
+        5000);
+    if (shown)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window paints " << qRed(seen) << "," << qGreen(seen) << ","
+                                         << qBlue(seen) << " at its middle";
+}
+} // namespace
+
+// The live page's grid goes full screen and back as the display does it (the
+// grid becomes a top level of its own, then a child of the page again) while
+// a render thread draws all the time into one of its video windows. The
+// pictures go on reaching the screen in both, and leaving the thread and the
+// page afterwards ends cleanly. (A context drawing into a native window that
+// moves to another top level corrupted the heap.)
+TEST_F(Rendering, FullScreenAndBackWhileDrawing)
+{
+    PlayingPage p;
+    ASSERT_NO_FATAL_FAILURE(OpenPlayingPage(&p));
+    auto &page = p.page;
+    QVBoxLayout *pageLayout = p.pageLayout;
+    QWidget *grid = p.grid, *video = p.video;
+    auto &thread = p.thread;
+    auto &feeder = p.feeder;
+    EXPECT_TRUE(ShowsFeederPicture(video)) << "on the page";
+    const QSize normal = grid->size();
+
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        grid->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+        grid->setGeometry(grid->screen()->geometry());
+        grid->showMaximized();
+        grid->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+        EXPECT_TRUE(DrawsAgain(thread.get())) << "in full screen";
+        EXPECT_TRUE(ShowsFeederPicture(video)) << "in full screen";
+
+        grid->setWindowFlags(Qt::WindowFlags());
+        pageLayout->addWidget(grid);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->isWindow() && grid->size() == normal; }, 5000));
+        EXPECT_TRUE(DrawsAgain(thread.get())) << "back on the page";
+        EXPECT_TRUE(ShowsFeederPicture(video)) << "back on the page";
+    }
+    EXPECT_EQ(thread->GlErrorCount(), 0);
+
+    page.reset();
+    QCoreApplication::processEvents();
     feeder.reset();
     thread->stop();
     thread->wait();
