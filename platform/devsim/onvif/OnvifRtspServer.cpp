@@ -10,6 +10,11 @@
 
 #include <mutex>
 
+#include <glib-unix.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace devsim {
 namespace {
 
@@ -77,6 +82,21 @@ struct Mount
     int stream;
 };
 
+// A receiver knows that a picture is whole only when the next one begins
+// (the stream carries no end-of-picture mark its parsers honour), so a
+// stream paced to its timestamps shows its first picture a frame interval
+// late. The camera sends every picture one interval ahead instead: the
+// first two leave at once, and the pace stays even after that.
+constexpr GstClockTimeDiff Lead = -GstClockTimeDiff(GST_SECOND / Fps);
+
+// The server adds the sinks of a stream to the media's pipeline when a
+// client sets it up.
+void leadSink(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK))
+        g_object_set(element, "ts-offset", gint64(Lead), nullptr);
+}
+
 void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
 {
     const auto *m = static_cast<const Mount *>(data);
@@ -96,12 +116,53 @@ void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
         gst_caps_unref(caps);
         g_signal_connect(src, "need-data", G_CALLBACK(pushNext), feed);
         g_object_set_data_full(G_OBJECT(media), "devsim-feed", feed, freeFeed);
+        if (GstObject *pipeline = gst_object_get_parent(GST_OBJECT(bin))) {
+            g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(leadSink), nullptr);
+            gst_object_unref(pipeline);
+        }
     } else {
         delete feed;
     }
     if (src)
         gst_object_unref(src);
     gst_object_unref(bin);
+}
+
+// The listening socket and the server its connections go to.
+struct Listener
+{
+    GstRTSPServer *server;
+    GSocket *socket;
+};
+
+gboolean acceptClient(gint, GIOCondition condition, gpointer data)
+{
+    const auto *l = static_cast<const Listener *>(data);
+    return gst_rtsp_server_io_func(l->socket, condition, l->server);
+}
+
+void freeListener(gpointer data)
+{
+    auto *l = static_cast<Listener *>(data);
+    g_object_unref(l->socket);
+    g_object_unref(l->server);
+    delete l;
+}
+
+// Pictures go out in many small interleaved writes right after the PLAY
+// answer; held back until the previous segment is acknowledged, the first
+// picture would wait for the receiver's delayed acknowledgement (40 ms).
+// Accepted connections inherit the option from the listening socket.
+GSource *listenWithoutDelay(GstRTSPServer *server, GSocket *socket)
+{
+    gint fd = -1;
+    g_object_get(socket, "fd", &fd, nullptr);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    GSource *source = g_unix_fd_source_new(fd, GIOCondition(G_IO_IN | G_IO_PRI));
+    g_source_set_callback(source, GSourceFunc(reinterpret_cast<void (*)()>(&acceptClient)),
+                          new Listener{GST_RTSP_SERVER(g_object_ref(server)), socket}, freeListener);
+    return source;
 }
 
 } // namespace
@@ -148,8 +209,8 @@ bool OnvifRtspServer::start(int port)
             const bool h265 = s == 0 ? d.mainH265 : d.subH265;
             GstRTSPMediaFactory *f = gst_rtsp_media_factory_new();
             const QByteArray launch = QByteArray("( appsrc name=src ! ") + (h265 ? "h265parse" : "h264parse") +
-                                      " ! identity sync=true ! " + (h265 ? "rtph265pay" : "rtph264pay") +
-                                      " name=pay0 pt=96 config-interval=-1 )";
+                                      " ! identity sync=true ts-offset=" + QByteArray::number(qint64(Lead)) + " ! " +
+                                      (h265 ? "rtph265pay" : "rtph264pay") + " name=pay0 pt=96 config-interval=-1 )";
             gst_rtsp_media_factory_set_launch(f, launch.constData());
             gst_rtsp_media_factory_set_shared(f, FALSE);
             // RTP over UDP and interleaved in the RTSP connection; RTSP over
@@ -169,9 +230,10 @@ bool OnvifRtspServer::start(int port)
     for (int p = port; p < 65536 && !bound; p = p < 8001 ? 8001 : p + 1) {
         gst_rtsp_server_set_service(l->server, QByteArray::number(p).constData());
         GError *error = nullptr;
-        l->source = gst_rtsp_server_create_source(l->server, nullptr, &error);
-        if (l->source)
+        if (GSocket *socket = gst_rtsp_server_create_socket(l->server, nullptr, &error)) {
+            l->source = listenWithoutDelay(l->server, socket);
             bound = p;
+        }
         if (error)
             g_error_free(error);
     }
