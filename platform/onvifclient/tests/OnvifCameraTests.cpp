@@ -213,12 +213,16 @@ TEST_F(OnvifCameraTest, RebootAnswersThenGoesDownAndComesBack)
 {
     auto s = session();
     ASSERT_EQ(s->readClock(), ONVIF_OK);
+    // Down for 2 s at half speed: 1 s, long enough to be seen between two
+    // requests however slow a loaded machine makes them.
+    Fleet::instance().setTimeScale(0.5);
     ASSERT_EQ(s->reboot(), ONVIF_OK);
-    // Down for 2 s at the test's scale: 100 ms.
     bool down = false, back = false;
-    for (int i = 0; i < 200 && !back; ++i) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+         std::chrono::steady_clock::now() < until && !back;) {
         const int rc = s->deviceInformation(nullptr);
-        down = down || rc == ONVIF_E_OFFLINE;
+        // Refused, or cut off by the reboot while it was being answered.
+        down = down || rc == ONVIF_E_OFFLINE || rc == ONVIF_E_BADREPLY || rc == ONVIF_E_TIMEOUT;
         back = down && rc == ONVIF_OK;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
