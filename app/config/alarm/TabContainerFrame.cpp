@@ -1,7 +1,7 @@
 #include "TabContainerFrame.h"
 
 #include "CAlarmEventPage.h"
-#include "CSkinManager.h"
+#include "CConfigPageBase.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -13,12 +13,7 @@ TabContainerFrame::TabContainerFrame(QWidget *container)
 {
     auto *grid = new QGridLayout(container);
     tabs = new QTabWidget(container);
-    // The tab pages' stack has the window's colour, as the pages without
-    // tabs show it, instead of painting black.
-    QString sheet =
-        QStringLiteral("QTabWidget{background:transparent;} QTabWidget > QStackedWidget{background-color:#MainBack;}");
-    CSkinManager::applySkinToStyleSheet(sheet);
-    tabs->setStyleSheet(sheet);
+    useWindowColourBehindTabs(tabs);
     tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(tabs, 0, 0, 1, 4);
     auto *filler = new QFrame(container);

@@ -3,12 +3,14 @@
 #include "CConfigTarget.h"
 #include "CDeviceConfigWidget.h"
 #include "CGlobalLogic.h"
+#include "CSkinManager.h"
 #include "ConfigTypes.h"
 #include "FancyMessageBox.h"
 
 #include <QComboBox>
 #include <QDataStream>
 #include <QIODevice>
+#include <QTabWidget>
 
 #include <cstring>
 
@@ -168,4 +170,12 @@ int toNetworkByteOrder(int nValue)
     int result = 0;
     std::memcpy(&result, bytes.constData(), sizeof result);
     return result;
+}
+
+void useWindowColourBehindTabs(QTabWidget *tabs)
+{
+    QString sheet =
+        QStringLiteral("QTabWidget{background:transparent;} QTabWidget > QStackedWidget{background-color:#MainBack;}");
+    CSkinManager::applySkinToStyleSheet(sheet);
+    tabs->setStyleSheet(sheet);
 }

@@ -4,6 +4,7 @@
 #include "ConfigRecord.h"
 
 class QComboBox;
+class QTabWidget;
 
 // Base of every page that reads and writes one device configuration record
 // (and of the function panel). The page owns one zeroed buffer at its
@@ -86,3 +87,8 @@ private:
 // Writes nValue in network byte order and reads it back as a native int: the
 // byte order of an IPv4 address as the device keeps it. Its own inverse.
 int toNetworkByteOrder(int nValue);
+
+// Gives a configuration section's tab widget a transparent frame and the
+// skin's window colour behind its pages, as the pages without tabs show it;
+// the pages' stack otherwise paints black.
+void useWindowColourBehindTabs(QTabWidget *tabs);

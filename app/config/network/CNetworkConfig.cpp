@@ -1,5 +1,6 @@
 #include "CNetworkConfig.h"
 
+#include "CConfigPageBase.h"
 #include "CConfigTarget.h"
 #include "CNet3GConfig.h"
 #include "CNetARSPConfig.h"
@@ -101,7 +102,7 @@ CNetworkConfig::CNetworkConfig(QWidget *parent) : QWidget(parent), m_pages(tabs(
     auto *layout = new QGridLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_tabs->setStyleSheet(QStringLiteral("QTabWidget{background:transparent;}"));
+    useWindowColourBehindTabs(m_tabs);
     layout->addWidget(m_tabs, 0, 0, 1, 4);
     auto *filler = new QFrame(this);
     filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -96,6 +96,10 @@ TEST(LivePageRecord, TheRecordButtonStartsTheWindowsRecordingAtOnceAndStopsIt)
     CGlobalLogic *facade = fleetfacade::start();
     setLiveCalls(LiveCalls::library());
     QTemporaryDir disk;
+    // The record settings stay in the data root, which the program's other
+    // tests share: they get back what they were.
+    Halvo_RecordSettings before{};
+    facade->getRecordSettings(&before);
     Halvo_RecordSettings settings{};
     settings.LeaveSpace = 100;
     settings.PackageTime = 30;
@@ -152,6 +156,7 @@ TEST(LivePageRecord, TheRecordButtonStartsTheWindowsRecordingAtOnceAndStopsIt)
         facade->closeAllVideo(64);
         page.hide();
     }
+    EXPECT_EQ(facade->setRecordSettings(&before), 1);
     fleetfacade::detach();
     live.reset();
     fleetfacade::stop();

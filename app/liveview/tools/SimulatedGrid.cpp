@@ -68,6 +68,11 @@ SimulatedGrid::~SimulatedGrid()
         for (int i = 0; i < m_grid->GetWndCount(); ++i)
             Halvo_Client_StopPreviewByWnd(i);
     }
+    // The device store outlives the library in the data root: a device left
+    // there is logged in again, and sends its alarms, by the next grid of the
+    // same program, next to the one that grid adds.
+    for (int device : m_added)
+        Halvo_Client_RemoveDevice(device);
     Halvo_Client_UnInit();
     LiveDevices::SetSource({});
     m_grid.reset();
@@ -105,6 +110,7 @@ bool SimulatedGrid::addDevice(const char *address, int port, const char *name, i
         qWarning("SimulatedGrid: adding %s gave %d", address, m_device);
         return false;
     }
+    m_added.push_back(m_device);
     Halvo_Client_DeviceLoginOrLogout(m_device, 1);
     // The login event, and the stored record (which the media engine reads)
     // carrying the login handle.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CVideoWnd;
 class QImage;
@@ -56,5 +57,7 @@ public:
 private:
     std::unique_ptr<CVideoWnd> m_grid;
     int m_device = 0;
+    // Every device this grid added, removed again when it goes.
+    std::vector<int> m_added;
     bool m_userLoggedIn = false;
 };
