@@ -481,15 +481,19 @@ void QSubWidget::onSetVRFishType(int kind, int mount, int shape)
             "border-image:url(%1/Fennic/VR_Tool_Select.png);}");
         setStyleSheet(sheet.arg(CSkinManager::skinPath() + QStringLiteral("/icons")));
         connect(m_vrButton, &QToolButton::clicked, this, &QSubWidget::onBtnVRTool);
-        // The OpenGL picture is a native window over the video frame: the
-        // button and the tool are native windows of their own, raised above
-        // it, or the picture would hide them.
+        // The video frame is a native window: the button and the tool are
+        // native windows of their own, raised above it, or the frame would
+        // hide them. Only they are: a native window between the frame and
+        // the top level keeps the frame's pictures off the screen once the
+        // grid has moved to full screen and back.
+        m_vrButton->setAttribute(Qt::WA_DontCreateNativeAncestors);
         m_vrButton->setAttribute(Qt::WA_NativeWindow);
         m_vrButton->show();
         m_vrButton->raise();
     }
     if (!m_vrTool && kind != m_fishKind) {
         m_vrTool = new CVRToolWidget(kind, mount, shape, this);
+        m_vrTool->setAttribute(Qt::WA_DontCreateNativeAncestors);
         m_vrTool->setAttribute(Qt::WA_NativeWindow);
         connect(m_vrTool, &CVRToolWidget::sig_setVRMountAndShapeType, m_frame,
                 &CVideoFrame::sig_setVRMountAndShapeType);

@@ -167,8 +167,9 @@ TEST(FisheyeWindow, TheToolOfTheLiveWindowShowsTheRenderersStateAndItsShapesTurn
 // The fisheye camera plays in the first of four windows while the page goes
 // full screen and back by Escape, the grid changes to nine windows and back,
 // and the page closes with the camera still playing: the dewarped view stays
-// on the screen throughout (not the player's undewarped picture), and the
-// page closes cleanly under the drawing thread.
+// on the screen throughout (not the player's undewarped picture) and keeps
+// moving there (not a still picture left on the X screen while the widget's
+// own content changes), and the page closes cleanly under the drawing thread.
 TEST(FisheyeWindow, FullScreenAndBackGridChangesAndPageCloseWhileItPlays)
 {
     std::unique_ptr<SimulatedGrid> live;
@@ -220,15 +221,15 @@ TEST(FisheyeWindow, FullScreenAndBackGridChangesAndPageCloseWhileItPlays)
         display->onShowFullScreen(true);
         ASSERT_TRUE(
             SimulatedGrid::waitFor([&] { return grid->isMaximized() && grid->width() > normal.width(); }, 8000));
-        EXPECT_TRUE(playing("fisheye-full-screen.png", 0)) << "in full screen";
+        EXPECT_TRUE(playing("fisheye-full-screen.png", 3)) << "in full screen";
         QTest::keyClick(grid, Qt::Key_Escape);
         ASSERT_FALSE(grid->isWindow());
         ASSERT_TRUE(SimulatedGrid::waitFor([&] { return grid->size() == normal; }, 8000));
-        EXPECT_TRUE(playing("fisheye-back.png", 0)) << "back on the page";
+        EXPECT_TRUE(playing("fisheye-back.png", 3)) << "back on the page";
     }
     page->setWindowMode(9);
     page->setWindowMode(4);
-    EXPECT_TRUE(playing("fisheye-grid-change.png", 0)) << "after the grid change";
+    EXPECT_TRUE(playing("fisheye-grid-change.png", 3)) << "after the grid change";
 
     page->hide();
     page.reset();
