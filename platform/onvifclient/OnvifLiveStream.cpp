@@ -115,11 +115,13 @@ public:
     {
         if (pts == AV_NOPTS_VALUE || timeBase.num <= 0 || timeBase.den <= 0 || m_steps.size() >= size_t(Steps))
             return;
-        const bool first = m_last == AV_NOPTS_VALUE;
-        const int64_t step = pts - m_last;
+        const int64_t last = m_last;
         m_last = pts;
-        if (first || step <= 0)
-            return; // a repeated or reordered time says nothing
+        // The first time, a repeated or reordered one, or a jump too wide to
+        // subtract (the times are the camera's) says nothing.
+        int64_t step = 0;
+        if (last == AV_NOPTS_VALUE || __builtin_sub_overflow(pts, last, &step) || step <= 0)
+            return;
         m_steps.push_back(step);
         std::vector<int64_t> sorted = m_steps;
         std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
