@@ -20,6 +20,26 @@ function(torvin_build_time_tool target)
   endforeach()
 endfunction()
 
+# Only the deliverables carry debug information (unless asked for with
+# -DTORVIN_DEBUG_INFO_EVERYWHERE=ON): a hundred and fifty test, benchmark and
+# screenshot programs that each carry the whole library's DWARF take the build
+# from about 5 to about 17 GB, and nothing reads it. Sanitizer builds keep it
+# for the line numbers of their reports. Called once, after every folder.
+option(TORVIN_DEBUG_INFO_EVERYWHERE "Keep debug information in test, benchmark and tool programs" OFF)
+function(torvin_strip_helper_programs dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "EXECUTABLE" AND NOT _t STREQUAL "Torvin" AND NOT _t STREQUAL "Selvane")
+      target_link_options(${_t} PRIVATE "-Wl,--strip-debug")
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d ${_subdirs})
+    torvin_strip_helper_programs(${_d})
+  endforeach()
+endfunction()
+
 # torvin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [WIDGETS])
 # One GoogleTest program; each test case becomes a ctest test. WIDGETS links the
 # widget test main (QApplication on the offscreen platform) instead of the core one.
