@@ -350,10 +350,9 @@ int OnvifSession::profilesOf(Service media, QList<Profile> *out)
             f.h265 = encoding.startsWith(QLatin1String("H265")) || encoding == QLatin1String("HEVC");
             f.width = qBound(0, e->textAt({QStringLiteral("Resolution"), QStringLiteral("Width")}).toInt(), 16384);
             f.height = qBound(0, e->textAt({QStringLiteral("Resolution"), QStringLiteral("Height")}).toInt(), 16384);
-            // Media2 writes the limit as a float.
-            f.fps = qBound(
-                0, qRound(e->textAt({QStringLiteral("RateControl"), QStringLiteral("FrameRateLimit")}).toDouble()),
-                240);
+            // Media2 writes the limit as a float; bounded before it is rounded.
+            f.fps = qRound(qBound(
+                0.0, e->textAt({QStringLiteral("RateControl"), QStringLiteral("FrameRateLimit")}).toDouble(), 240.0));
             f.bitrate = qBound(0, e->textAt({QStringLiteral("RateControl"), QStringLiteral("BitrateLimit")}).toInt(),
                                1000 * 1000);
         }

@@ -854,11 +854,13 @@ TEST_F(FirmwareStyleTest, ProfilesAreReadThroughMedia2WhereTheCameraOffersIt)
         int width, fps, bitrate;
         const char *uri;
         bool media2Asked;
+        const char *media2Fps = "20.000000";
     } cases[] = {
         {"Media1 only, no GetServices", NoGetServices, false, true, false, 640, 25, 0, "one", false},
         {"Media1 only in GetServices", ServicesMedia1Only, false, true, false, 640, 25, 0, "one", false},
         {"Media2 in GetServices", ServicesWithMedia2, true, false, true, 1920, 20, 4096, "two", true},
         {"Media2 in the capabilities", CapabilitiesWithMedia2, true, false, true, 1920, 20, 4096, "two", true},
+        {"Media2 rate out of bounds", ServicesWithMedia2, true, false, true, 1920, 240, 4096, "two", true, "1e300"},
         {"Media2 listed, not answering", ServicesWithMedia2, false, true, false, 640, 25, 0, "one", true},
         // An encoder neither service tells: the stream itself says its codec.
         {"Media2 listed, not answering, no encoder", ServicesWithMedia2, false, false, false, 0, 0, 0, "one", true},
@@ -909,9 +911,11 @@ TEST_F(FirmwareStyleTest, ProfilesAreReadThroughMedia2WhereTheCameraOffersIt)
                     "</tr2:VideoSource><tr2:VideoEncoder token=\"VEC0\" GovLength=\"40\" Profile=\"Main\">"
                     "<tt:Name>ve</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>H265</tt:Encoding>"
                     "<tt:Resolution><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:Resolution>"
-                    "<tt:RateControl ConstantBitRate=\"false\"><tt:FrameRateLimit>20.000000</tt:FrameRateLimit>"
-                    "<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:Quality>4.000000</tt:Quality>"
-                    "</tr2:VideoEncoder></tr2:Configurations></tr2:Profiles>");
+                    "<tt:RateControl ConstantBitRate=\"false\"><tt:FrameRateLimit>" +
+                        QByteArray(c.media2Fps) +
+                        "</tt:FrameRateLimit>"
+                        "<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:Quality>4.000000</tt:Quality>"
+                        "</tr2:VideoEncoder></tr2:Configurations></tr2:Profiles>");
             if (request.contains("GetStreamUri") && request.contains(">RTSP<"))
                 return media2Answer("GetStreamUri", "<tr2:Uri>rtsp://127.0.0.1:554/two</tr2:Uri>");
             return notSupported;
