@@ -194,7 +194,27 @@ int OnvifSession::readServices()
                                QStringLiteral("All"));
         },
         &a);
-    QString found[4];
+    QString found[ServiceCount];
+    // GetServices by namespace; only the services in `wanted` are taken from it.
+    const auto services = [&](std::initializer_list<Service> wanted) {
+        OnvifXmlNode list;
+        const int got = call(
+            Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetServices"),
+            [](QXmlStreamWriter &w) {
+                w.writeTextElement(QLatin1String(OnvifSoapRequest::DeviceNs), QStringLiteral("IncludeCapability"),
+                                   QStringLiteral("false"));
+            },
+            &list);
+        const char *spaces[ServiceCount] = {OnvifSoapRequest::DeviceNs, OnvifSoapRequest::MediaNs,
+                                            OnvifSoapRequest::PtzNs, OnvifSoapRequest::EventsNs,
+                                            OnvifSoapRequest::Media2Ns};
+        if (got == ONVIF_OK)
+            for (const OnvifXmlNode *svc : list.all(QStringLiteral("Service")))
+                for (const Service i : wanted)
+                    if (svc->textAt({QStringLiteral("Namespace")}) == QLatin1String(spaces[i]))
+                        found[i] = svc->textAt({QStringLiteral("XAddr")});
+        return got;
+    };
     if (rc == ONVIF_OK) {
         const OnvifXmlNode *caps = a.child(QStringLiteral("Capabilities"));
         if (!caps)
@@ -202,31 +222,24 @@ int OnvifSession::readServices()
         const char *names[4] = {"Device", "Media", "PTZ", "Events"};
         for (int i = 0; i < 4; ++i)
             found[i] = caps->textAt({QLatin1String(names[i]), QStringLiteral("XAddr")});
+        // These capabilities have no place for Media2: some cameras tell it
+        // in their extension, the others only in GetServices, which older
+        // cameras may not know (they have no Media2 either).
+        found[Media2] = caps->textAt({QStringLiteral("Extension"), QStringLiteral("Media2"), QStringLiteral("XAddr")});
+        if (found[Media2].isEmpty())
+            services({Media2});
         m_alarmInputs = qBound(
             0,
             caps->textAt({QStringLiteral("Device"), QStringLiteral("IO"), QStringLiteral("InputConnectors")}).toInt(),
             MaxAlarmInputs);
     } else if (rc == ONVIF_E_NOTSUPPORT) {
-        rc = call(
-            Device, OnvifSoapRequest::DeviceNs, QStringLiteral("GetServices"),
-            [](QXmlStreamWriter &w) {
-                w.writeTextElement(QLatin1String(OnvifSoapRequest::DeviceNs), QStringLiteral("IncludeCapability"),
-                                   QStringLiteral("false"));
-            },
-            &a);
-        if (rc != ONVIF_OK)
+        if ((rc = services({Device, Media, Ptz, Events, Media2})) != ONVIF_OK)
             return rc;
-        const char *spaces[4] = {OnvifSoapRequest::DeviceNs, OnvifSoapRequest::MediaNs, OnvifSoapRequest::PtzNs,
-                                 OnvifSoapRequest::EventsNs};
-        for (const OnvifXmlNode *svc : a.all(QStringLiteral("Service")))
-            for (int i = 0; i < 4; ++i)
-                if (svc->textAt({QStringLiteral("Namespace")}) == QLatin1String(spaces[i]))
-                    found[i] = svc->textAt({QStringLiteral("XAddr")});
     } else {
         return rc;
     }
     // A camera that names an address on another host is not followed there.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < ServiceCount; ++i)
         m_services[i] = onHost(found[i], m_host) ? found[i] : QString();
     return ONVIF_OK;
 }
@@ -284,8 +297,30 @@ int OnvifSession::synchronizationPoint(const QString &profileToken)
 
 int OnvifSession::profiles(QList<Profile> *out)
 {
+    if (hasMedia2()) {
+        const int rc = profilesOf(Media2, out);
+        if (rc == ONVIF_OK || rc == ONVIF_E_PASSWORD || rc == ONVIF_E_TIMEOUT || rc == ONVIF_E_OFFLINE)
+            return rc;
+        // Media2 offered but not working (firmware that lists more than it
+        // has): the camera is spoken to as a Media1 camera from now on.
+        m_services[Media2].clear();
+    }
+    return profilesOf(Media, out);
+}
+
+int OnvifSession::profilesOf(Service media, QList<Profile> *out)
+{
+    const bool two = media == Media2;
     OnvifXmlNode a;
-    const int rc = call(Media, OnvifSoapRequest::MediaNs, QStringLiteral("GetProfiles"), {}, &a);
+    const int rc = call(
+        media, two ? OnvifSoapRequest::Media2Ns : OnvifSoapRequest::MediaNs, QStringLiteral("GetProfiles"),
+        [&](QXmlStreamWriter &w) {
+            // Media2 tells the configurations only when asked for them.
+            if (two)
+                w.writeTextElement(QLatin1String(OnvifSoapRequest::Media2Ns), QStringLiteral("Type"),
+                                   QStringLiteral("All"));
+        },
+        &a);
     if (rc != ONVIF_OK)
         return rc;
     if (!out)
@@ -299,16 +334,30 @@ int OnvifSession::profiles(QList<Profile> *out)
         if (f.token.isEmpty())
             continue;
         f.name = p->textAt({QStringLiteral("Name")});
-        f.source = p->textAt({QStringLiteral("VideoSourceConfiguration"), QStringLiteral("SourceToken")});
-        if (const OnvifXmlNode *e = p->child(QStringLiteral("VideoEncoderConfiguration"))) {
-            f.h265 = e->textAt({QStringLiteral("Encoding")}).startsWith(QLatin1String("H265")) ||
-                     e->textAt({QStringLiteral("Encoding")}) == QLatin1String("HEVC");
+        // Media1 writes the configurations in the profile, Media2 in its Configurations.
+        const OnvifXmlNode *set = two ? p->child(QStringLiteral("Configurations")) : p;
+        const OnvifXmlNode *source =
+            set ? set->child(two ? QStringLiteral("VideoSource") : QStringLiteral("VideoSourceConfiguration"))
+                : nullptr;
+        if (source)
+            f.source = source->textAt({QStringLiteral("SourceToken")});
+        // An encoder the profile does not tell (Media1's answer for an
+        // H.265 stream): the codec is read from the stream itself.
+        if (const OnvifXmlNode *e =
+                set ? set->child(two ? QStringLiteral("VideoEncoder") : QStringLiteral("VideoEncoderConfiguration"))
+                    : nullptr) {
+            const QString encoding = e->textAt({QStringLiteral("Encoding")});
+            f.h265 = encoding.startsWith(QLatin1String("H265")) || encoding == QLatin1String("HEVC");
             f.width = qBound(0, e->textAt({QStringLiteral("Resolution"), QStringLiteral("Width")}).toInt(), 16384);
             f.height = qBound(0, e->textAt({QStringLiteral("Resolution"), QStringLiteral("Height")}).toInt(), 16384);
-            f.fps =
-                qBound(0, e->textAt({QStringLiteral("RateControl"), QStringLiteral("FrameRateLimit")}).toInt(), 240);
+            // Media2 writes the limit as a float; bounded before it is rounded.
+            f.fps = qRound(qBound(
+                0.0, e->textAt({QStringLiteral("RateControl"), QStringLiteral("FrameRateLimit")}).toDouble(), 240.0));
+            f.bitrate = qBound(0, e->textAt({QStringLiteral("RateControl"), QStringLiteral("BitrateLimit")}).toInt(),
+                               1000 * 1000);
         }
-        if (const OnvifXmlNode *z = p->child(QStringLiteral("PTZConfiguration")))
+        if (const OnvifXmlNode *z =
+                set ? set->child(two ? QStringLiteral("PTZ") : QStringLiteral("PTZConfiguration")) : nullptr)
             f.ptz = z->attribute(QStringLiteral("token"));
         out->append(f);
     }
@@ -318,22 +367,33 @@ int OnvifSession::profiles(QList<Profile> *out)
 int OnvifSession::streamUri(const QString &profileToken, QString *uri)
 {
     OnvifXmlNode a;
-    const int rc = call(
-        Media, OnvifSoapRequest::MediaNs, QStringLiteral("GetStreamUri"),
-        [&](QXmlStreamWriter &w) {
-            const QLatin1String m(OnvifSoapRequest::MediaNs), tt(OnvifSoapRequest::SchemaNs);
-            w.writeStartElement(m, QStringLiteral("StreamSetup"));
-            w.writeTextElement(tt, QStringLiteral("Stream"), QStringLiteral("RTP-Unicast"));
-            w.writeStartElement(tt, QStringLiteral("Transport"));
-            w.writeTextElement(tt, QStringLiteral("Protocol"), QStringLiteral("RTSP"));
-            w.writeEndElement();
-            w.writeEndElement();
-            w.writeTextElement(m, QStringLiteral("ProfileToken"), profileToken);
-        },
-        &a);
+    const bool two = hasMedia2();
+    const int rc = two ? call(
+                             Media2, OnvifSoapRequest::Media2Ns, QStringLiteral("GetStreamUri"),
+                             [&](QXmlStreamWriter &w) {
+                                 // RTSP: RTP interleaved in the RTSP connection, as Media1's RTSP transport.
+                                 const QLatin1String m(OnvifSoapRequest::Media2Ns);
+                                 w.writeTextElement(m, QStringLiteral("Protocol"), QStringLiteral("RTSP"));
+                                 w.writeTextElement(m, QStringLiteral("ProfileToken"), profileToken);
+                             },
+                             &a)
+                       : call(
+                             Media, OnvifSoapRequest::MediaNs, QStringLiteral("GetStreamUri"),
+                             [&](QXmlStreamWriter &w) {
+                                 const QLatin1String m(OnvifSoapRequest::MediaNs), tt(OnvifSoapRequest::SchemaNs);
+                                 w.writeStartElement(m, QStringLiteral("StreamSetup"));
+                                 w.writeTextElement(tt, QStringLiteral("Stream"), QStringLiteral("RTP-Unicast"));
+                                 w.writeStartElement(tt, QStringLiteral("Transport"));
+                                 w.writeTextElement(tt, QStringLiteral("Protocol"), QStringLiteral("RTSP"));
+                                 w.writeEndElement();
+                                 w.writeEndElement();
+                                 w.writeTextElement(m, QStringLiteral("ProfileToken"), profileToken);
+                             },
+                             &a);
     if (rc != ONVIF_OK)
         return rc;
-    const QString u = a.textAt({QStringLiteral("MediaUri"), QStringLiteral("Uri")});
+    const QString u =
+        two ? a.textAt({QStringLiteral("Uri")}) : a.textAt({QStringLiteral("MediaUri"), QStringLiteral("Uri")});
     // The stream must come from the camera itself.
     if (!onHost(u, m_host, "rtsp"))
         return ONVIF_E_BADREPLY;

@@ -21,8 +21,10 @@ public:
         Device,
         Media,
         Ptz,
-        Events
+        Events,
+        Media2 // Profile T's media service; empty when the camera offers only Media1
     };
+    static constexpr int ServiceCount = 5;
 
     struct DeviceInformation
     {
@@ -43,7 +45,8 @@ public:
         int width = 0;
         int height = 0;
         int fps = 0;
-        QString ptz; // PTZ configuration token, empty without PTZ
+        int bitrate = 0; // kbit/s, 0 when not told
+        QString ptz;     // PTZ configuration token, empty without PTZ
     };
     static constexpr int MaxProfiles = 64;
 
@@ -60,7 +63,9 @@ public:
     // Device service.
     int readClock(qint64 *cameraUtc = nullptr); // no authentication; sets the offset
     int deviceInformation(DeviceInformation *out);
-    int readServices(); // GetCapabilities, then GetServices when that fails
+    // GetCapabilities, then GetServices when that fails or does not tell Media2.
+    int readServices();
+    bool hasMedia2() const { return !m_services[Media2].isEmpty(); }
     int alarmInputs() const { return m_alarmInputs; }
     static constexpr int MaxAlarmInputs = 256;
     int networkMac(QString *mac);
@@ -69,7 +74,8 @@ public:
     // Media SetSynchronizationPoint: the profile's stream sends a key picture next.
     int synchronizationPoint(const QString &profileToken);
 
-    // Media service.
+    // Media service: Media2 where the camera offers it (Media1 has no H.265),
+    // else Media1. A camera whose Media2 fails its profiles is read through Media1.
     int profiles(QList<Profile> *out); // at most MaxProfiles
     int streamUri(const QString &profileToken, QString *uri);
 
@@ -135,12 +141,13 @@ private:
     int subscriptionCall(const Subscription &sub, const char *ns, const QString &action, const char *actionUri,
                          const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *answer);
     int presetCall(const char *action, const QString &profile, const QString &token);
+    int profilesOf(Service media, QList<Profile> *out);
 
     QString m_host;
     int m_port;
     OnvifSoapRequest::Credentials m_credentials;
     OnvifHttpDigest m_digest; // for cameras that want HTTP digest as well
     int m_timeoutMs = 5000;
-    QString m_services[4];
+    QString m_services[ServiceCount];
     int m_alarmInputs = 0;
 };

@@ -23,6 +23,7 @@ public:
     static constexpr const char *SoapNs = "http://www.w3.org/2003/05/soap-envelope";
     static constexpr const char *DeviceNs = "http://www.onvif.org/ver10/device/wsdl";
     static constexpr const char *MediaNs = "http://www.onvif.org/ver10/media/wsdl";
+    static constexpr const char *Media2Ns = "http://www.onvif.org/ver20/media/wsdl";
     static constexpr const char *PtzNs = "http://www.onvif.org/ver20/ptz/wsdl";
     static constexpr const char *EventsNs = "http://www.onvif.org/ver10/events/wsdl";
     static constexpr const char *SchemaNs = "http://www.onvif.org/ver10/schema";

@@ -4,13 +4,16 @@
 // and snapshot URIs, every PTZ operation, events, a reboot and a wrong
 // password. Prints one line per step; any failure or warning ends it with
 // a non-zero status.
-// Usage: node drive.js onvif|node-onvif  (camera in CAM_ADDRESS, CAM_PORT,
-// CAM_USER, CAM_PASS; a second account for the wrong password in CAM_OTHER_USER)
+// Usage: node drive.js onvif|node-onvif [h265]  (camera in CAM_ADDRESS, CAM_PORT,
+// CAM_USER, CAM_PASS; a second account for the wrong password in CAM_OTHER_USER).
+// With h265 the camera's main streams are H.265: only its media are driven,
+// "onvif" through Media2, "node-onvif" through Media1 (which has no H.265).
 
 const { promisify } = require('util');
 const http = require('http');
 
 const client = process.argv[2];
+const h265 = process.argv[3] === 'h265';
 const address = process.env.CAM_ADDRESS;
 const port = Number(process.env.CAM_PORT);
 const user = process.env.CAM_USER;
@@ -66,7 +69,10 @@ async function withOnvif() {
   const cam = await connect(user, pass);
   const call = (fn, ...args) => promisify(cam[fn].bind(cam))(...args);
   check(cam.profiles && cam.profiles.length >= 2, 'profiles');
+  // The camera lists Media2: the client speaks it for media from here on.
+  check(cam.media2Support && cam.uri.media2, 'media2 not used');
   step('connect', cam.profiles.map((p) => p.$.token));
+  if (h265) return onvifH265(cam, call);
   const token = cam.profiles[0].$.token;
   const info = await call('getDeviceInformation');
   step('device information', info.model);
@@ -162,6 +168,47 @@ async function withOnvif() {
   step('wrong password refused');
 }
 
+// The H.265 camera through Media2: each profile's encoding as Media2 names
+// it, the configurations and their options, the stream and snapshot URIs.
+async function onvifH265(cam, call) {
+  const encodings = cam.profiles.map((p) => p.videoEncoderConfiguration && p.videoEncoderConfiguration.encoding);
+  check(encodings.join() === 'H265,H264', 'profile encodings ' + encodings.join());
+  const main = cam.profiles[0];
+  check(main.videoEncoderConfiguration.resolution.width === 1280, 'main width');
+  check(main.videoEncoderConfiguration.rateControl.frameRateLimit === 25, 'main frame rate');
+  check(cam.activeSource.encoding === 'H265', 'active source encoding ' + cam.activeSource.encoding);
+  step('profiles', encodings);
+  const configurations = await call('getVideoEncoderConfigurations');
+  check(configurations.some((c) => c.encoding === 'H265'), 'encoder configurations');
+  const options = await call('getVideoEncoderConfigurationOptions', { profileToken: main.$.token });
+  check(options.encoding === 'H265', 'encoder options ' + JSON.stringify(options));
+  step('encoder configurations', configurations.map((c) => c.encoding));
+  const tcp = await call('getStreamUri', { protocol: 'RTSP', profileToken: main.$.token });
+  check(/^rtsp:\/\/.*profile0_0$/.test(tcp.uri), 'stream uri ' + tcp.uri);
+  const udp = await call('getStreamUri', { protocol: 'UDP', profileToken: main.$.token });
+  check(/^rtsp:\/\//.test(udp.uri), 'udp stream uri ' + udp.uri);
+  const viaHttp = await call('getStreamUri', { protocol: 'HTTP', profileToken: main.$.token });
+  check(/^http:\/\//.test(viaHttp.uri), 'http stream uri ' + viaHttp.uri);
+  step('stream uri', tcp.uri);
+  const snap = await call('getSnapshotUri', { profileToken: main.$.token });
+  check(/^http:\/\/.*\.jpg$/.test(snap.uri), 'snapshot uri ' + snap.uri);
+  step('snapshot uri', snap.uri);
+}
+
+// The H.265 camera through Media1: the main profile is there with its
+// source and its stream, without an encoder Media1 cannot name.
+async function nodeOnvifH265(device) {
+  const profiles = device.getProfileList();
+  const main = profiles[0];
+  check(main.video.source && main.video.encoder === null, 'main profile encoder ' + JSON.stringify(main.video));
+  check(profiles[1].video.encoder && profiles[1].video.encoder.encoding === 'H264', 'sub profile encoder');
+  check(/^rtsp:\/\/.*profile0_0$/.test(main.stream.rtsp) && /^http:\/\//.test(main.stream.http), 'stream uris');
+  step('stream uri', main.stream.rtsp);
+  const snap = await device.fetchSnapshot();
+  check(snap.headers['content-type'] === 'image/jpeg' && snap.body[0] === 0xff && snap.body[1] === 0xd8, 'jpeg');
+  step('snapshot', snap.body.length);
+}
+
 async function withNodeOnvif() {
   const onvif = require('node-onvif');
   const device = new onvif.OnvifDevice({ xaddr: `http://${address}:${port}/onvif/device_service`, user, pass });
@@ -169,6 +216,7 @@ async function withNodeOnvif() {
   const profiles = device.getProfileList();
   check(profiles.length >= 2, 'profiles');
   step('connect', profiles.map((p) => p.token));
+  if (h265) return nodeOnvifH265(device);
   const profile = device.getCurrentProfile();
   check(/^rtsp:\/\//.test(profile.stream.rtsp), 'stream uri');
   check(/^http:\/\//.test(profile.snapshot), 'snapshot uri');

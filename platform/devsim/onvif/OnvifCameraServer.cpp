@@ -156,11 +156,9 @@ struct Service
 };
 
 constexpr const char *ImagingNs = "http://www.onvif.org/ver20/imaging/wsdl";
-const Service Services[] = {{OnvifSoapRequest::DeviceNs, "device", 2, 60},
-                            {OnvifSoapRequest::MediaNs, "media", 2, 60},
-                            {OnvifSoapRequest::PtzNs, "ptz", 2, 60},
-                            {OnvifSoapRequest::EventsNs, "events", 2, 60},
-                            {ImagingNs, "imaging", 2, 60}};
+const Service Services[] = {{OnvifSoapRequest::DeviceNs, "device", 2, 60},  {OnvifSoapRequest::MediaNs, "media", 2, 60},
+                            {OnvifSoapRequest::Media2Ns, "media2", 16, 12}, {OnvifSoapRequest::PtzNs, "ptz", 2, 60},
+                            {OnvifSoapRequest::EventsNs, "events", 2, 60},  {ImagingNs, "imaging", 2, 60}};
 
 const Service &serviceOfPath(const QString &path)
 {
@@ -217,16 +215,24 @@ void writeCapabilities(QXmlStreamWriter &w, const Service &s, const Device &d)
                        {"HttpSystemBackup", "false"},
                        {"HttpSystemLogging", "false"},
                        {"HttpSupportInformation", "false"}});
-    } else if (!qstrcmp(s.path, "media")) {
+    } else if (!qstrcmp(s.path, "media") || !qstrcmp(s.path, "media2")) {
+        // Media2's capabilities are Media1's with a few more flags.
+        const bool two = !qstrcmp(s.path, "media2");
         writeFlags(w, {{"SnapshotUri", "true"}, {"Rotation", "false"}, {"VideoSourceMode", "false"}, {"OSD", "false"}});
+        if (two)
+            writeFlags(w, {{"TemporaryOSDText", "false"}, {"Mask", "false"}, {"SourceMask", "false"}});
         w.writeEmptyElement(ns, QStringLiteral("ProfileCapabilities"));
         w.writeAttribute(QStringLiteral("MaximumNumberOfProfiles"), QString::number(2 * qMax(1, d.channels())));
+        if (two)
+            w.writeAttribute(QStringLiteral("ConfigurationsSupported"),
+                             d.kind == KindIpc ? QStringLiteral("VideoSource VideoEncoder PTZ")
+                                               : QStringLiteral("VideoSource VideoEncoder"));
         w.writeEmptyElement(ns, QStringLiteral("StreamingCapabilities"));
-        writeFlags(w, {{"RTPMulticast", "false"},
-                       {"RTP_TCP", "true"},
-                       {"RTP_RTSP_TCP", "true"},
-                       {"NonAggregateControl", "false"},
-                       {"NoRTSPStreaming", "false"}});
+        writeFlags(w, {{"RTPMulticast", "false"}, {"RTP_RTSP_TCP", "true"}, {"NonAggregateControl", "false"}});
+        if (two)
+            writeFlags(w, {{"RTSPStreaming", "true"}, {"AutoStartMulticast", "false"}});
+        else
+            writeFlags(w, {{"RTP_TCP", "true"}, {"NoRTSPStreaming", "false"}});
     } else if (!qstrcmp(s.path, "ptz")) {
         writeFlags(w, {{"EFlip", "false"}, {"Reverse", "false"}, {"GetCompatibleConfigurations", "false"}});
     } else if (!qstrcmp(s.path, "events")) {
@@ -637,6 +643,9 @@ OnvifCameraServer::Answer OnvifCameraServer::dispatch(const OnvifXmlNode &action
             writeCapabilities(w, service, d);
             w.writeEndElement();
         });
+    // Media2 names its operations as Media1 does: its namespace tells them apart.
+    if (action.ns == QLatin1String(OnvifSoapRequest::Media2Ns))
+        return OnvifMedia::handleMedia2(action, d, port, m_rtsp.port());
     if (oneOf(name, {"CreatePullPointSubscription", "PullMessages", "Renew", "Unsubscribe", "GetEventProperties"}))
         return m_events.handle(action, path, d, port);
     if (OnvifPtzService::handles(name)) {
@@ -744,6 +753,13 @@ OnvifCameraServer::Answer OnvifCameraServer::device(const OnvifXmlNode &action, 
                 w.writeTextElement(Tt, QStringLiteral("XAddr"), serviceAddress(d, port, "ptz"));
                 w.writeEndElement();
             }
+            // Media2 has no place of its own in these capabilities: it is
+            // told in the extension, as cameras that offer both media services do.
+            w.writeStartElement(Tt, QStringLiteral("Extension"));
+            w.writeStartElement(QLatin1String(OnvifSoapRequest::Media2Ns), QStringLiteral("Media2"));
+            w.writeTextElement(Tt, QStringLiteral("XAddr"), serviceAddress(d, port, "media2"));
+            w.writeEndElement();
+            w.writeEndElement();
             w.writeEndElement();
             w.writeEndElement();
         });

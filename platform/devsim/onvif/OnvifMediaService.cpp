@@ -26,6 +26,7 @@ using OnvifSoapAnswer::ok;
 using OnvifSoapAnswer::tokenIndex;
 using OnvifSoapAnswer::writeRange;
 const QLatin1String Trt(OnvifSoapRequest::MediaNs);
+const QLatin1String Tr2(OnvifSoapRequest::Media2Ns);
 const QLatin1String Tt(OnvifSoapRequest::SchemaNs);
 const QLatin1String Timg("http://www.onvif.org/ver20/imaging/wsdl");
 constexpr int Fps = 25;
@@ -61,33 +62,8 @@ void writeSourceConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, cons
     w.writeEndElement();
 }
 
-void writeEncoderConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, const Device &d,
-                               int channel, int stream)
+void writeMulticast(QXmlStreamWriter &w)
 {
-    const StreamShape shape = shapeOf(stream);
-    const bool h265 = h265Of(d, stream);
-    w.writeStartElement(ns, QLatin1String(element));
-    w.writeAttribute(QStringLiteral("token"), QStringLiteral("Encoder_%1_%2").arg(channel).arg(stream));
-    w.writeTextElement(Tt, QStringLiteral("Name"),
-                       QStringLiteral("ch%1 %2 encoder").arg(channel + 1).arg(stream == 0 ? "main" : "sub"));
-    w.writeTextElement(Tt, QStringLiteral("UseCount"), QStringLiteral("1"));
-    w.writeTextElement(Tt, QStringLiteral("Encoding"), h265 ? QStringLiteral("H265") : QStringLiteral("H264"));
-    w.writeStartElement(Tt, QStringLiteral("Resolution"));
-    w.writeTextElement(Tt, QStringLiteral("Width"), QString::number(shape.width));
-    w.writeTextElement(Tt, QStringLiteral("Height"), QString::number(shape.height));
-    w.writeEndElement();
-    w.writeTextElement(Tt, QStringLiteral("Quality"), QStringLiteral("4"));
-    w.writeStartElement(Tt, QStringLiteral("RateControl"));
-    w.writeTextElement(Tt, QStringLiteral("FrameRateLimit"), QString::number(Fps));
-    w.writeTextElement(Tt, QStringLiteral("EncodingInterval"), QStringLiteral("1"));
-    w.writeTextElement(Tt, QStringLiteral("BitrateLimit"), QString::number(shape.bitrate));
-    w.writeEndElement();
-    if (!h265) {
-        w.writeStartElement(Tt, QStringLiteral("H264"));
-        w.writeTextElement(Tt, QStringLiteral("GovLength"), QString::number(Fps));
-        w.writeTextElement(Tt, QStringLiteral("H264Profile"), QStringLiteral("Main"));
-        w.writeEndElement();
-    }
     w.writeStartElement(Tt, QStringLiteral("Multicast"));
     w.writeStartElement(Tt, QStringLiteral("Address"));
     w.writeTextElement(Tt, QStringLiteral("Type"), QStringLiteral("IPv4"));
@@ -97,7 +73,74 @@ void writeEncoderConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, con
     w.writeTextElement(Tt, QStringLiteral("TTL"), QStringLiteral("1"));
     w.writeTextElement(Tt, QStringLiteral("AutoStart"), QStringLiteral("false"));
     w.writeEndElement();
+}
+
+// An encoder configuration element, Media1's or Media2's, opened with its token.
+void startEncoder(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, int channel, int stream)
+{
+    w.writeStartElement(ns, QLatin1String(element));
+    w.writeAttribute(QStringLiteral("token"), QStringLiteral("Encoder_%1_%2").arg(channel).arg(stream));
+}
+
+void writeEncoderEntity(QXmlStreamWriter &w, int channel, int stream)
+{
+    w.writeTextElement(Tt, QStringLiteral("Name"),
+                       QStringLiteral("ch%1 %2 encoder").arg(channel + 1).arg(stream == 0 ? "main" : "sub"));
+    w.writeTextElement(Tt, QStringLiteral("UseCount"), QStringLiteral("1"));
+}
+
+void writeResolution(QXmlStreamWriter &w, const char *element, const StreamShape &shape)
+{
+    w.writeStartElement(Tt, QLatin1String(element));
+    w.writeTextElement(Tt, QStringLiteral("Width"), QString::number(shape.width));
+    w.writeTextElement(Tt, QStringLiteral("Height"), QString::number(shape.height));
+    w.writeEndElement();
+}
+
+// Media1's encodings are JPEG, MPEG4 and H264 only: an H.265 stream has no
+// configuration there (the profile still has its source and its stream).
+void writeEncoderConfiguration(QXmlStreamWriter &w, const QLatin1String &ns, const char *element, int channel,
+                               int stream)
+{
+    const StreamShape shape = shapeOf(stream);
+    startEncoder(w, ns, element, channel, stream);
+    writeEncoderEntity(w, channel, stream);
+    w.writeTextElement(Tt, QStringLiteral("Encoding"), QStringLiteral("H264"));
+    writeResolution(w, "Resolution", shape);
+    w.writeTextElement(Tt, QStringLiteral("Quality"), QStringLiteral("4"));
+    w.writeStartElement(Tt, QStringLiteral("RateControl"));
+    w.writeTextElement(Tt, QStringLiteral("FrameRateLimit"), QString::number(Fps));
+    w.writeTextElement(Tt, QStringLiteral("EncodingInterval"), QStringLiteral("1"));
+    w.writeTextElement(Tt, QStringLiteral("BitrateLimit"), QString::number(shape.bitrate));
+    w.writeEndElement();
+    w.writeStartElement(Tt, QStringLiteral("H264"));
+    w.writeTextElement(Tt, QStringLiteral("GovLength"), QString::number(Fps));
+    w.writeTextElement(Tt, QStringLiteral("H264Profile"), QStringLiteral("Main"));
+    w.writeEndElement();
+    writeMulticast(w);
     w.writeTextElement(Tt, QStringLiteral("SessionTimeout"), QStringLiteral("PT60S"));
+    w.writeEndElement();
+}
+
+// tt:VideoEncoder2Configuration: the encoding by its Media2 name, GOP and
+// profile as attributes.
+void writeEncoder2Configuration(QXmlStreamWriter &w, const char *element, const Device &d, int channel, int stream)
+{
+    const StreamShape shape = shapeOf(stream);
+    startEncoder(w, Tr2, element, channel, stream);
+    w.writeAttribute(QStringLiteral("GovLength"), QString::number(Fps));
+    w.writeAttribute(QStringLiteral("Profile"), QStringLiteral("Main"));
+    writeEncoderEntity(w, channel, stream);
+    w.writeTextElement(Tt, QStringLiteral("Encoding"),
+                       h265Of(d, stream) ? QStringLiteral("H265") : QStringLiteral("H264"));
+    writeResolution(w, "Resolution", shape);
+    w.writeStartElement(Tt, QStringLiteral("RateControl"));
+    w.writeAttribute(QStringLiteral("ConstantBitRate"), QStringLiteral("false"));
+    w.writeTextElement(Tt, QStringLiteral("FrameRateLimit"), QString::number(Fps));
+    w.writeTextElement(Tt, QStringLiteral("BitrateLimit"), QString::number(shape.bitrate));
+    w.writeEndElement();
+    writeMulticast(w);
+    w.writeTextElement(Tt, QStringLiteral("Quality"), QStringLiteral("4"));
     w.writeEndElement();
 }
 
@@ -244,6 +287,91 @@ QByteArray snapshotJpeg(const Device &d, int channel, int stream)
     return jpeg;
 }
 
+namespace {
+
+// An "Encoder_<channel>_<stream>" token of the device.
+bool encoderOf(const QString &token, const Device &d, int *channel, int *stream)
+{
+    return token.startsWith(QLatin1String("Encoder_")) &&
+           profileOf(QStringLiteral("Profile_") + token.mid(8), d, channel, stream);
+}
+
+QString snapshotUri(const Device &d, int httpPort, int channel, int stream)
+{
+    return QStringLiteral("http://%1:%2/onvif/snapshot/Profile_%3_%4.jpg")
+        .arg(d.address)
+        .arg(httpPort)
+        .arg(channel)
+        .arg(stream);
+}
+
+// RTSP over HTTP is tunnelled on the RTSP server's own port.
+QString streamUri(const Device &d, int rtspPort, int channel, int stream, bool overHttp)
+{
+    return QStringLiteral("%1://%2:%3%4")
+        .arg(overHttp ? QStringLiteral("http") : QStringLiteral("rtsp"), d.address)
+        .arg(rtspPort)
+        .arg(OnvifRtspServer::mountPath(channel, stream));
+}
+
+OnvifSoapAnswer::Answer synchronizationPoint(const OnvifXmlNode &action, const Device &d, const QLatin1String &ns)
+{
+    // The clips are encoded beforehand: the request is kept in the log,
+    // and every new RTSP client starts at a key picture anyway.
+    int c = 0, s = 0;
+    const QString token = action.textAt({QStringLiteral("ProfileToken")});
+    if (!profileOf(token, d, &c, &s))
+        return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
+    Fleet::instance().update(d.id, [&](Device &x) {
+        x.log.append(
+            {QDateTime::currentSecsSinceEpoch() + x.clockOffset, QStringLiteral("KeyFrame"), QString(), token});
+    });
+    return ok([&](QXmlStreamWriter &w) { w.writeEmptyElement(ns, QStringLiteral("SetSynchronizationPointResponse")); });
+}
+
+// What a Media2 configuration request names: its ConfigurationToken and
+// ProfileToken, each optional, narrow the answer to the (channel, stream)
+// pairs both name; encoders are one per stream, video sources one per
+// channel (stream 0). False when a token names nothing on the device.
+bool wanted(const OnvifXmlNode &action, const Device &d, bool encoder, QList<QPair<int, int>> *out)
+{
+    const int channels = qMax(1, d.channels());
+    const QString config = action.textAt({QStringLiteral("ConfigurationToken")});
+    const QString profile = action.textAt({QStringLiteral("ProfileToken")});
+    int pc = -1, ps = -1, cc = -1, cs = -1;
+    if (!profile.isEmpty() && !profileOf(profile, d, &pc, &ps))
+        return false;
+    if (!config.isEmpty()) {
+        if (encoder ? !encoderOf(config, d, &cc, &cs)
+                    : (cc = OnvifSoapAnswer::tokenIndex(config, "VideoSourceConfig_", channels)) < 0)
+            return false;
+    }
+    out->clear();
+    for (int c = 0; c < channels; ++c)
+        for (int s = 0; s < (encoder ? 2 : 1); ++s)
+            if ((profile.isEmpty() || (pc == c && (!encoder || ps == s))) &&
+                (config.isEmpty() || (cc == c && (!encoder || cs == s))))
+                out->append({c, s});
+    return true;
+}
+
+void writeEncoder2Options(QXmlStreamWriter &w, bool h265, const QList<int> &streams)
+{
+    w.writeStartElement(Tr2, QStringLiteral("Options"));
+    w.writeAttribute(QStringLiteral("GovLengthRange"), QStringLiteral("1 250"));
+    w.writeAttribute(QStringLiteral("FrameRatesSupported"), QStringLiteral("25 20 15 10 5 1"));
+    w.writeAttribute(QStringLiteral("ProfilesSupported"), QStringLiteral("Main"));
+    w.writeAttribute(QStringLiteral("ConstantBitRateSupported"), QStringLiteral("false"));
+    w.writeTextElement(Tt, QStringLiteral("Encoding"), h265 ? QStringLiteral("H265") : QStringLiteral("H264"));
+    writeRange(w, "QualityRange", 1, 6);
+    for (const int s : streams)
+        writeResolution(w, "ResolutionsAvailable", shapeOf(s));
+    writeRange(w, "BitrateRange", 64, 8192);
+    w.writeEndElement();
+}
+
+} // namespace
+
 OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, const QString &path, int httpPort,
                                int rtspPort, bool *handled)
 {
@@ -263,7 +391,8 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
                     w.writeTextElement(Tt, QStringLiteral("Name"),
                                        QStringLiteral("ch%1 %2").arg(c + 1).arg(s == 0 ? "main" : "sub"));
                     writeSourceConfiguration(w, Tt, "VideoSourceConfiguration", c);
-                    writeEncoderConfiguration(w, Tt, "VideoEncoderConfiguration", d, c, s);
+                    if (!h265Of(d, s))
+                        writeEncoderConfiguration(w, Tt, "VideoEncoderConfiguration", c, s);
                     if (d.kind == KindIpc)
                         OnvifPtzService::writeConfiguration(w, Tt, "PTZConfiguration", c);
                     w.writeEndElement();
@@ -308,15 +437,14 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
         const bool one = !name.endsWith(QLatin1Char('s'));
         const QString token = action.textAt({QStringLiteral("ConfigurationToken")});
         int oc = -1, os = -1;
-        if (one &&
-            !profileOf(QString(token).replace(QLatin1String("Encoder_"), QLatin1String("Profile_")), d, &oc, &os))
+        if (one && (!encoderOf(token, d, &oc, &os) || h265Of(d, os)))
             return fault(400, "Sender", "NoConfig", QStringLiteral("No such configuration"));
         return ok([&](QXmlStreamWriter &w) {
             w.writeStartElement(Trt, name + QStringLiteral("Response"));
             for (int c = 0; c < channels; ++c)
                 for (int s = 0; s < 2; ++s)
-                    if (!one || (c == oc && s == os))
-                        writeEncoderConfiguration(w, Trt, one ? "Configuration" : "Configurations", d, c, s);
+                    if ((!one || (c == oc && s == os)) && !h265Of(d, s))
+                        writeEncoderConfiguration(w, Trt, one ? "Configuration" : "Configurations", c, s);
             w.writeEndElement();
         });
     }
@@ -344,8 +472,8 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
         const QString token = action.textAt({QStringLiteral("ConfigurationToken")});
         if (!profile.isEmpty())
             profileOf(profile, d, &c, &s);
-        else if (!token.isEmpty())
-            profileOf(QString(token).replace(QLatin1String("Encoder_"), QLatin1String("Profile_")), d, &c, &s);
+        else if (!token.isEmpty() && (!encoderOf(token, d, &c, &s) || h265Of(d, s)))
+            return fault(400, "Sender", "NoConfig", QStringLiteral("No such configuration"));
         return ok([&](QXmlStreamWriter &w) {
             const StreamShape shape = shapeOf(s);
             w.writeStartElement(Trt, QStringLiteral("GetVideoEncoderConfigurationOptionsResponse"));
@@ -353,10 +481,7 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
             writeRange(w, "QualityRange", 1, 6);
             if (!h265Of(d, s)) {
                 w.writeStartElement(Tt, QStringLiteral("H264"));
-                w.writeStartElement(Tt, QStringLiteral("ResolutionsAvailable"));
-                w.writeTextElement(Tt, QStringLiteral("Width"), QString::number(shape.width));
-                w.writeTextElement(Tt, QStringLiteral("Height"), QString::number(shape.height));
-                w.writeEndElement();
+                writeResolution(w, "ResolutionsAvailable", shape);
                 writeRange(w, "GovLengthRange", 1, 250);
                 writeRange(w, "FrameRateRange", 1, Fps);
                 writeRange(w, "EncodingIntervalRange", 1, 1);
@@ -372,39 +497,116 @@ OnvifSoapAnswer::Answer handle(const OnvifXmlNode &action, const Device &d, cons
         if (!profileOf(action.textAt({QStringLiteral("ProfileToken")}), d, &c, &s))
             return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
         if (name == QLatin1String("GetSnapshotUri"))
-            return ok([&](QXmlStreamWriter &w) {
-                writeUri(w, "GetSnapshotUriResponse",
-                         QStringLiteral("http://%1:%2/onvif/snapshot/Profile_%3_%4.jpg")
-                             .arg(d.address)
-                             .arg(httpPort)
-                             .arg(c)
-                             .arg(s));
-            });
-        // RTSP over HTTP is tunnelled on the RTSP server's own port.
+            return ok(
+                [&](QXmlStreamWriter &w) { writeUri(w, "GetSnapshotUriResponse", snapshotUri(d, httpPort, c, s)); });
         const QString protocol =
             action.textAt({QStringLiteral("StreamSetup"), QStringLiteral("Transport"), QStringLiteral("Protocol")});
-        const QString scheme = protocol == QLatin1String("HTTP") ? QStringLiteral("http") : QStringLiteral("rtsp");
-        const QString uri =
-            QStringLiteral("%1://%2:%3%4").arg(scheme, d.address).arg(rtspPort).arg(OnvifRtspServer::mountPath(c, s));
+        const QString uri = streamUri(d, rtspPort, c, s, protocol == QLatin1String("HTTP"));
         return ok([&](QXmlStreamWriter &w) { writeUri(w, "GetStreamUriResponse", uri); });
     }
-    if (name == QLatin1String("SetSynchronizationPoint")) {
-        // The clips are encoded beforehand: the request is kept in the log,
-        // and every new RTSP client starts at a key picture anyway.
-        int c = 0, s = 0;
-        const QString token = action.textAt({QStringLiteral("ProfileToken")});
-        if (!profileOf(token, d, &c, &s))
-            return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
-        Fleet::instance().update(d.id, [&](Device &x) {
-            x.log.append(
-                {QDateTime::currentSecsSinceEpoch() + x.clockOffset, QStringLiteral("KeyFrame"), QString(), token});
-        });
-        return ok(
-            [&](QXmlStreamWriter &w) { w.writeEmptyElement(Trt, QStringLiteral("SetSynchronizationPointResponse")); });
-    }
+    if (name == QLatin1String("SetSynchronizationPoint"))
+        return synchronizationPoint(action, d, Trt);
     Q_UNUSED(path);
     *handled = false;
     return OnvifSoapAnswer::Answer();
+}
+
+OnvifSoapAnswer::Answer handleMedia2(const OnvifXmlNode &action, const Device &d, int httpPort, int rtspPort)
+{
+    const int channels = qMax(1, d.channels());
+    const QString &name = action.name;
+    if (name == QLatin1String("GetProfiles")) {
+        // Without a Type the profiles come with their names only; "All" or
+        // the configuration types asked add the configurations.
+        QStringList types;
+        for (const OnvifXmlNode *t : action.all(QStringLiteral("Type")))
+            types << t->text.trimmed();
+        const auto asked = [&](const char *type) {
+            return types.contains(QLatin1String("All")) || types.contains(QLatin1String(type));
+        };
+        const QString only = action.textAt({QStringLiteral("Token")});
+        int oc = -1, os = -1;
+        if (!only.isEmpty() && !profileOf(only, d, &oc, &os))
+            return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tr2, QStringLiteral("GetProfilesResponse"));
+            for (int c = 0; c < channels; ++c)
+                for (int s = 0; s < 2; ++s) {
+                    if (!only.isEmpty() && (c != oc || s != os))
+                        continue;
+                    w.writeStartElement(Tr2, QStringLiteral("Profiles"));
+                    w.writeAttribute(QStringLiteral("token"), QStringLiteral("Profile_%1_%2").arg(c).arg(s));
+                    w.writeAttribute(QStringLiteral("fixed"), QStringLiteral("true"));
+                    w.writeTextElement(Tr2, QStringLiteral("Name"),
+                                       QStringLiteral("ch%1 %2").arg(c + 1).arg(s == 0 ? "main" : "sub"));
+                    const bool ptz = d.kind == KindIpc && asked("PTZ");
+                    if (asked("VideoSource") || asked("VideoEncoder") || ptz) {
+                        w.writeStartElement(Tr2, QStringLiteral("Configurations"));
+                        if (asked("VideoSource"))
+                            writeSourceConfiguration(w, Tr2, "VideoSource", c);
+                        if (asked("VideoEncoder"))
+                            writeEncoder2Configuration(w, "VideoEncoder", d, c, s);
+                        if (ptz)
+                            OnvifPtzService::writeConfiguration(w, Tr2, "PTZ", c);
+                        w.writeEndElement();
+                    }
+                    w.writeEndElement();
+                }
+            w.writeEndElement();
+        });
+    }
+    const bool sources = name == QLatin1String("GetVideoSourceConfigurations");
+    const bool encoders = name == QLatin1String("GetVideoEncoderConfigurations");
+    const bool options = name == QLatin1String("GetVideoEncoderConfigurationOptions");
+    if (sources || encoders || options) {
+        QList<QPair<int, int>> pairs;
+        if (!wanted(action, d, !sources, &pairs))
+            return fault(400, "Sender", "NoConfig", QStringLiteral("No such configuration"));
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tr2, name + QStringLiteral("Response"));
+            for (const auto &[c, s] : pairs) {
+                if (sources)
+                    writeSourceConfiguration(w, Tr2, "Configurations", c);
+                else if (encoders)
+                    writeEncoder2Configuration(w, "Configurations", d, c, s);
+            }
+            // Options of each encoding the configurations asked for use.
+            for (const bool h265 : {false, true}) {
+                QList<int> streams;
+                for (const auto &pair : pairs)
+                    if (options && h265Of(d, pair.second) == h265 && !streams.contains(pair.second))
+                        streams << pair.second;
+                if (!streams.isEmpty())
+                    writeEncoder2Options(w, h265, streams);
+            }
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("GetStreamUri") || name == QLatin1String("GetSnapshotUri")) {
+        int c = 0, s = 0;
+        if (!profileOf(action.textAt({QStringLiteral("ProfileToken")}), d, &c, &s))
+            return fault(400, "Sender", "NoProfile", QStringLiteral("No such profile"));
+        QString uri;
+        if (name == QLatin1String("GetSnapshotUri")) {
+            uri = snapshotUri(d, httpPort, c, s);
+        } else {
+            // RTSP is interleaved TCP, RtspUnicast RTP over UDP: the camera
+            // serves both on one address. It sends no multicast.
+            const QString protocol = action.textAt({QStringLiteral("Protocol")});
+            if (protocol != QLatin1String("RTSP") && protocol != QLatin1String("RtspUnicast") &&
+                protocol != QLatin1String("RtspOverHttp"))
+                return fault(400, "Sender", "InvalidArgVal", QStringLiteral("Protocol not supported"));
+            uri = streamUri(d, rtspPort, c, s, protocol == QLatin1String("RtspOverHttp"));
+        }
+        return ok([&](QXmlStreamWriter &w) {
+            w.writeStartElement(Tr2, name + QStringLiteral("Response"));
+            w.writeTextElement(Tr2, QStringLiteral("Uri"), uri);
+            w.writeEndElement();
+        });
+    }
+    if (name == QLatin1String("SetSynchronizationPoint"))
+        return synchronizationPoint(action, d, Tr2);
+    return fault(500, "Receiver", "ActionNotSupported", QStringLiteral("Optional action not implemented"));
 }
 
 } // namespace OnvifMedia

@@ -21,6 +21,7 @@ QByteArray envelope(const Body &body)
     w.writeNamespace(Soap, QStringLiteral("env"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::DeviceNs), QStringLiteral("tds"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::MediaNs), QStringLiteral("trt"));
+    w.writeNamespace(QLatin1String(OnvifSoapRequest::Media2Ns), QStringLiteral("tr2"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::PtzNs), QStringLiteral("tptz"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::EventsNs), QStringLiteral("tev"));
     w.writeNamespace(QLatin1String(OnvifSoapRequest::SchemaNs), QStringLiteral("tt"));

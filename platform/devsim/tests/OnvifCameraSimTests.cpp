@@ -354,6 +354,221 @@ TEST_F(OnvifCameraSim, ASubscriptionStartsWithTheStateOfEverySource)
         << "the states are not sent again";
 }
 
+// Media1's schema knows JPEG, MPEG4 and H264 only: an H.265 stream's profile
+// is told there with its source and its stream, without an encoder.
+TEST_F(OnvifCameraSim, Media1TellsNoH265EncoderButKeepsTheProfileAndItsStream)
+{
+    Fleet::instance().update(m_id, [](Device &x) { x.mainH265 = true; });
+    const auto c = admin();
+    const Reply profiles = call(envelope(OnvifSoapRequest::MediaNs, "GetProfiles", &c), {}, "/onvif/media_service");
+    ASSERT_EQ(profiles.status, 200) << profiles.body.constData();
+    EXPECT_FALSE(profiles.body.contains("H265")) << profiles.body.constData();
+    OnvifXmlNode answer;
+    ASSERT_TRUE(bodyElement(profiles, "GetProfilesResponse", &answer));
+    QStringList seen;
+    for (const OnvifXmlNode *p : answer.all(QStringLiteral("Profiles")))
+        seen << p->attribute(QStringLiteral("token")) + QLatin1Char(' ') +
+                    p->textAt({QStringLiteral("VideoSourceConfiguration"), QStringLiteral("SourceToken")}) +
+                    QLatin1Char(' ') +
+                    p->textAt({QStringLiteral("VideoEncoderConfiguration"), QStringLiteral("Encoding")});
+    EXPECT_EQ(
+        seen,
+        (QStringList{QStringLiteral("Profile_0_0 VideoSource_0 "), QStringLiteral("Profile_0_1 VideoSource_0 H264"),
+                     QStringLiteral("Profile_1_0 VideoSource_1 "), QStringLiteral("Profile_1_1 VideoSource_1 H264")}));
+
+    const Reply encoders =
+        call(envelope(OnvifSoapRequest::MediaNs, "GetVideoEncoderConfigurations", &c), {}, "/onvif/media_service");
+    ASSERT_TRUE(bodyElement(encoders, "GetVideoEncoderConfigurationsResponse", &answer));
+    QStringList tokens;
+    for (const OnvifXmlNode *e : answer.all(QStringLiteral("Configurations")))
+        tokens << e->attribute(QStringLiteral("token"));
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("Encoder_0_1"), QStringLiteral("Encoder_1_1")}));
+    const Reply one =
+        call(envelope(OnvifSoapRequest::MediaNs, "GetVideoEncoderConfiguration", &c,
+                      [](QXmlStreamWriter &w) {
+                          w.writeTextElement(QLatin1String(OnvifSoapRequest::MediaNs),
+                                             QStringLiteral("ConfigurationToken"), QStringLiteral("Encoder_0_0"));
+                      }),
+             {}, "/onvif/media_service");
+    EXPECT_EQ(faultSubcode(one.body), QStringLiteral("ter:NoConfig")) << one.body.constData();
+
+    const Reply uri =
+        call(envelope(OnvifSoapRequest::MediaNs, "GetStreamUri", &c,
+                      [](QXmlStreamWriter &w) {
+                          w.writeTextElement(QLatin1String(OnvifSoapRequest::MediaNs), QStringLiteral("ProfileToken"),
+                                             QStringLiteral("Profile_0_0"));
+                      }),
+             {}, "/onvif/media_service");
+    ASSERT_TRUE(bodyElement(uri, "GetStreamUriResponse", &answer)) << uri.body.constData();
+    EXPECT_TRUE(
+        answer.textAt({QStringLiteral("MediaUri"), QStringLiteral("Uri")}).startsWith(QLatin1String("rtsp://")));
+}
+
+TEST_F(OnvifCameraSim, Media2TellsEachProfilesEncoderAsItsSchemaWritesIt)
+{
+    Fleet::instance().update(m_id, [](Device &x) { x.mainH265 = true; });
+    const auto c = admin();
+    const auto media2 = [&](const char *action, const OnvifSoapRequest::BodyWriter &body, OnvifXmlNode *out) {
+        const Reply r = call(envelope(OnvifSoapRequest::Media2Ns, action, &c, body), {}, "/onvif/media2_service");
+        return bodyElement(r, (QByteArray(action) + "Response").constData(), out) ? QString() : faultSubcode(r.body);
+    };
+    const auto text = [](const char *element, const char *value) {
+        return [=](QXmlStreamWriter &w) {
+            w.writeTextElement(QLatin1String(OnvifSoapRequest::Media2Ns), QLatin1String(element), QLatin1String(value));
+        };
+    };
+    OnvifXmlNode answer;
+    ASSERT_EQ(media2("GetProfiles", text("Type", "All"), &answer), QString());
+    const auto profiles = answer.all(QStringLiteral("Profiles"));
+    ASSERT_EQ(profiles.size(), 4u);
+    QStringList encodings;
+    for (const OnvifXmlNode *p : profiles) {
+        EXPECT_EQ(p->ns, QLatin1String(OnvifSoapRequest::Media2Ns));
+        encodings << p->textAt(
+            {QStringLiteral("Configurations"), QStringLiteral("VideoEncoder"), QStringLiteral("Encoding")});
+        EXPECT_FALSE(
+            p->textAt({QStringLiteral("Configurations"), QStringLiteral("VideoSource"), QStringLiteral("SourceToken")})
+                .isEmpty());
+        EXPECT_NE(p->path({QStringLiteral("Configurations"), QStringLiteral("PTZ"), QStringLiteral("NodeToken")}),
+                  nullptr);
+    }
+    EXPECT_EQ(encodings, (QStringList{QStringLiteral("H265"), QStringLiteral("H264"), QStringLiteral("H265"),
+                                      QStringLiteral("H264")}));
+    // tt:VideoEncoder2Configuration's sequence, in its order.
+    const OnvifXmlNode *encoder = profiles[0]->path({QStringLiteral("Configurations"), QStringLiteral("VideoEncoder")});
+    ASSERT_NE(encoder, nullptr);
+    QStringList order;
+    for (const OnvifXmlNode &child : encoder->children)
+        order << child.name;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("Name"), QStringLiteral("UseCount"), QStringLiteral("Encoding"),
+                                  QStringLiteral("Resolution"), QStringLiteral("RateControl"),
+                                  QStringLiteral("Multicast"), QStringLiteral("Quality")}));
+    EXPECT_EQ(encoder->attribute(QStringLiteral("token")), QStringLiteral("Encoder_0_0"));
+    EXPECT_EQ(encoder->attribute(QStringLiteral("GovLength")), QStringLiteral("25"));
+    EXPECT_EQ(encoder->attribute(QStringLiteral("Profile")), QStringLiteral("Main"));
+    const OnvifXmlNode *rate = encoder->child(QStringLiteral("RateControl"));
+    EXPECT_EQ(rate->attribute(QStringLiteral("ConstantBitRate")), QStringLiteral("false"));
+    EXPECT_EQ(rate->textAt({QStringLiteral("FrameRateLimit")}), QStringLiteral("25"));
+    EXPECT_EQ(rate->textAt({QStringLiteral("BitrateLimit")}), QStringLiteral("2048"));
+    EXPECT_EQ(encoder->textAt({QStringLiteral("Resolution"), QStringLiteral("Width")}), QStringLiteral("1280"));
+
+    // Without a Type only names and tokens; a Token narrows to one profile.
+    ASSERT_EQ(media2("GetProfiles", {}, &answer), QString());
+    EXPECT_EQ(answer.all(QStringLiteral("Profiles")).size(), 4u);
+    EXPECT_EQ(answer.find(QStringLiteral("Configurations")), nullptr);
+    ASSERT_EQ(media2("GetProfiles", text("Token", "Profile_1_1"), &answer), QString());
+    ASSERT_EQ(answer.all(QStringLiteral("Profiles")).size(), 1u);
+    EXPECT_EQ(answer.child(QStringLiteral("Profiles"))->attribute(QStringLiteral("token")),
+              QStringLiteral("Profile_1_1"));
+
+    const struct
+    {
+        const char *action, *element, *value;
+        const char *fault; // empty: answered
+        int configurations;
+    } cases[] = {{"GetVideoSourceConfigurations", nullptr, nullptr, "", 2},
+                 {"GetVideoSourceConfigurations", "ProfileToken", "Profile_1_0", "", 1},
+                 {"GetVideoSourceConfigurations", "ConfigurationToken", "VideoSourceConfig_9", "ter:NoConfig", 0},
+                 {"GetVideoEncoderConfigurations", nullptr, nullptr, "", 4},
+                 {"GetVideoEncoderConfigurations", "ConfigurationToken", "Encoder_1_0", "", 1},
+                 {"GetVideoEncoderConfigurations", "ProfileToken", "Profile_7_0", "ter:NoConfig", 0}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.action) + " " + (k.value ? k.value : ""));
+        const QString fault =
+            media2(k.action, k.element ? text(k.element, k.value) : OnvifSoapRequest::BodyWriter(), &answer);
+        EXPECT_EQ(fault, QLatin1String(k.fault));
+        if (fault.isEmpty()) {
+            EXPECT_EQ(int(answer.all(QStringLiteral("Configurations")).size()), k.configurations);
+        }
+    }
+    ASSERT_EQ(media2("GetVideoEncoderConfigurations", text("ConfigurationToken", "Encoder_1_0"), &answer), QString());
+    EXPECT_EQ(answer.textAt({QStringLiteral("Configurations"), QStringLiteral("Encoding")}), QStringLiteral("H265"));
+
+    // Options of one configuration tell its encoding; without a token, one per encoding the camera has.
+    ASSERT_EQ(media2("GetVideoEncoderConfigurationOptions", text("ProfileToken", "Profile_0_0"), &answer), QString());
+    QStringList options;
+    for (const OnvifXmlNode *o : answer.all(QStringLiteral("Options")))
+        options << o->textAt({QStringLiteral("Encoding")}) + QLatin1Char(' ') +
+                       o->textAt({QStringLiteral("ResolutionsAvailable"), QStringLiteral("Width")});
+    EXPECT_EQ(options, QStringList{QStringLiteral("H265 1280")});
+    ASSERT_EQ(media2("GetVideoEncoderConfigurationOptions", {}, &answer), QString());
+    options.clear();
+    for (const OnvifXmlNode *o : answer.all(QStringLiteral("Options")))
+        options << o->textAt({QStringLiteral("Encoding")});
+    EXPECT_EQ(options, (QStringList{QStringLiteral("H264"), QStringLiteral("H265")}));
+}
+
+TEST_F(OnvifCameraSim, Media2AnswersTheUriOfTheProtocolAskedAndItsCapabilities)
+{
+    const auto c = admin();
+    const struct
+    {
+        const char *action, *protocol;
+        const char *scheme; // null: refused
+    } cases[] = {{"GetStreamUri", "RTSP", "rtsp://"},
+                 {"GetStreamUri", "RtspUnicast", "rtsp://"},
+                 {"GetStreamUri", "RtspOverHttp", "http://"},
+                 {"GetStreamUri", "RtspMulticast", nullptr},
+                 {"GetSnapshotUri", nullptr, "http://"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.action) + " " + (k.protocol ? k.protocol : ""));
+        const Reply r =
+            call(envelope(OnvifSoapRequest::Media2Ns, k.action, &c,
+                          [&](QXmlStreamWriter &w) {
+                              const QLatin1String tr2(OnvifSoapRequest::Media2Ns);
+                              if (k.protocol)
+                                  w.writeTextElement(tr2, QStringLiteral("Protocol"), QLatin1String(k.protocol));
+                              w.writeTextElement(tr2, QStringLiteral("ProfileToken"), QStringLiteral("Profile_1_1"));
+                          }),
+                 {}, "/onvif/media2_service");
+        OnvifXmlNode answer;
+        if (!k.scheme) {
+            EXPECT_EQ(faultSubcode(r.body), QStringLiteral("ter:InvalidArgVal")) << r.body.constData();
+            continue;
+        }
+        ASSERT_TRUE(bodyElement(r, (QByteArray(k.action) + "Response").constData(), &answer)) << r.body.constData();
+        const QString uri = answer.textAt({QStringLiteral("Uri")});
+        EXPECT_TRUE(uri.startsWith(QLatin1String(k.scheme) + QLatin1String(Address))) << qPrintable(uri);
+        EXPECT_TRUE(uri.contains(QLatin1String(k.protocol ? "1_1" : "Profile_1_1.jpg"))) << qPrintable(uri);
+    }
+
+    const Reply caps =
+        call(envelope(OnvifSoapRequest::Media2Ns, "GetServiceCapabilities", &c), {}, "/onvif/media2_service");
+    OnvifXmlNode answer;
+    ASSERT_TRUE(bodyElement(caps, "GetServiceCapabilitiesResponse", &answer)) << caps.body.constData();
+    const OnvifXmlNode *capabilities = answer.child(QStringLiteral("Capabilities"));
+    ASSERT_NE(capabilities, nullptr);
+    EXPECT_EQ(capabilities->ns, QLatin1String(OnvifSoapRequest::Media2Ns));
+    EXPECT_EQ(capabilities->attribute(QStringLiteral("SnapshotUri")), QStringLiteral("true"));
+    EXPECT_NE(capabilities->child(QStringLiteral("ProfileCapabilities")), nullptr);
+    EXPECT_EQ(capabilities->child(QStringLiteral("StreamingCapabilities"))->attribute(QStringLiteral("RTSPStreaming")),
+              QStringLiteral("true"));
+    const Reply unknown = call(envelope(OnvifSoapRequest::Media2Ns, "GetOSDs", &c), {}, "/onvif/media2_service");
+    EXPECT_EQ(faultSubcode(unknown.body), QStringLiteral("ter:ActionNotSupported")) << unknown.body.constData();
+
+    // The device tells Media2 both ways a client looks for it.
+    const Reply services = call(envelope(OnvifSoapRequest::DeviceNs, "GetServices", nullptr, [](QXmlStreamWriter &w) {
+        w.writeTextElement(QLatin1String(OnvifSoapRequest::DeviceNs), QStringLiteral("IncludeCapability"),
+                           QStringLiteral("true"));
+    }));
+    ASSERT_TRUE(bodyElement(services, "GetServicesResponse", &answer));
+    const OnvifXmlNode *media2 = nullptr;
+    for (const OnvifXmlNode *s : answer.all(QStringLiteral("Service")))
+        if (s->textAt({QStringLiteral("Namespace")}) == QLatin1String(OnvifSoapRequest::Media2Ns))
+            media2 = s;
+    ASSERT_NE(media2, nullptr);
+    EXPECT_TRUE(media2->textAt({QStringLiteral("XAddr")}).endsWith(QLatin1String("/onvif/media2_service")));
+    EXPECT_NE(media2->path({QStringLiteral("Capabilities"), QStringLiteral("Capabilities"),
+                            QStringLiteral("StreamingCapabilities")}),
+              nullptr);
+    EXPECT_NE(media2->path({QStringLiteral("Version"), QStringLiteral("Major")}), nullptr);
+    const Reply capabilitiesAll = call(envelope(OnvifSoapRequest::DeviceNs, "GetCapabilities", nullptr));
+    ASSERT_TRUE(bodyElement(capabilitiesAll, "GetCapabilitiesResponse", &answer));
+    EXPECT_EQ(answer.textAt({QStringLiteral("Capabilities"), QStringLiteral("Extension"), QStringLiteral("Media2"),
+                             QStringLiteral("XAddr")}),
+              media2->textAt({QStringLiteral("XAddr")}));
+}
+
 TEST(OnvifDiscoveryMatch, ProbesAreMatchedOnTypesAndScopes)
 {
     Device d;

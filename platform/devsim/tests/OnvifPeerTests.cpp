@@ -22,13 +22,15 @@ namespace {
 // reboots gives its port up for a while.
 const char *const ClientsAddress = "127.0.47.1";
 const char *const FfprobeAddress = "127.0.47.2";
+const char *const H265Address = "127.0.47.5";
 // No colon: node-onvif splits its account on the first one.
 const char *const Password = "Peer-pass@7";
 
 class OnvifPeers : public ::testing::Test
 {
 protected:
-    void serve(const char *address)
+    // h265: the main streams are H.265.
+    void serve(const char *address, bool h265 = false)
     {
         m_address = QString::fromLatin1(address);
         Device d;
@@ -39,6 +41,7 @@ protected:
         d.port = 8080;
         d.analog = 1;
         d.alarmIn = 2;
+        d.mainH265 = h265;
         d.users = {{QStringLiteral("admin"), QString::fromLatin1(Password), false, 0},
                    {QStringLiteral("guest"), QString::fromLatin1(Password), false, 0}};
         // A motion and a digital input come after each new subscription.
@@ -71,41 +74,66 @@ protected:
 
     static QString peersFolder() { return QStringLiteral(TORVIN_ONVIF_PEERS_DIR); }
 
-    int m_id = 0;
-    QString m_address;
-};
-
-TEST_F(OnvifPeers, EachClientDrivesTheCameraWithoutErrorOrWarning)
-{
-    ASSERT_NO_FATAL_FAILURE(serve(ClientsAddress));
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    ASSERT_FALSE(node.isEmpty()) << "node is not installed (scripts/setup-deps.sh)";
-    ASSERT_TRUE(QFileInfo::exists(peersFolder() + QStringLiteral("/node_modules/onvif")) &&
-                QFileInfo::exists(peersFolder() + QStringLiteral("/node_modules/node-onvif")))
-        << "run `npm ci` in " << qPrintable(peersFolder()) << " (scripts/test.sh does)";
-    for (const char *client : {"onvif", "node-onvif"}) {
-        SCOPED_TRACE(client);
+    void requireClients()
+    {
+        m_node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        ASSERT_FALSE(m_node.isEmpty()) << "node is not installed (scripts/setup-deps.sh)";
+        ASSERT_TRUE(QFileInfo::exists(peersFolder() + QStringLiteral("/node_modules/onvif")) &&
+                    QFileInfo::exists(peersFolder() + QStringLiteral("/node_modules/node-onvif")))
+            << "run `npm ci` in " << qPrintable(peersFolder()) << " (scripts/test.sh does)";
+    }
+    // Runs drive.js with one client to its end: it must finish without an error or a warning.
+    void drive(const char *client, const char *mode = nullptr)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CAM_ADDRESS"), m_address);
         env.insert(QStringLiteral("CAM_PORT"), QString::number(server()->port()));
         env.insert(QStringLiteral("CAM_USER"), QStringLiteral("admin"));
         env.insert(QStringLiteral("CAM_PASS"), QString::fromLatin1(Password));
         env.insert(QStringLiteral("CAM_OTHER_USER"), QStringLiteral("guest"));
+        QStringList args{peersFolder() + QStringLiteral("/drive.js"), QString::fromLatin1(client)};
+        if (mode)
+            args << QString::fromLatin1(mode);
         int status = 0;
-        const QString out =
-            run(node, {peersFolder() + QStringLiteral("/drive.js"), QString::fromLatin1(client)}, &status, env);
+        const QString out = run(m_node, args, &status, env);
         EXPECT_EQ(status, 0) << qPrintable(out);
         EXPECT_TRUE(out.contains(QLatin1String("\nDONE"))) << qPrintable(out);
         EXPECT_FALSE(out.contains(QLatin1String("warning"), Qt::CaseInsensitive)) << qPrintable(out);
+    }
+
+    int m_id = 0;
+    QString m_address;
+    QString m_node;
+};
+
+TEST_F(OnvifPeers, EachClientDrivesTheCameraWithoutErrorOrWarning)
+{
+    ASSERT_NO_FATAL_FAILURE(serve(ClientsAddress));
+    ASSERT_NO_FATAL_FAILURE(requireClients());
+    for (const char *client : {"onvif", "node-onvif"}) {
+        SCOPED_TRACE(client);
+        ASSERT_NO_FATAL_FAILURE(drive(client));
         // The wrong password counted against the other account only.
         Device d;
         ASSERT_TRUE(Fleet::instance().device(m_id, &d));
         EXPECT_EQ(d.findUser(QStringLiteral("admin"))->failures, 0);
-        EXPECT_GE(d.findUser(QStringLiteral("guest"))->failures, 1) << qPrintable(out);
+        EXPECT_GE(d.findUser(QStringLiteral("guest"))->failures, 1);
         Fleet::instance().update(m_id, [](Device &x) {
             x.findUser(QStringLiteral("guest"))->failures = 0;
             x.findUser(QStringLiteral("guest"))->locked = false;
         });
+    }
+}
+
+// An H.265 camera: "onvif" sees the H.265 encoding through Media2,
+// "node-onvif" (Media1 only) the profile with its streams and no encoder.
+TEST_F(OnvifPeers, AnH265CameraIsToldThroughMedia2AndStaysUsableThroughMedia1)
+{
+    ASSERT_NO_FATAL_FAILURE(serve(H265Address, true));
+    ASSERT_NO_FATAL_FAILURE(requireClients());
+    for (const char *client : {"onvif", "node-onvif"}) {
+        SCOPED_TRACE(client);
+        ASSERT_NO_FATAL_FAILURE(drive(client, "h265"));
     }
 }
 

@@ -331,6 +331,40 @@ TEST_F(OnvifCameraTest, ProfilesAndLiveVideoMatchTheClip)
     EXPECT_FALSE(got.stalled) << "a stop is not a stall";
 }
 
+// An H.265 main stream is told through Media2 (Media1 has no such
+// encoding): the profile says H.265 and the pictures are H.265.
+TEST_F(OnvifCameraTest, AnH265ProfileIsReadThroughMedia2)
+{
+    // The RTSP server takes each stream's codec as it starts.
+    m_server.reset();
+    Fleet::instance().update(m_id, [](Device &x) { x.mainH265 = true; });
+    m_server = std::make_unique<OnvifCameraServer>(m_id);
+    ASSERT_TRUE(m_server->start());
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    ASSERT_EQ(s->readServices(), ONVIF_OK);
+    EXPECT_TRUE(s->hasMedia2());
+    QList<OnvifSession::Profile> profiles;
+    ASSERT_EQ(s->profiles(&profiles), ONVIF_OK);
+    ASSERT_EQ(profiles.size(), 2);
+    EXPECT_TRUE(profiles[0].h265);
+    EXPECT_FALSE(profiles[1].h265);
+    EXPECT_EQ(profiles[0].width, 1280);
+    EXPECT_EQ(profiles[0].fps, 25);
+    EXPECT_EQ(profiles[0].bitrate, 2048);
+    EXPECT_FALSE(profiles[0].ptz.isEmpty());
+    EXPECT_EQ(profiles[0].source, profiles[1].source);
+    QString uri;
+    ASSERT_EQ(s->streamUri(profiles[0].token, &uri), ONVIF_OK);
+    Collected got;
+    auto live =
+        std::make_unique<OnvifLiveStream>(uri, got.sink(), got.onStall(), 3000, 1500, 0,
+                                          OnvifLiveStream::Account{QStringLiteral("admin"), QStringLiteral("pw")});
+    ASSERT_TRUE(got.wait([&] { return !got.pictures.isEmpty(); })) << "pictures arrive";
+    std::lock_guard<std::mutex> lk(got.m);
+    EXPECT_TRUE(got.pictures[0].h265);
+}
+
 TEST_F(OnvifCameraTest, StreamOfAnOfflineCameraIsReportedOnce)
 {
     auto s = session();

@@ -801,3 +801,144 @@ TEST_F(FirmwareStyleTest, FrameRateIsTheStreamsOwn)
         EXPECT_EQ(Onvif_Logout(login), 1);
     }
 }
+
+namespace {
+
+QByteArray media2Answer(const char *action, const QByteArray &inside)
+{
+    const QByteArray a(action);
+    return CannedHttpServer::soap(envelopeOf("<tr2:" + a +
+                                             "Response xmlns:tr2=\"http://www.onvif.org/ver20/media/wsdl\" "
+                                             "xmlns:tt=\"http://www.onvif.org/ver10/schema\">" +
+                                             inside + "</tr2:" + a + "Response>"));
+}
+
+// GetServices as firmware writes it; Media2 listed or not.
+QByteArray servicesAnswer(int port, bool media2)
+{
+    const QByteArray at = "http://127.0.0.1:" + QByteArray::number(port) + "/onvif/";
+    QByteArray list;
+    for (const auto &s : {std::pair<const char *, const char *>{"http://www.onvif.org/ver10/device/wsdl", "device"},
+                          {"http://www.onvif.org/ver10/media/wsdl", "media"},
+                          {"http://www.onvif.org/ver20/media/wsdl", "Media2"}})
+        if (media2 || qstrcmp(s.second, "Media2"))
+            list += "<tds:Service><tds:Namespace>" + QByteArray(s.first) + "</tds:Namespace><tds:XAddr>" + at +
+                    s.second +
+                    "</tds:XAddr><tds:Version><tt:Major>2</tt:Major><tt:Minor>0</tt:Minor></tds:Version>"
+                    "</tds:Service>";
+    return answer("GetServices", list);
+}
+
+} // namespace
+
+// Media1 has no H.265: a camera that offers Media2 (told in GetServices or
+// in its capabilities' extension) is read through it: codec, size, rate and
+// bit rate, and its stream URI. A camera with Media1 only, or whose Media2
+// does not answer, is read through Media1 as before.
+TEST_F(FirmwareStyleTest, ProfilesAreReadThroughMedia2WhereTheCameraOffersIt)
+{
+    enum Listing
+    {
+        NoGetServices,
+        ServicesMedia1Only,
+        ServicesWithMedia2,
+        CapabilitiesWithMedia2
+    };
+    struct Case
+    {
+        const char *name;
+        Listing listing;
+        bool media2Works;
+        bool media1Encoder; // the Media1 profile tells its encoder
+        bool h265;
+        int width, fps, bitrate;
+        const char *uri;
+        bool media2Asked;
+        const char *media2Fps = "20.000000";
+    } cases[] = {
+        {"Media1 only, no GetServices", NoGetServices, false, true, false, 640, 25, 0, "one", false},
+        {"Media1 only in GetServices", ServicesMedia1Only, false, true, false, 640, 25, 0, "one", false},
+        {"Media2 in GetServices", ServicesWithMedia2, true, false, true, 1920, 20, 4096, "two", true},
+        {"Media2 in the capabilities", CapabilitiesWithMedia2, true, false, true, 1920, 20, 4096, "two", true},
+        {"Media2 rate out of bounds", ServicesWithMedia2, true, false, true, 1920, 240, 4096, "two", true, "1e300"},
+        {"Media2 listed, not answering", ServicesWithMedia2, false, true, false, 640, 25, 0, "one", true},
+        // An encoder neither service tells: the stream itself says its codec.
+        {"Media2 listed, not answering, no encoder", ServicesWithMedia2, false, false, false, 0, 0, 0, "one", true},
+    };
+    const QByteArray notSupported = CannedHttpServer::soap(
+        envelopeOf(
+            "<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:Receiver</SOAP-ENV:Value><SOAP-ENV:Subcode>"
+            "<SOAP-ENV:Value xmlns:ter=\"http://www.onvif.org/ver10/error\">ter:ActionNotSupported"
+            "</SOAP-ENV:Value></SOAP-ENV:Subcode></SOAP-ENV:Code><SOAP-ENV:Reason><SOAP-ENV:Text "
+            "xml:lang=\"en\">Optional action not implemented</SOAP-ENV:Text></SOAP-ENV:Reason></SOAP-ENV:Fault>"),
+        500);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CannedHttpServer camera(QByteArray{});
+        const QByteArray at = "http://127.0.0.1:" + QByteArray::number(camera.port()) + "/onvif/";
+        QList<QPair<QByteArray, QByteArray>> answers = firmwareCamera(QStringLiteral("rtsp://127.0.0.1:554/one"));
+        answers.prepend(
+            {"GetCapabilities",
+             answer(
+                 "GetCapabilities",
+                 "<tds:Capabilities><tt:Device><tt:XAddr>" + at + "device</tt:XAddr></tt:Device><tt:Media><tt:XAddr>" +
+                     at + "media</tt:XAddr></tt:Media>" +
+                     (c.listing == CapabilitiesWithMedia2
+                          ? "<tt:Extension><tr2:Media2 xmlns:tr2=\"http://www.onvif.org/ver20/media/wsdl\"><tt:XAddr>" +
+                                at + "Media2</tt:XAddr></tr2:Media2></tt:Extension>"
+                          : QByteArray()) +
+                     "</tds:Capabilities>")});
+        if (c.listing != NoGetServices)
+            answers.prepend({"GetServices", servicesAnswer(camera.port(), c.listing != ServicesMedia1Only)});
+        if (!c.media1Encoder)
+            answers.prepend({"GetProfiles",
+                             answer("GetProfiles", "<trt:Profiles token=\"P0\" fixed=\"true\"><tt:Name>main</tt:Name>"
+                                                   "<tt:VideoSourceConfiguration token=\"VSC0\"><tt:Name>vs</tt:Name>"
+                                                   "<tt:UseCount>1</tt:UseCount><tt:SourceToken>VS0</tt:SourceToken>"
+                                                   "</tt:VideoSourceConfiguration></trt:Profiles>")});
+        camera.setAnswers(answers);
+        camera.setGate([&](const QByteArray &request) -> QByteArray {
+            if (!request.startsWith("POST /onvif/Media2 "))
+                return {};
+            if (!c.media2Works)
+                return notSupported;
+            if (request.contains("GetProfiles") && request.contains(">All<"))
+                return media2Answer(
+                    "GetProfiles",
+                    "<tr2:Profiles token=\"P0\" fixed=\"true\"><tr2:Name>main</tr2:Name><tr2:Configurations>"
+                    "<tr2:VideoSource token=\"VSC0\"><tt:Name>vs</tt:Name><tt:UseCount>1</tt:UseCount>"
+                    "<tt:SourceToken>VS0</tt:SourceToken><tt:Bounds x=\"0\" y=\"0\" width=\"1920\" height=\"1080\"/>"
+                    "</tr2:VideoSource><tr2:VideoEncoder token=\"VEC0\" GovLength=\"40\" Profile=\"Main\">"
+                    "<tt:Name>ve</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>H265</tt:Encoding>"
+                    "<tt:Resolution><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:Resolution>"
+                    "<tt:RateControl ConstantBitRate=\"false\"><tt:FrameRateLimit>" +
+                        QByteArray(c.media2Fps) +
+                        "</tt:FrameRateLimit>"
+                        "<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:Quality>4.000000</tt:Quality>"
+                        "</tr2:VideoEncoder></tr2:Configurations></tr2:Profiles>");
+            if (request.contains("GetStreamUri") && request.contains(">RTSP<"))
+                return media2Answer("GetStreamUri", "<tr2:Uri>rtsp://127.0.0.1:554/two</tr2:Uri>");
+            return notSupported;
+        });
+        OnvifSession s(QStringLiteral("127.0.0.1"), camera.port(), QStringLiteral("admin"), QStringLiteral("pw"));
+        ASSERT_EQ(s.readClock(), ONVIF_OK);
+        ASSERT_EQ(s.readServices(), ONVIF_OK);
+        QList<OnvifSession::Profile> profiles;
+        ASSERT_EQ(s.profiles(&profiles), ONVIF_OK);
+        ASSERT_EQ(profiles.size(), 1);
+        EXPECT_EQ(profiles[0].token, QStringLiteral("P0"));
+        EXPECT_EQ(profiles[0].source, QStringLiteral("VS0"));
+        EXPECT_EQ(profiles[0].h265, c.h265);
+        EXPECT_EQ(profiles[0].width, c.width);
+        EXPECT_EQ(profiles[0].fps, c.fps);
+        EXPECT_EQ(profiles[0].bitrate, c.bitrate);
+        QString uri;
+        ASSERT_EQ(s.streamUri(profiles[0].token, &uri), ONVIF_OK);
+        EXPECT_EQ(uri, QStringLiteral("rtsp://127.0.0.1:554/") + QLatin1String(c.uri));
+        EXPECT_EQ(!requestsFor(camera, "POST /onvif/Media2 ").isEmpty(), c.media2Asked);
+        // Media2 told in the capabilities needs no GetServices.
+        if (c.listing == CapabilitiesWithMedia2) {
+            EXPECT_TRUE(requestsFor(camera, "GetServices").isEmpty());
+        }
+    }
+}
