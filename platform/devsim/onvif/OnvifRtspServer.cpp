@@ -8,7 +8,9 @@
 #include "DevSimClip.h"
 #include "DevSimFleet.h"
 
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include <glib-unix.h>
 #include <netinet/in.h>
@@ -76,10 +78,26 @@ void freeFeed(gpointer data)
     delete static_cast<Feed *>(data);
 }
 
+// Calls fn(data) once, from the context's loop, when it is next idle.
+void runIdle(GMainContext *context, GSourceFunc fn, gpointer data, GDestroyNotify release)
+{
+    GSource *idle = g_idle_source_new();
+    g_source_set_callback(idle, fn, data, release);
+    g_source_attach(idle, context);
+    g_source_unref(idle);
+}
+
+struct Spares;
+
 struct Mount
 {
     int deviceId;
     int stream;
+    Spares *spares = nullptr;
+    GstRTSPMediaFactory *factory = nullptr; // not owned: the mount points hold it
+    GstRTSPUrl *url = nullptr;              // as the first client asked, for the spares
+    GstRTSPMedia *spare = nullptr;          // under Spares::mutex
+    bool wanted = false;                    // under Spares::mutex
 };
 
 // A receiver knows that a picture is whole only when the next one begins
@@ -97,8 +115,18 @@ void leadSink(GstBin *, GstBin *, GstElement *element, gpointer)
         g_object_set(element, "ts-offset", gint64(Lead), nullptr);
 }
 
+constexpr const char *FeedKey = "devsim-feed";
+
+bool configured(GstRTSPMedia *media)
+{
+    return g_object_get_data(G_OBJECT(media), FeedKey) != nullptr;
+}
+
 void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
 {
+    // A spare is configured when it is built and again when a client takes it.
+    if (configured(media))
+        return;
     const auto *m = static_cast<const Mount *>(data);
     Device d;
     Fleet::instance().device(m->deviceId, &d);
@@ -115,7 +143,7 @@ void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
         g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", TRUE, nullptr);
         gst_caps_unref(caps);
         g_signal_connect(src, "need-data", G_CALLBACK(pushNext), feed);
-        g_object_set_data_full(G_OBJECT(media), "devsim-feed", feed, freeFeed);
+        g_object_set_data_full(G_OBJECT(media), FeedKey, feed, freeFeed);
         if (GstObject *pipeline = gst_object_get_parent(GST_OBJECT(bin))) {
             g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(leadSink), nullptr);
             gst_object_unref(pipeline);
@@ -126,6 +154,190 @@ void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     if (src)
         gst_object_unref(src);
     gst_object_unref(bin);
+}
+
+// Building a media and rolling it to its first picture costs every DESCRIBE
+// several milliseconds, a third of a whole open with its five round trips.
+// So each mount keeps one media built and prepared ahead, from the
+// first time a client asks for it on: the next client takes it, its first
+// picture (the clip's key frame with the parameter sets) already waiting at
+// the payloader, and another one is built in the background. The streams
+// stay unshared: a client never joins another one's stream mid-group.
+struct Spares
+{
+    GstRTSPServer *server = nullptr;
+    std::vector<std::unique_ptr<Mount>> mounts;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false; // under mutex
+    std::thread worker;
+
+    GstRTSPMedia *take(Mount *m, const GstRTSPUrl *url);
+    void run();
+    GstRTSPMedia *build(Mount *m);
+    void stop();
+};
+
+struct SpareFactory
+{
+    GstRTSPMediaFactory parent;
+    Mount *mount;
+};
+
+struct SpareFactoryClass
+{
+    GstRTSPMediaFactoryClass parent;
+};
+
+G_DEFINE_TYPE(SpareFactory, spare_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
+
+GstRTSPMediaFactoryClass *baseFactory()
+{
+    return GST_RTSP_MEDIA_FACTORY_CLASS(spare_factory_parent_class);
+}
+
+GstRTSPMedia *constructMedia(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
+{
+    Mount *m = reinterpret_cast<SpareFactory *>(factory)->mount;
+    GstRTSPMedia *media = m ? m->spares->take(m, url) : nullptr;
+    return media ? media : baseFactory()->construct(factory, url);
+}
+
+// A spare was configured when it was built; the factory configures every
+// media it hands out again.
+void configureOnce(GstRTSPMediaFactory *factory, GstRTSPMedia *media)
+{
+    if (!configured(media))
+        baseFactory()->configure(factory, media);
+}
+
+void spare_factory_class_init(SpareFactoryClass *klass)
+{
+    klass->parent.construct = constructMedia;
+    klass->parent.configure = configureOnce;
+}
+
+void spare_factory_init(SpareFactory *self)
+{
+    self->mount = nullptr;
+}
+
+void discard(GstRTSPMedia *media)
+{
+    if (!media)
+        return;
+    gst_rtsp_media_unprepare(media);
+    g_object_unref(media);
+}
+
+GstRTSPMedia *Spares::take(Mount *m, const GstRTSPUrl *url)
+{
+    // The client's request is served from a source of its thread's context.
+    GSource *serving = g_main_current_source();
+    GMainContext *context = serving ? g_source_get_context(serving) : nullptr;
+    GstRTSPMedia *media = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(mutex);
+        if (!m->url)
+            m->url = gst_rtsp_url_copy(url);
+        if (context)
+            std::swap(media, m->spare);
+        m->wanted = true;
+    }
+    wake.notify_one();
+    if (!media)
+        return nullptr;
+    // A camera gone offline since the spare was made has no stream to give.
+    if (!Fleet::instance().online(m->deviceId)) {
+        discard(media);
+        return nullptr;
+    }
+    // The client prepares the media it is given once more, and unprepares it
+    // once when it is done with it: the spare's own preparation is undone as
+    // soon as the client's request has been served, so that the media goes
+    // when its client does.
+    runIdle(
+        context,
+        [](gpointer data) -> gboolean {
+            gst_rtsp_media_unprepare(static_cast<GstRTSPMedia *>(data));
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(media), g_object_unref);
+    return media;
+}
+
+GstRTSPMedia *Spares::build(Mount *m)
+{
+    GstRTSPMediaFactory *f = m->factory;
+    GstRTSPMedia *media = baseFactory()->construct(f, m->url);
+    if (!media)
+        return nullptr;
+    baseFactory()->configure(f, media);
+    g_signal_emit_by_name(f, "media-configure", media);
+    GstRTSPThreadPool *pool = gst_rtsp_server_get_thread_pool(server);
+    GstRTSPContext ctx = {};
+    ctx.server = server;
+    GstRTSPThread *thread = gst_rtsp_thread_pool_get_thread(pool, GST_RTSP_THREAD_TYPE_MEDIA, &ctx);
+    g_object_unref(pool);
+    if (!thread || !gst_rtsp_media_prepare(media, thread)) {
+        g_object_unref(media);
+        return nullptr;
+    }
+    // A live media runs its clock from the preparation on, and the pictures
+    // after the first would be sent in a burst to catch up with the time the
+    // spare waited. Paused, its clock waits with it: the client's PLAY starts it.
+    GstElement *bin = gst_rtsp_media_get_element(media);
+    if (GstObject *pipeline = gst_object_get_parent(GST_OBJECT(bin))) {
+        gst_element_set_state(GST_ELEMENT(pipeline), GST_STATE_PAUSED);
+        gst_object_unref(pipeline);
+    }
+    gst_object_unref(bin);
+    return media;
+}
+
+void Spares::run()
+{
+    std::unique_lock<std::mutex> lk(mutex);
+    for (;;) {
+        Mount *next = nullptr;
+        wake.wait(lk, [&] {
+            for (const auto &m : mounts)
+                if (m->wanted && !next)
+                    next = m.get();
+            return stopping || next;
+        });
+        if (stopping)
+            return;
+        next->wanted = false;
+        lk.unlock();
+        GstRTSPMedia *media = build(next);
+        lk.lock();
+        if (stopping || next->spare) {
+            lk.unlock();
+            discard(media);
+            lk.lock();
+        } else {
+            next->spare = media;
+        }
+    }
+}
+
+void Spares::stop()
+{
+    {
+        std::lock_guard<std::mutex> lk(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    if (worker.joinable())
+        worker.join();
+    for (const auto &m : mounts) {
+        discard(m->spare);
+        m->spare = nullptr;
+        if (m->url)
+            gst_rtsp_url_free(m->url);
+        m->url = nullptr;
+    }
 }
 
 // The listening socket and the server its connections go to.
@@ -173,7 +385,7 @@ struct OnvifRtspServer::Loop
     GMainLoop *loop = nullptr;
     GstRTSPServer *server = nullptr;
     GSource *source = nullptr;
-    std::vector<std::unique_ptr<Mount>> mounts;
+    Spares spares;
 };
 
 OnvifRtspServer::OnvifRtspServer(int deviceId) : m_deviceId(deviceId) {}
@@ -207,7 +419,7 @@ bool OnvifRtspServer::start(int port)
     for (int c = 0; c < channels; ++c)
         for (int s = 0; s < 2; ++s) {
             const bool h265 = s == 0 ? d.mainH265 : d.subH265;
-            GstRTSPMediaFactory *f = gst_rtsp_media_factory_new();
+            auto *f = GST_RTSP_MEDIA_FACTORY(g_object_new(spare_factory_get_type(), nullptr));
             const QByteArray launch = QByteArray("( appsrc name=src ! ") + (h265 ? "h265parse" : "h264parse") +
                                       " ! identity sync=true ts-offset=" + QByteArray::number(qint64(Lead)) + " ! " +
                                       (h265 ? "rtph265pay" : "rtph264pay") + " name=pay0 pt=96 config-interval=-1 )";
@@ -220,8 +432,10 @@ bool OnvifRtspServer::start(int port)
             // Only the camera's accounts may open a stream, as on real cameras.
             gst_rtsp_media_factory_add_role(f, AccountRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                             GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
-            l->mounts.push_back(std::make_unique<Mount>(Mount{m_deviceId, s}));
-            g_signal_connect(f, "media-configure", G_CALLBACK(configureMedia), l->mounts.back().get());
+            l->spares.mounts.push_back(std::make_unique<Mount>(Mount{m_deviceId, s, &l->spares, f}));
+            Mount *mount = l->spares.mounts.back().get();
+            reinterpret_cast<SpareFactory *>(f)->mount = mount;
+            g_signal_connect(f, "media-configure", G_CALLBACK(configureMedia), mount);
             gst_rtsp_mount_points_add_factory(mounts, mountPath(c, s).toUtf8().constData(), f);
         }
     g_object_unref(mounts);
@@ -247,6 +461,8 @@ bool OnvifRtspServer::start(int port)
     m_port = bound;
     m_loop = std::move(l);
     Loop *raw = m_loop.get();
+    raw->spares.server = raw->server;
+    raw->spares.worker = std::thread([raw] { raw->spares.run(); });
     m_thread = std::thread([raw] {
         g_main_context_push_thread_default(raw->context);
         g_main_loop_run(raw->loop);
@@ -261,17 +477,15 @@ void OnvifRtspServer::stop()
         return;
     Loop *l = m_loop.get();
     // Quit from inside the loop, so that it is surely running when asked.
-    GSource *quit = g_idle_source_new();
-    g_source_set_callback(
-        quit,
+    runIdle(
+        l->context,
         [](gpointer loop) -> gboolean {
             g_main_loop_quit(static_cast<GMainLoop *>(loop));
             return G_SOURCE_REMOVE;
         },
         l->loop, nullptr);
-    g_source_attach(quit, l->context);
-    g_source_unref(quit);
     m_thread.join();
+    l->spares.stop();
     // Sessions and their media go with the server.
     GstRTSPSessionPool *pool = gst_rtsp_server_get_session_pool(l->server);
     gst_rtsp_session_pool_cleanup(pool);
