@@ -302,7 +302,7 @@ void Spares::run()
         Mount *next = nullptr;
         wake.wait(lk, [&] {
             for (const auto &m : mounts)
-                if (m->wanted && !next)
+                if (m->wanted && !m->spare && !next)
                     next = m.get();
             return stopping || next;
         });
