@@ -8,6 +8,7 @@
 #include "DevSimClip.h"
 #include "DevSimFleet.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -91,13 +92,14 @@ struct Spares;
 
 struct Mount
 {
-    int deviceId;
-    int stream;
+    int deviceId = 0;
+    int stream = 0;
     Spares *spares = nullptr;
-    GstRTSPMediaFactory *factory = nullptr; // not owned: the mount points hold it
-    GstRTSPUrl *url = nullptr;              // as the first client asked, for the spares
-    GstRTSPMedia *spare = nullptr;          // under Spares::mutex
-    bool wanted = false;                    // under Spares::mutex
+    GstRTSPMediaFactory *factory = nullptr;    // not owned: the mount points hold it
+    GstRTSPUrl *url = nullptr;                 // as the first client asked, for the spares
+    GstRTSPMedia *spare = nullptr;             // under Spares::mutex
+    bool wanted = false;                       // under Spares::mutex
+    std::chrono::steady_clock::time_point due; // when wanted, under Spares::mutex
 };
 
 // A receiver knows that a picture is whole only when the next one begins
@@ -163,7 +165,10 @@ void configureMedia(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
 // picture (the clip's key frame with the parameter sets) already waiting at
 // the payloader, and another one is built in the background. The streams
 // stay unshared: a client never joins another one's stream mid-group.
-struct Spares
+// The next one is built once the client that took the last one has left,
+// or has played for a while: built at once, it would compete with that
+// client's start for the processor.
+struct Spares : std::enable_shared_from_this<Spares>
 {
     GstRTSPServer *server = nullptr;
     std::vector<std::unique_ptr<Mount>> mounts;
@@ -173,6 +178,8 @@ struct Spares
     std::thread worker;
 
     GstRTSPMedia *take(Mount *m, const GstRTSPUrl *url);
+    void want(Mount *m, std::chrono::milliseconds after);
+    void replaceOnceTaken(Mount *m, GstRTSPMedia *taken);
     void run();
     GstRTSPMedia *build(Mount *m);
     void stop();
@@ -199,8 +206,14 @@ GstRTSPMediaFactoryClass *baseFactory()
 GstRTSPMedia *constructMedia(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
 {
     Mount *m = reinterpret_cast<SpareFactory *>(factory)->mount;
-    GstRTSPMedia *media = m ? m->spares->take(m, url) : nullptr;
-    return media ? media : baseFactory()->construct(factory, url);
+    if (!m)
+        return baseFactory()->construct(factory, url);
+    GstRTSPMedia *media = m->spares->take(m, url);
+    if (!media)
+        media = baseFactory()->construct(factory, url);
+    if (media)
+        m->spares->replaceOnceTaken(m, media);
+    return media;
 }
 
 // A spare was configured when it was built; the factory configures every
@@ -242,9 +255,7 @@ GstRTSPMedia *Spares::take(Mount *m, const GstRTSPUrl *url)
             m->url = gst_rtsp_url_copy(url);
         if (context)
             std::swap(media, m->spare);
-        m->wanted = true;
     }
-    wake.notify_one();
     if (!media)
         return nullptr;
     // A camera gone offline since the spare was made has no stream to give.
@@ -264,6 +275,50 @@ GstRTSPMedia *Spares::take(Mount *m, const GstRTSPUrl *url)
         },
         g_object_ref(media), g_object_unref);
     return media;
+}
+
+void Spares::want(Mount *m, std::chrono::milliseconds after)
+{
+    {
+        std::lock_guard<std::mutex> lk(mutex);
+        const auto due = std::chrono::steady_clock::now() + after;
+        if (!m->wanted || due < m->due)
+            m->due = due;
+        m->wanted = true;
+    }
+    wake.notify_one();
+}
+
+// A client's stream is under way this long after it plays.
+constexpr std::chrono::milliseconds Settle{1000};
+
+// What a media handed to a client tells its mount's spares, which may be
+// gone before the media is.
+struct Taken
+{
+    std::weak_ptr<Spares> spares;
+    Mount *mount;
+
+    static void release(gpointer data, GClosure *) { delete static_cast<Taken *>(data); }
+    void want(std::chrono::milliseconds after) const
+    {
+        if (const std::shared_ptr<Spares> s = spares.lock())
+            s->want(mount, after);
+    }
+};
+
+void Spares::replaceOnceTaken(Mount *m, GstRTSPMedia *taken)
+{
+    const std::weak_ptr<Spares> self = weak_from_this();
+    g_signal_connect_data(taken, "new-state", G_CALLBACK(+[](GstRTSPMedia *, gint state, gpointer data) {
+                              if (state == GST_STATE_PLAYING)
+                                  static_cast<const Taken *>(data)->want(Settle);
+                          }),
+                          new Taken{self, m}, Taken::release, GConnectFlags(0));
+    g_signal_connect_data(taken, "unprepared", G_CALLBACK(+[](GstRTSPMedia *, gpointer data) {
+                              static_cast<const Taken *>(data)->want(std::chrono::milliseconds(0));
+                          }),
+                          new Taken{self, m}, Taken::release, GConnectFlags(0));
 }
 
 GstRTSPMedia *Spares::build(Mount *m)
@@ -298,16 +353,19 @@ GstRTSPMedia *Spares::build(Mount *m)
 void Spares::run()
 {
     std::unique_lock<std::mutex> lk(mutex);
-    for (;;) {
+    while (!stopping) {
         Mount *next = nullptr;
-        wake.wait(lk, [&] {
-            for (const auto &m : mounts)
-                if (m->wanted && !m->spare && !next)
-                    next = m.get();
-            return stopping || next;
-        });
-        if (stopping)
-            return;
+        for (const auto &m : mounts)
+            if (m->wanted && !m->spare && (!next || m->due < next->due))
+                next = m.get();
+        if (!next) {
+            wake.wait(lk);
+            continue;
+        }
+        if (std::chrono::steady_clock::now() < next->due) {
+            wake.wait_until(lk, next->due);
+            continue;
+        }
         next->wanted = false;
         lk.unlock();
         GstRTSPMedia *media = build(next);
@@ -385,7 +443,7 @@ struct OnvifRtspServer::Loop
     GMainLoop *loop = nullptr;
     GstRTSPServer *server = nullptr;
     GSource *source = nullptr;
-    Spares spares;
+    std::shared_ptr<Spares> spares = std::make_shared<Spares>();
 };
 
 OnvifRtspServer::OnvifRtspServer(int deviceId) : m_deviceId(deviceId) {}
@@ -432,8 +490,12 @@ bool OnvifRtspServer::start(int port)
             // Only the camera's accounts may open a stream, as on real cameras.
             gst_rtsp_media_factory_add_role(f, AccountRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                             GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
-            l->spares.mounts.push_back(std::make_unique<Mount>(Mount{m_deviceId, s, &l->spares, f}));
-            Mount *mount = l->spares.mounts.back().get();
+            l->spares->mounts.push_back(std::make_unique<Mount>());
+            Mount *mount = l->spares->mounts.back().get();
+            mount->deviceId = m_deviceId;
+            mount->stream = s;
+            mount->spares = l->spares.get();
+            mount->factory = f;
             reinterpret_cast<SpareFactory *>(f)->mount = mount;
             g_signal_connect(f, "media-configure", G_CALLBACK(configureMedia), mount);
             gst_rtsp_mount_points_add_factory(mounts, mountPath(c, s).toUtf8().constData(), f);
@@ -461,8 +523,8 @@ bool OnvifRtspServer::start(int port)
     m_port = bound;
     m_loop = std::move(l);
     Loop *raw = m_loop.get();
-    raw->spares.server = raw->server;
-    raw->spares.worker = std::thread([raw] { raw->spares.run(); });
+    raw->spares->server = raw->server;
+    raw->spares->worker = std::thread([raw] { raw->spares->run(); });
     m_thread = std::thread([raw] {
         g_main_context_push_thread_default(raw->context);
         g_main_loop_run(raw->loop);
@@ -485,7 +547,7 @@ void OnvifRtspServer::stop()
         },
         l->loop, nullptr);
     m_thread.join();
-    l->spares.stop();
+    l->spares->stop();
     // Sessions and their media go with the server.
     GstRTSPSessionPool *pool = gst_rtsp_server_get_session_pool(l->server);
     gst_rtsp_session_pool_cleanup(pool);
