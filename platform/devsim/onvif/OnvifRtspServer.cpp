@@ -36,6 +36,13 @@ void pushNext(GstElement *src, guint, gpointer data)
     auto *feed = static_cast<Feed *>(data);
     // A camera that goes offline or reboots ends its streams.
     if (!Fleet::instance().online(feed->deviceId)) {
+        // A stream not started yet fails at once: its preparation would wait
+        // for a first picture in vain (for 20 seconds).
+        if (feed->next == 0) {
+            GError *error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, "camera offline");
+            gst_element_post_message(src, gst_message_new_error(GST_OBJECT(src), error, nullptr));
+            g_error_free(error);
+        }
         gst_app_src_end_of_stream(GST_APP_SRC(src));
         return;
     }
@@ -235,6 +242,41 @@ void spare_factory_init(SpareFactory *self)
     self->mount = nullptr;
 }
 
+GstElement *pipelineOf(GstRTSPMedia *media)
+{
+    GstElement *bin = gst_rtsp_media_get_element(media);
+    GstObject *pipeline = gst_object_get_parent(GST_OBJECT(bin));
+    gst_object_unref(bin);
+    return pipeline ? GST_ELEMENT(pipeline) : nullptr;
+}
+
+GstClockTime runningTime(GstElement *pipeline)
+{
+    GstClock *clock = gst_element_get_clock(pipeline);
+    if (!clock)
+        return GST_CLOCK_TIME_NONE;
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    return now - gst_element_get_base_time(pipeline);
+}
+
+// The pipeline gives its base time to its elements only when its state
+// changes; elements added later take the pipeline's.
+void setBaseTime(GstElement *pipeline, GstClockTime base)
+{
+    gst_element_set_base_time(pipeline, base);
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue v = G_VALUE_INIT;
+    while (gst_iterator_next(it, &v) == GST_ITERATOR_OK) {
+        gst_element_set_base_time(GST_ELEMENT(g_value_get_object(&v)), base);
+        g_value_reset(&v);
+    }
+    g_value_unset(&v);
+    gst_iterator_free(it);
+}
+
+constexpr const char *PreparedAtKey = "devsim-prepared-at";
+
 void discard(GstRTSPMedia *media)
 {
     if (!media)
@@ -262,6 +304,18 @@ GstRTSPMedia *Spares::take(Mount *m, const GstRTSPUrl *url)
     if (!Fleet::instance().online(m->deviceId)) {
         discard(media);
         return nullptr;
+    }
+    // A live media's clock runs from its preparation on: the pictures after
+    // the first would go out in a burst to catch up with the time the spare
+    // waited. Its clock is set back to where it was when it was prepared, as
+    // if the client had had it built now. (Paused instead, it would take a
+    // millisecond longer to start at PLAY.)
+    if (GstElement *pipeline = pipelineOf(media)) {
+        const auto preparedAt = GstClockTime(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(media), PreparedAtKey)));
+        const GstClockTime now = runningTime(pipeline);
+        if (GST_CLOCK_TIME_IS_VALID(now) && GST_CLOCK_TIME_IS_VALID(preparedAt) && now > preparedAt)
+            setBaseTime(pipeline, gst_element_get_base_time(pipeline) + (now - preparedAt));
+        gst_object_unref(pipeline);
     }
     // The client prepares the media it is given once more, and unprepares it
     // once when it is done with it: the spare's own preparation is undone as
@@ -323,6 +377,8 @@ void Spares::replaceOnceTaken(Mount *m, GstRTSPMedia *taken)
 
 GstRTSPMedia *Spares::build(Mount *m)
 {
+    if (!Fleet::instance().online(m->deviceId))
+        return nullptr;
     GstRTSPMediaFactory *f = m->factory;
     GstRTSPMedia *media = baseFactory()->construct(f, m->url);
     if (!media)
@@ -338,15 +394,10 @@ GstRTSPMedia *Spares::build(Mount *m)
         g_object_unref(media);
         return nullptr;
     }
-    // A live media runs its clock from the preparation on, and the pictures
-    // after the first would be sent in a burst to catch up with the time the
-    // spare waited. Paused, its clock waits with it: the client's PLAY starts it.
-    GstElement *bin = gst_rtsp_media_get_element(media);
-    if (GstObject *pipeline = gst_object_get_parent(GST_OBJECT(bin))) {
-        gst_element_set_state(GST_ELEMENT(pipeline), GST_STATE_PAUSED);
+    if (GstElement *pipeline = pipelineOf(media)) {
+        g_object_set_data(G_OBJECT(media), PreparedAtKey, GSIZE_TO_POINTER(gsize(runningTime(pipeline))));
         gst_object_unref(pipeline);
     }
-    gst_object_unref(bin);
     return media;
 }
 

@@ -344,6 +344,11 @@ TEST_F(OnvifCameraTest, StreamOfAnOfflineCameraIsReportedOnce)
     Fleet::instance().setOnline(m_id, false);
     EXPECT_TRUE(got.wait([&] { return got.stalled; }, 5000));
     EXPECT_FALSE(live.running());
+    // Nothing of the offline camera waits for a picture that cannot come.
+    QElapsedTimer t;
+    t.start();
+    m_server.reset();
+    EXPECT_LT(t.elapsed(), 5000) << "the camera's servers stop at once";
 }
 
 TEST_F(OnvifCameraTest, PtzMovesAndPresetsReachTheCamera)
