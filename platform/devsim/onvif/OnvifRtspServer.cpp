@@ -364,7 +364,7 @@ struct Taken
 void Spares::replaceOnceTaken(Mount *m, GstRTSPMedia *taken)
 {
     const std::weak_ptr<Spares> self = weak_from_this();
-    g_signal_connect_data(taken, "new-state", G_CALLBACK(+[](GstRTSPMedia *, gint state, gpointer data) {
+    g_signal_connect_data(taken, "target-state", G_CALLBACK(+[](GstRTSPMedia *, gint state, gpointer data) {
                               if (state == GST_STATE_PLAYING)
                                   static_cast<const Taken *>(data)->want(Settle);
                           }),
@@ -406,9 +406,13 @@ void Spares::run()
     std::unique_lock<std::mutex> lk(mutex);
     while (!stopping) {
         Mount *next = nullptr;
-        for (const auto &m : mounts)
-            if (m->wanted && !m->spare && (!next || m->due < next->due))
+        for (const auto &m : mounts) {
+            // A spare still there serves the next client: nothing more is wanted until one takes it.
+            if (m->spare)
+                m->wanted = false;
+            if (m->wanted && (!next || m->due < next->due))
                 next = m.get();
+        }
         if (!next) {
             wake.wait(lk);
             continue;
