@@ -566,9 +566,9 @@ TEST_F(OnvifCameraTest, EveryClientStartsAtTheFirstPictureInRealTime)
     struct Client
     {
         Collected got;
-        std::unique_ptr<OnvifLiveStream> live;
         QElapsedTimer clock;
-        std::vector<qint64> arrivals; // under got.m
+        std::vector<qint64> arrivals;          // under got.m
+        std::unique_ptr<OnvifLiveStream> live; // last: stopped before what its sink fills goes
     };
     auto open = [&](Client &c) {
         c.clock.start();
