@@ -2,7 +2,7 @@
 // through the ONVIF library (SOAP login and reads, GetStreamUri, RTSP over
 // TCP with the device account) against the maker's simulated camera through its SDK (in-process
 // login, private stream), in the same run, on the same clip (main stream,
-// H.264 1280 x 720). Counters: the mean milliseconds of each and their ratio.
+// H.264 1280 x 720). Counters: the median milliseconds of each and their ratio.
 #include "DevSimFleet.h"
 #include "OnvifCameraFleet.h"
 #include "OnvifClient.h"
@@ -14,10 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -138,86 +140,130 @@ int fleetPort(const char *address)
     return 0;
 }
 
-double g_onvifMs = 0, g_makerMs = 0;
+using Clock = std::chrono::steady_clock;
 
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Where an ONVIF login → first picture goes: the SOAP login and reads, the
+// stream's open (GetStreamUri and RTSP up to PLAY: the start returns once the
+// stream is open), and the first unit (which includes the camera's start
+// after PLAY); total until the first decoded picture. 0 when none came.
+struct OnvifSteps
+{
+    double login = 0, open = 0, firstUnit = 0, total = 0;
+};
+
+OnvifSteps onvifOnce()
+{
+    OnvifSteps steps;
+    FirstPicture picture;
+    const auto start = Clock::now();
+    int32_t error = 0;
+    const int login = Onvif_Login(OnvifAddress, fleetPort(OnvifAddress), "admin", "pw", 0, 0, 0, &error);
+    const auto loggedIn = Clock::now();
+    OnvifPreview preview = {};
+    const int play = login > 0 ? Onvif_StartRealPlay(login, preview, &onOnvifData, &picture) : 0;
+    const auto opened = Clock::now();
+    if (play > 0 && picture.wait()) {
+        steps.total = msBetween(start, Clock::now());
+        steps.login = msBetween(start, loggedIn);
+        steps.open = msBetween(loggedIn, opened);
+        steps.firstUnit = msBetween(start, picture.firstUnit());
+    }
+    if (play > 0)
+        Onvif_StopRealPlay(play);
+    if (login > 0)
+        Onvif_Logout(login);
+    return steps;
+}
+
+// The maker's login → first picture in milliseconds, 0 when none came.
+double makerOnce()
+{
+    FirstPicture picture;
+    const auto start = Clock::now();
+    uint8_t info[832] = {};
+    int error = 0;
+    const int login = Pardix_Login(MakerAddress, 34567, "admin", "pw", info, &error, 0);
+    const int32_t client[5] = {0, 0, 0, 0, 0};
+    const int play = login > 0 ? Pardix_RealPlay(login, client) : 0;
+    if (play > 0)
+        Pardix_SetRealDataCallback(play, &onMakerData, &picture);
+    const double ms = play > 0 && picture.wait() ? msBetween(start, Clock::now()) : 0;
+    if (play > 0) {
+        Pardix_SetRealDataCallback(play, nullptr, nullptr);
+        Pardix_StopRealPlay(play, 0);
+    }
+    if (login > 0)
+        Pardix_Logout(login);
+    return ms;
+}
+
+double g_onvifMs = 0;
+
+// The counters are medians, which one preempted iteration does not move.
+// first_ms is the first iteration's time: the process's first login and
+// stream (its first media pipeline among them), the camera having no stream
+// of the profile prepared ahead yet.
 void BM_OnvifLoginToFirstPicture(benchmark::State &state)
 {
     setUpFleet();
-    const int port = fleetPort(OnvifAddress);
-    double total = 0, loginTotal = 0, openTotal = 0, unitTotal = 0;
+    std::vector<double> total, login, open, firstUnit;
     for (auto _ : state) {
-        FirstPicture picture;
-        const auto start = std::chrono::steady_clock::now();
-        int32_t error = 0;
-        const int login = Onvif_Login(OnvifAddress, port, "admin", "pw", 0, 0, 0, &error);
-        loginTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        OnvifPreview preview = {};
-        const auto opening = std::chrono::steady_clock::now();
-        const int play = login > 0 ? Onvif_StartRealPlay(login, preview, &onOnvifData, &picture) : 0;
-        // The start returns once the stream is open: GetStreamUri and the RTSP exchange up to PLAY.
-        openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
-        const bool ok = play > 0 && picture.wait();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        total += s;
-        unitTotal += std::chrono::duration<double>(picture.firstUnit() - start).count();
-        if (play > 0)
-            Onvif_StopRealPlay(play);
-        if (login > 0)
-            Onvif_Logout(login);
-        if (!ok) {
+        const OnvifSteps s = onvifOnce();
+        if (s.total <= 0) {
             state.SkipWithError("no picture from the ONVIF camera");
             return;
         }
+        state.SetIterationTime(s.total / 1000);
+        total.push_back(s.total);
+        login.push_back(s.login);
+        open.push_back(s.open);
+        firstUnit.push_back(s.firstUnit);
     }
-    g_onvifMs = total * 1000 / double(state.iterations());
+    g_onvifMs = median(total);
     state.counters["ms"] = g_onvifMs;
-    // Where the time goes: the SOAP login and reads, the stream's open (GetStreamUri, RTSP up to
-    // PLAY), and the time until the first unit (which includes the camera's start after PLAY).
-    state.counters["login_ms"] = loginTotal * 1000 / double(state.iterations());
-    state.counters["open_ms"] = openTotal * 1000 / double(state.iterations());
-    state.counters["first_unit_ms"] = unitTotal * 1000 / double(state.iterations());
+    state.counters["first_ms"] = total.front();
+    state.counters["login_ms"] = median(login);
+    state.counters["open_ms"] = median(open);
+    state.counters["first_unit_ms"] = median(firstUnit);
 }
 
 void BM_MakerLoginToFirstPicture(benchmark::State &state)
 {
     setUpFleet();
-    double total = 0;
+    std::vector<double> total;
     for (auto _ : state) {
-        FirstPicture picture;
-        const auto start = std::chrono::steady_clock::now();
-        uint8_t info[832] = {};
-        int error = 0;
-        const int login = Pardix_Login(MakerAddress, 34567, "admin", "pw", info, &error, 0);
-        const int32_t client[5] = {0, 0, 0, 0, 0};
-        const int play = login > 0 ? Pardix_RealPlay(login, client) : 0;
-        if (play > 0)
-            Pardix_SetRealDataCallback(play, &onMakerData, &picture);
-        const bool ok = play > 0 && picture.wait();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        total += s;
-        if (play > 0) {
-            Pardix_SetRealDataCallback(play, nullptr, nullptr);
-            Pardix_StopRealPlay(play, 0);
-        }
-        if (login > 0)
-            Pardix_Logout(login);
-        if (!ok) {
+        const double ms = makerOnce();
+        if (ms <= 0) {
             state.SkipWithError("no picture from the maker's camera");
             return;
         }
+        state.SetIterationTime(ms / 1000);
+        total.push_back(ms);
     }
-    g_makerMs = total * 1000 / double(state.iterations());
-    state.counters["ms"] = g_makerMs;
-    if (g_onvifMs > 0 && g_makerMs > 0)
-        state.counters["onvif_to_maker_ratio"] = g_onvifMs / g_makerMs;
+    const double makerMs = median(total);
+    state.counters["ms"] = makerMs;
+    if (g_onvifMs > 0 && makerMs > 0)
+        state.counters["onvif_to_maker_ratio"] = g_onvifMs / makerMs;
 }
 
 } // namespace
 
-BENCHMARK(BM_OnvifLoginToFirstPicture)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MakerLoginToFirstPicture)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnvifLoginToFirstPicture)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakerLoginToFirstPicture)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -11,7 +11,9 @@ namespace devsim {
 // The simulated camera's RTSP server (GStreamer's RTSP server library) on
 // the device's address: one mount per media profile, "/onvif/profile<channel>_<stream>",
 // each streaming the fleet's clip of that stream in real time and in a loop,
-// from its first picture for every client. It runs its own main loop.
+// from its first picture for every client. Once a mount has been asked for,
+// a stream of it is kept prepared for the next client, so that a DESCRIBE
+// need not wait for a pipeline to be built. It runs its own main loop.
 class OnvifRtspServer
 {
 public:

@@ -378,6 +378,11 @@ TEST_F(OnvifCameraTest, StreamOfAnOfflineCameraIsReportedOnce)
     Fleet::instance().setOnline(m_id, false);
     EXPECT_TRUE(got.wait([&] { return got.stalled; }, 5000));
     EXPECT_FALSE(live.running());
+    // Nothing of the offline camera waits for a picture that cannot come.
+    QElapsedTimer t;
+    t.start();
+    m_server.reset();
+    EXPECT_LT(t.elapsed(), 5000) << "the camera's servers stop at once";
 }
 
 TEST_F(OnvifCameraTest, PtzMovesAndPresetsReachTheCamera)
@@ -571,4 +576,70 @@ TEST_F(OnvifCameraTest, AStreamMayBeStoppedFromItsOwnSink)
     }
     std::unique_lock<std::mutex> lk(m);
     EXPECT_TRUE(cv.wait_for(lk, std::chrono::seconds(8), [&] { return gone; }));
+}
+
+// The camera keeps a stream of each profile ready for the next client: every
+// client, whenever it comes, still starts at the clip's first picture, a key
+// picture with its parameter sets, and gets it paced in real time (a stream
+// made ready long before is not sent in a burst to catch up).
+TEST_F(OnvifCameraTest, EveryClientStartsAtTheFirstPictureInRealTime)
+{
+    auto s = session();
+    ASSERT_EQ(s->readClock(), ONVIF_OK);
+    QString uri;
+    ASSERT_EQ(s->streamUri(QStringLiteral("Profile_0_0"), &uri), ONVIF_OK);
+    const auto clip = devsim::Clip::load(devsim::clipPath(false, 0), false);
+    ASSERT_TRUE(clip);
+    QList<QByteArray> clipUnits;
+    for (size_t i = 0; i < 5 && i < clip->frames().size(); ++i)
+        clipUnits << QByteArray(clip->frameData(i), clip->frames()[i].length);
+    const QByteArray clipFirst = firstLuma(clipUnits, false);
+    ASSERT_FALSE(clipFirst.isEmpty());
+    const OnvifLiveStream::Account account{QStringLiteral("admin"), QStringLiteral("pw")};
+
+    struct Client
+    {
+        Collected got;
+        QElapsedTimer clock;
+        std::vector<qint64> arrivals;          // under got.m
+        std::unique_ptr<OnvifLiveStream> live; // last: stopped before what its sink fills goes
+    };
+    auto open = [&](Client &c) {
+        c.clock.start();
+        c.live = std::make_unique<OnvifLiveStream>(
+            uri,
+            [&c](const OnvifLiveStream::Picture &p) {
+                std::lock_guard<std::mutex> lk(c.got.m);
+                c.got.units << QByteArray(reinterpret_cast<const char *>(p.data), p.length);
+                c.got.pictures << p;
+                c.arrivals.push_back(c.clock.elapsed());
+                c.got.cv.notify_all();
+            },
+            c.got.onStall(), 3000, 1500, 0, account);
+    };
+    // 25 pictures a second: 25 steps take about a second; a burst takes none.
+    constexpr int Steps = 25;
+    auto check = [&](Client &c, const char *who) {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(c.got.wait([&] { return c.got.units.size() > Steps; })) << "pictures arrive";
+        std::lock_guard<std::mutex> lk(c.got.m);
+        EXPECT_TRUE(c.got.pictures[0].key);
+        EXPECT_TRUE(firstLuma(c.got.units, false) == clipFirst) << "the clip's first picture";
+        EXPECT_GE(c.arrivals[Steps] - c.arrivals[0], 700) << "paced in real time";
+    };
+
+    Client first, second, third, late;
+    open(first);
+    ASSERT_NO_FATAL_FAILURE(check(first, "the first client"));
+    open(second);
+    ASSERT_NO_FATAL_FAILURE(check(second, "a second client while the first plays"));
+    first.live.reset();
+    second.live.reset();
+    open(third);
+    ASSERT_NO_FATAL_FAILURE(check(third, "a client after the others left"));
+    third.live.reset();
+    // The stream made ready for the next client waits that long.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    open(late);
+    ASSERT_NO_FATAL_FAILURE(check(late, "a client long after"));
 }
