@@ -550,8 +550,16 @@ bool CPlaybackHandle::PlaybackLocalFiles(const PlaybackFileList &list, bool wait
     if (!list.IndexInside())
         return false;
     const PlaybackFileEntry &entry = list.Current();
+    const QByteArray name = FixedText::bytes(entry.FileName);
+    // A recording whose path is longer than the field comes as a name the
+    // index resolves.
+    const QByteArray path = LocalRecordIndex::PathOf(name);
+    if (path.isEmpty()) {
+        qCWarning(lcMedia).noquote() << "local playback of" << name << "refused: the index holds no such recording";
+        return false;
+    }
     CDecodeChannel *c = Channel(list.Window);
-    if (!c || !c->OpenFile(list.PlayerType, FixedText::bytes(entry.FileName).constData()))
+    if (!c || !c->OpenFile(list.PlayerType, path.constData()))
         return false;
     if (wait)
         PositionFirstFile(*c, list);
