@@ -105,6 +105,20 @@ HALVO_API int Halvo_Client_QureyLocalRecordByChannel(int deviceId, int channel, 
     return int(rows.size());
 }
 
+HALVO_API int Halvo_Client_GetLocalRecordPath(const char *fileName, char *buffer, int length)
+{
+    if (!fileName || !buffer || length <= 0)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    buffer[0] = '\0';
+    const QByteArray path = LocalRecordIndex::PathOf(QByteArray(fileName));
+    if (path.isEmpty())
+        return 0;
+    if (path.size() >= length)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    FixedText::write(buffer, size_t(length), path);
+    return 1;
+}
+
 HALVO_API int Halvo_Client_QureyLocalRecordByWnd(int, int, int, int, int, int, int, int)
 {
     return 0;

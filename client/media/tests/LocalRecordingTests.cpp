@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 using namespace torvin::player::test;
 
@@ -646,6 +647,13 @@ TEST_F(LocalRecording, ClipsWithLongPathsAreListedAndPlayed)
         EXPECT_EQ(found[0].IsDeviceFile, 0);
         EXPECT_EQ(found[0].Source[0], 1) << "an alarm clip";
         EXPECT_GT(found[0].EndTime, found[0].StartTime);
+        // The page opens the folder of the path the record's name stands for.
+        std::vector<char> path(4096, '\x7f');
+        EXPECT_EQ(Halvo_Client_GetLocalRecordPath(found[0].FileName, path.data(), int(path.size())), 1);
+        EXPECT_EQ(QString::fromUtf8(path.data()), clip);
+        const int whole = int(QFile::encodeName(clip).size());
+        EXPECT_EQ(Halvo_Client_GetLocalRecordPath(found[0].FileName, path.data(), whole), -1) << "never cut";
+        EXPECT_STREQ(path.data(), "");
 
         ASSERT_EQ(Halvo_Client_PlaybackByFile(playback, found, 1, 0, 0, nullptr, nullptr), 1);
         EXPECT_TRUE(waitFor([playback] { return Ostrel_GetPlayedFrames(playback) > 5; }, 5000)) << "the clip decodes";

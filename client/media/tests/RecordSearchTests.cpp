@@ -172,4 +172,9 @@ TEST(LocalRecordNames, APathThatDoesNotFitIsNamedByItsRow)
     EXPECT_EQ(LocalRecordIndex::PathOf("/rec/a.avi"), "/rec/a.avi");
     EXPECT_EQ(LocalRecordIndex::PathOf("record:x/a.avi"), QByteArray()) << "no row";
     EXPECT_EQ(LocalRecordIndex::PathOf("record:42"), QByteArray()) << "no index open";
+    char path[16];
+    EXPECT_EQ(Halvo_Client_GetLocalRecordPath("record:42", path, sizeof path), 0);
+    EXPECT_EQ(Halvo_Client_GetLocalRecordPath("/rec/a.avi", path, sizeof path), 1);
+    EXPECT_STREQ(path, "/rec/a.avi");
+    EXPECT_EQ(Halvo_Client_GetLocalRecordPath(nullptr, path, sizeof path), -1);
 }
