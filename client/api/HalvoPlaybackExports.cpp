@@ -19,7 +19,6 @@ namespace {
 
 using LibraryGuard::WhenRunning;
 
-constexpr int kDownloadPathRoom = 170;
 constexpr int kWindowNotRegistered = -37;
 
 CPlaybackHandle *Handle()
@@ -54,11 +53,10 @@ PlaybackFileEntry EntryOf(const Halvo_RecordInfo &r)
     return e;
 }
 
+// Whole: the caller's room of the getter is no limit of the library's own.
 QByteArray DownloadFolder()
 {
-    char folder[kDownloadPathRoom] = {};
-    Halvo_Client_GetDownloadPath(folder, sizeof folder);
-    return FixedText::bytes(folder);
+    return CDataCenter::Instance()->DownloadPath().toUtf8();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Local recording end to end: the exports, the monitor module's recording
 // tasks and check, the record module's disks and schedules, and the index.
 #include "LiveTestSupport.h"
+#include "WarningCapture.h"
 
 #include "FixedText.h"
 #include "Ostrel.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 using namespace torvin::player::test;
@@ -54,32 +54,6 @@ QString sqlite(const QString &db, const QString &statement)
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
 }
-
-// The warnings logged while it lives, from every thread.
-class Warnings
-{
-public:
-    Warnings() { s_previous = qInstallMessageHandler(&Keep); }
-    ~Warnings() { qInstallMessageHandler(s_previous); }
-    QStringList Lines() const
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        return s_lines;
-    }
-
-private:
-    static void Keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (type == QtWarningMsg) {
-            std::lock_guard<std::mutex> lock(s_mutex);
-            s_lines << text;
-        }
-        s_previous(type, context, text);
-    }
-    static inline std::mutex s_mutex;
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // Free space of every disk as the test sets it, in MiB.
 struct FakeDisks
