@@ -86,7 +86,7 @@ void CPlaybackRecordList::onOpenFile(int row)
     const QString name = cell(row)->data(FileNameRole).toString();
     Halvo_RecordInfo record = recordOf(row);
     if (record.IsDeviceFile == 0) {
-        openFolderOf(name);
+        openFolderOf(facade()->localRecordPath(name));
         return;
     }
     if (record.Source[3] == 7)

@@ -1,6 +1,7 @@
 #include "RecordKinds.h"
 
 #include "CSkinManager.h"
+#include "PlaybackLog.h"
 
 #include <QCoreApplication>
 
@@ -57,7 +58,11 @@ QString sizeText(int k)
 
 bool fitsFileName(const QString &path)
 {
-    return path.toUtf8().size() <= FileNameBytes;
+    const bool fits = path.toUtf8().size() < FileNameBytes;
+    if (!fits)
+        qCWarning(lcPlayback).noquote() << "playback of" << path << "refused: its path is not shorter than"
+                                        << FileNameBytes << "bytes";
+    return fits;
 }
 
 } // namespace RecordKinds

@@ -19,8 +19,9 @@ QString typeText(int recordType);
 QString lengthText(uint32_t seconds);
 // "1.5GB", "1.0MB", "1024KB", or empty for 0 KB.
 QString sizeText(int kilobytes);
-// Whether a path fits a record's 112-byte file-name field with its NUL:
-// at most 108 bytes of UTF-8, the field's own limit.
+// Whether a path fits, with its NUL, the 108-byte file-name field of the
+// library's playback entry that a record's 112-byte name is copied into:
+// at most 107 bytes of UTF-8. A path that does not fit is said in the log.
 bool fitsFileName(const QString &path);
 constexpr int FileNameBytes = 108;
 

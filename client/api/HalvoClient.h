@@ -1043,6 +1043,12 @@ HALVO_API int Halvo_Client_QueryDeviceRecord(int deviceId, int channel, int64_t 
  * count; *count is left when nothing was found. */
 HALVO_API int Halvo_Client_QureyLocalRecordByChannel(int deviceId, int channel, int64_t begin, int64_t end,
                                                      int recordType, Halvo_RecordInfo *records, int *count);
+/* The path of the local recording a record's FileName names, written whole
+ * into buffer (length bytes): a path longer than the field comes as a name
+ * the index resolves, any other name stands for itself. 1 when written; 0
+ * when the name stands for no indexed recording; -1 for a null argument or a
+ * buffer too small for the whole path (nothing is cut). */
+HALVO_API int Halvo_Client_GetLocalRecordPath(const char *fileName, char *buffer, int length);
 HALVO_API int Halvo_Client_QureyLocalRecordByWnd(int a, int b, int c, int d, int e, int f, int g, int h);
 HALVO_API int Halvo_Client_QureyDeviceRecordByWnd(int a, int b, int c, int d, int e, int f, int g, int h);
 HALVO_API int Halvo_Client_QureyDeviceRecordByChannel(int a, int b, int c, int d, int e, int f, int g, int h, int i);

@@ -8,21 +8,34 @@
 #include "media/CNetManager.h"
 #include "media/CPlaybackHandle.h"
 #include "media/LocalRecordIndex.h"
+#include "media/MediaLog.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 using LibraryGuard::WhenRunning;
 
-constexpr int kDownloadPathRoom = 170;
 constexpr int kWindowNotRegistered = -37;
 
 CPlaybackHandle *Handle()
 {
     return CPlaybackHandle::Instance();
+}
+
+// The entries take a file name into a field four bytes shorter than the
+// record's; a local name that would be cut would open another file or none.
+bool NameFitsTheEntry(const Halvo_RecordInfo &r)
+{
+    if (r.IsDeviceFile != 0 || FixedText::length(r.FileName, sizeof r.FileName) < sizeof PlaybackFileEntry::FileName)
+        return true;
+    qCWarning(lcMedia).noquote() << "local playback of" << FixedText::bytes(r.FileName)
+                                 << "refused: a file name is not shorter than" << sizeof PlaybackFileEntry::FileName
+                                 << "bytes";
+    return false;
 }
 
 PlaybackFileEntry EntryOf(const Halvo_RecordInfo &r)
@@ -40,11 +53,10 @@ PlaybackFileEntry EntryOf(const Halvo_RecordInfo &r)
     return e;
 }
 
+// Whole: the caller's room of the getter is no limit of the library's own.
 QByteArray DownloadFolder()
 {
-    char folder[kDownloadPathRoom] = {};
-    Halvo_Client_GetDownloadPath(folder, sizeof folder);
-    return FixedText::bytes(folder);
+    return CDataCenter::Instance()->DownloadPath().toUtf8();
 }
 
 } // namespace
@@ -81,12 +93,28 @@ HALVO_API int Halvo_Client_QureyLocalRecordByChannel(int deviceId, int channel, 
         r.Source[0] = row.recordType;
         r.Source[2] = row.fileSize;
         r.Source[3] = row.provider;
-        FixedText::write(r.FileName, row.path);
+        // The playback and download entries take the name into a shorter field
+        // than the record's own.
+        FixedText::write(r.FileName, LocalRecordIndex::NameOf(row, int(sizeof PlaybackFileEntry::FileName)));
         r.StartTime = row.begin;
         r.EndTime = row.end;
     }
     *count = copied;
     return int(rows.size());
+}
+
+HALVO_API int Halvo_Client_GetLocalRecordPath(const char *fileName, char *buffer, int length)
+{
+    if (!fileName || !buffer || length <= 0)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    buffer[0] = '\0';
+    const QByteArray path = LocalRecordIndex::PathOf(QByteArray(fileName));
+    if (path.isEmpty())
+        return 0;
+    if (path.size() >= length)
+        return HALVO_CLIENT_ERROR_INVALID_PARAM;
+    FixedText::write(buffer, size_t(length), path);
+    return 1;
 }
 
 HALVO_API int Halvo_Client_QureyLocalRecordByWnd(int, int, int, int, int, int, int, int)
@@ -108,7 +136,7 @@ HALVO_API int Halvo_Client_PlaybackByFile(int window, const Halvo_RecordInfo *re
                                           int valueB, Halvo_PlaybackProgressCallback progress, void *user)
 {
     return WhenRunning([&] {
-        if (!records || count < 1)
+        if (!records || count < 1 || !std::all_of(records, records + count, NameFitsTheEntry))
             return HALVO_CLIENT_ERROR_INVALID_PARAM;
         CMessageCenter *center = CMessageCenter::Instance();
         PlayWindow *w = window >= CPlaybackHandle::kFirstWindow ? center->GetPlaybackWindow(window) : nullptr;

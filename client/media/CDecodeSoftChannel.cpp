@@ -187,19 +187,19 @@ bool CDecodeSoftChannel::OpenFile(int vendorType, const char *path)
     m_vendorType = vendorType;
     if (!path)
         return m_opened = false;
-    char bounded[256] = {};
-    std::strncpy(bounded, path, sizeof bounded - 1);
+    // The path goes on whole: a recording's path is as long as the file
+    // system lets it be, and a cut one would name another file or none.
     bool ok = false;
     if (IsMakerOr56(vendorType)) {
         Ostrel_SetFileIndexCallBack(m_port, nullptr, this);
-        ok = Ostrel_OpenFile(m_port, bounded) != 0;
+        ok = Ostrel_OpenFile(m_port, path) != 0;
         Ostrel_GetLastError(m_port);
     } else if (vendorType == kHik) {
-        ok = PlayM4_OpenFile(m_port, bounded) != 0;
+        ok = PlayM4_OpenFile(m_port, path) != 0;
     } else if (vendorType == kDahua) {
         Dhplay_SetFileRefCallBack(
             m_port, [](int32_t, void *) {}, this);
-        ok = Dhplay_OpenFile(m_port, bounded) != 0;
+        ok = Dhplay_OpenFile(m_port, path) != 0;
     }
     m_opened = ok;
     return ok;

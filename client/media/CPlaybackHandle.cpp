@@ -550,8 +550,16 @@ bool CPlaybackHandle::PlaybackLocalFiles(const PlaybackFileList &list, bool wait
     if (!list.IndexInside())
         return false;
     const PlaybackFileEntry &entry = list.Current();
+    const QByteArray name = FixedText::bytes(entry.FileName);
+    // A recording whose path is longer than the field comes as a name the
+    // index resolves.
+    const QByteArray path = LocalRecordIndex::PathOf(name);
+    if (path.isEmpty()) {
+        qCWarning(lcMedia).noquote() << "local playback of" << name << "refused: the index holds no such recording";
+        return false;
+    }
     CDecodeChannel *c = Channel(list.Window);
-    if (!c || !c->OpenFile(list.PlayerType, FixedText::bytes(entry.FileName).constData()))
+    if (!c || !c->OpenFile(list.PlayerType, path.constData()))
         return false;
     if (wait)
         PositionFirstFile(*c, list);
@@ -641,8 +649,28 @@ void CPlaybackHandle::Slot_FileEnd(int window)
 
 // ----- downloads and conversion -----
 
+namespace {
+
+// The download task carries its folder in a fixed half: a folder that would be
+// cut there is refused, said in the log and answered with the download's end.
+bool FolderFitsTheTask(const QByteArray &folder, int code, int result, int device, int channel, const QByteArray &name)
+{
+    if (PlaybackTask::Fits(folder))
+        return true;
+    qCWarning(lcMedia).noquote() << "download of" << name << "into" << folder
+                                 << "refused: the download folder is not shorter than" << PlaybackTask::kTextSize
+                                 << "bytes";
+    CMessageCenter::NotifyClient(3, code, device, channel, result, reinterpret_cast<intptr_t>(name.constData()), 0, 0);
+    return false;
+}
+
+} // namespace
+
 int CPlaybackHandle::StartDownloadRecordFile(PlaybackFileList list, const QByteArray &folder)
 {
+    const QByteArray name = list.IndexInside() ? FixedText::bytes(list.Current().FileName) : QByteArray();
+    if (!FolderFitsTheTask(folder, 12, -2, list.DeviceId, list.Channel, name))
+        return 0;
     list.RequestId = NextRequestId();
     CPlaybackSessionTable::Instance()->StoreFileList(list.RequestId, list);
     TaskRecord open = Request(TaskCode::PlaybackStart);
@@ -655,6 +683,8 @@ int CPlaybackHandle::StartDownloadRecordFile(PlaybackFileList list, const QByteA
 
 int CPlaybackHandle::DownloadByTime(PlaybackTimeSpan span, const QByteArray &folder, const QByteArray &name)
 {
+    if (!FolderFitsTheTask(folder, 13, -1, span.DeviceId, span.Channel, name))
+        return 0;
     span.RequestId = NextRequestId();
     CPlaybackSessionTable::Instance()->StoreTimeSpan(span.RequestId, span);
     TaskRecord open = Request(TaskCode::PlaybackStart);

@@ -3,11 +3,11 @@
 #include "CDecodeChannel.h"
 #include "CPreviewSession.h"
 #include "LiveDevices.h"
+#include "LiveTask.h"
 #include "MediaLog.h"
 #include "RecordClock.h"
 #include "api/CMessageCenter.h"
 #include "api/ClientHelpers.h"
-#include "store/LocalRecordEntry.h"
 
 #include "SafePath.h"
 
@@ -21,14 +21,17 @@ bool IsMaker(int vendor)
     return vendor == 0 || vendor == 1 || vendor == 8 || vendor == 9 || vendor == 10;
 }
 
-// The record search hands paths out in a fixed field. A longer path is still
-// recorded and indexed (a recording is worth more than its listing), but said.
-void WarnIfUnlisted(const QString &path)
+// The closing notice carries the record folder and the file name in fixed
+// halves, and the file is indexed from them: a recording whose folder or name
+// would not fit is refused at its start rather than written and never found.
+bool FitsTheNotice(const QString &folder, const QString &name, const QString &path)
 {
-    if (!LocalRecordEntry::pathFits(QFile::encodeName(path)))
-        qCWarning(lcMedia).noquote() << "recording" << path << "is written, but its path is longer than the"
-                                     << LocalRecordEntry::kPathField - 1
-                                     << "bytes the record search hands out: playback will not list it";
+    const bool fits = folder.toUtf8().size() < LiveTask::kHalf && name.toUtf8().size() < LiveTask::kHalf;
+    if (!fits)
+        qCWarning(lcMedia).noquote() << "recording" << path
+                                     << "refused: its record folder or file name is not shorter than" << LiveTask::kHalf
+                                     << "bytes, so it could not be indexed";
+    return fits;
 }
 
 void WarnRefused(const QString &path)
@@ -94,12 +97,14 @@ bool CPreviewSession::StartPlayerRecord(int type, const QString &rootDir, const 
         return false;
     const QString folder = ChannelFolder(rootDir);
     const QString path = folder + "/" + SafePath::component(fileName);
+    if (!FitsTheNotice(rootDir, SafePath::component(fileName), path)) {
+        CMessageCenter::NotifyClient(3, 3, m_deviceId, m_channel, m_windowNo, 0, 0, 0);
+        return false;
+    }
     QDir().mkpath(folder);
     r.running = channel->StartPlayerRecord(QFile::encodeName(path).constData(), type);
     if (!r.running)
         WarnRefused(path);
-    else
-        WarnIfUnlisted(path);
     if (r.running) {
         r.fileName = SafePath::component(fileName);
         r.startTime = valueA;
@@ -136,19 +141,18 @@ bool CPreviewSession::StartChannelKind(RecordKind kind, const QString &rootDir, 
     bool result = ChannelKindRuns(kind);
     if (!result) {
         const QString path = folder + "/" + name;
-        QDir().mkpath(folder);
-        const QByteArray local = QFile::encodeName(path);
-        result = kind == Schedule ? channel->StartRecord(local.constData())
-                 : kind == Motion ? channel->StartMotionRecord(local.constData())
-                                  : channel->StartAlarmRecord(local.constData());
-        if (!result) {
-            WarnRefused(path);
-            // A refused start is an event even when nothing ran before, so it is never silent.
-            if (!r.running)
-                CMessageCenter::NotifyClient(3, 3, m_deviceId, m_channel, m_windowNo, 0, 0, 0);
-        } else {
-            WarnIfUnlisted(path);
+        if (FitsTheNotice(r.rootDir, name, path)) {
+            QDir().mkpath(folder);
+            const QByteArray local = QFile::encodeName(path);
+            result = kind == Schedule ? channel->StartRecord(local.constData())
+                     : kind == Motion ? channel->StartMotionRecord(local.constData())
+                                      : channel->StartAlarmRecord(local.constData());
+            if (!result)
+                WarnRefused(path);
         }
+        // A refused start is an event even when nothing ran before, so it is never silent.
+        if (!result && !r.running)
+            CMessageCenter::NotifyClient(3, 3, m_deviceId, m_channel, m_windowNo, 0, 0, 0);
         if (result) {
             r.fileName = name;
             r.startTime = now.toSecsSinceEpoch();

@@ -2,6 +2,8 @@
 
 #include "store/CStorageManager.h"
 
+#include <QFileInfo>
+
 #include <mutex>
 
 namespace LocalRecordIndex {
@@ -9,6 +11,8 @@ namespace LocalRecordIndex {
 namespace {
 std::mutex g_mutex;
 Query g_query;
+
+const QByteArray kReference = QByteArrayLiteral("record:");
 
 Query TestQuery()
 {
@@ -36,6 +40,7 @@ std::vector<Row> Find(int deviceId, int channel, int64_t begin, int64_t end, int
         return rows;
     for (const LocalRecordEntry &e : entries) {
         Row r;
+        r.id = e.ID;
         r.deviceId = e.DevID;
         r.channel = e.Channel;
         r.window = e.Wnd;
@@ -48,6 +53,26 @@ std::vector<Row> Find(int deviceId, int channel, int64_t begin, int64_t end, int
         rows.push_back(r);
     }
     return rows;
+}
+
+QByteArray NameOf(const Row &row, int room)
+{
+    if (row.path.size() < room)
+        return row.path;
+    const QByteArray id = kReference + QByteArray::number(row.id);
+    const QByteArray named = id + '/' + QFileInfo(QString::fromUtf8(row.path)).fileName().toUtf8();
+    return named.size() < room ? named : id;
+}
+
+QByteArray PathOf(const QByteArray &name)
+{
+    if (!name.startsWith(kReference))
+        return name;
+    const qsizetype slash = name.indexOf('/', kReference.size());
+    bool ok = false;
+    const int64_t id = name.mid(kReference.size(), slash < 0 ? -1 : slash - kReference.size()).toLongLong(&ok);
+    CStorageManager *store = CStorageManager::Existing();
+    return ok && id > 0 && store ? store->queryManualRecordPath(id) : QByteArray();
 }
 
 bool Span(int deviceId, int channel, int64_t start, int64_t *begin, int64_t *end)

@@ -21,6 +21,12 @@ inline QByteArray Text(const TaskRecord &r, int which)
     return QByteArray(p, int(n));
 }
 
+// Whether a text goes whole into a half, its NUL included.
+inline bool Fits(const QByteArray &text)
+{
+    return text.size() < kTextSize;
+}
+
 inline void SetText(TaskRecord &r, int which, const QByteArray &text)
 {
     char *p = r.Payload + (which == 2 ? kTextSize : 0);

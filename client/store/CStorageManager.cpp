@@ -34,6 +34,7 @@ const QString kInsertRecord = QStringLiteral(
     "INSERT INTO ManualRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,FileDriver,FilePath,Provider) "
     "VALUES (?,?,?,?,?,?,?,?,?,?,?)");
 const QString kDeleteRecord = QStringLiteral("DELETE FROM ManualRecord WHERE FilePath=?");
+const QString kSelectPath = QStringLiteral("SELECT FilePath FROM ManualRecord WHERE ID=?");
 const QString kHoldsRecord = QStringLiteral("SELECT ID FROM ManualRecord WHERE FilePath=? LIMIT 1");
 const QString kInsertPlan =
     QStringLiteral("INSERT INTO Plan (Wnd,Enable,DaysOfWeek,Begin,End,bDaysWeek,bMon,bTue,bWedn,"
@@ -112,6 +113,7 @@ int CStorageManager::queryEntries(const QString &sql, const QVariantList &values
         if (row.size() < kRecordColumns)
             continue;
         LocalRecordEntry e;
+        e.ID = row[0].toLongLong();
         e.Wnd = uint8_t(row[1].toInt());
         e.DevID = row[2].toInt();
         e.Channel = uint8_t(row[3].toInt());
@@ -121,9 +123,6 @@ int CStorageManager::queryEntries(const QString &sql, const QVariantList &values
         e.FileSize = row[8].toInt();
         e.FilePath = row[10].toString().toLatin1();
         e.Provider = row[11].toInt();
-        // A path that does not fit the field is never handed out cut.
-        if (!LocalRecordEntry::pathFits(e.FilePath))
-            continue;
         if (existing && !QFile::exists(QString::fromLocal8Bit(e.FilePath)))
             continue;
         list.append(e);
@@ -145,6 +144,15 @@ int CStorageManager::queryManualRecordsByWnd(int window, int64_t begin, int64_t 
 {
     QMutexLocker lock(&m_mutex);
     return queryEntries(kSelectByWnd, {window, qlonglong(end), qlonglong(begin)}, list, true);
+}
+
+QByteArray CStorageManager::queryManualRecordPath(int64_t id)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_db)
+        return QByteArray();
+    const QList<QVariantList> rows = m_db->select(kSelectPath, {qlonglong(id)});
+    return rows.isEmpty() || rows.first().isEmpty() ? QByteArray() : rows.first()[0].toString().toLatin1();
 }
 
 bool CStorageManager::queryManualRecordSpans(int deviceId, int channel, int64_t start, int64_t *outStart,

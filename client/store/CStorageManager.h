@@ -36,6 +36,8 @@ public:
     int queryManualRecords(int deviceId, int channel, int64_t begin, int64_t end, QList<LocalRecordEntry> &list,
                            int type);
     int queryManualRecordsByWnd(int window, int64_t begin, int64_t end, QList<LocalRecordEntry> &list);
+    // The path of the file of that index row; empty when there is none.
+    QByteArray queryManualRecordPath(int64_t id);
     bool queryManualRecordSpans(int deviceId, int channel, int64_t start, int64_t *outStart, int64_t *outEnd);
     // The calling program's oldest files (at most 10) on the given disks.
     int queryOldestFiles(QList<LocalRecordEntry> &list, const QStringList &disks);

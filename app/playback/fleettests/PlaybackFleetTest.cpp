@@ -192,6 +192,8 @@ protected:
     QStringList opened;
     std::map<int, qint64> reported;
     std::unique_ptr<CPlaybackWidget> page;
+
+    void findAndPlayLocally(const QString &diskPath, int atLeast);
 };
 
 } // namespace
@@ -431,11 +433,11 @@ TEST_F(PlaybackFleet, DownloadsByFileAndByTimeEndInFilesFfprobeReads)
     EXPECT_EQ(opened, QStringList{QFileInfo(file).absolutePath()});
 }
 
-TEST_F(PlaybackFleet, TheLocalTabFindsTheClientsOwnRecordingsAndPlaysThem)
+// A scheduled recording of a live window on the disk is found by the local
+// tab, plays in window 256 and its folder opens; the file's path is at least
+// that many bytes long.
+void PlaybackFleet::findAndPlayLocally(const QString &diskPath, int atLeast)
 {
-    // A scheduled recording of a live window, on a disk of its own.
-    QTemporaryDir disk;
-    ASSERT_TRUE(disk.isValid());
     live->makeGrid(1, 320, 240);
     live->open(0, 0, "Demo DVR-1");
     ASSERT_TRUE(SimulatedGrid::waitFor([&] { return live->isPlaying(0); }, 8000)) << "the live window";
@@ -443,7 +445,7 @@ TEST_F(PlaybackFleet, TheLocalTabFindsTheClientsOwnRecordingsAndPlaysThem)
     settings.LeaveSpace = 100;
     settings.PackageTime = 1;
     settings.DiskCount = 1;
-    FixedText::write(settings.Disks[0], HALVO_RECORD_DISK_TEXT, disk.path());
+    FixedText::write(settings.Disks[0], HALVO_RECORD_DISK_TEXT, diskPath);
     ASSERT_EQ(facade->setRecordSettings(&settings), 1);
     Halvo_SelvaneInfo plan{};
     facade->getSelvane(0, &plan);
@@ -482,8 +484,10 @@ TEST_F(PlaybackFleet, TheLocalTabFindsTheClientsOwnRecordingsAndPlaysThem)
     ASSERT_GE(list()->model()->rowCount(), 1) << "local results arrive before the search returns";
     const Halvo_RecordInfo record = list()->recordOf(0);
     EXPECT_EQ(record.IsDeviceFile, 0);
-    const QString path = FixedText::read(record.FileName);
-    EXPECT_TRUE(path.startsWith(disk.path())) << path.toStdString();
+    // A path too long for the record's field comes as a name the library resolves.
+    const QString path = facade->localRecordPath(FixedText::read(record.FileName));
+    EXPECT_TRUE(path.startsWith(diskPath)) << path.toStdString();
+    EXPECT_GE(path.toUtf8().size(), atLeast);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(list()->model()->item(0, 0)->text(), "Demo DVR");
 
@@ -512,4 +516,22 @@ TEST_F(PlaybackFleet, TheLocalTabFindsTheClientsOwnRecordingsAndPlaysThem)
     EXPECT_EQ(buttons[0]->toolTip(), "Go to File");
     buttons[0]->click();
     EXPECT_EQ(opened, QStringList{QFileInfo(path).absolutePath()});
+}
+
+TEST_F(PlaybackFleet, TheLocalTabFindsTheClientsOwnRecordingsAndPlaysThem)
+{
+    QTemporaryDir disk;
+    ASSERT_TRUE(disk.isValid());
+    findAndPlayLocally(disk.path(), 0);
+}
+
+// A disk in a long home folder: the recording's path is longer than a
+// record's file-name field and than 260 bytes.
+TEST_F(PlaybackFleet, TheLocalTabFindsAndPlaysRecordingsWithLongPaths)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QString disk = temporary.path() + "/" + QString(230 - temporary.path().size() - 1, 'h');
+    ASSERT_TRUE(QDir().mkpath(disk));
+    findAndPlayLocally(disk, 260);
 }

@@ -177,7 +177,7 @@ TEST_F(Page, ASliderReleaseSeeksWhereTheHandleIsNot)
 
 TEST_F(Page, OpeningAFileChecksTheWindowAndThePathBytes)
 {
-    chosenPath = "/rec/" + QString(103, 'a'); // 108 bytes
+    chosenPath = "/rec/" + QString(102, 'a'); // 107 bytes
     page->onOpenFile();
     ASSERT_EQ(chooserFilters, QStringList{"Record File(*.h264 *h265 *.avi)"});
     Halvo_RecordInfo played{};
@@ -189,10 +189,10 @@ TEST_F(Page, OpeningAFileChecksTheWindowAndThePathBytes)
     page->onOpenFile();
     EXPECT_EQ(FixedText::read(played.FileName), chosenPath);
     EXPECT_EQ(played.IsDeviceFile, 0);
-    EXPECT_EQ(played.Source[2], 108);
+    EXPECT_EQ(played.Source[2], 107);
 
     played = Halvo_RecordInfo{};
-    chosenPath = "/rec/" + QString(52, QChar(0x00E9)); // 57 characters, 109 bytes
+    chosenPath = "/rec/" + QString(51, QChar(0x00E9)) + "a"; // 57 characters, 108 bytes
     page->onOpenFile();
     EXPECT_EQ(toast(), "Open file failed, the record file path was too long");
     EXPECT_EQ(played.Source[2], 0) << "nothing played";

@@ -88,16 +88,16 @@ TEST(RecordTexts, TheFileNameLimitCountsBytes)
         QString path;
         bool fits;
     } cases[] = {
-        {QString(108, 'a'), true},
-        {QString(109, 'a'), false},
-        {QString(54, QChar(0x00E9)), true},  // 108 bytes of UTF-8
-        {QString(55, QChar(0x00E9)), false}, // 55 characters, 110 bytes
+        {QString(107, 'a'), true},
+        {QString(108, 'a'), false},          // the library's entry would cut it to 107
+        {QString(53, QChar(0x00E9)), true},  // 106 bytes of UTF-8
+        {QString(54, QChar(0x00E9)), false}, // 54 characters, 108 bytes
     };
     for (const auto &c : cases) {
         EXPECT_EQ(RecordKinds::fitsFileName(c.path), c.fits) << c.path.size();
         if (c.fits) {
-            Halvo_RecordInfo r{};
-            EXPECT_EQ(FixedText::write(r.FileName, c.path), size_t(c.path.toUtf8().size())) << "fits whole";
+            char entryField[RecordKinds::FileNameBytes];
+            EXPECT_EQ(FixedText::write(entryField, c.path), size_t(c.path.toUtf8().size())) << "fits whole";
         }
     }
 }

@@ -156,6 +156,9 @@ public:
     // null or invalid start: from the first record's beginning), reported
     // through playbackTimePos; -1 for an empty list.
     int playbackByFile(int window, const QList<Halvo_RecordInfo> &records, const QDateTime &start);
+    // The path of the local recording a record's file name names; the name
+    // itself when the library resolves none.
+    QString localRecordPath(const QString &fileName);
     // The channel's local recordings, each emitted as recordSearched (result
     // 0) before the call returns, or one recordSearched with -1 for none.
     int queryLocalRecordByChannel(long device, int channel, const QDateTime &from, const QDateTime &to, int recordType);

@@ -50,6 +50,15 @@ int CGlobalLogic::queryLocalRecordByChannel(long device, int channel, const QDat
     return result;
 }
 
+QString CGlobalLogic::localRecordPath(const QString &fileName)
+{
+    // A path as long as Linux allows one (PATH_MAX, its NUL included).
+    std::vector<char> path(4096);
+    return m_env.api.GetLocalRecordPath(fileName.toUtf8().constData(), path.data(), int(path.size())) == 1
+               ? QString::fromUtf8(path.data())
+               : fileName;
+}
+
 int CGlobalLogic::stopPlayback(int window)
 {
     return m_env.api.StopPlayback(window);

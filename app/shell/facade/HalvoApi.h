@@ -133,6 +133,7 @@
     X(StopAlarmRecord)                                                                                                 \
     X(QueryDeviceRecord)                                                                                               \
     X(QureyLocalRecordByChannel)                                                                                       \
+    X(GetLocalRecordPath)                                                                                              \
     X(PlaybackByFile)                                                                                                  \
     X(StopPlayback)                                                                                                    \
     X(StopAllPlayback)                                                                                                 \

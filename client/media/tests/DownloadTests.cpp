@@ -2,6 +2,7 @@
 
 #include "FixedText.h"
 #include "PlayerTestSupport.h"
+#include "WarningCapture.h"
 #include "media/CPlaybackSession.h"
 
 #include <QDate>
@@ -88,6 +89,44 @@ TEST_F(Download, TheDownloadFolderIsReadWithinTheCallersRoom)
     }
     EXPECT_EQ(Halvo_Client_GetDownloadPath(nullptr, 10), -1);
     EXPECT_EQ(Halvo_Client_SetDownloadPath(nullptr), -1);
+}
+
+// The download folder reaches the download whole, whatever room the getter's
+// callers have; one that would not fit the download task is refused, said in
+// the log and answered with the download's end, never cut into another folder.
+TEST_F(Download, ALongDownloadFolderIsTakenWholeOrRefused)
+{
+    const Halvo_RecordInfo file = File(0);
+    const struct
+    {
+        int length;
+        bool downloads;
+    } cases[] = {{200, true}, {300, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        QString folder = m_folder.path();
+        while (folder.size() + 201 < c.length)
+            folder += "/" + QString(199, 'l');
+        folder += "/" + QString(c.length - folder.size() - 1, 'd');
+        ASSERT_EQ(folder.toUtf8().size(), c.length);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(Halvo_Client_SetDownloadPath(folder.toUtf8().constData()), 1);
+        ClearEvents();
+        Warnings warnings;
+        ASSERT_EQ(Halvo_Client_StartDownloadRecordFile(&file, nullptr, nullptr), 1);
+        auto ended = WaitFor(12, -2);
+        ASSERT_TRUE(ended) << "the download's end";
+        EXPECT_EQ(ended->p1, kMaker);
+        const QStringList written = QDir(folder).entryList({"*.h264"}, QDir::Files);
+        if (c.downloads) {
+            ASSERT_EQ(written.size(), 1) << "into the folder as it was set";
+            EXPECT_EQ(Probe(folder + "/" + written[0]).at("nb_read_frames"), QString::number(kFileSeconds * 25));
+        } else {
+            EXPECT_TRUE(written.isEmpty());
+            EXPECT_TRUE(Events(3, 10).empty()) << "nothing downloaded";
+            EXPECT_EQ(warnings.Lines().filter("download folder is not shorter than").size(), 1);
+        }
+    }
 }
 
 TEST_F(Download, AFileDownloadReportsProgressThenItsEndAndIsAWholeStream)

@@ -1,6 +1,7 @@
 // Local recording end to end: the exports, the monitor module's recording
 // tasks and check, the record module's disks and schedules, and the index.
 #include "LiveTestSupport.h"
+#include "WarningCapture.h"
 
 #include "FixedText.h"
 #include "Ostrel.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 using namespace torvin::player::test;
 
@@ -77,7 +79,10 @@ protected:
     void TearDown() override
     {
         RecordClock::set(nullptr);
-        // The next test adds the same camera to the same user.
+        // The next test adds the same camera to the same user, and counts
+        // the index rows of its own recordings only.
+        if (QFile::exists(IndexDb()))
+            sqlite(IndexDb(), "DELETE FROM ManualRecord");
         CDataCenter::Instance()->ForgetDevice(m_device);
         LiveFixture::TearDown();
     }
@@ -114,6 +119,35 @@ protected:
         return n;
     }
     QString IndexDb() const { return CDataCenter::Instance()->UserFolder() + "/storage.db"; }
+    // A device alarm clip recorded into that alarm record folder from that
+    // second until it is indexed; its path, empty on a failure.
+    QString RecordAlarmClip(const QString &folder, int64_t start)
+    {
+        char path[HALVO_RECORD_PATH_SIZE] = {};
+        FixedText::write(path, sizeof path, folder);
+        EXPECT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
+        char read[HALVO_RECORD_PATH_SIZE];
+        std::memset(read, 0x7F, sizeof read);
+        EXPECT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
+        EXPECT_EQ(QString(read), folder);
+        sqlite(IndexDb(), "DELETE FROM ManualRecord");
+        if (Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400) != 1)
+            return QString();
+        QStringList clips;
+        const bool written = waitFor(
+            [&] {
+                clips = filesUnder(folder, "*.avi");
+                return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
+            },
+            15000);
+        EXPECT_TRUE(written) << "the clip is written";
+        EXPECT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
+        const bool indexed =
+            waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000);
+        EXPECT_TRUE(indexed) << "the clip is indexed";
+        EXPECT_EQ(clips.size(), 1);
+        return written && indexed && clips.size() == 1 ? clips[0] : QString();
+    }
     // The shown window records on a schedule onto the disk: one package
     // closed a minute later by the recording clock, the next one ended by
     // switching the schedule off; both indexed.
@@ -535,25 +569,8 @@ TEST_F(LocalRecording, DeviceAlarmClipIsNamedAfterItsAlarmAndIndexed)
         if (c.folderLength > 0)
             folder += "/" + QString(c.folderLength - folder.size() - 1, 'f');
         ASSERT_TRUE(QDir().mkpath(folder));
-        char path[HALVO_RECORD_PATH_SIZE] = {};
-        FixedText::write(path, sizeof path, folder);
-        ASSERT_EQ(Halvo_Client_AlarmRecordPath(path, 1), 1);
-        char read[HALVO_RECORD_PATH_SIZE];
-        std::memset(read, 0x7F, sizeof read);
-        ASSERT_EQ(Halvo_Client_AlarmRecordPath(read, 0), 1);
-        EXPECT_EQ(QString(read), folder);
-        sqlite(IndexDb(), "DELETE FROM ManualRecord");
-        ASSERT_EQ(Halvo_Client_StartDevAlarmRecord(m_device, 0, 2, start, start + 10, 400), 1);
-        QStringList clips;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                clips = filesUnder(folder, "*.avi");
-                return !clips.isEmpty() && QFileInfo(clips[0]).size() > 100000;
-            },
-            15000));
-        ASSERT_EQ(Halvo_Client_StopDevAlarmRecord(m_device, 0, 2, 400), 1);
-        ASSERT_TRUE(waitFor([&] { return sqlite(IndexDb(), "SELECT COUNT(*) FROM ManualRecord") == "1"; }, 8000));
-        ASSERT_EQ(clips.size(), 1);
+        const QStringList clips{RecordAlarmClip(folder, start)};
+        ASSERT_FALSE(clips[0].isEmpty());
         const QString name = QFileInfo(clips[0]).fileName();
         EXPECT_TRUE(name.startsWith("Motion Detect_")) << name.toStdString();
         const int64_t begun = start + 1; // the channel was not open: the clip starts a second later
@@ -564,9 +581,94 @@ TEST_F(LocalRecording, DeviceAlarmClipIsNamedAfterItsAlarmAndIndexed)
                   QString("1|%1|%2|%3").arg(400 & 0xFF).arg(clips[0]).arg(begun).toStdString());
         EXPECT_GT(probe(clips[0])["nb_read_frames"].toInt(), 0);
         if (c.folderLength > 0) {
-            EXPECT_GE(clips[0].size(), 108) << "longer than the record search hands out";
+            EXPECT_GE(clips[0].size(), 108) << "longer than a record's file-name field";
         }
     }
+}
+
+// A clip whose path is longer than a record's file-name field (108 bytes, and
+// past 260 as a long home folder makes it) is listed by the local record
+// search the playback page uses and plays from what it lists.
+TEST_F(LocalRecording, ClipsWithLongPathsAreListedAndPlayed)
+{
+    auto window = MakeWindow();
+    LogIn();
+    auto screen = MakeWindow();
+    const struct
+    {
+        int folderLength;
+        int atLeast; // bytes of the clip's path
+    } cases[] = {{70, 108}, {230, 260}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folderLength);
+        // A window of its own each, so that the frames counted are this clip's.
+        const int playback = 257 + int(&c - cases);
+        Halvo_Client_CreatePlayWindow(playback, intptr_t(screen->winId()), 1);
+        QTemporaryDir temporary;
+        const QString folder = temporary.path() + "/" + QString(c.folderLength - temporary.path().size() - 1, 'f');
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const int64_t start = QDateTime::currentSecsSinceEpoch();
+        const QString clip = RecordAlarmClip(folder, start);
+        ASSERT_FALSE(clip.isEmpty());
+        ASSERT_GE(QFile::encodeName(clip).size(), c.atLeast);
+
+        Halvo_RecordInfo found[2] = {};
+        int count = 2;
+        ASSERT_EQ(Halvo_Client_QureyLocalRecordByChannel(m_device, 0, start - 60, start + 60, 0, found, &count), 1)
+            << "listed";
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(found[0].DeviceID, m_device);
+        EXPECT_EQ(found[0].IsDeviceFile, 0);
+        EXPECT_EQ(found[0].Source[0], 1) << "an alarm clip";
+        EXPECT_GT(found[0].EndTime, found[0].StartTime);
+        // The page opens the folder of the path the record's name stands for.
+        std::vector<char> path(4096, '\x7f');
+        EXPECT_EQ(Halvo_Client_GetLocalRecordPath(found[0].FileName, path.data(), int(path.size())), 1);
+        EXPECT_EQ(QString::fromUtf8(path.data()), clip);
+        const int whole = int(QFile::encodeName(clip).size());
+        EXPECT_EQ(Halvo_Client_GetLocalRecordPath(found[0].FileName, path.data(), whole), -1) << "never cut";
+        EXPECT_STREQ(path.data(), "");
+
+        ASSERT_EQ(Halvo_Client_PlaybackByFile(playback, found, 1, 0, 0, nullptr, nullptr), 1);
+        EXPECT_TRUE(waitFor([playback] { return Ostrel_GetPlayedFrames(playback) > 5; }, 5000)) << "the clip decodes";
+        int type = 0;
+        EXPECT_EQ(Halvo_Client_GetPlaybackStatus(playback, &type), 1);
+        int width = 0, height = 0;
+        EXPECT_EQ(Halvo_Client_GetVideoSize(playback, &width, &height), 1);
+        EXPECT_EQ(width, probe(clip)["width"].toInt()) << "the recorded clip plays";
+        EXPECT_EQ(Halvo_Client_StopPlayback(playback), 1);
+        ASSERT_TRUE(waitFor([&] { return Halvo_Client_GetPlaybackStatus(playback, &type) == 0; }, 5000));
+    }
+}
+
+// The closing notice that gets a file indexed carries its record folder in a
+// 256-byte half: a disk whose record folder would not fit is refused at the
+// start, with the recording-state event and a log line, rather than recorded
+// and never found.
+TEST_F(LocalRecording, ARecordFolderTooLongForTheIndexIsRefusedAndSaid)
+{
+    FakeDisks disks;
+    QTemporaryDir temporary;
+    const QString disk = temporary.path() + "/" + QString(240 - temporary.path().size() - 1, 'd');
+    ASSERT_TRUE(QDir().mkpath(disk));
+    auto window = MakeWindow();
+    LogIn();
+    Show(*window);
+    Warnings warnings;
+    UseDisk(disk, 1, false);
+    Schedule(true);
+    const auto refused = WaitEvent(
+        [this](const ClientEvent &e) { return e.category == 3 && e.code == 3 && e.p1 == m_device && e.data == 0; },
+        8000);
+    ASSERT_TRUE(refused) << "the recording-state event";
+    EXPECT_EQ(refused->p3, kWindow);
+    EXPECT_EQ(Halvo_Client_isRecording(kWindow), 0);
+    EXPECT_TRUE(filesUnder(disk, "*.avi").isEmpty());
+    EXPECT_TRUE(waitFor(
+        [&] { return warnings.Lines().filter("could not be indexed").filter("/Records/Local Records/").size() > 0; },
+        3000))
+        << warnings.Lines().join('\n').toStdString();
+    Schedule(false);
 }
 
 TEST_F(LocalRecording, ScheduleProgramsMotionAndAlarmRecordingsFollowTheirPeriods)

@@ -114,7 +114,8 @@ TEST_F(RecordSearch, LocalSearchCopiesTheIndexRowsWithinTheRoom)
             r.recordType = type == 0 ? 1 : type;
             r.fileSize = 1000 + i;
             r.provider = 7;
-            r.path = QByteArray("/rec/") + QByteArray(200, 'x') + QByteArray::number(i);
+            r.id = 10 + i;
+            r.path = i == 0 ? QByteArray("/rec/0.avi") : "/rec/" + QByteArray(200, 'x') + "/" + QByteArray::number(i);
             r.begin = begin + i * 60;
             r.end = r.begin + 60;
             rows.push_back(r);
@@ -134,11 +135,46 @@ TEST_F(RecordSearch, LocalSearchCopiesTheIndexRowsWithinTheRoom)
     EXPECT_EQ(out[1].Source[2], 1001);
     EXPECT_EQ(out[1].Source[3], 7);
     EXPECT_EQ(out[1].StartTime, At(1, 0) + 60);
-    EXPECT_EQ(std::strlen(out[1].FileName), sizeof out[1].FileName - 1) << "a long path is cut inside the field";
+    EXPECT_STREQ(out[0].FileName, "/rec/0.avi");
+    EXPECT_STREQ(out[1].FileName, "record:11/1") << "a path too long for the field is named by its row, never cut";
     EXPECT_EQ(static_cast<unsigned char>(reinterpret_cast<char *>(&out[2])[0]), 0x5Au) << "nothing past the room";
     EXPECT_EQ(Halvo_Client_QureyLocalRecordByChannel(kMaker, 1, 0, 1, 0, nullptr, &count), -1);
     LocalRecordIndex::SetQuery({});
     count = 4;
     EXPECT_EQ(Halvo_Client_QureyLocalRecordByChannel(kMaker, 1, 0, 1, 0, out, &count), 0);
     EXPECT_EQ(count, 4) << "left when nothing was found";
+}
+
+// The name a record carries for an index row: the path while it fits the
+// 108-byte field of the playback entry, else the row's name, with the file
+// name when that fits too; only a row name is looked up.
+TEST(LocalRecordNames, APathThatDoesNotFitIsNamedByItsRow)
+{
+    const QByteArray folder = "/home/" + QByteArray(90, 'h') + "/";
+    const struct
+    {
+        QByteArray path;
+        QByteArray name;
+    } cases[] = {
+        {QByteArray(107, 'p'), QByteArray(107, 'p')},
+        {folder + "Motion Detect_20261228033410000.avi", "record:42/Motion Detect_20261228033410000.avi"},
+        {folder + QByteArray(200, 'n'), "record:42"},
+        {QByteArray(), QByteArray()},
+    };
+    for (const auto &c : cases) {
+        LocalRecordIndex::Row row;
+        row.id = 42;
+        row.path = c.path;
+        const QByteArray name = LocalRecordIndex::NameOf(row, 108);
+        EXPECT_EQ(name, c.name) << c.path.size();
+        EXPECT_LT(name.size(), 108);
+    }
+    EXPECT_EQ(LocalRecordIndex::PathOf("/rec/a.avi"), "/rec/a.avi");
+    EXPECT_EQ(LocalRecordIndex::PathOf("record:x/a.avi"), QByteArray()) << "no row";
+    EXPECT_EQ(LocalRecordIndex::PathOf("record:42"), QByteArray()) << "no index open";
+    char path[16];
+    EXPECT_EQ(Halvo_Client_GetLocalRecordPath("record:42", path, sizeof path), 0);
+    EXPECT_EQ(Halvo_Client_GetLocalRecordPath("/rec/a.avi", path, sizeof path), 1);
+    EXPECT_STREQ(path, "/rec/a.avi");
+    EXPECT_EQ(Halvo_Client_GetLocalRecordPath(nullptr, path, sizeof path), -1);
 }

@@ -7,8 +7,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,16 +97,51 @@ TEST(StorageStore, RecordQueriesFindOverlappingExistingFiles)
     EXPECT_FALSE(store->queryManualRecordSpans(1, 0, at("2026-03-02T12:00:01"), &start, &end)) << "exact start only";
 }
 
-TEST(StorageStore, PathsThatDoNotFitTheFieldAreNeverHandedOutCut)
+// A file inside the record folders whose whole path is exactly that many
+// bytes long (folders of at most 200 bytes, as a file system takes them).
+QString pathOfLength(const QString &disk, int bytes)
+{
+    QString path = disk + "/Records/Local Records";
+    while (path.size() + 1 + 200 + 4 < bytes)
+        path += "/" + QString(200, 'f');
+    return path + "/" + QString(bytes - path.size() - 1 - 4, 'n') + ".avi";
+}
+
+// The index keeps and hands out a path whole however long it is: the search
+// lists it, the row resolves to it, and recycling deletes it.
+TEST(StorageStore, LongPathsAreHandedOutWholeAndRecycled)
 {
     LibrarySession session("longpath");
     QTemporaryDir disk;
-    const QString longFile = disk.filePath(QString(120, 'n') + ".avi");
-    ASSERT_TRUE(touch(longFile));
     CStorageManager *store = CStorageManager::Instance();
-    ASSERT_TRUE(store->insertManualRecord(entry(1, 0, 100, 200, longFile), {disk.path()}));
+    QStringList paths;
+    for (const int bytes : {107, 108, 111, 112, 260, 600}) {
+        const QString path = pathOfLength(disk.path(), bytes);
+        ASSERT_EQ(path.toUtf8().size(), bytes);
+        ASSERT_TRUE(touch(path)) << bytes;
+        ASSERT_TRUE(store->insertManualRecord(entry(1, 0, 100, 200, path), {disk.path()}));
+        paths << path;
+    }
     QList<LocalRecordEntry> list;
-    EXPECT_EQ(store->queryManualRecords(1, 0, 0, 1000, list, 0), 0);
+    ASSERT_EQ(store->queryManualRecords(1, 0, 0, 1000, list, 0), paths.size());
+    QSet<int64_t> ids;
+    for (int i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(paths[i].size());
+        EXPECT_EQ(QString::fromLocal8Bit(list[i].FilePath), paths[i]);
+        EXPECT_EQ(QString::fromLocal8Bit(store->queryManualRecordPath(list[i].ID)), paths[i]);
+        ids << list[i].ID;
+    }
+    EXPECT_EQ(ids.size(), paths.size()) << "one row each";
+    EXPECT_TRUE(store->queryManualRecordPath(*std::max_element(ids.begin(), ids.end()) + 1).isEmpty());
+
+    {
+        QMutexLocker lock(&CRecordSettingManager::Instance()->mutex());
+        CRecordSettingManager::Instance()->recordSettings().disks = {disk.path()};
+    }
+    store->RemoveFile();
+    for (const QString &p : paths)
+        EXPECT_FALSE(QFile::exists(p)) << p.size();
+    EXPECT_EQ(sql(session.Db("storage.db"), "SELECT COUNT(*) FROM ManualRecord"), "0");
 }
 
 TEST(StorageStore, RecyclingDeletesTheCallingProgramsOldestFilesOnItsDisks)
