@@ -307,6 +307,35 @@ TEST(OstrelDrawing, DisplayRegionAndRenderSwitchChangeWhatTheWindowShows)
     }
 }
 
+// A page that is hidden switches its windows' rendering off; the stream it
+// opens in such a window once it shows again must be drawn, as a port the
+// player hands out afresh is.
+TEST(OstrelDrawing, RenderingSwitchedOffEndsWithItsStream)
+{
+    const auto units = accessUnits(clipPath("sub.h264"));
+    const QByteArray part = privateStream(std::vector<QByteArray>(units.begin(), units.begin() + 30), 2, 640, 360);
+    std::atomic<int> draws{0};
+    auto draw = [](int32_t, void *, void *user) { ++*static_cast<std::atomic<int> *>(user); };
+    QWidget window;
+    window.resize(320, 180);
+    window.show();
+    ASSERT_EQ(Ostrel_OpenStream(23, nullptr, 0, 8 * 1024 * 1024), 1);
+    ASSERT_EQ(Ostrel_Play(23, uintptr_t(window.winId())), 1);
+    ASSERT_EQ(Ostrel_SetPlayerOption(23, 1, 0), 1);
+    Ostrel_Stop(23);
+    Ostrel_CloseStream(23);
+
+    ASSERT_EQ(Ostrel_OpenStream(23, nullptr, 0, 8 * 1024 * 1024), 1);
+    EXPECT_EQ(Ostrel_GetPlayerOption(23, 1), 1) << "the new stream renders";
+    ASSERT_EQ(Ostrel_SetDrawCallBack(23, draw, &draws), 1);
+    ASSERT_EQ(Ostrel_Play(23, uintptr_t(window.winId())), 1);
+    feed(23, part);
+    ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(23) == 30; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return draws.load() > 0; }, 3000)) << "no picture of the new stream was drawn";
+    Ostrel_Stop(23);
+    Ostrel_CloseStream(23);
+}
+
 TEST(OstrelDrawing, PicturesAreMadeAtTheWindowSizeSoClientsDrawInWindowCoordinates)
 {
     const auto reference = referencePictures(clipPath("sub.h264"), 60);
