@@ -405,12 +405,17 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
     // The GUI thread takes no picture while the pictures decode: the first
     // one waits for it the whole time.
     const PlayerPort *port = ostrelEngine().port(22);
+    // The port's counters run for the life of the process: an earlier run of
+    // this test in the same process counted on them too.
+    const quint64 decodedBefore = port->decodedFrames();
+    const quint64 accountedBefore = port->deliveredPictures() + port->lostPictures();
+    const quint64 lostBefore = port->lostPictures();
     constexpr int kChunks = 3, kPerChunk = 20;
     for (int c = 0; c < kChunks; ++c) {
         const QByteArray part = privateStream(
             std::vector<QByteArray>(units.begin() + c * kPerChunk, units.begin() + (c + 1) * kPerChunk), 2, 640, 360);
         ASSERT_EQ(Ostrel_InputData(22, reinterpret_cast<const uint8_t *>(part.constData()), int(part.size())), 1);
-        ASSERT_TRUE(port->waitForDecoded(quint64((c + 1) * kPerChunk), 5000)) << "chunk " << c;
+        ASSERT_TRUE(port->waitForDecoded(decodedBefore + quint64((c + 1) * kPerChunk), 5000)) << "chunk " << c;
     }
     // The first picture, and the newest each time the decoder caught up.
     EXPECT_LE(draws.load(), 1 + kChunks) << "a picture that would only replace a waiting one is not made";
@@ -420,8 +425,8 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
         << meanDifference(window.grab().toImage(), expected);
     // Every picture either reached the window or is counted as lost.
     QCoreApplication::processEvents();
-    EXPECT_EQ(port->deliveredPictures() + port->lostPictures(), quint64(kChunks * kPerChunk));
-    EXPECT_GT(port->lostPictures(), 0u);
+    EXPECT_EQ(port->deliveredPictures() + port->lostPictures() - accountedBefore, quint64(kChunks * kPerChunk));
+    EXPECT_GT(port->lostPictures(), lostBefore);
     Ostrel_Stop(22);
     Ostrel_CloseStream(22);
 }
