@@ -337,6 +337,26 @@ void Fleet::setDevices(QList<Device> list)
     m_loaded = true;
 }
 
+void Fleet::forget()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lk(m_mutex);
+        m_timeScale = 1.0;
+        if (!m_loaded)
+            return;
+        m_nextId = 1;
+    }
+    // Loaded at once rather than on the next use: a reload stops the ONVIF
+    // servers of the old fleet, whose threads ask the fleet, so it must not
+    // run under the fleet's lock as a first use would.
+    reload();
+}
+
+void ForgetFleet()
+{
+    Fleet::instance().forget();
+}
+
 void Fleet::recordPtz(const PtzCall &call)
 {
     std::lock_guard<std::recursive_mutex> lk(m_mutex);

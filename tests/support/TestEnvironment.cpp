@@ -15,6 +15,11 @@
 #include <ctime>
 #include <memory>
 
+// Defined by the simulated devices' library; null in a program without them.
+namespace devsim {
+void ForgetFleet() __attribute__((weak));
+}
+
 namespace torvin::test {
 
 namespace {
@@ -51,12 +56,20 @@ void FreshDataRoot()
     ::setenv("TORVIN_HOME", g_root->path().toLocal8Bit().constData(), 1);
 }
 
-// Each test starts on a data root of its own, as it does when ctest runs it
-// in a process of its own: what one test stored (users, devices, settings,
-// a fleet file) is never what the next one finds, whatever the order.
+// Each test starts on a data root of its own and a fleet of simulated devices
+// loaded afresh, as it does when ctest runs it in a process of its own: what
+// one test stored (users, devices, settings, a fleet file, a device's
+// configuration) is never what the next one finds, whatever the order.
 class FreshRootPerTest : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo &) override { FreshDataRoot(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        FreshDataRoot();
+        // The simulated devices keep what a test changed on them (as real
+        // ones would): the next test finds the fleet of a fresh start.
+        if (devsim::ForgetFleet)
+            devsim::ForgetFleet();
+    }
 };
 } // namespace
 
