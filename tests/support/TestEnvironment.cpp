@@ -15,10 +15,14 @@
 #include <ctime>
 #include <memory>
 
-// Defined by the simulated devices' library; null in a program without them.
+// What a process keeps beyond its data root, put back as a new process finds
+// it. Defined by the simulated devices' library, the program's settings and
+// its skin; null in a program without them.
 namespace devsim {
 void ForgetFleet() __attribute__((weak));
 }
+void ForgetMainIni() __attribute__((weak));
+void ForgetSkin() __attribute__((weak));
 
 namespace torvin::test {
 
@@ -69,6 +73,11 @@ class FreshRootPerTest : public ::testing::EmptyTestEventListener
         // ones would): the next test finds the fleet of a fresh start.
         if (devsim::ForgetFleet)
             devsim::ForgetFleet();
+        // The program's settings are read once per process and kept.
+        if (ForgetMainIni)
+            ForgetMainIni();
+        if (ForgetSkin)
+            ForgetSkin();
     }
 };
 } // namespace
