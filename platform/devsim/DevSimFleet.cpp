@@ -344,12 +344,17 @@ void Fleet::forget()
         m_timeScale = 1.0;
         if (!m_loaded)
             return;
-        m_nextId = 1;
     }
-    // Loaded at once rather than on the next use: a reload stops the ONVIF
-    // servers of the old fleet, whose threads ask the fleet, so it must not
-    // run under the fleet's lock as a first use would.
-    reload();
+    // The old fleet's ONVIF servers go first, outside the fleet's lock: their
+    // threads ask the fleet, and the first use that loads the fleet again
+    // holds that lock while it serves the new one.
+    OnvifCameraFleet::instance().stopAll();
+    std::lock_guard<std::recursive_mutex> lk(m_mutex);
+    m_devices.clear();
+    m_sessions.clear();
+    m_ptzCalls.clear();
+    m_nextId = 1;
+    m_loaded = false;
 }
 
 void ForgetFleet()

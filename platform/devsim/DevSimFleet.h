@@ -79,9 +79,9 @@ public:
     bool loadJson(const QByteArray &json, QString *error = nullptr);
     QByteArray toJson() const;
     static QList<Device> defaultFleet();
-    // Puts the fleet back as a new process finds it: loaded afresh from the
-    // data root of that moment (when it was loaded before), ids from 1, the
-    // time scale 1.
+    // Puts the fleet back as a new process finds it: not loaded (the next use
+    // loads it from the data root of that moment), ids from 1, the time
+    // scale 1.
     void forget();
 
     QList<Device> devices() const;
