@@ -16,13 +16,14 @@
 #include <memory>
 
 // What a process keeps beyond its data root, put back as a new process finds
-// it. Defined by the simulated devices' library, the program's settings and
-// its skin; null in a program without them.
+// it. Defined by the simulated devices' library, the program's settings, its
+// skin and its toast; null in a program without them.
 namespace devsim {
 void ForgetFleet() __attribute__((weak));
 }
 void ForgetMainIni() __attribute__((weak));
 void ForgetSkin() __attribute__((weak));
+void ForgetToast() __attribute__((weak));
 
 namespace torvin::test {
 
@@ -78,6 +79,8 @@ class FreshRootPerTest : public ::testing::EmptyTestEventListener
             ForgetMainIni();
         if (ForgetSkin)
             ForgetSkin();
+        if (ForgetToast)
+            ForgetToast();
     }
 };
 } // namespace
