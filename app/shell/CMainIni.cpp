@@ -242,3 +242,10 @@ void CMainIni::resetForTest()
     cache().values.clear();
     cache().loaded.store(false);
 }
+
+// The test programs' start of each test calls this where the program has the
+// settings (the declaration is theirs, so that programs without them link).
+void ForgetMainIni()
+{
+    CMainIni::resetForTest();
+}

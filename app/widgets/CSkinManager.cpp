@@ -113,6 +113,16 @@ void CSkinManager::loadSkin()
     }
 }
 
+// The test programs' start of each test calls this where the program has the
+// skin: a load keeps the names of earlier loads, which a new process has not
+// seen (the declaration is theirs, so that programs without a skin link).
+void ForgetSkin()
+{
+    g_skinPath.clear();
+    g_names.clear();
+    g_roles.clear();
+}
+
 QColor CSkinManager::getColor(int role)
 {
     const QColor c = g_roles.value(role);

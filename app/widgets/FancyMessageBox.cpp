@@ -102,6 +102,18 @@ FancyMessageBox *FancyMessageBox::Instance()
     return toast;
 }
 
+// The test programs' start of each test calls this (GUI thread) where the
+// program has the toast: it lives as long as the process, and a text an
+// earlier test left on it is not one this test raised (the declaration is
+// theirs, so that programs without the toast link).
+void ForgetToast()
+{
+    if (FancyMessageBox *toast = g_toast.loadAcquire()) {
+        toast->setText(QString());
+        toast->hide();
+    }
+}
+
 void FancyMessageBox::showMessage(const QString &text)
 {
     FancyMessageBox *toast = Instance();

@@ -337,6 +337,31 @@ void Fleet::setDevices(QList<Device> list)
     m_loaded = true;
 }
 
+void Fleet::forget()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lk(m_mutex);
+        m_timeScale = 1.0;
+        if (!m_loaded)
+            return;
+    }
+    // The old fleet's ONVIF servers go first, outside the fleet's lock: their
+    // threads ask the fleet, and the first use that loads the fleet again
+    // holds that lock while it serves the new one.
+    OnvifCameraFleet::instance().stopAll();
+    std::lock_guard<std::recursive_mutex> lk(m_mutex);
+    m_devices.clear();
+    m_sessions.clear();
+    m_ptzCalls.clear();
+    m_nextId = 1;
+    m_loaded = false;
+}
+
+void ForgetFleet()
+{
+    Fleet::instance().forget();
+}
+
 void Fleet::recordPtz(const PtzCall &call)
 {
     std::lock_guard<std::recursive_mutex> lk(m_mutex);

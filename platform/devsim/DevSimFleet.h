@@ -79,6 +79,10 @@ public:
     bool loadJson(const QByteArray &json, QString *error = nullptr);
     QByteArray toJson() const;
     static QList<Device> defaultFleet();
+    // Puts the fleet back as a new process finds it: not loaded (the next use
+    // loads it from the data root of that moment), ids from 1, the time
+    // scale 1.
+    void forget();
 
     QList<Device> devices() const;
     bool device(int id, Device *out) const;
@@ -156,5 +160,9 @@ private:
     bool m_timerRunning = false;
     std::thread m_timerThread;
 };
+
+// Fleet::instance().forget(), for the test programs' start of each test
+// (they call it only where the program has a fleet).
+void ForgetFleet();
 
 } // namespace devsim

@@ -132,26 +132,32 @@ bool PlayerPort::closeStream()
     // is still in use when the callback returns.
     const bool fromWorker = m_worker.joinable() && m_worker.get_id() == std::this_thread::get_id();
     stopWorker();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // A recording ends with its stream, so the file is finished and playable.
-    if (m_aviRecord) {
-        AviFinish(m_aviRecord);
-        m_aviRecord = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A recording ends with its stream, so the file is finished and playable.
+        if (m_aviRecord) {
+            AviFinish(m_aviRecord);
+            m_aviRecord = nullptr;
+        }
+        if (m_record) {
+            std::fclose(m_record);
+            m_record = nullptr;
+        }
+        m_source = Source::None;
+        m_streamMode = 0;
+        m_playing = false;
+        clearQueue();
+        m_splitter.clear();
+        // The worker has ended: the decoder and its frame pool go with the stream.
+        if (!fromWorker) {
+            m_decoder.release();
+            m_resetDecoder = false;
+        }
+        m_options[1] = 1;
     }
-    if (m_record) {
-        std::fclose(m_record);
-        m_record = nullptr;
-    }
-    m_source = Source::None;
-    m_streamMode = 0;
-    m_playing = false;
-    clearQueue();
-    m_splitter.clear();
-    // The worker has ended: the decoder and its frame pool go with the stream.
-    if (!fromWorker) {
-        m_decoder.release();
-        m_resetDecoder = false;
-    }
+    // Rendering switched off (a hidden page's windows) was for this stream:
+    // the next stream of the port is drawn, as on a port handed out afresh.
+    setRender(true);
     return true;
 }
 

@@ -253,6 +253,8 @@ TEST_F(SelvaneProcessTest, ScriptedAlarmStartAndStopGiveOneLocalAlarmRecording)
     // first channel in slot 1 of the plan with scheduled and motion recording
     // around now, and the schedule program's disk.
     const QString user = QString::fromLatin1(DefaultUser::kName);
+    // Counted from this login on: an earlier run in the process counted too.
+    g_loads = 0;
     ASSERT_EQ(Halvo_Client_Init(0, &countLoads, nullptr, HalvoClientType_Torvin), 0);
     ASSERT_EQ(Halvo_Client_UserLogin(DefaultUser::kName, "admin", HALVO_USER_ACCOUNT_LOCAL, ""), 1);
     ASSERT_TRUE(waitUntil([] { return g_loads.load() > 0; }, 10000));

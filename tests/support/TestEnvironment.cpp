@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <thread>
 
@@ -12,6 +14,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+
+// What a process keeps beyond its data root, put back as a new process finds
+// it. Defined by the simulated devices' library, the program's settings, its
+// skin and its toast; null in a program without them.
+namespace devsim {
+void ForgetFleet() __attribute__((weak));
+}
+void ForgetMainIni() __attribute__((weak));
+void ForgetSkin() __attribute__((weak));
+void ForgetToast() __attribute__((weak));
 
 namespace torvin::test {
 
@@ -40,6 +52,37 @@ void StartToolThreads()
         if (!before.count(tid) && tid != started)
             g_toolThreads.insert(tid);
 }
+
+// Replaces the data root by a fresh, empty one (the previous one is removed).
+void FreshDataRoot()
+{
+    g_root.reset();
+    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/torvin-test-XXXXXX");
+    ::setenv("TORVIN_HOME", g_root->path().toLocal8Bit().constData(), 1);
+}
+
+// Each test starts on a data root of its own and a fleet of simulated devices
+// loaded afresh, as it does when ctest runs it in a process of its own: what
+// one test stored (users, devices, settings, a fleet file, a device's
+// configuration) is never what the next one finds, whatever the order.
+class FreshRootPerTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        FreshDataRoot();
+        // The simulated devices keep what a test changed on them (as real
+        // ones would): the next test finds the fleet of a fresh start.
+        if (devsim::ForgetFleet)
+            devsim::ForgetFleet();
+        // The program's settings are read once per process and kept.
+        if (ForgetMainIni)
+            ForgetMainIni();
+        if (ForgetSkin)
+            ForgetSkin();
+        if (ForgetToast)
+            ForgetToast();
+    }
+};
 } // namespace
 
 bool isToolThread(int tid)
@@ -65,9 +108,13 @@ void prepareEnvironment()
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // A device search's WS-Discovery probe goes to loopback (port 9 discards it), never to the network.
     ::setenv("TORVIN_ONVIF_PROBE", "127.0.0.1:9", 0);
-    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/torvin-test-XXXXXX");
-    ::setenv("TORVIN_HOME", g_root->path().toLocal8Bit().constData(), 1);
+    FreshDataRoot();
     std::atexit([] { g_root.reset(); });
+}
+
+void freshDataRootPerTest()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshRootPerTest);
 }
 
 QString dataRoot()

@@ -39,5 +39,6 @@ int main(int argc, char **argv)
     torvin::test::prepareEnvironment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    torvin::test::freshDataRootPerTest();
     return RUN_ALL_TESTS();
 }

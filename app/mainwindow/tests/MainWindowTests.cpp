@@ -412,6 +412,9 @@ TEST(MainBackWidget, BorderRegionsAndLeftEdgeLimit)
         EXPECT_EQ(widget.hitTest(c.point), c.region) << c.point.x() << "," << c.point.y();
 
     // Dragging the left edge to the right stops at the minimum width (1080).
+    // From inside first: a move to where the cursor already is (an earlier
+    // run of this test in the process left it there) is no move.
+    QTest::mouseMove(&widget, QPoint(600, 400));
     QTest::mouseMove(&widget, QPoint(1, 400));
     ASSERT_EQ(widget.region(), 2);
     QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(1, 400));

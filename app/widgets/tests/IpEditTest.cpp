@@ -204,17 +204,23 @@ TEST(ListView, RightPressReportsTheCurrentItem)
     view.resize(200, 200);
     view.show();
     QSignalSpy spy(&view, &CMyListView::rightClicked);
+    // Each press is released again: the test's mouse state lasts as long as
+    // the process, and a button left down turns the next press into none.
+    const auto press = [&](Qt::MouseButton button, QPoint at) {
+        QTest::mousePress(view.viewport(), button, {}, at);
+        QTest::mouseRelease(view.viewport(), button, {}, at);
+    };
     const QPoint empty(100, 190);
-    QTest::mousePress(view.viewport(), Qt::RightButton, {}, empty);
+    press(Qt::RightButton, empty);
     EXPECT_EQ(spy.count(), 0) << "no current item yet";
     const QPoint onB = view.visualRect(model.index(1, 0)).center();
-    QTest::mousePress(view.viewport(), Qt::RightButton, {}, onB);
+    press(Qt::RightButton, onB);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last().at(0).toModelIndex().row(), 1);
-    QTest::mousePress(view.viewport(), Qt::RightButton, {}, empty);
+    press(Qt::RightButton, empty);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.last().at(0).toModelIndex().row(), 1) << "empty space reports the item current before";
-    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, onB);
+    press(Qt::LeftButton, onB);
     EXPECT_EQ(spy.count(), 2);
 }
 

@@ -43,7 +43,11 @@ TEST(Toast, TextFromAWorkerThreadIsShownByTheGuiThread)
 
 TEST(Toast, FirstUseOnAWorkerCreatesTheToastOnTheGuiThread)
 {
-    // No init: the worker is the first to use the toast.
+    // No init: the worker is the first to use the toast. The toast lives as
+    // long as the process, so an earlier test of it leaves nothing to check.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<FancyMessageBox *>(w))
+            GTEST_SKIP() << "needs a process in which no toast was made yet";
     FancyMessageBox *seenByWorker = reinterpret_cast<FancyMessageBox *>(1);
     std::thread worker([&] {
         seenByWorker = FancyMessageBox::Instance();

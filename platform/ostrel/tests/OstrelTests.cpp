@@ -307,6 +307,35 @@ TEST(OstrelDrawing, DisplayRegionAndRenderSwitchChangeWhatTheWindowShows)
     }
 }
 
+// A page that is hidden switches its windows' rendering off; the stream it
+// opens in such a window once it shows again must be drawn, as a port the
+// player hands out afresh is.
+TEST(OstrelDrawing, RenderingSwitchedOffEndsWithItsStream)
+{
+    const auto units = accessUnits(clipPath("sub.h264"));
+    const QByteArray part = privateStream(std::vector<QByteArray>(units.begin(), units.begin() + 30), 2, 640, 360);
+    std::atomic<int> draws{0};
+    auto draw = [](int32_t, void *, void *user) { ++*static_cast<std::atomic<int> *>(user); };
+    QWidget window;
+    window.resize(320, 180);
+    window.show();
+    ASSERT_EQ(Ostrel_OpenStream(23, nullptr, 0, 8 * 1024 * 1024), 1);
+    ASSERT_EQ(Ostrel_Play(23, uintptr_t(window.winId())), 1);
+    ASSERT_EQ(Ostrel_SetPlayerOption(23, 1, 0), 1);
+    Ostrel_Stop(23);
+    Ostrel_CloseStream(23);
+
+    ASSERT_EQ(Ostrel_OpenStream(23, nullptr, 0, 8 * 1024 * 1024), 1);
+    EXPECT_EQ(Ostrel_GetPlayerOption(23, 1), 1) << "the new stream renders";
+    ASSERT_EQ(Ostrel_SetDrawCallBack(23, draw, &draws), 1);
+    ASSERT_EQ(Ostrel_Play(23, uintptr_t(window.winId())), 1);
+    feed(23, part);
+    ASSERT_TRUE(waitFor([&] { return Ostrel_GetPlayedFrames(23) == 30; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return draws.load() > 0; }, 3000)) << "no picture of the new stream was drawn";
+    Ostrel_Stop(23);
+    Ostrel_CloseStream(23);
+}
+
 TEST(OstrelDrawing, PicturesAreMadeAtTheWindowSizeSoClientsDrawInWindowCoordinates)
 {
     const auto reference = referencePictures(clipPath("sub.h264"), 60);
@@ -376,12 +405,17 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
     // The GUI thread takes no picture while the pictures decode: the first
     // one waits for it the whole time.
     const PlayerPort *port = ostrelEngine().port(22);
+    // The port's counters run for the life of the process: an earlier run of
+    // this test in the same process counted on them too.
+    const quint64 decodedBefore = port->decodedFrames();
+    const quint64 accountedBefore = port->deliveredPictures() + port->lostPictures();
+    const quint64 lostBefore = port->lostPictures();
     constexpr int kChunks = 3, kPerChunk = 20;
     for (int c = 0; c < kChunks; ++c) {
         const QByteArray part = privateStream(
             std::vector<QByteArray>(units.begin() + c * kPerChunk, units.begin() + (c + 1) * kPerChunk), 2, 640, 360);
         ASSERT_EQ(Ostrel_InputData(22, reinterpret_cast<const uint8_t *>(part.constData()), int(part.size())), 1);
-        ASSERT_TRUE(port->waitForDecoded(quint64((c + 1) * kPerChunk), 5000)) << "chunk " << c;
+        ASSERT_TRUE(port->waitForDecoded(decodedBefore + quint64((c + 1) * kPerChunk), 5000)) << "chunk " << c;
     }
     // The first picture, and the newest each time the decoder caught up.
     EXPECT_LE(draws.load(), 1 + kChunks) << "a picture that would only replace a waiting one is not made";
@@ -391,8 +425,8 @@ TEST(OstrelDrawing, PicturesDecodedWhileTheWindowIsBusyAreNotMadeAndItEndsOnTheN
         << meanDifference(window.grab().toImage(), expected);
     // Every picture either reached the window or is counted as lost.
     QCoreApplication::processEvents();
-    EXPECT_EQ(port->deliveredPictures() + port->lostPictures(), quint64(kChunks * kPerChunk));
-    EXPECT_GT(port->lostPictures(), 0u);
+    EXPECT_EQ(port->deliveredPictures() + port->lostPictures() - accountedBefore, quint64(kChunks * kPerChunk));
+    EXPECT_GT(port->lostPictures(), lostBefore);
     Ostrel_Stop(22);
     Ostrel_CloseStream(22);
 }
