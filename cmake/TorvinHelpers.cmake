@@ -20,6 +20,42 @@ function(torvin_build_time_tool target)
   endforeach()
 endfunction()
 
+# torvin_executables(<var> <folder>): every program target defined in the
+# folder or below it.
+function(torvin_executables out dir)
+  set(_found)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      list(APPEND _found ${_t})
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d ${_subdirs})
+    torvin_executables(_below ${_d})
+    list(APPEND _found ${_below})
+  endforeach()
+  set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+# In a ThreadSanitizer build every program starts its child processes with a
+# copy of its memory rather than in it (tests/support/TsanClone.cpp says why).
+# The object is built without the tool, and goes into every program built
+# with it, the deliverables included, since tests start those as processes.
+# Called once, after every folder.
+function(torvin_tsan_clone_without_shared_memory dir)
+  add_library(torvin_tsan_clone OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/support/TsanClone.cpp)
+  torvin_build_time_tool(torvin_tsan_clone)
+  torvin_executables(_programs ${dir})
+  foreach(_t ${_programs})
+    get_target_property(_links ${_t} LINK_OPTIONS)
+    if("${_links}" MATCHES "sanitize=thread")
+      target_link_libraries(${_t} PRIVATE torvin_tsan_clone ${CMAKE_DL_LIBS})
+    endif()
+  endforeach()
+endfunction()
+
 # Only the deliverables carry debug information (unless asked for with
 # -DTORVIN_DEBUG_INFO_EVERYWHERE=ON): a hundred and fifty test, benchmark and
 # screenshot programs that each carry the whole library's DWARF take the build
@@ -27,16 +63,11 @@ endfunction()
 # for the line numbers of their reports. Called once, after every folder.
 option(TORVIN_DEBUG_INFO_EVERYWHERE "Keep debug information in test, benchmark and tool programs" OFF)
 function(torvin_strip_helper_programs dir)
-  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(_t ${_targets})
-    get_target_property(_type ${_t} TYPE)
-    if(_type STREQUAL "EXECUTABLE" AND NOT _t STREQUAL "Torvin" AND NOT _t STREQUAL "Selvane")
+  torvin_executables(_programs ${dir})
+  foreach(_t ${_programs})
+    if(NOT _t STREQUAL "Torvin" AND NOT _t STREQUAL "Selvane")
       target_link_options(${_t} PRIVATE "-Wl,--strip-debug")
     endif()
-  endforeach()
-  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(_d ${_subdirs})
-    torvin_strip_helper_programs(${_d})
   endforeach()
 endfunction()
 
@@ -62,6 +93,7 @@ function(torvin_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  torvin_sanitizer_timeout(T_TIMEOUT)
   # One environment entry at most: a list here would be split into separate
   # property names by gtest_discover_tests. The test main itself sets the
   # offscreen platform and points TORVIN_APP_DIR at the application folder.
@@ -79,6 +111,16 @@ function(torvin_add_test)
     list(APPEND props SKIP_RETURN_CODE 77)
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
+
+# torvin_sanitizer_timeout(<var>): the test timeout in <var> scaled for a
+# ThreadSanitizer build, whose every memory access and lock goes through the
+# tool (five to fifteen times slower here); a hang still ends, just later.
+function(torvin_sanitizer_timeout var)
+  if(TORVIN_TSAN)
+    math(EXPR _t "${${var}} * 4")
+    set(${var} ${_t} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # torvin_sanitizer_environment(<var>): the ENVIRONMENT_MODIFICATION entry that
@@ -166,6 +208,7 @@ function(torvin_add_xvfb_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 180)
   endif()
+  torvin_sanitizer_timeout(T_TIMEOUT)
   add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-openbox.sh $<TARGET_FILE:${T_NAME}>)
   set_tests_properties(${T_NAME} PROPERTIES LABELS xvfb TIMEOUT ${T_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=xcb
                                             SKIP_RETURN_CODE 77)

@@ -10,7 +10,7 @@ CRunStatusWatcher::~CRunStatusWatcher()
 {
     stop();
     if (m_thread) {
-        m_thread->wait();
+        m_fence.wait(*m_thread);
         delete m_thread;
     }
 }
@@ -20,7 +20,10 @@ void CRunStatusWatcher::start()
     if (m_thread)
         return;
     m_stop = false;
-    m_thread = QThread::create([this] { watch(); });
+    m_thread = QThread::create([this] {
+        watch();
+        m_fence.markFinished();
+    });
     m_thread->start();
 }
 
@@ -28,7 +31,7 @@ void CRunStatusWatcher::stop()
 {
     m_stop = true;
     if (m_thread)
-        m_thread->wait(200);
+        m_fence.wait(*m_thread, QDeadlineTimer(200));
 }
 
 bool CRunStatusWatcher::isRunning() const

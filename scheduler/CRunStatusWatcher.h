@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThreadExitFence.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,4 +36,6 @@ private:
     QString m_iniPath;
     std::atomic<bool> m_stop{false};
     QThread *m_thread = nullptr;
+    // The thread's end, in a form the waits of thread checkers see.
+    ThreadExitFence m_fence;
 };

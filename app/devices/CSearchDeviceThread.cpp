@@ -43,9 +43,9 @@ CSearchDeviceThread::~CSearchDeviceThread()
 
 void CSearchDeviceThread::finish(int timeoutMs)
 {
-    if (!isRunning())
-        return;
-    if (!wait(QDeadlineTimer(timeoutMs > 0 ? timeoutMs : 0))) {
+    // A thread that has ended (or never ran) returns at once; the fence
+    // orders its last step before whatever follows here.
+    if (!m_fence.wait(*this, QDeadlineTimer(timeoutMs > 0 ? timeoutMs : 0))) {
         // A search the library never returns from must not keep the program
         // alive, nor may a running QThread be destroyed.
         terminate();
@@ -87,4 +87,5 @@ void CSearchDeviceThread::run()
         search(timeoutMs, added, v6);
     emit searchStateChanged(false);
     emit searchEnded();
+    m_fence.markFinished();
 }

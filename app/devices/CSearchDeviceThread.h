@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThreadExitFence.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -54,4 +56,6 @@ private:
     std::atomic<int> m_ipv6{0};
     std::atomic<int> m_timeout{5000};
     std::atomic<bool> m_showAdded{false};
+    // The search's end, in a form the waits of thread checkers see.
+    ThreadExitFence m_fence;
 };

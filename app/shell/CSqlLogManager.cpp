@@ -259,7 +259,7 @@ void CSqlLogManager::stop()
         m_work.notify_all();
         m_room.notify_all();
     }
-    wait();
+    m_fence.wait(*this);
 }
 
 void CSqlLogManager::setState(State s)
@@ -479,6 +479,7 @@ void CSqlLogManager::run()
     if (!openDatabase()) {
         setState(State::Failed);
         QSqlDatabase::removeDatabase(m_options.connectionName);
+        m_fence.markFinished();
         return;
     }
     setState(State::Open);
@@ -506,6 +507,7 @@ void CSqlLogManager::run()
     }
     QSqlDatabase::removeDatabase(m_options.connectionName);
     setState(State::Stopped);
+    m_fence.markFinished();
 }
 
 void CSqlLogManager::queryLogs(int pageSize, const QDateTime &begin, const QDateTime &end, int logType, int subType,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HalvoMetaTypes.h"
+#include "ThreadExitFence.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -135,6 +136,8 @@ private:
     int m_maxDepth = 0;
 
     std::atomic<int> m_logSavingDays{30};
+    // The writer thread's end, in a form the waits of thread checkers see.
+    ThreadExitFence m_fence;
 
     // Paging state: current table, page index and the first and last id shown
     // on each page visited. Grows with the pages, so no move indexes past it.

@@ -78,6 +78,9 @@ CAppThread::~CAppThread()
     // threads read its play windows.
     CAlarmHandle::WithExisting([](CAlarmHandle &alarms) { alarms.StopThread(-1); });
     CPlaybackHandle::WithExisting([](CPlaybackHandle &playback) { playback.StopThreads(); });
+    // The data center's loader asks the message center for its modules.
+    if (CDataCenter *data = CDataCenter::Existing())
+        data->StopLoadAndWait();
     qCDebug(lcApi) << "CMessageCenter::Release"
                    << "before";
     CMessageCenter::Release();

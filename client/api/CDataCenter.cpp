@@ -60,8 +60,7 @@ CDataCenter::~CDataCenter()
     SavePaths();
     FreePresets();
     FreeTours();
-    if (!StopLoad())
-        WaitLoaderIdle(); // the loader stops between steps; it must not outlive us
+    StopLoadAndWait(); // the loader must not outlive us
     CWriteLogThread::UnInstance();
     CUserStores::releaseAll();
     // The draw callbacks live as long as the data center: a later start must

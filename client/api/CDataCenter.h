@@ -53,6 +53,9 @@ public:
     // Waits up to 1000 ms for the loader; when it has not finished, asks it
     // to stop between steps. Returns whether it had finished.
     bool StopLoad();
+    // Stops the loader as the destructor does: up to 1000 ms for it to end,
+    // then asked to stop between steps and waited for.
+    void StopLoadAndWait();
     // Number of loads that have run to their end (event (3, 21) sent).
     int CompletedLoads() const;
 

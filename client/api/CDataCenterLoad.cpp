@@ -45,6 +45,12 @@ bool CDataCenter::StopLoad()
     return false;
 }
 
+void CDataCenter::StopLoadAndWait()
+{
+    if (!StopLoad())
+        WaitLoaderIdle(); // the loader stops between steps
+}
+
 void CDataCenter::WaitLoaderIdle()
 {
     m_stopLoad.store(true);

@@ -54,7 +54,7 @@ COpenGLThread::~COpenGLThread()
     stop();
     // A thread still drawing 100 ms after the release was queued is waited
     // for: Qt aborts when a running thread is destroyed.
-    wait();
+    m_fence.wait(*this);
     Reset();
 }
 
@@ -81,7 +81,7 @@ void COpenGLThread::stop()
         m_queue.push_back({Release, {}});
     }
     m_wake.notify_all();
-    QThread::wait(QDeadlineTimer(100));
+    m_fence.wait(*this, QDeadlineTimer(100));
 }
 
 void COpenGLThread::Reset()
@@ -95,8 +95,9 @@ void COpenGLThread::Reset()
     }
     // A thread still running keeps its renderer and context until its own
     // release; one that has ended has released them already, so this only
-    // catches a renderer left by a thread that never got to run.
-    if (!isRunning()) {
+    // catches a renderer left by a thread that never got to run. The fence
+    // says so in the way thread checkers see (see ThreadExitFence).
+    if (m_fence.wait(*this, QDeadlineTimer(0))) {
         ReleaseRenderer();
         DropContext();
     }
@@ -171,13 +172,13 @@ void COpenGLThread::onInfoFrame(int port, int infoType, const uint8_t *data, int
         if (m_renderOption)
             m_renderOption(m_port, 0);
         stop();
-        wait(); // a thread that missed its 100 ms is never started over
+        m_fence.wait(*this); // a thread that missed its 100 ms is never started over
         start(m_window);
         Queue(Create);
         Queue(Init);
     } else if (lens == 0 && running) {
         stop();
-        wait();
+        m_fence.wait(*this);
         Reset();
         if (m_renderOption)
             m_renderOption(m_port, 1);
@@ -577,6 +578,7 @@ void COpenGLThread::run()
     }
     m_tid = 0;
     m_stopped = true;
+    m_fence.markFinished();
 }
 
 bool COpenGLThread::ShadingLanguageSupported(const char *version)

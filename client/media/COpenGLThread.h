@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThreadExitFence.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -125,6 +127,8 @@ private:
     const int m_port;
     uintptr_t m_window;
     std::atomic<bool> m_stopped{true};
+    // The thread's end, in a form the waits of thread checkers see.
+    ThreadExitFence m_fence;
 
     mutable std::mutex m_lock; // queue, blocks, newest picture
     std::condition_variable m_wake;

@@ -13,15 +13,15 @@ namespace DiskSpace {
 
 bool query(const QString &disk, Space &out)
 {
-    std::function<bool(const QString &, Space &)> source;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        source = g_source;
-    }
     if (disk.trimmed().isEmpty())
         return false;
-    if (source)
-        return source(disk, out);
+    {
+        // Called under the lock: a source that set() replaced is never
+        // called after set() returns, when whoever set it may be gone.
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_source)
+            return g_source(disk, out);
+    }
     const QStorageInfo info(disk);
     if (!info.isValid() || !info.isReady())
         return false;

@@ -158,7 +158,7 @@ CAiFaceInfoManager::~CAiFaceInfoManager()
         m_stop.store(true);
         m_queued.notify_all();
     }
-    wait(); // a running QThread must not be destroyed
+    m_fence.wait(*this); // a running QThread must not be destroyed
     m_queue.clear();
     m_db.reset();
 }
@@ -215,7 +215,7 @@ void CAiFaceInfoManager::run()
             std::unique_lock<std::mutex> lock(m_queueMutex);
             m_queued.wait(lock, [this] { return !m_queue.empty() || m_stop.load(); });
             if (m_stop.load())
-                return;
+                break;
             face = std::move(m_queue.front());
             m_queue.pop_front();
         }
@@ -223,4 +223,5 @@ void CAiFaceInfoManager::run()
             hook();
         insertAiFaceInfo(*face);
     }
+    m_fence.markFinished();
 }

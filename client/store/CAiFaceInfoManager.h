@@ -2,6 +2,7 @@
 
 #include "HalvoClient.h"
 #include "StoreSupport.h"
+#include "ThreadExitFence.h"
 
 #include <QDate>
 #include <QString>
@@ -65,6 +66,8 @@ private:
     std::condition_variable m_queued;
     std::deque<std::unique_ptr<Halvo_AIFaceInfo_CV_Face>> m_queue;
     std::atomic<bool> m_stop{false};
+    // The worker's end, in a form the waits of thread checkers see.
+    ThreadExitFence m_fence;
     std::mutex m_dayMutex;
     QDate m_tableDay; // the day whose table was made sure of last
 };

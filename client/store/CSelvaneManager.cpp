@@ -534,14 +534,17 @@ void CSelvaneManager::start()
     if (isRunning())
         return;
     if (m_thread) {
-        m_thread->wait();
+        m_fence.wait(*m_thread);
         delete m_thread;
     }
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stop = false;
     }
-    m_thread = QThread::create([this] { runLoop(); });
+    m_thread = QThread::create([this] {
+        runLoop();
+        m_fence.markFinished();
+    });
     m_thread->start();
 }
 
@@ -561,8 +564,8 @@ void CSelvaneManager::stop()
         return;
     // The loop wakes at once; a statement in progress is let finish, since
     // a running thread cannot be destroyed.
-    if (!m_thread->wait(QDeadlineTimer(2000)))
-        m_thread->wait();
+    if (!m_fence.wait(*m_thread, QDeadlineTimer(2000)))
+        m_fence.wait(*m_thread);
     delete m_thread;
     m_thread = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "CStoreDatabase.h"
 #include "CUserStores.h"
 #include "HalvoClient.h"
+#include "ThreadExitFence.h"
 
 #include <QList>
 #include <QMutex>
@@ -102,5 +103,7 @@ private:
     std::condition_variable m_stopWake;
     bool m_stop = false;
     QThread *m_thread = nullptr;
+    // The loop's end, in a form the waits of thread checkers see.
+    ThreadExitFence m_fence;
     std::unique_ptr<CMyThread> m_watcher;
 };

@@ -77,11 +77,13 @@ std::vector<Clip::Frame> Clip::split(const QByteArray &data, bool h265)
 
 namespace {
 
-// One copy of each file per process, whoever asks first loads it.
+// One copy of each file per process, whoever asks first loads it. The cache
+// lives as long as the process: the simulated devices' streaming threads may
+// still load or read a clip while the statics are destroyed at exit.
 template <typename T, typename Make> std::shared_ptr<const T> cachedFile(const QString &path, Make make)
 {
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<const T>> cache;
+    static auto &mutex = *new std::mutex;
+    static auto &cache = *new QHash<QString, std::shared_ptr<const T>>;
     std::lock_guard<std::mutex> lk(mutex);
     auto it = cache.find(path);
     if (it != cache.end())

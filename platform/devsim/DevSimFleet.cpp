@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace devsim {
 
 Fleet &Fleet::instance()
@@ -382,14 +384,20 @@ QList<Device> Fleet::devices() const
 {
     ensureLoaded();
     std::lock_guard<std::recursive_mutex> lk(m_mutex);
-    return m_devices;
+    // A list of the caller's own, copied under the lock: one that shared the
+    // fleet's would be read by the caller outside the lock while the next
+    // update writes the fleet's in place.
+    QList<Device> copy = m_devices;
+    copy.detach();
+    return copy;
 }
 
 bool Fleet::device(int id, Device *out) const
 {
     ensureLoaded();
     std::lock_guard<std::recursive_mutex> lk(m_mutex);
-    for (const auto &d : m_devices)
+    // Read through a const view: a walk needs no copy of its own.
+    for (const auto &d : std::as_const(m_devices))
         if (d.id == id) {
             if (out)
                 *out = d;
@@ -414,7 +422,7 @@ int Fleet::findLocked(const std::function<bool(const Device &)> &pred) const
 {
     ensureLoaded();
     std::lock_guard<std::recursive_mutex> lk(m_mutex);
-    for (const auto &d : m_devices)
+    for (const auto &d : std::as_const(m_devices))
         if (pred(d))
             return d.id;
     return 0;

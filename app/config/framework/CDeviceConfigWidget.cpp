@@ -13,6 +13,7 @@
 #include "ConfigTypes.h"
 #include "FancyMessageBox.h"
 #include "FixedText.h"
+#include "HandOver.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -244,6 +245,7 @@ void CDeviceConfigWidget::onDeviceConfigUpdate(long lDeviceID, int nChannel, int
         m_wifiSearches.erase(wifi);
     if (!ours && !wifiSearch)
         return; // another requester's answer (the live view's, a page gone)
+    handover::received(pConfig);
     routeReadAnswer(lDeviceID, nChannel, nType, pConfig, nLen, nResult, ours ? &request : nullptr);
     release(pConfig);
 }

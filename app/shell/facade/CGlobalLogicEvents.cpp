@@ -5,6 +5,7 @@
 #include "CGlobalLogic.h"
 #include "CMainIni.h"
 #include "FixedText.h"
+#include "HandOver.h"
 #include "OperationLogEntry.h"
 #include "ResultText.h"
 #include "SettingsKeys.h"
@@ -352,6 +353,7 @@ void CGlobalLogic::dispatchConfiguration(int code, int param1, int param2, int p
 {
     switch (code) {
     case 0:
+        handover::sent(textAt(data)); // the library's answer in a lent buffer
         emit deviceConfigUpdated(param1, param2, param3, textAt(data), int(param4), int(param5));
         break;
     case 1: {

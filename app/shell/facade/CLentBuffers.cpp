@@ -1,5 +1,7 @@
 #include "CLentBuffers.h"
 
+#include "HandOver.h"
+
 char *CLentBuffers::lend(size_t size)
 {
     auto buffer = std::make_unique<char[]>(size == 0 ? 1 : size);
@@ -11,6 +13,8 @@ char *CLentBuffers::lend(size_t size)
 
 bool CLentBuffers::release(const char *buffer)
 {
+    // The library's answer came here through a queued signal.
+    handover::received(buffer);
     std::unique_ptr<char[]> taken;
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_buffers.find(buffer);

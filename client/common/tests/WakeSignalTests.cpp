@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <chrono>
 #include <future>
@@ -52,4 +53,21 @@ TEST(WakeSignal, ARestLastsItsPeriod)
     timer.start();
     EXPECT_TRUE(wake.Rest(100));
     EXPECT_GE(timer.elapsed(), 95);
+}
+
+// A program that has run a child process (the tools the library starts:
+// sqlite3, ffprobe) still stops its workers in a way a thread checker
+// follows: in a ThreadSanitizer build the stop below read as a race on the
+// flag until child processes stopped sharing the parent's memory.
+TEST(WakeSignal, AStopAfterAChildProcessRanIsSeenUnderTheLock)
+{
+    QProcess child;
+    child.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_EQ(child.exitCode(), 0);
+    WakeSignal wake;
+    auto waiting = std::async(std::launch::async, [&] { wake.WaitForKick(); });
+    wake.Stop();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(wake.Stopped());
 }

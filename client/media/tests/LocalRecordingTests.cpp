@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace torvin::player::test;
@@ -71,6 +73,35 @@ struct FakeDisks
 };
 
 } // namespace
+
+// A test's disks go with the test: once set() has replaced a source, no
+// query is still inside it.
+TEST(DiskSpaceSource, SetWaitsForACallOfTheSourceItReplaces)
+{
+    std::atomic<bool> inCall{false}, letGo{false};
+    DiskSpace::set([&](const QString &, DiskSpace::Space &out) {
+        inCall = true;
+        while (!letGo)
+            std::this_thread::yield();
+        out.totalBytes = out.freeBytes = 1;
+        return true;
+    });
+    auto query = std::async(std::launch::async, [] {
+        DiskSpace::Space space;
+        return DiskSpace::query(QStringLiteral("/"), space);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!inCall && waited.elapsed() < 30000)
+        std::this_thread::yield();
+    ASSERT_TRUE(inCall);
+    auto replace = std::async(std::launch::async, [] { DiskSpace::set(nullptr); });
+    EXPECT_EQ(replace.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "set() returned while the old source still ran";
+    letGo = true;
+    ASSERT_EQ(replace.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(query.get());
+}
 
 class LocalRecording : public LiveFixture
 {

@@ -6,7 +6,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -113,11 +112,20 @@ TEST_F(Rendering, DecodedPicturesAreDrawnThroughTheShaderAndGesturesRunOnTheRend
 {
     Seen seen;
     auto thread = Started(&seen);
-    QSignalSpy fishType(thread.get(), &COpenGLThread::setVRFishType);
+    // The render thread emits; a spy appending there while this thread looks
+    // would race, so the values come here queued.
+    QObject receiver;
+    QList<QList<QVariant>> fishType;
+    QObject::connect(
+        thread.get(), &COpenGLThread::setVRFishType, &receiver,
+        [&](int lens, int mount, int shape) {
+            fishType.append({lens, mount, shape});
+        },
+        Qt::QueuedConnection);
     uint8_t params[40] = {};
     params[1] = 1;
     thread->onInfoFrame(2, 4, params, 40);
-    ASSERT_TRUE(fishType.wait(2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fishType.isEmpty(); }, 2000));
     EXPECT_EQ(fishType.takeFirst(), (QList<QVariant>{1, 0, 0}));
     EXPECT_EQ(playerRendering.load(), 0) << "the player's own rendering is off";
 

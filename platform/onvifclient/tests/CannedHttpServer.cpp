@@ -98,8 +98,13 @@ void CannedHttpServer::setGate(Gate gate)
 
 QList<QByteArray> CannedHttpServer::requests() const
 {
+    // A list of the caller's own, copied under the lock: one still shared with
+    // the server's would be copied or moved by whichever thread touches it
+    // next, outside the lock.
     std::lock_guard<std::mutex> lk(m_mutex);
-    return m_requests;
+    QList<QByteArray> copy = m_requests;
+    copy.detach();
+    return copy;
 }
 
 QByteArray CannedHttpServer::soap(const QByteArray &body, int status)

@@ -11,6 +11,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a stop may take: ThreadSanitizer makes every step several times
+// slower, and its bound still lies far under the 3.5 s between polls that a
+// stop must not wait for.
+#if defined(__SANITIZE_THREAD__)
+constexpr int64_t kStopMs = 1000;
+#else
+constexpr int64_t kStopMs = 200;
+#endif
+
 void setPush(const QString &address, const QString &id, const QString &set, const QString &windows = "4")
 {
     QSettings ini(AppPaths::inDataRoot("config.ini"), QSettings::IniFormat);
@@ -37,7 +46,7 @@ TEST(AlarmPush, TheLibraryPollsThePathEveryThreeAndAHalfSeconds)
     ASSERT_TRUE(server.waitRequests(2, 6s));
     const auto stopAt = std::chrono::steady_clock::now();
     EXPECT_EQ(Halvo_Client_StopAlarmLink(), 1);
-    EXPECT_LT(msBetween(stopAt, std::chrono::steady_clock::now()), 200) << "a stop between polls returns at once";
+    EXPECT_LT(msBetween(stopAt, std::chrono::steady_clock::now()), kStopMs) << "a stop between polls returns at once";
     const auto r = server.requests();
     EXPECT_EQ(r[0].path, "/push/alarm/torvinMnt/17/1");
     EXPECT_EQ(r[1].path, "/push/alarm/torvinMnt/17/1");
@@ -94,7 +103,7 @@ TEST(AlarmPush, AStopWhileTheServerHoldsTheRequestReturnsAtOnce)
     std::this_thread::sleep_for(200ms);
     const auto stopAt = std::chrono::steady_clock::now();
     EXPECT_EQ(Halvo_Client_StopAlarmLink(), 1);
-    EXPECT_LT(msBetween(stopAt, std::chrono::steady_clock::now()), 300);
+    EXPECT_LT(msBetween(stopAt, std::chrono::steady_clock::now()), kStopMs + 100);
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(server.heldClosedByPeer()) << "the request was aborted, not left open";
 }
