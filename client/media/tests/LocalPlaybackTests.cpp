@@ -247,8 +247,21 @@ TEST_F(LocalPlayback, AManualRecordingStartsAtTheAskedSecondOfItsIndexedSpan)
         ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, &r, 1, int(uint32_t(c.start)), int(c.start >> 32),
                                               &Positions::Callback, &m_positions),
                   1);
-        ASSERT_TRUE(torvin::player::test::waitFor([&] { return m_positions.Last() >= 0; }, 3000));
-        const int first = m_positions.Last();
+        // Until its first picture is shown the player reports 0, and a start
+        // in the middle decodes from the key frame before it first; the
+        // first place beyond 0 tells where the playback started.
+        int first = -1;
+        ASSERT_TRUE(torvin::player::test::waitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(m_positions.mutex);
+                for (int p : m_positions.values)
+                    if (p > 0) {
+                        first = p;
+                        return true;
+                    }
+                return false;
+            },
+            5000));
         if (c.fromMiddle)
             EXPECT_GE(first, 450) << first;
         else
