@@ -7,6 +7,16 @@ get_filename_component(TORVIN_TSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tes
 # file says why for each entry.
 get_filename_component(TORVIN_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan.supp ABSOLUTE)
 
+# Mesa's GL driver is loaded when a program opens its first GL context and
+# unloaded when the last one goes; what it keeps for its life is then reported
+# as leaked from an unknown module, which no suppression can name. In ASan
+# builds the programs that need a display keep it loaded from the start (see
+# TestMainDisplay.cpp), so that lsan.supp names it.
+if(TORVIN_ASAN)
+  find_file(TORVIN_MESA_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri
+            NO_DEFAULT_PATH)
+endif()
+
 # A program that the build itself runs (a generator) is built without the
 # sanitizers: their reports about the uninstrumented Qt it links would end the
 # build rather than tell anything about the product.

@@ -75,7 +75,10 @@ void FakeConfigHost::forget()
     m_reads.clear();
     m_pending.clear();
     m_writes.clear();
-    m_reboots.clear();
+    // Emptied, not cleared: Qt 6.4 compares two empty lists of int with
+    // memcmp and hands it the null buffer of a list that never held one,
+    // which UBSan stops on when a test compares this one with {}.
+    m_reboots = QList<int>();
 }
 
 void FakeConfigHost::answer(int index, const Reply &reply)

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef TORVIN_KEEP_GL_DRIVER
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -36,6 +39,11 @@ int main(int argc, char **argv)
     }
     if (onX)
         ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+#ifdef TORVIN_KEEP_GL_DRIVER
+    // Never unloaded: LeakSanitizer can then name the driver's own life-long
+    // blocks (tests/support/lsan.supp) instead of an unknown module.
+    ::dlopen(TORVIN_KEEP_GL_DRIVER, RTLD_NOW | RTLD_NODELETE);
+#endif
     torvin::test::prepareEnvironment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -22,6 +22,14 @@
 namespace {
 
 constexpr int kWindow = 257;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Under a sanitizer every decoded frame costs several times as much, and on a
+// loaded machine the player falls behind at double speed; it must still play
+// clearly faster than at normal speed.
+constexpr double kFastRateTolerance = 0.9;
+#else
+constexpr double kFastRateTolerance = 0.5;
+#endif
 
 struct Positions
 {
@@ -146,7 +154,8 @@ TEST_F(LocalPlayback, PlaysLocalFilesThroughTheDecoderAndMovesOnAtTheSameSpeed)
     ASSERT_EQ(Halvo_Client_FastPlayback(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), 2048);
     // Within what is left of the first file.
-    EXPECT_NEAR(MeasureUntilNear([] { return TimeRate(1000); }, 2.0, 0.5, 1000, 3000), 2.0, 0.5);
+    EXPECT_NEAR(MeasureUntilNear([] { return TimeRate(1000); }, 2.0, kFastRateTolerance, 1000, 3000), 2.0,
+                kFastRateTolerance);
 
     // The first file ends; the second plays at the same speed.
     ASSERT_TRUE(torvin::player::test::waitFor(
@@ -238,8 +247,21 @@ TEST_F(LocalPlayback, AManualRecordingStartsAtTheAskedSecondOfItsIndexedSpan)
         ASSERT_EQ(Halvo_Client_PlaybackByFile(kWindow, &r, 1, int(uint32_t(c.start)), int(c.start >> 32),
                                               &Positions::Callback, &m_positions),
                   1);
-        ASSERT_TRUE(torvin::player::test::waitFor([&] { return m_positions.Last() >= 0; }, 3000));
-        const int first = m_positions.Last();
+        // Until its first picture is shown the player reports 0, and a start
+        // in the middle decodes from the key frame before it first; the
+        // first place beyond 0 tells where the playback started.
+        int first = -1;
+        ASSERT_TRUE(torvin::player::test::waitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(m_positions.mutex);
+                for (int p : m_positions.values)
+                    if (p > 0) {
+                        first = p;
+                        return true;
+                    }
+                return false;
+            },
+            5000));
         if (c.fromMiddle)
             EXPECT_GE(first, 450) << first;
         else

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -36,6 +37,13 @@ struct Progress
     {
         std::lock_guard<std::mutex> lock(mutex);
         return calls.empty() ? std::make_pair(-2, int64_t(0)) : calls.back();
+    }
+    // Whether any call so far told a time within [from, to].
+    bool Told(int64_t from, int64_t to)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const auto &c) { return c.first >= 0 && c.second >= from && c.second <= to; });
     }
     void Clear()
     {
@@ -113,6 +121,13 @@ protected:
                 return last.first >= 0 && last.second >= from && last.second <= to;
             },
             ms);
+    }
+
+    // Whether the playback got within [from, to] by the time given, though it
+    // may have moved on since.
+    bool ReachedTime(int64_t from, int64_t to, int ms)
+    {
+        return torvin::player::test::waitFor([&] { return m_progress.Told(from, to); }, ms);
     }
 
     std::unique_ptr<QWidget> m_window;
@@ -217,8 +232,10 @@ TEST_F(RemotePlayback, AListMovesOnToItsNextFileAtItsSpeed)
     ASSERT_TRUE(WaitTime(files[1].StartTime, files[1].EndTime - 1, 15000)) << "the second file plays";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_NEAR(Rate(2000, true), 2.0, 0.6) << "at the list's speed";
-    EXPECT_TRUE(WaitTime(files[1].EndTime - 3, files[1].EndTime, 10000)) << "the second file plays to its end";
-    ASSERT_TRUE(WaitTime(files[2].StartTime, files[2].EndTime, 15000)) << "the third file plays";
+    // At double speed a file lasts a few seconds, which a slow machine can
+    // spend on the rate alone: what was told counts, not only the last call.
+    EXPECT_TRUE(ReachedTime(files[1].EndTime - 3, files[1].EndTime, 10000)) << "the second file plays to its end";
+    ASSERT_TRUE(ReachedTime(files[2].StartTime, files[2].EndTime, 15000)) << "the third file plays";
     int type = 0;
     EXPECT_TRUE(
         torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; }, 15000))

@@ -58,7 +58,16 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
     {
         const char *how;
         int signal;
-    } cases[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}, {"heap", SIGABRT}};
+    } cases[] = {{"segv", SIGSEGV},
+                 {"abort", SIGABRT},
+                 {"fpe", SIGFPE},
+#ifndef __SANITIZE_ADDRESS__
+                 // AddressSanitizer's allocator stands in for the C library's: it
+                 // reports the double free and ends the child itself, so no
+                 // signal reaches the handler.
+                 {"heap", SIGABRT}
+#endif
+    };
     for (const Case &c : cases) {
         QFile::remove(AppPaths::inDataRoot(QStringLiteral("Pellan.args.json")));
         QProcess child;
@@ -93,8 +102,8 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
         EXPECT_EQ(args[1].toString(), QStringLiteral("torvin_crash_child")) << c.how;
         EXPECT_EQ(args[2].toString(), QStringLiteral("20")) << c.how;
         // The version and the date of the build's version.txt.
-        const VersionRecord &built =
-            CAppVersionInfo(AppPaths::inAppDir(QStringLiteral("version.txt"))).getVersionInfo();
+        // A copy: the reader is a temporary and its record goes with it.
+        const VersionRecord built = CAppVersionInfo(AppPaths::inAppDir(QStringLiteral("version.txt"))).getVersionInfo();
         EXPECT_EQ(args[3].toString(), built.version) << c.how;
         EXPECT_EQ(args[4].toString(), QStringLiteral("0")) << c.how;
         EXPECT_EQ(args[5].toString(), built.releaseDate.toString(QStringLiteral("yyyyMMdd"))) << c.how;
