@@ -98,16 +98,29 @@ void writeEventProperties(QXmlStreamWriter &w)
 
 } // namespace
 
-OnvifEventService::OnvifEventService(int deviceId) : m_deviceId(deviceId)
+OnvifEventService::OnvifEventService(int deviceId) : m_deviceId(deviceId), m_reach(std::make_shared<Reach>())
 {
-    m_listener = Fleet::instance().addListener([this](const Event &e) {
-        if (e.type == Event::Alarm && e.deviceId == m_deviceId)
-            onAlarm(e.event, e.channel, e.status);
+    m_reach->service = this;
+    m_listener = Fleet::instance().addListener([reach = m_reach, deviceId](const Event &e) {
+        if (e.type != Event::Alarm || e.deviceId != deviceId)
+            return;
+        // The fleet delivers from a copy of its listeners: this may run after
+        // the service was told to go, on another thread.
+        std::lock_guard<std::mutex> lk(reach->mutex);
+        if (reach->service)
+            reach->service->onAlarm(e.event, e.channel, e.status);
     });
 }
 
 OnvifEventService::~OnvifEventService()
 {
+    // onAlarm takes only this service's own lock, never the fleet's, so the
+    // wait for a delivery in flight cannot close a cycle with a caller that
+    // holds the fleet (a reload replacing its cameras).
+    {
+        std::lock_guard<std::mutex> lk(m_reach->mutex);
+        m_reach->service = nullptr;
+    }
     Fleet::instance().removeListener(m_listener);
     shutdown();
 }
@@ -127,11 +140,9 @@ int OnvifEventService::subscriptions() const
 
 void OnvifEventService::onAlarm(int event, int channel, int status)
 {
-    Device d;
-    Fleet::instance().device(m_deviceId, &d);
     std::lock_guard<std::mutex> lk(m_mutex);
     expire();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch() + d.clockOffset * 1000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_states[{event == MotionEvent, channel}] = status != 0;
     for (auto &s : m_subscriptions) {
         s.queue.push_back({event, channel, status, now});
@@ -175,9 +186,8 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
                 states.insert({true, c}, m_states.value({true, c}, false));
             for (int c = 0; c < d.alarmIn; ++c)
                 states.insert({false, c}, m_states.value({false, c}, false));
-            const qint64 at = now + d.clockOffset * 1000;
             for (auto it = states.cbegin(); it != states.cend(); ++it)
-                sub.queue.push_back({it.key().first ? MotionEvent : 0, it.key().second, it.value() ? 1 : 0, at, true});
+                sub.queue.push_back({it.key().first ? MotionEvent : 0, it.key().second, it.value() ? 1 : 0, now, true});
         }
         Fleet::instance().startAlarmScript(m_deviceId);
         const QString address =
@@ -251,7 +261,7 @@ OnvifSoapAnswer::Answer OnvifEventService::handle(const OnvifXmlNode &action, co
             w.writeEndElement();
             w.writeStartElement(Wsnt, QStringLiteral("Message"));
             w.writeStartElement(Tt, QStringLiteral("Message"));
-            w.writeAttribute(QStringLiteral("UtcTime"), isoTime(a.time));
+            w.writeAttribute(QStringLiteral("UtcTime"), isoTime(a.time + d.clockOffset * 1000));
             w.writeAttribute(QStringLiteral("PropertyOperation"),
                              a.initial ? QStringLiteral("Initialized") : QStringLiteral("Changed"));
             w.writeStartElement(Tt, QStringLiteral("Source"));

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 class OnvifXmlNode;
@@ -44,7 +45,7 @@ private:
         int event = 0;
         int channel = 0;
         int status = 0;
-        qint64 time = 0;      // camera clock, ms since 1970
+        qint64 time = 0;      // host clock, ms since 1970 (the camera's offset is added when sent)
         bool initial = false; // the source's state as the subscription starts
     };
     struct Subscription
@@ -57,6 +58,15 @@ private:
 
     const int m_deviceId;
     int m_listener = 0;
+    // What the fleet's listener reaches: cleared (under its lock) before the
+    // service goes, so an alarm the fleet is delivering on another thread
+    // either finishes first or finds no service.
+    struct Reach
+    {
+        std::mutex mutex;
+        OnvifEventService *service = nullptr;
+    };
+    std::shared_ptr<Reach> m_reach;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     QMap<int, Subscription> m_subscriptions;

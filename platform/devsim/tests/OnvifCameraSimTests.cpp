@@ -5,6 +5,7 @@
 #include "OnvifCameraFleet.h"
 #include "OnvifCameraServer.h"
 #include "OnvifDiscoveryResponder.h"
+#include "OnvifEventService.h"
 #include "OnvifSoapRequest.h"
 #include "OnvifXmlNode.h"
 
@@ -666,6 +667,34 @@ TEST_F(OnvifCameraSim, TheFleetsLockBesideASearchDoesNotDeadlock)
         std::_Exit(1); // the threads cannot be joined
     }
     searcher.wait();
+}
+
+// The fleet delivers alarms from a copy of its listeners, so a delivery can
+// still be on its way while the camera's event service goes (the cameras
+// stopped or replaced): it must end before the service is freed, and the wait
+// for it must not deadlock.
+TEST_F(OnvifCameraSim, AnAlarmOnItsWayWhileTheCameraGoesNeitherOutlivesItNorDeadlocks)
+{
+    std::atomic<bool> done{false};
+    auto alarms = std::async(std::launch::async, [&] {
+        for (int i = 0; !done.load(); ++i)
+            Fleet::instance().raiseAlarm(m_id, OnvifEventService::MotionEvent, 0, i & 1);
+    });
+    auto replacer = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 100; ++i) {
+            if (i % 2)
+                OnvifCameraFleet::instance().stopAll();
+            OnvifCameraFleet::instance().serveFleet();
+        }
+    });
+    const bool finished = replacer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    done = true;
+    if (!finished) {
+        ADD_FAILURE() << "a camera's event service going beside an alarm delivery deadlocked";
+        std::_Exit(1); // the threads cannot be joined
+    }
+    alarms.wait();
+    ASSERT_NE(server(), nullptr) << "the last reload serves the camera again";
 }
 
 // Requests in flight while the program ends as Selvane and Torvin do.
