@@ -105,6 +105,7 @@ private:
     // The render thread of this channel, created on first need (the call
     // that creates it gets null). Called with m_glLock held.
     COpenGLThread *RenderThreadLocked();
+    void ConnectWindowToRenderThread(COpenGLThread *thread);
     // From a preview's start to its stop the player's frames may make and
     // feed a render thread; a callback still running after the stop may not.
     void AllowRenderThread();
@@ -136,4 +137,5 @@ private:
     COpenGLThread *m_renderThread = nullptr;
     bool m_renderThreadAllowed = false;
     QMetaObject::Connection m_glConnections[3];
+    unsigned m_renderGeneration = 0; // render threads made so far (under m_glLock)
 };

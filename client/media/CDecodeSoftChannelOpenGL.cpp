@@ -5,6 +5,8 @@
 #include "Ostrel.h"
 #include "api/CDataCenter.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -43,21 +45,46 @@ COpenGLThread *CDecodeSoftChannel::RenderThreadLocked()
     auto *thread = new COpenGLThread(m_port, m_playWnd);
     const int port = m_port;
     thread->SetRenderOption([port](int, int on) { Ostrel_SetPlayerOption(port, 1, on); });
-    if (QWidget *widget = QWidget::find(WId(m_playWnd))) {
-        const QMetaObject *meta = widget->metaObject();
-        if (meta->indexOfSignal("sig_setVRFishType(int,int,int)") >= 0)
-            m_glConnections[0] =
-                connect(thread, SIGNAL(setVRFishType(int, int, int)), widget, SIGNAL(sig_setVRFishType(int, int, int)));
-        if (meta->indexOfSignal("sig_setVRMountAndShapeType(int,int)") >= 0)
-            m_glConnections[1] = connect(widget, SIGNAL(sig_setVRMountAndShapeType(int, int)), thread,
-                                         SLOT(onSetVRMountAndShapeType(int, int)), Qt::DirectConnection);
-        if (meta->indexOfSignal("sig_vrMouseEventType(int,int,int,int)") >= 0)
-            m_glConnections[2] = connect(widget, SIGNAL(sig_vrMouseEventType(int, int, int, int)), thread,
-                                         SLOT(onVRMouseEventType(int, int, int, int)), Qt::DirectConnection);
-    }
+    // The lens the renderer finds goes out through the channel's own signal,
+    // which SetPlayWnd tied to the window's widget on the GUI thread.
+    m_glConnections[0] = connect(thread, SIGNAL(setVRFishType(int, int, int)), this,
+                                 SIGNAL(sig_setVRFishType(int, int, int)), Qt::DirectConnection);
+    ConnectWindowToRenderThread(thread);
     thread->Reset();
     m_renderThread = thread;
     return nullptr;
+}
+
+void CDecodeSoftChannel::ConnectWindowToRenderThread(COpenGLThread *thread)
+{
+    // The window's widget is looked up on the GUI thread, where it is deleted
+    // too (this runs on a decode thread): its shape and mouse signals reach
+    // the render thread once the GUI thread gets to it, unless the render
+    // thread went meanwhile.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QPointer<CDecodeSoftChannel> self(this);
+    const uintptr_t window = m_playWnd;
+    const unsigned generation = ++m_renderGeneration; // the caller holds m_glLock
+    QMetaObject::invokeMethod(
+        app,
+        [self, thread, window, generation] {
+            QWidget *widget = self ? QWidget::find(WId(window)) : nullptr;
+            if (!widget)
+                return;
+            const QMetaObject *meta = widget->metaObject();
+            std::lock_guard<std::mutex> lock(self->m_glLock);
+            if (self->m_renderThread != thread || self->m_renderGeneration != generation)
+                return;
+            if (meta->indexOfSignal("sig_setVRMountAndShapeType(int,int)") >= 0)
+                self->m_glConnections[1] = connect(widget, SIGNAL(sig_setVRMountAndShapeType(int, int)), thread,
+                                                   SLOT(onSetVRMountAndShapeType(int, int)), Qt::DirectConnection);
+            if (meta->indexOfSignal("sig_vrMouseEventType(int,int,int,int)") >= 0)
+                self->m_glConnections[2] = connect(widget, SIGNAL(sig_vrMouseEventType(int, int, int, int)), thread,
+                                                   SLOT(onVRMouseEventType(int, int, int, int)), Qt::DirectConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void CDecodeSoftChannel::TearDownRenderThread()
