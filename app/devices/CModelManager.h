@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <QStandardItemModel>
 
@@ -87,7 +88,8 @@ public:
     // Connects the facade's event signals to the slots; the program's
     // instance is connected to the facade's instance when it is made.
     void connectFacade(CGlobalLogic *logic);
-    CGlobalLogic *facade() const { return m_facade; }
+    // Null once the facade is released (it goes before this at the end).
+    CGlobalLogic *facade() const;
 
     QStandardItemModel *getModel(unsigned index) const;
     QStandardItem *findItem(int model, long id) const;
@@ -167,7 +169,7 @@ private:
     void setAlarmProcessed(QStandardItem *item, bool processed);
 
     DeviceModelServices m_services;
-    CGlobalLogic *m_facade = nullptr;
+    QPointer<CGlobalLogic> m_facade;
     std::array<QStandardItemModel *, ModelCount> m_models{};
     // Device rows by id: trees 0 to 4 (rows under a group) and the device and
     // batch-upgrade lists, so an event does not walk every row.

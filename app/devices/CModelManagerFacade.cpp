@@ -29,6 +29,11 @@ void CModelManager::connectFacade(CGlobalLogic *logic)
     connect(logic, &CGlobalLogic::alarmInfo, this, &CModelManager::onAlarmInfo);
 }
 
+CGlobalLogic *CModelManager::facade() const
+{
+    return m_facade.data();
+}
+
 void DeviceModelServices::bindLibrary(DeviceModelServices &s)
 {
     s.getDeviceInfo = [](long id, Halvo_DeviceInfo *out) { return Halvo_Client_GetDeviceInfo(int(id), out); };

@@ -19,6 +19,25 @@ CRecordSettingManager *CRecordSettingManager::Instance()
     return manager;
 }
 
+void CRecordSettingManager::forget()
+{
+    QMutexLocker lock(&m_mutex);
+    m_record = RecordSettings();
+    m_selvane = SelvaneSettings();
+    m_diskReady = false;
+    m_recordFolder.clear();
+    m_windows.clear();
+}
+
+// The test programs' start of each test calls this where the program has the
+// library: the manager lives for the process, and a folder or drive an earlier
+// test recorded on is not one a new process knows (the declaration is theirs,
+// so that programs without the library link).
+__attribute__((visibility("default"))) void ForgetRecordSettings()
+{
+    CRecordSettingManager::Instance()->forget();
+}
+
 QStringList CRecordSettingManager::activeDisks() const
 {
     return clientType() == HalvoClientType_Selvane ? m_selvane.diskNo : m_record.disks;

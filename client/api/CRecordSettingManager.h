@@ -101,6 +101,11 @@ public:
     // whose start is at most and whose end is above the second of the day.
     static bool deviceScheduleRecords(const Halvo_SelvaneTimeInfo &time, const QDateTime &now);
 
+    // Back to the state of a process that has not recorded yet (settings,
+    // disk state, window schedules); the schedule actions stay with the
+    // monitor handle that set them.
+    void forget();
+
 private:
     CRecordSettingManager() = default;
 

@@ -405,12 +405,15 @@ void CMonitorMdl::HandleCapture(const TaskEnvelope &envelope, bool afterLogin)
     const bool existed = Find(key) != nullptr;
     CPreviewSession *session = FindOrCreate(key, t.DeviceId, t.Param1, kSharedWindow);
     bool openedHere = false;
-    if (!session->IsOpen()) {
+    const bool wasOpen = session->IsOpen();
+    if (!wasOpen) {
         openedHere = session->OpenVideo(0, kSharedWindow);
         if (openedHere)
             WarmUp(*session);
     }
-    const bool ok = session->CapturePicture(LiveTask::Text(t));
+    // A channel that did not open has no picture of its own: the shared
+    // decoder still holds the last picture of the channel it showed before.
+    const bool ok = (wasOpen || openedHere) && session->CapturePicture(LiveTask::Text(t));
     if (openedHere)
         session->CloseVideo(0, 0);
     if (!existed)

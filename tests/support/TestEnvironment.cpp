@@ -17,13 +17,15 @@
 
 // What a process keeps beyond its data root, put back as a new process finds
 // it. Defined by the simulated devices' library, the program's settings, its
-// skin and its toast; null in a program without them.
+// skin and its toast, and the library's record settings; null in a program
+// without them.
 namespace devsim {
 void ForgetFleet() __attribute__((weak));
 }
 void ForgetMainIni() __attribute__((weak));
 void ForgetSkin() __attribute__((weak));
 void ForgetToast() __attribute__((weak));
+void ForgetRecordSettings() __attribute__((weak));
 
 namespace torvin::test {
 
@@ -81,6 +83,10 @@ class FreshRootPerTest : public ::testing::EmptyTestEventListener
             ForgetSkin();
         if (ForgetToast)
             ForgetToast();
+        // The library's record settings live for the process: the drive and
+        // folder an earlier test recorded on would take this test's files.
+        if (ForgetRecordSettings)
+            ForgetRecordSettings();
     }
 };
 } // namespace

@@ -595,3 +595,16 @@ TEST(ModelManager, TheProgramsInstanceAnswersTheFacadesChannelCheck)
     CGlobalLogic::UnInstance();
     CModelManager::setServices(DeviceModelServices::standard());
 }
+
+// The model manager outlives the facade at the program's end and in the tests;
+// a page made after that must not be handed the facade that is gone.
+TEST(ModelManager, AFacadeReleasedIsNoLongerHandedOut)
+{
+    ScriptedLibrary lib;
+    CModelManager mm(lib.services());
+    CGlobalLogic *logic = CGlobalLogic::Instance();
+    mm.connectFacade(logic);
+    EXPECT_EQ(mm.facade(), logic);
+    CGlobalLogic::UnInstance();
+    EXPECT_EQ(mm.facade(), nullptr);
+}

@@ -266,6 +266,15 @@ TEST_F(LiveView, AFailedSnapshotIsAnsweredWithoutAPath)
 {
     LogIn();
     CMonitorMdl::SetSnapshotWarmUpMs(200);
+    // A snapshot of channel 1 first: the decoder a channel without a window
+    // uses is shared, and it keeps that channel's last picture.
+    const QString first = torvin::test::dataRoot() + "/first/channel1.bmp";
+    ASSERT_EQ(Halvo_Client_CaptureByChannel(m_device, 1, 0, first.toUtf8().constData(), 8), 1);
+    auto firstShot = WaitEvent(3, 2, 8000);
+    ASSERT_TRUE(firstShot);
+    ASSERT_NE(firstShot->data, 0);
+    ASSERT_TRUE(QFileInfo::exists(first));
+    m_sink.Clear();
     const QString path = torvin::test::dataRoot() + "/none/nothing.bmp";
     ASSERT_EQ(Halvo_Client_CaptureByChannel(m_device, 5, 0, path.toUtf8().constData(), 9), 1);
     auto shot = WaitEvent(3, 2, 5000);
