@@ -3,6 +3,7 @@
 // the fisheye mode, the device information block, the decoder commands and
 // the LAN search of notification 275.
 #include "CConfigureMdl.h"
+#include "HandOver.h"
 
 #include "CDeviceConfigSession.h"
 #include "FixedText.h"
@@ -264,6 +265,9 @@ int CConfigureMdl::ConfigByFunction(const TaskEnvelope &envelope, bool write)
             result = PlateFunctionRecord(t, device, write, int(length));
         break;
     }
+    // The caller's record is done with here; its answer reaches the GUI
+    // thread through a queued signal.
+    handover::sent(reinterpret_cast<const void *>(t.Object));
     TaskRecord n = TaskRecord::zeroed();
     n.Code = write ? kSetByFunctionNotify : kGetByFunctionNotify;
     n.DeviceId = t.DeviceId;

@@ -1,6 +1,7 @@
 #include "CLprFunctionExchange.h"
 
 #include "CGlobalLogic.h"
+#include "HandOver.h"
 #include "LprRecords.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool CLprFunctionExchange::read(void *record, int length, int operation, const c
                                                             text) <= 0)
         return false;
     // The list operations answer with the operation in the channel's place.
-    m_read = {true, m_device, m_code == LPRBlackWhiteImportExportConfig ? operation : m_channel};
+    m_read = {true, m_device, m_code == LPRBlackWhiteImportExportConfig ? operation : m_channel, record};
     return true;
 }
 
@@ -72,7 +73,7 @@ bool CLprFunctionExchange::write(const void *record, int length)
     if (CGlobalLogic::Instance()->setDeviceConfigByFunction(m_device, m_channel, m_code, record, length, 0, nullptr) <=
         0)
         return false;
-    m_write = {true, m_device, m_channel};
+    m_write = {true, m_device, m_channel, record};
     return true;
 }
 
@@ -81,6 +82,8 @@ bool CLprFunctionExchange::matches(Asked &asked, long device, int channel, int c
     if (!asked.pending || code != m_code || device != asked.device || channel != asked.channel)
         return false;
     asked.pending = false;
+    // The library's last touch of the lent record came before this answer.
+    handover::received(asked.record);
     return true;
 }
 

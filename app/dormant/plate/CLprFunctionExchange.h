@@ -38,6 +38,7 @@ private:
         bool pending = false;
         long device = 0;
         int channel = 0;
+        const void *record = nullptr; // lent to the library until the answer
     };
     bool matches(Asked &asked, long device, int channel, int code);
     void onRead(long device, int channel, int code, int result);

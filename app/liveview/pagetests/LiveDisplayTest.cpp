@@ -41,7 +41,9 @@ TEST(LiveDisplay, OpensDecodesAndClosesAChannelInItsWindow)
     resetLiveCalls();
     {
         CDisplayWidget display(nullptr, 0, 0, 4);
-        Halvo_Client_Init(0, &reportToDisplay, &display, HalvoClientType_Torvin);
+        // Through the grid's forwarding, whose change waits for a report
+        // still on its way, so none reaches the display after it went.
+        SimulatedGrid::forwardEvents(&reportToDisplay, &display);
         display.resize(800, 600);
         display.show();
         const int idle = SimulatedGrid::colourCount(SimulatedGrid::frameImage(*display.grid(), 1));
@@ -86,7 +88,7 @@ TEST(LiveDisplay, OpensDecodesAndClosesAChannelInItsWindow)
             << "the close report frees window 2";
         EXPECT_FALSE(display.grid()->FindWnd(display.grid()->GetWnd(2))->isBusy());
         // The display goes while window 1 still decodes.
-        Halvo_Client_Init(0, &reportToDisplay, nullptr, HalvoClientType_Torvin);
+        SimulatedGrid::forwardEvents(nullptr, nullptr);
     }
     // Frames of window 1 keep arriving for a while after the display went.
     SimulatedGrid::waitFor([] { return false; }, 400);
