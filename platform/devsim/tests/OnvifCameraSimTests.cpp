@@ -563,11 +563,13 @@ TEST_F(OnvifCameraSim, Media2AnswersTheUriOfTheProtocolAskedAndItsCapabilities)
                             QStringLiteral("StreamingCapabilities")}),
               nullptr);
     EXPECT_NE(media2->path({QStringLiteral("Version"), QStringLiteral("Major")}), nullptr);
+    // Kept apart: the next answer replaces the node media2 points into.
+    const QString media2Address = media2->textAt({QStringLiteral("XAddr")});
     const Reply capabilitiesAll = call(envelope(OnvifSoapRequest::DeviceNs, "GetCapabilities", nullptr));
     ASSERT_TRUE(bodyElement(capabilitiesAll, "GetCapabilitiesResponse", &answer));
     EXPECT_EQ(answer.textAt({QStringLiteral("Capabilities"), QStringLiteral("Extension"), QStringLiteral("Media2"),
                              QStringLiteral("XAddr")}),
-              media2->textAt({QStringLiteral("XAddr")}));
+              media2Address);
 }
 
 TEST(OnvifDiscoveryMatch, ProbesAreMatchedOnTypesAndScopes)
