@@ -298,7 +298,10 @@ int CPlayBackMdl::StartSession(const TaskEnvelope &envelope)
         }
         if (!s)
             s = FindOrCreate(key);
-        if (s->OpenByFile(mode == PlaybackKind_FileDownload, list, folder) == 0)
+        const int opened = s->OpenByFile(mode == PlaybackKind_FileDownload, list, folder);
+        if (opened == CPlaybackSession::kPathTooLong)
+            RaiseClient(12, list.DeviceId, list.Channel, -2, current);
+        if (opened <= 0)
             return -1;
         if (mode == PlaybackKind_File)
             CMessageCenter::NotifyClient(3, 8, list.DeviceId, list.Channel, list.Window, 0, 0, 0);
@@ -323,7 +326,10 @@ int CPlayBackMdl::StartSession(const TaskEnvelope &envelope)
     }
     if (!s)
         s = FindOrCreate(key);
-    if (s->OpenByTime(span, folder, name) == 0)
+    const int opened = s->OpenByTime(span, folder, name);
+    if (opened == CPlaybackSession::kPathTooLong)
+        RaiseClient(13, span.DeviceId, span.Channel, -1, name);
+    if (opened <= 0)
         return -1;
     Answer(envelope, 0);
     return 0;

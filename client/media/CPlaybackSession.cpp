@@ -6,11 +6,13 @@
 #include "IPlaybackListener.h"
 #include "LiveDevices.h"
 #include "MediaLog.h"
+#include "PlaybackTask.h"
 #include "SafePath.h"
 #include "connectors/ISocketInterFace.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -39,6 +41,19 @@ QString DownloadPath(const QString &folder, const QString &deviceName, int chann
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(base + QStringLiteral("_%1.h264").arg(n));
     return SafePath::isInside(folder, path) ? path : QString();
+}
+
+// The progress reports name the file being written in a fixed field: a path
+// that would be cut there would name another file, so such a download is
+// refused at its start and said in the log (the folder alone was checked
+// before the request was made).
+bool PathFitsTheReports(const QByteArray &path)
+{
+    if (PlaybackTask::Fits(path))
+        return true;
+    qCWarning(lcMedia).noquote() << "download into" << path << "refused: the download's path is not shorter than"
+                                 << PlaybackTask::kTextSize << "bytes";
+    return false;
 }
 
 } // namespace
@@ -141,6 +156,8 @@ int CPlaybackSession::OpenByFile(bool download, const PlaybackFileList &list, co
             DownloadPath(QString::fromUtf8(folder), FixedText::read(device.Name, sizeof device.Name), list.Channel);
         if (path.isEmpty())
             return 0;
+        if (!PathFitsTheReports(path.toUtf8()))
+            return kPathTooLong;
         {
             std::lock_guard<std::mutex> lock(m_textMutex);
             FixedText::write(m_localPath, path.toUtf8());
@@ -207,11 +224,18 @@ int CPlaybackSession::OpenByTime(const PlaybackTimeSpan &span, const QByteArray 
                                          folder.constData(), &CPlaybackSession::OnProgress, 0, this);
     if (h <= 0)
         return 0;
+    // The connector names the file it writes inside the folder.
+    const QByteArray file = FixedText::bytes(written, sizeof written);
+    const QByteArray path = file.isEmpty() ? QByteArray() : folder + '/' + file;
+    if (!PathFitsTheReports(path)) {
+        // The file this download just began is its own: nothing else is in it.
+        socket->StopDownload(h, m_deviceId, m_channel);
+        QFile::remove(QString::fromUtf8(path));
+        return kPathTooLong;
+    }
     {
-        // The connector names the file it writes inside the folder.
-        const QByteArray file = FixedText::bytes(written, sizeof written);
         std::lock_guard<std::mutex> lock(m_textMutex);
-        FixedText::write(m_localPath, file.isEmpty() ? QByteArray() : folder + '/' + file);
+        FixedText::write(m_localPath, path);
     }
     m_lastProgress = 0;
     m_endReported = false;

@@ -29,6 +29,9 @@ public:
     CPlaybackSession &operator=(const CPlaybackSession &) = delete;
 
     // Connector handle, 0 on failure.
+    // A handle above 0, 0 when the device or the player refused, or
+    // kPathTooLong for a download whose file path the reports could not carry.
+    static constexpr int kPathTooLong = -2;
     int OpenByFile(bool download, const PlaybackFileList &list, const QByteArray &folder);
     int OpenByTime(const PlaybackTimeSpan &span, const QByteArray &folder, const QByteArray &name);
     // Position in per mille of the entry that plays.

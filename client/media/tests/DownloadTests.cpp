@@ -42,6 +42,20 @@ protected:
         return r;
     }
 
+    // Six seconds of channel 1, yesterday from 09:30:03.
+    static Halvo_DownloadByTimeInfo SixSecondsOfChannel1(const char *name)
+    {
+        const qint64 begin = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 30, 3)).toSecsSinceEpoch();
+        Halvo_DownloadByTimeInfo span;
+        std::memset(&span, 0, sizeof span);
+        span.DeviceID = kMaker;
+        span.Channel = 1;
+        span.BeginTime = begin;
+        span.EndTime = begin + 6;
+        FixedText::write(span.FileName, name);
+        return span;
+    }
+
     std::unique_ptr<ClientEvent> WaitFor(int code, int p3, int timeoutMs = 10000)
     {
         return WaitEvent([=](const ClientEvent &e) { return e.category == 3 && e.code == code && e.p3 == p3; },
@@ -97,11 +111,16 @@ TEST_F(Download, TheDownloadFolderIsReadWithinTheCallersRoom)
 TEST_F(Download, ALongDownloadFolderIsTakenWholeOrRefused)
 {
     const Halvo_RecordInfo file = File(0);
+    // 240: the folder fits, but the file's whole path inside it would not
+    // fit the progress reports, which would name another file.
     const struct
     {
         int length;
         bool downloads;
-    } cases[] = {{200, true}, {300, false}};
+        const char *warning;
+    } cases[] = {{200, true, nullptr},
+                 {240, false, "download's path is not shorter than"},
+                 {300, false, "download folder is not shorter than"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.length);
         QString folder = m_folder.path();
@@ -121,10 +140,13 @@ TEST_F(Download, ALongDownloadFolderIsTakenWholeOrRefused)
         if (c.downloads) {
             ASSERT_EQ(written.size(), 1) << "into the folder as it was set";
             EXPECT_EQ(Probe(folder + "/" + written[0]).at("nb_read_frames"), QString::number(kFileSeconds * 25));
+            const auto paths = Texts(3, 1010);
+            ASSERT_FALSE(paths.empty());
+            EXPECT_EQ(QString::fromStdString(paths.back()), folder + "/" + written[0]) << "the progress names it whole";
         } else {
             EXPECT_TRUE(written.isEmpty());
             EXPECT_TRUE(Events(3, 10).empty()) << "nothing downloaded";
-            EXPECT_EQ(warnings.Lines().filter("download folder is not shorter than").size(), 1);
+            EXPECT_EQ(warnings.Lines().filter(c.warning).size(), 1);
         }
     }
 }
@@ -165,14 +187,7 @@ TEST_F(Download, AFileDownloadReportsProgressThenItsEndAndIsAWholeStream)
 
 TEST_F(Download, ATimeSpanDownloadCoversExactlyTheSpan)
 {
-    const qint64 begin = QDateTime(QDate::currentDate().addDays(-1), QTime(9, 30, 3)).toSecsSinceEpoch();
-    Halvo_DownloadByTimeInfo span;
-    std::memset(&span, 0, sizeof span);
-    span.DeviceID = kMaker;
-    span.Channel = 1;
-    span.BeginTime = begin;
-    span.EndTime = begin + 6;
-    FixedText::write(span.FileName, "gate at half past nine");
+    Halvo_DownloadByTimeInfo span = SixSecondsOfChannel1("gate at half past nine");
     EXPECT_EQ(Halvo_Client_DownloadByTime(nullptr, 0, 0), -1);
     ASSERT_EQ(Halvo_Client_DownloadByTime(&span, 0, 0), 1);
     ASSERT_TRUE(WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 11 && e.p5 == 1000; }));
@@ -188,6 +203,25 @@ TEST_F(Download, ATimeSpanDownloadCoversExactlyTheSpan)
     const auto probe = Probe(path);
     EXPECT_EQ(probe.at("codec_name"), "h264");
     EXPECT_EQ(probe.at("nb_read_frames"), QString::number(6 * 25));
+}
+
+// A time-span download names its file once it starts: a folder whose file
+// path the progress reports would cut is refused then, with the span's end.
+TEST_F(Download, ATimeSpanWhoseFilePathWouldBeCutIsRefused)
+{
+    QString folder = m_folder.path();
+    folder += "/" + QString(240 - folder.size() - 1, 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(Halvo_Client_SetDownloadPath(folder.toUtf8().constData()), 1);
+    Halvo_DownloadByTimeInfo span = SixSecondsOfChannel1("gate");
+    Warnings warnings;
+    ASSERT_EQ(Halvo_Client_DownloadByTime(&span, 0, 0), 1);
+    auto ended = WaitFor(13, -1);
+    ASSERT_TRUE(ended) << "the span's end";
+    EXPECT_EQ(ended->p1, kMaker);
+    EXPECT_TRUE(Events(3, 11).empty()) << "nothing reported under a cut name";
+    EXPECT_EQ(warnings.Lines().filter("download's path is not shorter than").size(), 1);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty()) << "no file left behind";
 }
 
 TEST_F(Download, ASecondDownloadOnTheSameChannelIsRefused)
