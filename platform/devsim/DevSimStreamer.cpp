@@ -39,11 +39,19 @@ void Streamer::stop()
     m_cv.notify_all();
 }
 
+void Streamer::waitForFrameOnItsWay(std::unique_lock<std::mutex> &lk)
+{
+    if (std::this_thread::get_id() != m_thread.get_id())
+        m_cv.wait(lk, [this] { return !m_sending; });
+}
+
 void Streamer::setPaused(bool paused)
 {
     {
-        std::lock_guard<std::mutex> lk(m_mutex);
+        std::unique_lock<std::mutex> lk(m_mutex);
         m_paused = paused;
+        if (paused)
+            waitForFrameOnItsWay(lk);
     }
     m_cv.notify_all();
 }
@@ -78,8 +86,9 @@ int Streamer::keyFrameAtOrBefore(int frame) const
 void Streamer::seekFrame(int frame)
 {
     const int target = keyFrameAtOrBefore(frame);
-    std::lock_guard<std::mutex> lk(m_mutex);
+    std::unique_lock<std::mutex> lk(m_mutex);
     m_position = target;
+    waitForFrameOnItsWay(lk);
 }
 
 void Streamer::sendVideo(int index, PrivateFrame::KeyInfo &info)
@@ -168,6 +177,7 @@ void Streamer::run()
                 m_p.finished();
             return;
         }
+        m_sending = true;
         lk.unlock();
         if (!suspended) {
             sendFrame(index);
@@ -176,6 +186,8 @@ void Streamer::run()
                 m_p.progress(m_p.totalFrames, index + 1);
         }
         lk.lock();
+        m_sending = false;
+        m_cv.notify_all();
     }
 }
 

@@ -58,6 +58,10 @@ public:
     ~Streamer(); // stops and joins
 
     void stop();
+    // Pausing and seeking return once the frame that was on its way (if any)
+    // is out, so that nothing from before follows them, as on the device's
+    // connection, where the answer comes after the frames sent before it.
+    // Called from the sink itself they do not wait.
     void setPaused(bool paused);
     // Suspended streams keep time but send nothing (a rebooting device).
     void setSuspended(bool suspended);
@@ -73,12 +77,14 @@ private:
     void run();
     void sendFrame(int index);
     void sendVideo(int index, PrivateFrame::KeyInfo &info);
+    void waitForFrameOnItsWay(std::unique_lock<std::mutex> &lk);
 
     Params m_p;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_stop = false;
     bool m_paused = false;
+    bool m_sending = false; // a frame is on its way to the sink
     bool m_suspended = false;
     int m_speed = 0;
     int m_position = 0;

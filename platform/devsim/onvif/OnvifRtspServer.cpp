@@ -8,6 +8,7 @@
 #include "DevSimClip.h"
 #include "DevSimFleet.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -352,12 +353,24 @@ struct Taken
 {
     std::weak_ptr<Spares> spares;
     Mount *mount;
+    // GLib frees a handler's data on whichever thread drops the media's last
+    // reference, after the handler's last call on another; the closure's
+    // reference count that orders the two lives in GLib, out of a thread
+    // checker's sight. Every call marks its end here and the release reads
+    // the mark first, so that the order is one the checker sees too.
+    mutable std::atomic<unsigned> calls{0};
 
-    static void release(gpointer data, GClosure *) { delete static_cast<Taken *>(data); }
+    static void release(gpointer data, GClosure *)
+    {
+        auto *t = static_cast<Taken *>(data);
+        (void)t->calls.load(std::memory_order_acquire);
+        delete t;
+    }
     void want(std::chrono::milliseconds after) const
     {
         if (const std::shared_ptr<Spares> s = spares.lock())
             s->want(mount, after);
+        calls.fetch_add(1, std::memory_order_release);
     }
 };
 

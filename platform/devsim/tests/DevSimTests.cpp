@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <thread>
 
@@ -333,6 +334,13 @@ struct PlaybackCapture
     int lastTotal = 0;
     int lastCurrent = 0;
     std::atomic<bool> ended{false};
+    std::condition_variable changed; // a key frame came, or the first frame is held
+    // With holdFirst the sink keeps the first frame back (for at most
+    // holdLimit) until the test lets it go, as a slow receiver would.
+    bool holdFirst = false;
+    bool holding = false;
+    bool letGo = false;
+    static constexpr std::chrono::milliseconds holdLimit{300};
 
     Streamer::Params params(std::shared_ptr<const Clip> clip, qint64 base, int frames)
     {
@@ -348,13 +356,19 @@ struct PlaybackCapture
             PrivateFrame::Parsed parsed;
             if (kind == PrivateFrame::AudioFrame || !PrivateFrame::parseHeader(data, len, parsed))
                 return;
-            std::lock_guard<std::mutex> lk(mutex);
+            std::unique_lock<std::mutex> lk(mutex);
+            if (holdFirst && video == 0) {
+                holding = true;
+                changed.notify_all();
+                changed.wait_for(lk, holdLimit, [this] { return letGo; });
+            }
             ++video;
             if (kind == PrivateFrame::KeyFrame) {
                 const auto t = PrivateFrame::unpackTime(parsed.stamp);
                 keySeconds.push_back(
                     QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)).toSecsSinceEpoch());
             }
+            changed.notify_all();
         };
         p.progress = [this](int total, int current) {
             std::lock_guard<std::mutex> lk(mutex);
@@ -399,7 +413,15 @@ TEST(DevSimStreamer, SeekLandsOnTheKeyFrameAtOrBefore)
     ASSERT_TRUE(clip);
     const qint64 base = QDateTime(QDate(2026, 5, 9), QTime(8, 0, 0)).toSecsSinceEpoch();
     PlaybackCapture cap;
+    // The first frame (second 0's key frame) is still on its way to the
+    // receiver when the test pauses and seeks: it must be out before the
+    // pause returns, not come after the seek as if the seek had missed.
+    cap.holdFirst = true;
     Streamer s(cap.params(clip, base, 60 * 25));
+    {
+        std::unique_lock<std::mutex> lk(cap.mutex);
+        ASSERT_TRUE(cap.changed.wait_for(lk, std::chrono::seconds(10), [&] { return cap.holding; }));
+    }
     s.setPaused(true);
     const struct
     {
@@ -412,11 +434,12 @@ TEST(DevSimStreamer, SeekLandsOnTheKeyFrameAtOrBefore)
     {
         std::lock_guard<std::mutex> lk(cap.mutex);
         cap.keySeconds.clear();
+        cap.letGo = true;
     }
+    cap.changed.notify_all();
     s.setPaused(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::lock_guard<std::mutex> lk(cap.mutex);
-    ASSERT_FALSE(cap.keySeconds.empty());
+    std::unique_lock<std::mutex> lk(cap.mutex);
+    ASSERT_TRUE(cap.changed.wait_for(lk, std::chrono::seconds(10), [&] { return !cap.keySeconds.empty(); }));
     EXPECT_EQ(cap.keySeconds.front(), base + 30) << "playback goes on from the key frame of second 30";
 }
 

@@ -9,6 +9,9 @@
 #include "DevSimDevice.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -46,10 +49,27 @@ struct DigestRtspServer::Loop
     int port = 0;
     int fpsNum = 25, fpsDen = 1;
     std::atomic<int> refused{0};
+    // The threads that serve the clients are started by GLib, whose own
+    // ordering of them after their creator is out of a thread checker's
+    // sight. The constructor marks the loop built as its last step and every
+    // callback reads the mark first, which orders it for the checker too.
+    std::atomic<bool> built{false};
+    // Connected clients: each runs on a thread of its own and may still be
+    // answering (a TEARDOWN the client did not wait for) when the test ends.
+    std::mutex clientsMutex;
+    std::condition_variable clientsGone;
+    int clients = 0; // under clientsMutex
+
+    static Loop *of(gpointer data)
+    {
+        auto *l = static_cast<Loop *>(data);
+        (void)l->built.load(std::memory_order_acquire);
+        return l;
+    }
 
     static void configure(GstRTSPMediaFactory *, GstRTSPMedia *media, gpointer data)
     {
-        auto *l = static_cast<Loop *>(data);
+        Loop *l = of(data);
         auto *feed = new Feed;
         feed->clip = devsim::Clip::load(devsim::clipPath(false, 1), false);
         feed->fpsNum = l->fpsNum;
@@ -75,13 +95,25 @@ struct DigestRtspServer::Loop
     // Counts the challenges: a client that never logs in sees only these.
     static void clientConnected(GstRTSPServer *, GstRTSPClient *client, gpointer data)
     {
+        {
+            Loop *l = of(data);
+            std::lock_guard<std::mutex> lk(l->clientsMutex);
+            l->clients++;
+        }
+        g_signal_connect(client, "closed", G_CALLBACK(+[](GstRTSPClient *, gpointer d) {
+                             Loop *l = of(d);
+                             std::lock_guard<std::mutex> lk(l->clientsMutex);
+                             l->clients--;
+                             l->clientsGone.notify_all();
+                         }),
+                         data);
         g_signal_connect(client, "send-message",
                          G_CALLBACK(+[](GstRTSPClient *, GstRTSPContext *, GstRTSPMessage *m, gpointer d) {
                              GstRTSPStatusCode code;
                              if (gst_rtsp_message_get_type(m) == GST_RTSP_MESSAGE_RESPONSE &&
                                  gst_rtsp_message_parse_response(m, &code, nullptr, nullptr) == GST_RTSP_OK &&
                                  code == GST_RTSP_STS_UNAUTHORIZED)
-                                 static_cast<Loop *>(d)->refused++;
+                                 of(d)->refused++;
                          }),
                          data);
     }
@@ -125,6 +157,7 @@ DigestRtspServer::DigestRtspServer(const QString &user, const QString &password,
         return;
     l->port = gst_rtsp_server_get_bound_port(l->server);
     g_source_attach(l->source, l->context);
+    l->built.store(true, std::memory_order_release);
     l->thread = std::thread([l] {
         g_main_context_push_thread_default(l->context);
         g_main_loop_run(l->loop);
@@ -137,6 +170,21 @@ DigestRtspServer::DigestRtspServer(const QString &user, const QString &password,
 DigestRtspServer::~DigestRtspServer()
 {
     Loop *l = m_loop.get();
+    // The clients are closed and gone before the loop their callbacks use is.
+    GList *open = gst_rtsp_server_client_filter(
+        l->server, [](GstRTSPServer *, GstRTSPClient *, gpointer) { return GST_RTSP_FILTER_REF; }, nullptr);
+    for (GList *c = open; c; c = c->next)
+        gst_rtsp_client_close(GST_RTSP_CLIENT(c->data));
+    g_list_free_full(open, g_object_unref);
+    {
+        std::unique_lock<std::mutex> lk(l->clientsMutex);
+        if (!l->clientsGone.wait_for(lk, std::chrono::seconds(10), [l] { return l->clients == 0; })) {
+            // A client that never ends keeps its callbacks' loop.
+            lk.unlock();
+            (void)m_loop.release();
+            return;
+        }
+    }
     if (l->thread.joinable()) {
         g_main_loop_quit(l->loop); // the loop runs: the constructor waited for it
         l->thread.join();
