@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 QString iniPath()
@@ -72,14 +74,14 @@ TEST(RunStatus, StopWriterWaitsForAReadAndWriteInProgress)
     // under a write that had read the old value.
     QLockFile held(status.lockPath());
     ASSERT_TRUE(held.tryLock(0));
+    // A standard thread: its join orders the writer's answer before the read
+    // below in a way thread checkers see, which QThread::wait does not.
     bool stopped = false;
-    QThread *writer = QThread::create([&stopped] { stopped = CRunStatus::requestStop(iniPath()); });
-    writer->start();
+    std::thread writer([&stopped] { stopped = CRunStatus::requestStop(iniPath()); });
     QThread::msleep(150);
     EXPECT_EQ(IniFile(iniPath()).value(QLatin1String(CRunStatus::Key)).toInt(), CRunStatus::Starting);
     held.unlock();
-    writer->wait();
-    delete writer;
+    writer.join();
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(status.write(CRunStatus::Running));
     EXPECT_EQ(status.read(-1), CRunStatus::StopRequest);
