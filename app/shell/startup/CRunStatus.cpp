@@ -2,7 +2,9 @@
 
 #include "IniFile.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QThread>
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr int LockWaitMs = 2000;
+// A live writer fills the lock file with its owner as it creates it.
+constexpr int UnfilledLockMs = 500;
 
 // Held only for one read or one read-and-write; a lock of a process that died
 // is taken over at once.
@@ -22,12 +26,35 @@ public:
         // QLockFile's own wait sleeps 100 ms and more between tries, far
         // beyond the 20 ms in which a stop request must be seen.
         const QDeadlineTimer deadline(LockWaitMs);
-        while (!(m_held = m_lock.tryLock(0)) && !deadline.hasExpired())
+        while (!(m_held = m_lock.tryLock(0)) && !deadline.hasExpired()) {
+            removeIfLeftUnfilled(path);
             QThread::msleep(1);
+        }
     }
     bool held() const { return m_held; }
 
 private:
+    // A writer killed between creating the lock file and writing its owner
+    // into it leaves a file that names nobody, which QLockFile never takes
+    // over: there is no owner to find gone, and it is not told to go by age,
+    // since a hold on a loaded machine may be long. One still unfilled after
+    // a moment is such a writer's. Removers take turns, as QLockFile's own
+    // do, so that none removes a file another has made anew since.
+    void removeIfLeftUnfilled(const QString &path)
+    {
+        if (m_lock.error() != QLockFile::LockFailedError)
+            return;
+        QLockFile remover(path + QStringLiteral(".rmlock"));
+        if (!remover.tryLock(0))
+            return;
+        qint64 pid = 0;
+        QString host, program;
+        const QFileInfo file(path);
+        if (!m_lock.getLockInfo(&pid, &host, &program) && file.exists() &&
+            file.lastModified().msecsTo(QDateTime::currentDateTimeUtc()) > UnfilledLockMs)
+            QFile::remove(path);
+    }
+
     QLockFile m_lock;
     bool m_held = false;
 };

@@ -86,3 +86,30 @@ TEST(RunStatus, StopWriterWaitsForAReadAndWriteInProgress)
     EXPECT_FALSE(status.write(CRunStatus::Running));
     EXPECT_EQ(status.read(-1), CRunStatus::StopRequest);
 }
+
+TEST(RunStatus, OnlyALockLeftUnfilledByAWriterThatDiedIsTakenOver)
+{
+    struct Case
+    {
+        const char *what;
+        bool liveHolder; // else an empty file: killed after creating it, before writing its owner
+        bool stopLands;
+    };
+    for (const Case &c : {Case{"left unfilled", false, true}, Case{"held all along by a live writer", true, false}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath());
+        store(CRunStatus::Running);
+        CRunStatus status(iniPath());
+        QLockFile held(status.lockPath());
+        if (c.liveHolder) {
+            ASSERT_TRUE(held.tryLock(0));
+        } else {
+            QFile left(status.lockPath());
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        }
+        // The writer waits longer than an unfilled lock is given.
+        EXPECT_EQ(CRunStatus::requestStop(iniPath()), c.stopLands);
+        held.unlock();
+        EXPECT_EQ(status.read(-1), c.stopLands ? CRunStatus::StopRequest : CRunStatus::Running);
+    }
+}
