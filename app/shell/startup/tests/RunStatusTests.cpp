@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "IniFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QThread>
@@ -92,23 +93,33 @@ TEST(RunStatus, OnlyALockLeftUnfilledByAWriterThatDiedIsTakenOver)
     struct Case
     {
         const char *what;
-        bool liveHolder; // else an empty file: killed after creating it, before writing its owner
+        bool settingsLock; // QSettings' own lock of config.ini, else the status lock
+        bool liveHolder;   // else an empty file: killed after creating it, before writing its owner
         bool stopLands;
     };
-    for (const Case &c : {Case{"left unfilled", false, true}, Case{"held all along by a live writer", true, false}}) {
+    const Case cases[] = {
+        {"the status lock left unfilled", false, false, true},
+        {"the settings' own lock left unfilled", true, false, true},
+        {"the status lock held all along by a live writer", false, true, false},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(iniPath());
         store(CRunStatus::Running);
         CRunStatus status(iniPath());
-        QLockFile held(status.lockPath());
+        const QString lockPath = c.settingsLock ? iniPath() + QStringLiteral(".lock") : status.lockPath();
+        QLockFile held(lockPath);
         if (c.liveHolder) {
             ASSERT_TRUE(held.tryLock(0));
         } else {
-            QFile left(status.lockPath());
+            QFile left(lockPath);
             ASSERT_TRUE(left.open(QIODevice::WriteOnly));
         }
-        // The writer waits longer than an unfilled lock is given.
+        QElapsedTimer clock;
+        clock.start();
         EXPECT_EQ(CRunStatus::requestStop(iniPath()), c.stopLands);
+        // QSettings itself takes an unfilled lock over after half a minute.
+        EXPECT_LT(clock.elapsed(), 10000);
         held.unlock();
         EXPECT_EQ(status.read(-1), c.stopLands ? CRunStatus::StopRequest : CRunStatus::Running);
     }
