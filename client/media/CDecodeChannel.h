@@ -109,7 +109,9 @@ signals:
 
 protected:
     bool m_opened = false;
-    int m_vendorType = 0;
+    // Set on the module's thread as a stream or file opens, read by the
+    // playback's progress thread as it asks for the played time.
+    std::atomic<int> m_vendorType{0};
     int m_port = 0;
     uintptr_t m_playWnd = 0;
     std::FILE *m_playerRecordFile = nullptr;

@@ -14,6 +14,7 @@
 #include "SelvaneFixture.h"
 
 #include "AppPaths.h"
+#include "SanitizerSpeed.h"
 #include "StringCipher.h"
 
 #include <QAction>
@@ -23,15 +24,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
-#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 using namespace selvanetest;
@@ -301,25 +304,39 @@ TEST_F(SelvaneTest, SecondInstanceLeavesTheRunningOnesStatusAlone)
 
 TEST_F(SelvaneTest, WatcherReactsToTheStopRequestOnly)
 {
+    using torvin::test::scaledMs;
     const QString iniPath = CMainIni::appSettingsPath();
     CRunStatus status(iniPath);
     status.reset(CRunStatus::Running);
     CRunStatusWatcher watcher(iniPath);
-    QSignalSpy spy(&watcher, &CRunStatusWatcher::stopRequested);
+    // Told on the watcher's thread. Atomics, rather than a signal spy whose
+    // list that thread fills unguarded while the test reads it.
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int> reports{0};
+    std::atomic<Clock::rep> reportedAt{0};
+    QObject::connect(
+        &watcher, &CRunStatusWatcher::stopRequested, &watcher,
+        [&] {
+            reportedAt = Clock::now().time_since_epoch().count();
+            ++reports;
+        },
+        Qt::DirectConnection);
+    const auto reported = [&](int count, int ms) { return QTest::qWaitFor([&] { return reports >= count; }, ms); };
     watcher.start();
     for (int value : {0, 3, 9, 2}) {
         status.reset(value);
-        EXPECT_FALSE(spy.wait(4 * CRunStatusWatcher::PeriodMs)) << value;
+        EXPECT_FALSE(reported(1, scaledMs(4 * CRunStatusWatcher::PeriodMs))) << value;
     }
-    QElapsedTimer clock;
-    clock.start();
+    const Clock::time_point requested = Clock::now();
     ASSERT_TRUE(CRunStatus::requestStop(iniPath));
-    ASSERT_TRUE(spy.wait(1000));
-    const qint64 reactionMs = clock.elapsed();
-    EXPECT_LT(reactionMs, 10 * CRunStatusWatcher::PeriodMs);
+    ASSERT_TRUE(reported(1, scaledMs(1000)));
+    const qint64 reactionMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  Clock::time_point(Clock::duration(reportedAt.load())) - requested)
+                                  .count();
+    EXPECT_LT(reactionMs, scaledMs(10 * CRunStatusWatcher::PeriodMs));
     RecordProperty("StopReactionMs", int(reactionMs));
-    EXPECT_EQ(spy.count(), 1);
-    EXPECT_FALSE(spy.wait(3 * CRunStatusWatcher::PeriodMs)) << "reported once";
+    EXPECT_FALSE(reported(2, scaledMs(3 * CRunStatusWatcher::PeriodMs))) << "reported once";
+    EXPECT_EQ(reports.load(), 1);
     EXPECT_FALSE(watcher.isRunning());
 }
 

@@ -4,6 +4,7 @@
 
 #include "OstrelEngine.h"
 #include "PlayerTestSupport.h"
+#include "SanitizerSpeed.h"
 #include "TestEnvironment.h"
 #include "api/CDataCenter.h"
 #include "api/CLogicMdl.h"
@@ -265,7 +266,9 @@ TEST_F(LiveView, SnapshotsOfAShownWindowAndOfAChannelNoWindowShowsAreBitmapsOfTh
 TEST_F(LiveView, AFailedSnapshotIsAnsweredWithoutAPath)
 {
     LogIn();
-    CMonitorMdl::SetSnapshotWarmUpMs(200);
+    // Short, so that the missing channel is answered soon; still long enough
+    // for the first picture of a channel that exists, in this build.
+    CMonitorMdl::SetSnapshotWarmUpMs(torvin::test::scaledMs(200));
     // A snapshot of channel 1 first: the decoder a channel without a window
     // uses is shared, and it keeps that channel's last picture.
     const QString first = torvin::test::dataRoot() + "/first/channel1.bmp";

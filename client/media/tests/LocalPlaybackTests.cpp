@@ -5,6 +5,7 @@
 #include "OstrelEngine.h"
 #include "PlayerPort.h"
 #include "PlayerTestSupport.h"
+#include "SanitizerSpeed.h"
 #include "media/CPlaybackHandle.h"
 #include "media/LocalRecordIndex.h"
 
@@ -21,15 +22,13 @@
 
 namespace {
 
+using torvin::test::scaledMs;
+
 constexpr int kWindow = 257;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // Under a sanitizer every decoded frame costs several times as much, and on a
 // loaded machine the player falls behind at double speed; it must still play
 // clearly faster than at normal speed.
-constexpr double kFastRateTolerance = 0.9;
-#else
-constexpr double kFastRateTolerance = 0.5;
-#endif
+constexpr double kFastRateTolerance = torvin::test::sanitizerBuild() ? 0.9 : 0.5;
 
 struct Positions
 {
@@ -154,23 +153,28 @@ TEST_F(LocalPlayback, PlaysLocalFilesThroughTheDecoderAndMovesOnAtTheSameSpeed)
     ASSERT_EQ(Halvo_Client_FastPlayback(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), 2048);
     // Within what is left of the first file.
-    EXPECT_NEAR(MeasureUntilNear([] { return TimeRate(1000); }, 2.0, kFastRateTolerance, 1000, 3000), 2.0,
-                kFastRateTolerance);
+    ExpectRate(MeasureUntilNear([] { return TimeRate(1000); }, 2.0, kFastRateTolerance, 1000, 3000), 2.0,
+               kFastRateTolerance, "double speed");
 
     // The first file ends; the second plays at the same speed.
     ASSERT_TRUE(torvin::player::test::waitFor(
         [&] {
             return !Events(3, 15).empty() && Events(3, 15).size() >= 3; // stop of the first, start of the second
         },
-        10000));
+        scaledMs(10000)));
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
-    EXPECT_EQ(Halvo_Client_GetPlaySpeed(kWindow), 2048) << "the next file starts at the same speed";
+    // The speed is stepped up again right after the next file's start is
+    // told: its steps follow the open.
+    EXPECT_TRUE(
+        torvin::player::test::waitFor([] { return Halvo_Client_GetPlaySpeed(kWindow) == 2048; }, scaledMs(1000)))
+        << "the next file starts at the same speed: " << Halvo_Client_GetPlaySpeed(kWindow);
 
-    auto last = WaitEvent(
-        [](const ClientEvent &e) { return e.category == 3 && e.code == 15 && e.p3 == 1 && e.p5 == 0; }, 10000);
+    auto last =
+        WaitEvent([](const ClientEvent &e) { return e.category == 3 && e.code == 15 && e.p3 == 1 && e.p5 == 0; },
+                  scaledMs(10000));
     ASSERT_TRUE(last);
-    ASSERT_TRUE(
-        torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; }, 10000))
+    ASSERT_TRUE(torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; },
+                                              scaledMs(10000)))
         << "stopped after the last file";
     const auto states = Events(3, 15);
     EXPECT_EQ(states.back().p3, 1);

@@ -2,6 +2,7 @@
 
 #include "FixedText.h"
 #include "PlayerTestSupport.h"
+#include "SanitizerSpeed.h"
 #include "api/CDataCenter.h"
 #include "connectors/ISocketInterFace.h"
 #include "media/LiveDevices.h"
@@ -202,7 +203,24 @@ double PlaybackFixture::MeasureUntilNear(const std::function<double()> &measure,
     QElapsedTimer t;
     t.start();
     double value = measure();
-    while (std::abs(value - expected) > tolerance && t.elapsed() + windowMs < deadlineMs)
+    while (!RateShows(value, expected, tolerance) && t.elapsed() + windowMs < deadlineMs)
         value = measure();
     return value;
+}
+
+bool PlaybackFixture::RateShows(double rate, double expected, double tolerance)
+{
+    if (torvin::test::kKeepsRealTime || expected == 0.0)
+        return std::abs(rate - expected) <= tolerance;
+    return rate > 0.0 && rate <= expected + tolerance;
+}
+
+void PlaybackFixture::ExpectRate(double rate, double expected, double tolerance, const std::string &what)
+{
+    if (expected == 0.0 || torvin::test::realTimeChecked(("the rate of " + what).c_str())) {
+        EXPECT_NEAR(rate, expected, tolerance) << what;
+        return;
+    }
+    EXPECT_GT(rate, 0.0) << what << ": plays";
+    EXPECT_LE(rate, expected + tolerance) << what << ": no faster than its speed";
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // A client with a simulated recorder of the maker (four channels, short
@@ -40,6 +41,13 @@ protected:
     // but a wrong speed never shows the rate.
     static double MeasureUntilNear(const std::function<double()> &measure, double expected, double tolerance,
                                    int windowMs, int deadlineMs = 15000);
+    // Whether a measured rate shows the expected one: within tolerance where
+    // the build keeps real time. A sanitizer build that cannot only falls
+    // behind: there a picture that moves, no faster than expected allows.
+    // A held picture (expected 0) is held in every build.
+    static bool RateShows(double rate, double expected, double tolerance);
+    // The check of RateShows, saying which part failed.
+    static void ExpectRate(double rate, double expected, double tolerance, const std::string &what);
 
     static void Callback(int category, int code, int p1, int p2, int p3, intptr_t data, intptr_t p4, intptr_t p5,
                          void *user);

@@ -5,6 +5,7 @@
 #include "OstrelEngine.h"
 #include "PlayerPort.h"
 #include "PlayerTestSupport.h"
+#include "SanitizerSpeed.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,9 +15,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace {
+
+using torvin::test::scaledMs;
 
 constexpr int kWindow = 256;
 
@@ -165,7 +169,7 @@ TEST_F(RemotePlayback, PlaysTheFileIntoTheWindowPausesStepsAndStops)
     EXPECT_EQ(Halvo_Client_FastPlayback(kWindow), 0) << "no speed step while paused";
     EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
-    EXPECT_NEAR(RateNear(1.0, 0.3, 1000, false), 1.0, 0.3) << "resumed";
+    ExpectRate(RateNear(1.0, 0.3, 1000, false), 1.0, 0.3, "the resumed playback");
 
     EXPECT_EQ(Halvo_Client_PlaybackNextFrame(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 4);
@@ -190,6 +194,7 @@ TEST_F(RemotePlayback, EverySpeedLevelPlaysAtItsRate)
         int speed;
     } steps[] = {{true, 2048}, {true, 4096}, {true, 8192}, {false, 4096}, {false, 2048}, {false, 1024},
                  {false, 512}, {false, 256}, {false, 128}, {true, 256},   {true, 512},   {true, 1024}};
+    double previous = -1.0;
     for (const auto &s : steps) {
         ClearEvents();
         ASSERT_EQ(s.faster ? Halvo_Client_FastPlayback(kWindow) : Halvo_Client_SlowPlayback(kWindow), 1) << s.speed;
@@ -200,7 +205,18 @@ TEST_F(RemotePlayback, EverySpeedLevelPlaysAtItsRate)
         const double expected = s.speed / 1024.0, tolerance = expected * 0.3 + 0.05;
         const double rate = s.speed > 1024 ? RateNear(expected, tolerance, 2000, true)
                                            : RateNear(expected, tolerance, s.speed < 1024 ? 2500 : 1200, false);
-        EXPECT_NEAR(rate, expected, tolerance) << "speed " << s.speed;
+        ExpectRate(rate, expected, tolerance, "speed " + std::to_string(s.speed));
+        if (!torvin::test::kKeepsRealTime && previous >= 0.0) {
+            // Behind real time a level still moves the way it steps: a faster
+            // one no slower than the one before, a slower one no faster,
+            // within what one window's measurement varies.
+            if (s.faster) {
+                EXPECT_GT(rate, previous * 0.8) << "speed " << s.speed << " after " << previous;
+            } else {
+                EXPECT_LT(rate, previous * 1.25) << "speed " << s.speed << " after " << previous;
+            }
+        }
+        previous = rate;
         if (s.speed == 8192) {
             EXPECT_EQ(Halvo_Client_FastPlayback(kWindow), 0) << "past 8192";
         }
@@ -229,18 +245,22 @@ TEST_F(RemotePlayback, AListMovesOnToItsNextFileAtItsSpeed)
     ASSERT_EQ(files.size(), 3u);
     ASSERT_TRUE(Play(files));
     ASSERT_EQ(Halvo_Client_FastPlayback(kWindow), 1);
-    ASSERT_TRUE(WaitTime(files[1].StartTime, files[1].EndTime - 1, 15000)) << "the second file plays";
+    ASSERT_TRUE(WaitTime(files[1].StartTime, files[1].EndTime - 1, scaledMs(15000))) << "the second file plays";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NEAR(Rate(2000, true), 2.0, 0.6) << "at the list's speed";
+    // One window in a plain build. The played time counts whole seconds: a
+    // build behind real time may show none in a window, and measures again.
+    ExpectRate(MeasureUntilNear([] { return Rate(2000, true); }, 2.0, 0.6, 2000, scaledMs(2000)), 2.0, 0.6,
+               "the list's speed");
     // At double speed a file lasts a few seconds, which a slow machine can
     // spend on the rate alone: what was told counts, not only the last call.
-    EXPECT_TRUE(ReachedTime(files[1].EndTime - 3, files[1].EndTime, 10000)) << "the second file plays to its end";
-    ASSERT_TRUE(ReachedTime(files[2].StartTime, files[2].EndTime, 15000)) << "the third file plays";
+    EXPECT_TRUE(ReachedTime(files[1].EndTime - 3, files[1].EndTime, scaledMs(10000)))
+        << "the second file plays to its end";
+    ASSERT_TRUE(ReachedTime(files[2].StartTime, files[2].EndTime, scaledMs(15000))) << "the third file plays";
     int type = 0;
-    EXPECT_TRUE(
-        torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; }, 15000))
+    EXPECT_TRUE(torvin::player::test::waitFor([&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 0; },
+                                              scaledMs(15000)))
         << "the list ends after its last file";
-    EXPECT_TRUE(torvin::player::test::waitFor([&] { return m_progress.Last().first == -1; }, 3000))
+    EXPECT_TRUE(torvin::player::test::waitFor([&] { return m_progress.Last().first == -1; }, scaledMs(3000)))
         << "the ended window's callback is told -1";
 }
 
@@ -253,6 +273,9 @@ TEST_F(RemotePlayback, SoundZoomAndFrameStepsReachTheWindowsDecoder)
     ASSERT_NE(port, nullptr);
     using torvin::player::test::waitFor;
     int type = 0;
+    // Playing on at normal speed: at least half of it where the build keeps
+    // real time, any movement where it cannot.
+    const double playing = torvin::test::realTimeChecked("the rate a refused step back plays on at") ? 0.5 : 0.0;
     struct Case
     {
         const char *name;
@@ -269,11 +292,11 @@ TEST_F(RemotePlayback, SoundZoomAndFrameStepsReachTheWindowsDecoder)
         {"zoom off", [] { return Halvo_Client_DisplayRegion(kWindow, 0, 0, 0, 0, 0, 0, 0); }, 1,
          [&] { return !port->displayRegion().isValid(); }},
         {"a step back while playing", [] { return Halvo_Client_PlaybackPreFrame(kWindow); }, 0,
-         [&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 1 && Rate(600) > 0.5; }},
+         [&] { return Halvo_Client_GetPlaybackStatus(kWindow, &type) == 1 && Rate(600) > playing; }},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.act(), c.answer) << c.name;
-        EXPECT_TRUE(waitFor(c.done, 3000)) << c.name;
+        EXPECT_TRUE(waitFor(c.done, scaledMs(3000))) << c.name;
     }
 
     // Stepping holds the picture; a step back then changes nothing.
@@ -288,5 +311,5 @@ TEST_F(RemotePlayback, SoundZoomAndFrameStepsReachTheWindowsDecoder)
     EXPECT_FALSE(port->soundOn());
     EXPECT_EQ(Halvo_Client_PasuePlayback(kWindow), 1);
     EXPECT_EQ(Halvo_Client_GetPlaybackStatus(kWindow, &type), 1);
-    EXPECT_NEAR(Rate(1000), 1.0, 0.3) << "a pause from stepping plays on";
+    ExpectRate(Rate(1000), 1.0, 0.3, "the playback a pause from stepping resumes");
 }

@@ -3,11 +3,14 @@
 #include "AppPaths.h"
 #include "IniFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -72,15 +75,52 @@ TEST(RunStatus, StopWriterWaitsForAReadAndWriteInProgress)
     // under a write that had read the old value.
     QLockFile held(status.lockPath());
     ASSERT_TRUE(held.tryLock(0));
+    // A standard thread: its join orders the writer's answer before the read
+    // below in a way thread checkers see, which QThread::wait does not.
     bool stopped = false;
-    QThread *writer = QThread::create([&stopped] { stopped = CRunStatus::requestStop(iniPath()); });
-    writer->start();
+    std::thread writer([&stopped] { stopped = CRunStatus::requestStop(iniPath()); });
     QThread::msleep(150);
     EXPECT_EQ(IniFile(iniPath()).value(QLatin1String(CRunStatus::Key)).toInt(), CRunStatus::Starting);
     held.unlock();
-    writer->wait();
-    delete writer;
+    writer.join();
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(status.write(CRunStatus::Running));
     EXPECT_EQ(status.read(-1), CRunStatus::StopRequest);
+}
+
+TEST(RunStatus, OnlyALockLeftUnfilledByAWriterThatDiedIsTakenOver)
+{
+    struct Case
+    {
+        const char *what;
+        bool settingsLock; // QSettings' own lock of config.ini, else the status lock
+        bool liveHolder;   // else an empty file: killed after creating it, before writing its owner
+        bool stopLands;
+    };
+    const Case cases[] = {
+        {"the status lock left unfilled", false, false, true},
+        {"the settings' own lock left unfilled", true, false, true},
+        {"the status lock held all along by a live writer", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath());
+        store(CRunStatus::Running);
+        CRunStatus status(iniPath());
+        const QString lockPath = c.settingsLock ? iniPath() + QStringLiteral(".lock") : status.lockPath();
+        QLockFile held(lockPath);
+        if (c.liveHolder) {
+            ASSERT_TRUE(held.tryLock(0));
+        } else {
+            QFile left(lockPath);
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(CRunStatus::requestStop(iniPath()), c.stopLands);
+        // QSettings itself takes an unfilled lock over after half a minute.
+        EXPECT_LT(clock.elapsed(), 10000);
+        held.unlock();
+        EXPECT_EQ(status.read(-1), c.stopLands ? CRunStatus::StopRequest : CRunStatus::Running);
+    }
 }

@@ -5,6 +5,7 @@
 #include "ClientServices.h"
 
 #include "AppPaths.h"
+#include "SanitizerSpeed.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -58,17 +60,18 @@ TEST(CrashHandler, CrashedChildWritesItsDumpAndStartsTheReportProgram)
     {
         const char *how;
         int signal;
-    } cases[] = {{"segv", SIGSEGV},
-                 {"abort", SIGABRT},
-                 {"fpe", SIGFPE},
-#ifndef __SANITIZE_ADDRESS__
-                 // AddressSanitizer's allocator stands in for the C library's: it
-                 // reports the double free and ends the child itself, so no
-                 // signal reaches the handler.
-                 {"heap", SIGABRT}
-#endif
-    };
+        bool byTheCLibrarysAllocator;
+    } cases[] = {{"segv", SIGSEGV, false}, {"abort", SIGABRT, false}, {"fpe", SIGFPE, false}, {"heap", SIGABRT, true}};
     for (const Case &c : cases) {
+        if (c.byTheCLibrarysAllocator && torvin::test::sanitizerBuild()) {
+            // The sanitizer's allocator stands in for the C library's:
+            // AddressSanitizer reports the double free and ends the child
+            // itself, ThreadSanitizer's lets it pass; either way no abort
+            // from inside free() reaches the handler.
+            std::printf("[ LEFT OUT ] %s: %s's allocator stands in for the C library's\n", c.how,
+                        torvin::test::kSanitizer);
+            continue;
+        }
         QFile::remove(AppPaths::inDataRoot(QStringLiteral("Pellan.args.json")));
         QProcess child;
         child.start(QStringLiteral(CRASH_CHILD), {QLatin1String(c.how)});
