@@ -29,6 +29,11 @@ bool CDataCenter::CopyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
     return CDeviceInfoManager::Instance()->copyDeviceByKey(key, out);
 }
 
+bool CDataCenter::CopyDeviceByAddress(const char *address, Halvo_DeviceInfo *out)
+{
+    return CDeviceInfoManager::Instance()->copyDeviceByAddress(address, out);
+}
+
 bool CDataCenter::ChangeDeviceInfo(int deviceId, const std::function<void(Halvo_DeviceInfo &)> &change)
 {
     return CDeviceInfoManager::Instance()->changeDevice(deviceId, change);

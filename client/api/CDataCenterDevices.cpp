@@ -111,11 +111,6 @@ Halvo_DeviceInfo *CDataCenter::GetDeviceByNameAndID(const char *name, int device
     return devices()->getDeviceByNameAndID(name, deviceId);
 }
 
-Halvo_DeviceInfo *CDataCenter::GetDeviceByAddress(const char *address)
-{
-    return devices()->getDeviceByAddress(address);
-}
-
 Halvo_DeviceInfo *CDataCenter::GetDeviceByID(const char *key)
 {
     return devices()->getDeviceByIDString(key);
@@ -212,8 +207,8 @@ int CDataCenter::AddDevice(Halvo_DeviceInfo *device, uint8_t check)
     }
     const QByteArray address = FixedText::bytes(device->Address);
     if (!address.isEmpty() && check) {
-        const Halvo_DeviceInfo *same = GetDeviceByAddress(address.constData());
-        if (same && same->Port == device->Port) {
+        Halvo_DeviceInfo same;
+        if (CopyDeviceByAddress(address.constData(), &same) && same.Port == device->Port) {
             StoreSupport::errorLog(QStringLiteral("Add device failed: HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST"));
             device->ID = -1;
             return HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST;

@@ -80,6 +80,8 @@ public:
     bool copyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out);
     // key: cloud serial, "_", MAC.
     bool copyDeviceByKey(const char *key, Halvo_DeviceInfo *out);
+    // The first device at that address.
+    bool copyDeviceByAddress(const char *address, Halvo_DeviceInfo *out);
     // Runs change on the stored record of that ID under the map lock (memory
     // only; change must not call the store). false when there is no such
     // device.
@@ -110,6 +112,9 @@ private:
 
     static bool isCloud();
     template <typename Match> Halvo_DeviceInfo *findDevice(Match match);
+    // *out = the record find() returns, looked up and copied under the map
+    // lock; false when it returns none or out is null.
+    template <typename Find> bool copyFound(Halvo_DeviceInfo *out, Find find);
     void addDeviceLocked(const Halvo_DeviceInfo &device, int refCount);
     void addDefaultGroupLocked();
     bool writeDeviceRow(const Halvo_DeviceInfo &device);
