@@ -239,8 +239,8 @@ int CDataCenter::EditDevice(int deviceId, const Halvo_DeviceInfo *device)
     if (!device)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
     const QByteArray name = FixedText::bytes(device->Name);
-    const Halvo_DeviceInfo *named = GetDeviceByName(name.constData());
-    if (named && named->ID != deviceId)
+    Halvo_DeviceInfo named;
+    if (CopyDeviceByName(name.constData(), &named) && named.ID != deviceId)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
     Halvo_DeviceInfo before;
     if (!CopyDeviceInfo(deviceId, &before))
@@ -259,10 +259,11 @@ int CDataCenter::EditDevice(int deviceId, const Halvo_DeviceInfo *device)
 
 int CDataCenter::RemoveDevice(int deviceId)
 {
-    const Halvo_DeviceInfo *device = GetDeviceInfo(deviceId);
-    if (!device)
+    // Copies, here and below: the login threads rewrite the stored records.
+    Halvo_DeviceInfo device;
+    if (!CopyDeviceInfo(deviceId, &device))
         return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    if (device->LoginHandle <= 0) {
+    if (device.LoginHandle <= 0) {
         ForgetDevice(deviceId);
         return 0;
     }
@@ -280,11 +281,11 @@ int CDataCenter::RemoveDevice(int deviceId)
 
 bool CDataCenter::RemoveDeviceByID(const char *key)
 {
-    Halvo_DeviceInfo *device = GetDeviceByID(key);
-    if (!device)
+    Halvo_DeviceInfo device;
+    if (!CopyDeviceByKey(key, &device))
         return false;
-    const int deviceId = device->ID;
-    if (device->LoginHandle > 0) {
+    const int deviceId = device.ID;
+    if (device.LoginHandle > 0) {
         m_removeSemaphore.tryAcquire(m_removeSemaphore.available());
         if (!closeDevice(deviceId) || !m_removeSemaphore.tryAcquire(1, kRemoveWaitMs))
             return false;
@@ -295,12 +296,8 @@ bool CDataCenter::RemoveDeviceByID(const char *key)
 
 bool CDataCenter::RemoveAllDevice()
 {
-    // The cursor moves past a device before it is removed.
-    for (Halvo_DeviceInfo *device = GetFirstDevice(); device;) {
-        const int deviceId = device->ID;
-        device = GetNextDevice();
+    for (const int deviceId : GetDeviceIds())
         RemoveDevice(deviceId);
-    }
     return true;
 }
 

@@ -484,6 +484,11 @@ bool CDeviceInfoManager::copyDeviceByAddress(const char *address, Halvo_DeviceIn
     return copyFound(out, [&] { return getDeviceByAddress(address); });
 }
 
+bool CDeviceInfoManager::copyDeviceByName(const char *name, Halvo_DeviceInfo *out)
+{
+    return copyFound(out, [&] { return getDeviceByName(name); });
+}
+
 bool CDeviceInfoManager::changeDevice(int id, const std::function<void(Halvo_DeviceInfo &)> &change)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
@@ -505,6 +510,16 @@ int CDeviceInfoManager::getDeviceCount()
 {
     QMutexLocker lock(&m_deviceMutex);
     return int(m_devices.size());
+}
+
+std::vector<int> CDeviceInfoManager::deviceIds()
+{
+    std::vector<int> ids;
+    QMutexLocker lock(&m_deviceMutex);
+    ids.reserve(m_devices.size());
+    for (const auto &entry : m_devices)
+        ids.push_back(entry.first);
+    return ids;
 }
 
 Halvo_DeviceInfo *CDeviceInfoManager::getFirstDevice()
