@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <mutex>
+
 namespace {
 // The facade's search; it exists before any page can start a search.
 void facadeSearch(int timeoutMs, bool showAdded, int ipv6)
@@ -13,10 +15,17 @@ void facadeSearch(int timeoutMs, bool showAdded, int ipv6)
     CGlobalLogic::Instance()->searchDevice(timeoutMs, showAdded, ipv6);
 }
 
-CSearchDeviceThread::SearchFunction &searchFunction()
+// The search in use, replaced on the GUI thread while a search thread may be
+// starting: each run takes its own copy under the lock.
+struct SearchSlot
 {
-    static CSearchDeviceThread::SearchFunction search = facadeSearch;
-    return search;
+    std::mutex mutex;
+    CSearchDeviceThread::SearchFunction search = facadeSearch;
+};
+SearchSlot &searchSlot()
+{
+    static SearchSlot slot;
+    return slot;
 }
 QPointer<CSearchDeviceThread> &programThread()
 {
@@ -27,7 +36,9 @@ QPointer<CSearchDeviceThread> &programThread()
 
 void CSearchDeviceThread::setSearchFunction(SearchFunction search)
 {
-    searchFunction() = search ? std::move(search) : SearchFunction(facadeSearch);
+    SearchSlot &slot = searchSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.search = search ? std::move(search) : SearchFunction(facadeSearch);
 }
 
 CSearchDeviceThread::CSearchDeviceThread(QObject *parent) : QThread(parent)
@@ -83,7 +94,13 @@ void CSearchDeviceThread::run()
     const int timeoutMs = timeout();
     const bool added = showAdded();
     const int v6 = ipv6();
-    if (const SearchFunction &search = searchFunction())
+    SearchFunction search;
+    {
+        SearchSlot &slot = searchSlot();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        search = slot.search;
+    }
+    if (search)
         search(timeoutMs, added, v6);
     emit searchStateChanged(false);
     emit searchEnded();

@@ -425,6 +425,11 @@ void CRecordSettings::onSaveSucess()
 
 void CRecordSettings::onEnableAllWindow(bool enable)
 {
+    // Enabled again by the worker at the end of its run: the wait (a moment,
+    // it only has the success signal left) orders what it wrote into the
+    // plans before this thread reads them, and before the next run's form.
+    if (enable)
+        m_worker->waitFinished();
     if (enable && m_mode == 1) {
         onCurrentWindow(m_window->currentIndex());
         loadStorage();

@@ -208,7 +208,6 @@ public:
     Halvo_DeviceInfo *GetDeviceInfo(int deviceId);
     Halvo_DeviceInfo *GetDeviceByName(const char *name);
     Halvo_DeviceInfo *GetDeviceByNameAndID(const char *name, int deviceId);
-    Halvo_DeviceInfo *GetDeviceByAddress(const char *address);
     // key: cloud serial, "_", MAC.
     Halvo_DeviceInfo *GetDeviceByID(const char *key);
     Halvo_DeviceInfo *GetDeviceByCloudID(const char *cloudId);
@@ -226,6 +225,11 @@ public:
     bool CopyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out);
     // key: cloud serial, "_", MAC.
     bool CopyDeviceByKey(const char *key, Halvo_DeviceInfo *out);
+    // The first device of that name, and at that address.
+    bool CopyDeviceByName(const char *name, Halvo_DeviceInfo *out);
+    bool CopyDeviceByAddress(const char *address, Halvo_DeviceInfo *out);
+    // Every device ID in store order.
+    std::vector<int> GetDeviceIds();
     // change runs under the lock and must not call the data center.
     bool ChangeDeviceInfo(int deviceId, const std::function<void(Halvo_DeviceInfo &)> &change);
     int GetDeviceCount();

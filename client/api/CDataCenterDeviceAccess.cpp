@@ -29,6 +29,21 @@ bool CDataCenter::CopyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
     return CDeviceInfoManager::Instance()->copyDeviceByKey(key, out);
 }
 
+bool CDataCenter::CopyDeviceByName(const char *name, Halvo_DeviceInfo *out)
+{
+    return CDeviceInfoManager::Instance()->copyDeviceByName(name, out);
+}
+
+bool CDataCenter::CopyDeviceByAddress(const char *address, Halvo_DeviceInfo *out)
+{
+    return CDeviceInfoManager::Instance()->copyDeviceByAddress(address, out);
+}
+
+std::vector<int> CDataCenter::GetDeviceIds()
+{
+    return CDeviceInfoManager::Instance()->deviceIds();
+}
+
 bool CDataCenter::ChangeDeviceInfo(int deviceId, const std::function<void(Halvo_DeviceInfo &)> &change)
 {
     return CDeviceInfoManager::Instance()->changeDevice(deviceId, change);

@@ -111,11 +111,6 @@ Halvo_DeviceInfo *CDataCenter::GetDeviceByNameAndID(const char *name, int device
     return devices()->getDeviceByNameAndID(name, deviceId);
 }
 
-Halvo_DeviceInfo *CDataCenter::GetDeviceByAddress(const char *address)
-{
-    return devices()->getDeviceByAddress(address);
-}
-
 Halvo_DeviceInfo *CDataCenter::GetDeviceByID(const char *key)
 {
     return devices()->getDeviceByIDString(key);
@@ -212,8 +207,8 @@ int CDataCenter::AddDevice(Halvo_DeviceInfo *device, uint8_t check)
     }
     const QByteArray address = FixedText::bytes(device->Address);
     if (!address.isEmpty() && check) {
-        const Halvo_DeviceInfo *same = GetDeviceByAddress(address.constData());
-        if (same && same->Port == device->Port) {
+        Halvo_DeviceInfo same;
+        if (CopyDeviceByAddress(address.constData(), &same) && same.Port == device->Port) {
             StoreSupport::errorLog(QStringLiteral("Add device failed: HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST"));
             device->ID = -1;
             return HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST;
@@ -244,8 +239,8 @@ int CDataCenter::EditDevice(int deviceId, const Halvo_DeviceInfo *device)
     if (!device)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
     const QByteArray name = FixedText::bytes(device->Name);
-    const Halvo_DeviceInfo *named = GetDeviceByName(name.constData());
-    if (named && named->ID != deviceId)
+    Halvo_DeviceInfo named;
+    if (CopyDeviceByName(name.constData(), &named) && named.ID != deviceId)
         return HALVO_CLIENT_ERROR_INVALID_PARAM;
     Halvo_DeviceInfo before;
     if (!CopyDeviceInfo(deviceId, &before))
@@ -264,10 +259,11 @@ int CDataCenter::EditDevice(int deviceId, const Halvo_DeviceInfo *device)
 
 int CDataCenter::RemoveDevice(int deviceId)
 {
-    const Halvo_DeviceInfo *device = GetDeviceInfo(deviceId);
-    if (!device)
+    // Copies, here and below: the login threads rewrite the stored records.
+    Halvo_DeviceInfo device;
+    if (!CopyDeviceInfo(deviceId, &device))
         return HALVO_CLIENT_ERROR_DEVICE_NOTEXIST;
-    if (device->LoginHandle <= 0) {
+    if (device.LoginHandle <= 0) {
         ForgetDevice(deviceId);
         return 0;
     }
@@ -285,11 +281,11 @@ int CDataCenter::RemoveDevice(int deviceId)
 
 bool CDataCenter::RemoveDeviceByID(const char *key)
 {
-    Halvo_DeviceInfo *device = GetDeviceByID(key);
-    if (!device)
+    Halvo_DeviceInfo device;
+    if (!CopyDeviceByKey(key, &device))
         return false;
-    const int deviceId = device->ID;
-    if (device->LoginHandle > 0) {
+    const int deviceId = device.ID;
+    if (device.LoginHandle > 0) {
         m_removeSemaphore.tryAcquire(m_removeSemaphore.available());
         if (!closeDevice(deviceId) || !m_removeSemaphore.tryAcquire(1, kRemoveWaitMs))
             return false;
@@ -300,12 +296,8 @@ bool CDataCenter::RemoveDeviceByID(const char *key)
 
 bool CDataCenter::RemoveAllDevice()
 {
-    // The cursor moves past a device before it is removed.
-    for (Halvo_DeviceInfo *device = GetFirstDevice(); device;) {
-        const int deviceId = device->ID;
-        device = GetNextDevice();
+    for (const int deviceId : GetDeviceIds())
         RemoveDevice(deviceId);
-    }
     return true;
 }
 

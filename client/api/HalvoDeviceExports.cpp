@@ -337,8 +337,8 @@ int Halvo_Client_EditDevice(int deviceId, const Halvo_DeviceInfo *device)
         return 0;
     const QByteArray newAddress = FixedText::bytes(device->Address);
     if (newAddress != FixedText::bytes(current.Address)) {
-        const Halvo_DeviceInfo *other = dc()->GetDeviceByAddress(newAddress.constData());
-        if (other && other->ID != deviceId)
+        Halvo_DeviceInfo other;
+        if (dc()->CopyDeviceByAddress(newAddress.constData(), &other) && other.ID != deviceId)
             return HALVO_CLIENT_ERROR_DEVICE_IPHASEXIST;
     }
     Halvo_DeviceInfo edited = current;

@@ -53,11 +53,13 @@ bool CHKConnect::DisconnectDevice(int login)
 
 int CHKConnect::ConnectChanel(int login, int channel, int stream, int, RealDataCallback callback, void *user)
 {
+    // Held until the entry is in the map: the SDK sends the stream header
+    // with the first frame, which can come before its start returns here,
+    // and the trampoline waits for the lock before it gives up on a handle.
     std::lock_guard<std::mutex> lk(m_sdkMutex);
     uint8_t preview[NET_DVR_PREVIEW_INFO_SIZE] = {};
     RecordField::setInt32(preview, sizeof preview, 0, channel + 1);
     RecordField::setInt32(preview, sizeof preview, 4, stream);
-    // The entry is in the map before the SDK's first frame looks for it.
     const int play = NET_DVR_RealPlay_V30(login - 1, preview, &CHKConnect::DataTrampoline, this, 0);
     if (play < 0) {
         NET_DVR_GetLastError();
@@ -69,8 +71,14 @@ int CHKConnect::ConnectChanel(int login, int channel, int stream, int, RealDataC
 
 void CHKConnect::DataTrampoline(int32_t play, int32_t dataType, const uint8_t *buffer, int32_t length, void *user)
 {
-    if (user)
-        static_cast<CHKConnect *>(user)->DispatchPlayData(play + 1, dataType, buffer, length);
+    auto *self = static_cast<CHKConnect *>(user);
+    if (!self || self->DispatchPlayData(play + 1, dataType, buffer, length))
+        return;
+    // A handle not in the map yet may be one that ConnectChanel is storing.
+    {
+        std::lock_guard<std::mutex> starting(self->m_sdkMutex);
+    }
+    self->DispatchPlayData(play + 1, dataType, buffer, length);
 }
 
 bool CHKConnect::DisconnectChanel(int play, int, int)

@@ -30,6 +30,7 @@ public:
 private:
     static void DataTrampoline(int32_t play, int32_t dataType, const uint8_t *buffer, int32_t length, void *user);
 
+    // Held by ConnectChanel from the start of a play until its entry is stored.
     std::mutex m_sdkMutex;
     bool m_sdkReady = false;
 };

@@ -47,12 +47,13 @@ int ISocketInterFace::RemovePlayCallback(int handle)
     return m_playCallbacks.erase(handle) ? 0 : -1;
 }
 
-void ISocketInterFace::DispatchPlayData(int handle, int dataType, const uint8_t *buffer, int length)
+bool ISocketInterFace::DispatchPlayData(int handle, int dataType, const uint8_t *buffer, int length)
 {
     PlayCallbackEntry e;
     if (GetPlayCallback(handle, &e) != 0 || !e.Callback || !e.User)
-        return;
+        return false;
     e.Callback(handle, dataType, buffer, length, e.User);
+    return true;
 }
 
 namespace {

@@ -165,9 +165,9 @@ public:
     int SetPlayCallback(int handle, RealDataCallback callback, void *user);
     int GetPlayCallback(int handle, PlayCallbackEntry *out);
     int RemovePlayCallback(int handle);
-    // Hands stream data to the handle's callback; dropped when the handle is
-    // unknown or its callback or user is null.
-    void DispatchPlayData(int handle, int dataType, const uint8_t *buffer, int length);
+    // Hands stream data to the handle's callback; dropped (false) when the
+    // handle is unknown or its callback or user is null.
+    bool DispatchPlayData(int handle, int dataType, const uint8_t *buffer, int length);
 
 private:
     std::mutex m_mapMutex;

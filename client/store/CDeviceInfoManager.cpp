@@ -446,42 +446,47 @@ bool CDeviceInfoManager::copyDeviceAt(int index, Halvo_DeviceInfo *out)
     return true;
 }
 
-bool CDeviceInfoManager::copyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out)
+template <typename Find> bool CDeviceInfoManager::copyFound(Halvo_DeviceInfo *out, Find find)
 {
     if (!out)
         return false;
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
-    const Halvo_DeviceInfo *found = findDevice(
-        [&](const Halvo_DeviceInfo &d) { return makerOnly ? isKorvelWithHandle(d, handle) : d.LoginHandle == handle; });
+    const Halvo_DeviceInfo *found = find();
     if (!found)
         return false;
     *out = *found;
     return true;
+}
+
+bool CDeviceInfoManager::copyDeviceByLoginHandle(int handle, bool makerOnly, Halvo_DeviceInfo *out)
+{
+    return copyFound(out, [&] {
+        return findDevice([&](const Halvo_DeviceInfo &d) {
+            return makerOnly ? isKorvelWithHandle(d, handle) : d.LoginHandle == handle;
+        });
+    });
 }
 
 bool CDeviceInfoManager::copyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out)
 {
-    if (!out)
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
-    const Halvo_DeviceInfo *found =
-        findDevice([&](const Halvo_DeviceInfo &d) { return d.LoginHandle == handle && d.Vendor == vendor; });
-    if (!found)
-        return false;
-    *out = *found;
-    return true;
+    return copyFound(out, [&] {
+        return findDevice([&](const Halvo_DeviceInfo &d) { return d.LoginHandle == handle && d.Vendor == vendor; });
+    });
 }
 
 bool CDeviceInfoManager::copyDeviceByKey(const char *key, Halvo_DeviceInfo *out)
 {
-    if (!out)
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
-    const Halvo_DeviceInfo *found = getDeviceByIDString(key);
-    if (!found)
-        return false;
-    *out = *found;
-    return true;
+    return copyFound(out, [&] { return getDeviceByIDString(key); });
+}
+
+bool CDeviceInfoManager::copyDeviceByAddress(const char *address, Halvo_DeviceInfo *out)
+{
+    return copyFound(out, [&] { return getDeviceByAddress(address); });
+}
+
+bool CDeviceInfoManager::copyDeviceByName(const char *name, Halvo_DeviceInfo *out)
+{
+    return copyFound(out, [&] { return getDeviceByName(name); });
 }
 
 bool CDeviceInfoManager::changeDevice(int id, const std::function<void(Halvo_DeviceInfo &)> &change)
@@ -505,6 +510,16 @@ int CDeviceInfoManager::getDeviceCount()
 {
     QMutexLocker lock(&m_deviceMutex);
     return int(m_devices.size());
+}
+
+std::vector<int> CDeviceInfoManager::deviceIds()
+{
+    std::vector<int> ids;
+    QMutexLocker lock(&m_deviceMutex);
+    ids.reserve(m_devices.size());
+    for (const auto &entry : m_devices)
+        ids.push_back(entry.first);
+    return ids;
 }
 
 Halvo_DeviceInfo *CDeviceInfoManager::getFirstDevice()

@@ -80,12 +80,17 @@ public:
     bool copyDeviceByVendorHandle(int vendor, int handle, Halvo_DeviceInfo *out);
     // key: cloud serial, "_", MAC.
     bool copyDeviceByKey(const char *key, Halvo_DeviceInfo *out);
+    // The first device at that address.
+    bool copyDeviceByAddress(const char *address, Halvo_DeviceInfo *out);
+    bool copyDeviceByName(const char *name, Halvo_DeviceInfo *out);
     // Runs change on the stored record of that ID under the map lock (memory
     // only; change must not call the store). false when there is no such
     // device.
     bool changeDevice(int id, const std::function<void(Halvo_DeviceInfo &)> &change);
     int getDeviceIndex(int id);
     int getDeviceCount();
+    // The IDs of all devices in store order, taken under the map lock.
+    std::vector<int> deviceIds();
     Halvo_DeviceGroupInfo *getGroupByID(int id);
     // The last group (ascending ID) of that name.
     Halvo_DeviceGroupInfo *getGroupByName(const char *name);
@@ -110,6 +115,9 @@ private:
 
     static bool isCloud();
     template <typename Match> Halvo_DeviceInfo *findDevice(Match match);
+    // *out = the record find() returns, looked up and copied under the map
+    // lock; false when it returns none or out is null.
+    template <typename Find> bool copyFound(Halvo_DeviceInfo *out, Find find);
     void addDeviceLocked(const Halvo_DeviceInfo &device, int refCount);
     void addDefaultGroupLocked();
     bool writeDeviceRow(const Halvo_DeviceInfo &device);

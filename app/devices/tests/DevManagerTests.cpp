@@ -871,13 +871,25 @@ TEST_F(DevManagerPage, RowActionsOpenTheirDialogsOnlyWhereTheyApply)
 
 namespace {
 
-// A search that reports its arguments and blocks until released.
+// A search that reports its arguments and blocks until released. The calls
+// are written on the search thread: the test reads them under the lock too.
 struct BlockingSearch
 {
     std::mutex mutex;
     std::condition_variable cv;
     bool released = false;
     QList<QList<int>> calls; // timeout, show-added, IPv6
+
+    QList<QList<int>> recorded()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.clear();
+    }
 
     void install()
     {
@@ -940,7 +952,7 @@ TEST_F(DevManagerPage, SearchRunsOffTheGuiThreadOnceAtATimeWithTheSearchTime)
         FixedText::write(old.IP, "127.0.0.90");
         CModelManager::Instance()->onDeviceSearched(old, 0);
 
-        search.calls.clear();
+        search.clear();
         page->ReSearchBtn->click();
         ASSERT_TRUE(search.waitForCalls(1)) << c.setting;
         EXPECT_TRUE(runUntil([&] { return !page->ReSearchBtn->isEnabled(); })) << c.setting;
@@ -957,13 +969,13 @@ TEST_F(DevManagerPage, SearchRunsOffTheGuiThreadOnceAtATimeWithTheSearchTime)
         ASSERT_TRUE(search.waitForCalls(2)) << c.setting;
         search.release();
         thread->wait(5000);
-        EXPECT_EQ(search.calls, (QList<QList<int>>{{c.timeoutMs, 0, 0}, {c.timeoutMs, 0, 0}})) << c.setting;
+        EXPECT_EQ(search.recorded(), (QList<QList<int>>{{c.timeoutMs, 0, 0}, {c.timeoutMs, 0, 0}})) << c.setting;
     }
     page->onIPV6Search();
     ASSERT_TRUE(search.waitForCalls(1));
     search.release();
     CSearchDeviceThread::getSearchDeviceThread()->wait(5000);
-    EXPECT_EQ(search.calls.last(), (QList<int>{6000, 0, 1})) << "the IPv6 button passes 1";
+    EXPECT_EQ(search.recorded().last(), (QList<int>{6000, 0, 1})) << "the IPv6 button passes 1";
     CSearchDeviceThread::setSearchFunction(nullptr);
 
     // A page that outlives the page factory makes no new factory when it goes.
@@ -991,9 +1003,10 @@ TEST_F(DevManagerPage, PrimaryMainWindowStartsOneSearch)
     }
     CFuncWidgetManager::setSearchStarter(nullptr);
     CSearchDeviceThread::setSearchFunction(nullptr);
-    ASSERT_EQ(search.calls.size(), 1);
-    EXPECT_EQ(search.calls[0][0], 4000);
-    EXPECT_EQ(search.calls[0][2], 0) << "IPv4";
+    const QList<QList<int>> calls = search.recorded();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0][0], 4000);
+    EXPECT_EQ(calls[0][2], 0) << "IPv4";
 }
 
 TEST_F(DevManagerPage, AddressEditorOpensOverTheCellWithTheFoundValuesAndReportsToThePage)

@@ -11,13 +11,13 @@
 #include "DevSimFleet.h"
 #include "FancyMessageBox.h"
 #include "FleetFacade.h"
+#include "SignalLog.h"
 #include "SimulatedGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
-#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -198,11 +198,11 @@ TEST(DeviceLogFleet, SearchesPagesExportsSetsAndClearsTheDeviceLog)
         EXPECT_EQ(fleetDevice().configs.value({CLogStorage::RecordType, -1}), QByteArray("\1\0", 2));
         setFault("setconfig", 0);
 
-        QSignalSpy cleared(facade, &CGlobalLogic::notifyClearLogResult);
+        SignalLog cleared(facade, &CGlobalLogic::notifyClearLogResult);
         setFault("control", -11307);
         button(tab, "Clear")->click();
         ASSERT_TRUE(SimulatedGrid::waitFor([&] { return cleared.size() == 1; }, 8000));
-        EXPECT_LE(cleared[0][1].toInt(), 0);
+        EXPECT_LE(cleared.calls()[0][1].toInt(), 0);
         EXPECT_EQ(fleetDevice().log.size(), onDevice);
         setFault("control", 0);
 

@@ -21,6 +21,23 @@ int32_t CountRun(void *arg)
     return 0;
 }
 
+// Each run writes its own slot without a lock: only the wait orders it before
+// the caller's reads.
+struct Slots
+{
+    std::atomic<int> next{0};
+    int written[3] = {0, 0, 0};
+};
+
+int32_t WriteNextSlot(void *arg)
+{
+    auto *s = static_cast<Slots *>(arg);
+    const int k = s->next.fetch_add(1, std::memory_order_relaxed);
+    if (k < 3)
+        s->written[k] = k + 1;
+    return 0;
+}
+
 int32_t LoopUntilStopped(void *arg)
 {
     auto *w = static_cast<Worker *>(arg);
@@ -51,6 +68,27 @@ TEST(CMyThread, RunsTheFunctionOncePerStart)
     ASSERT_TRUE(thread.waitFinished(QDeadlineTimer(5000)));
     EXPECT_EQ(other.runs.load(), 1) << "the later argument replaces the earlier";
     EXPECT_EQ(w.runs.load(), 3);
+}
+
+// An owner that restarts its worker and waits only once, before it frees what
+// the runs used (a page's save, run again on each click).
+TEST(CMyThread, OneWaitComesAfterEveryEarlierRun)
+{
+    Slots s;
+    CMyThread thread;
+    thread.setCallback(&WriteNextSlot, &s);
+    for (int i = 1; i <= 3; ++i) {
+        thread.start();
+        QElapsedTimer timer;
+        timer.start();
+        while (!thread.isFinished() && timer.elapsed() < 5000)
+            CMyThread::msleep(1);
+        ASSERT_TRUE(thread.isFinished()) << i;
+    }
+    ASSERT_TRUE(thread.waitFinished(QDeadlineTimer(5000)));
+    EXPECT_EQ(s.written[0], 1);
+    EXPECT_EQ(s.written[1], 2);
+    EXPECT_EQ(s.written[2], 3);
 }
 
 TEST(CMyThread, DestructorWaitsForARunningFunction)

@@ -11,6 +11,7 @@
 #include "FancyMessageBox.h"
 #include "FleetFacade.h"
 #include "FleetPage.h"
+#include "SignalLog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -168,7 +168,7 @@ TEST(MaintenanceFleet, ALocalUpgradeReachesTheDeviceAndItsVersionShowsIt)
         CDeviceConfigWidget window;
         auto *page = openOn(window, live->deviceId());
         ASSERT_TRUE(page && page->readSucceeded());
-        QSignalSpy progress(CGlobalLogic::Instance(), &CGlobalLogic::updateDeviceUpgradeProgress);
+        SignalLog progress(CGlobalLogic::Instance(), &CGlobalLogic::updateDeviceUpgradeProgress);
         fleetpage::button(page, "Browse")->click();
         EXPECT_EQ(page->findChild<QLineEdit *>("lineEditFilePath")->text(), firmware);
         const QList<QToolButton *> upgrades = upgradeButtons(page);
@@ -183,7 +183,7 @@ TEST(MaintenanceFleet, ALocalUpgradeReachesTheDeviceAndItsVersionShowsIt)
         ASSERT_TRUE(SimulatedGrid::waitFor([&] { return firmwareNow() == QLatin1String("V5.00.R01"); }, 10000));
         SimulatedGrid::waitFor([&] { return progress.size() >= 8; }, 5000);
         EXPECT_GE(progress.size(), 8) << "a step reported for each part the device took";
-        for (const QList<QVariant> &step : progress)
+        for (const QList<QVariant> &step : progress.calls())
             EXPECT_EQ(step[0].toLongLong(), live->deviceId());
 
         EXPECT_EQ(versionShown(window), "V5.00.R01");
