@@ -53,7 +53,7 @@ void CRecordMdl::stopRecordThread()
             t->join();
     }
     if (cleaner)
-        cleaner->wait();
+        m_cleanerEnd.wait(*cleaner);
 }
 
 bool CRecordMdl::Sleep(int ms)
@@ -158,12 +158,13 @@ void CRecordMdl::StartCleaner()
     if (m_cleaning.load() || m_stop.load())
         return;
     if (m_cleaner)
-        m_cleaner->wait(); // the last removal has ended
+        m_cleanerEnd.wait(*m_cleaner); // the last removal has ended
     m_cleaning.store(true);
     m_cleaner.reset(QThread::create([this] {
         if (CStorageManager *storage = CStorageManager::Existing())
             storage->RemoveFile();
         m_cleaning.store(false);
+        m_cleanerEnd.markFinished();
     }));
     m_cleaner->start();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThreadExitFence.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,7 @@ private:
     std::thread m_worker;
     // A QThread: the removal opens a database connection that ends with its thread.
     std::unique_ptr<QThread> m_cleaner;
+    ThreadExitFence m_cleanerEnd;
     std::atomic<bool> m_cleaning{false};
     bool m_hadDisks = false;
     // The watcher's pass decides how long it sleeps.
