@@ -1,5 +1,6 @@
 #include "COpenGLThread.h"
 #include "Fennic.h"
+#include "SanitizerSpeed.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,7 +283,9 @@ private:
 bool DrawsAgain(COpenGLThread *thread)
 {
     const int draws = thread->DrawCount();
-    return QTest::qWaitFor([&] { return thread->DrawCount() > draws + 2; }, 5000);
+    // A full-screen picture is read back whole after each draw: under a
+    // sanitizer a few of them can take seconds on a loaded machine.
+    return QTest::qWaitFor([&] { return thread->DrawCount() > draws + 2; }, torvin::test::scaledMs(5000));
 }
 
 // A live page: a grid of two windows, a render thread drawing into the first
